@@ -1,0 +1,58 @@
+// The report hook: one log line per call, levels 5 error, 4 warning, 3 notice, 2 diagnostic.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+inline constexpr int ZOA_LEVEL_ERROR = 5;
+inline constexpr int ZOA_LEVEL_WARNING = 4;
+inline constexpr int ZOA_LEVEL_NOTICE = 3;
+inline constexpr int ZOA_LEVEL_DIAGNOSTIC = 2;
+
+typedef void (*ZOA_ReportFunc)(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Gives the hook for a place in the source; call it at once:
+//   ZOA_GetReportFunction(__FILE__, __LINE__)(5, "ZOA_X::Y: cannot open %s", path);
+ZOA_ReportFunc ZOA_GetReportFunction(const char* sourceFile, int line);
+
+#define ZOA_REPORT ZOA_GetReportFunction(__FILE__, __LINE__)
+
+// Lowest level written to stderr (default 4; NORVALE_LOG_LEVEL overrides it at start).
+void ZOA_SetReportLevel(int minLevel);
+int ZOA_GetReportLevel();
+// Also append every line (all levels) to this file; null or "" closes it. 1 on success.
+int ZOA_SetReportLogFile(const char* path);
+
+namespace norv {
+
+struct ReportLine {
+    int level;
+    std::string source; // base name of the source file
+    int line;
+    std::string text;
+};
+
+// While alive, every reported line is kept here (and not written to stderr).
+// One capture at a time; it is thread-safe.
+class ReportCapture {
+public:
+    ReportCapture();
+    ~ReportCapture();
+    ReportCapture(const ReportCapture&) = delete;
+    ReportCapture& operator=(const ReportCapture&) = delete;
+
+    std::vector<ReportLine> Lines() const;
+    // True when a line of the given level (any level when 0) contains the text.
+    bool Contains(const std::string& text, int level = 0) const;
+    size_t Count() const;
+    void Clear();
+
+    void Add(ReportLine line);
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<ReportLine> m_lines;
+};
+
+} // namespace norv

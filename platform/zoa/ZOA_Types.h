@@ -1,0 +1,35 @@
+// Basic types, limits and result codes shared by every part of the system.
+#pragma once
+
+#include <cinttypes>
+#include <cstddef>
+#include <cstdint>
+
+// "No id" / "all ones" for 32-bit ids and codes.
+inline constexpr uint32_t ZOA_NO_ID = 0xFFFFFFFFu;
+// A time-out without limit.
+inline constexpr uint32_t ZOA_INFINITE = 0xFFFFFFFFu;
+
+// Results of waits on events, semaphores, mutexes and threads.
+inline constexpr uint32_t ZOA_WAIT_SIGNALED = 1;
+inline constexpr uint32_t ZOA_WAIT_TIMEOUT = 15;
+
+// Fixed buffer sizes of names, paths and short texts (including the terminator).
+inline constexpr size_t ZOA_MAX_NAME = 260;
+inline constexpr size_t ZOA_MAX_PATH = 4096;
+inline constexpr size_t ZOA_SHORT_TEXT = 64;
+
+// Platform error codes passed on by the system.
+inline constexpr uint32_t ZOA_ERR_FILE_OPERATION = 100101; // a file operation failed
+inline constexpr uint32_t ZOA_ERR_NO_FILE_OBJECT = 100137; // no platform file object
+inline constexpr uint32_t ZOA_ERR_FILE_IO = 100144;        // a file could not be written or read
+
+// Process status codes shared by every long-running worker.
+inline constexpr uint32_t ZOA_STATUS_ERROR = 0;
+inline constexpr uint32_t ZOA_STATUS_COMPLETED = 1;
+inline constexpr uint32_t ZOA_STATUS_IDLE = 10;
+inline constexpr uint32_t ZOA_STATUS_RUNNING = 11;
+inline constexpr uint32_t ZOA_STATUS_PAUSED = 12;
+inline constexpr uint32_t ZOA_STATUS_CANCELED = 17;
+inline constexpr uint32_t ZOA_STATUS_COMPLETED_ERRORS = 22;
+inline constexpr uint32_t ZOA_STATUS_ABORTED = 24;

@@ -1,0 +1,16 @@
+// Platform event: Wait gives 1 when set, 15 on time-out (milliseconds, ZOA_INFINITE for none).
+#pragma once
+
+#include "ZOA_SyncObject.h"
+
+class ZOA_VirtualEvent : public ZOA_SyncObject {
+public:
+    virtual uint32_t Wait(uint32_t timeout) = 0;
+    virtual int Set() = 0;
+    // Wakes the current waiters without leaving the event set.
+    virtual int Pulse() = 0;
+    virtual int Reset() = 0;
+};
+
+// manualReset 1: stays set until Reset; 0: the first successful wait clears it.
+ZOA_VirtualEvent* ZOA_CreateEvent(int manualReset, int initiallySet);

@@ -1,0 +1,15 @@
+// Platform counting semaphore: Wait gives 1 when a count was taken, 15 on time-out.
+#pragma once
+
+#include "ZOA_SyncObject.h"
+
+class ZOA_VirtualSemaphore : public ZOA_SyncObject {
+public:
+    virtual uint32_t Wait(uint32_t timeout) = 0;
+    // Adds one count; 0 (nothing added) when the count would pass the maximum.
+    virtual int Release() = 0;
+    // Adds several counts at once, all or none.
+    virtual int ReleaseMany(uint32_t count) = 0;
+};
+
+ZOA_VirtualSemaphore* ZOA_CreateSemaphore(uint32_t initialCount, uint32_t maximumCount);

@@ -1,0 +1,117 @@
+#include "ZOA_Event.h"
+#include "ZOA_Mutex.h"
+#include "ZOA_Semaphore.h"
+#include "ZOA_SyncFaults.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono;
+
+TEST(Sync, DestroyThroughNullPointerIsANoOp) {
+    ZOA_Event* none = nullptr;
+    ZOA_Destroy(none);
+    auto* ev = new ZOA_Event(0, 0);
+    ZOA_Destroy(ev);
+    EXPECT_EQ(ev, nullptr);
+}
+
+TEST(Sync, EventWaitResults) {
+    ZOA_Event autoEv(0, 0);
+    ASSERT_TRUE(autoEv.IsValid());
+    EXPECT_EQ(autoEv.Wait(0), ZOA_WAIT_TIMEOUT);
+    autoEv.Set();
+    EXPECT_EQ(autoEv.Wait(0), ZOA_WAIT_SIGNALED);
+    EXPECT_EQ(autoEv.Wait(0), ZOA_WAIT_TIMEOUT) << "an automatic event is cleared by the first wait";
+
+    ZOA_Event manual(1, 1);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(manual.Wait(0), ZOA_WAIT_SIGNALED);
+    manual.Reset();
+    EXPECT_EQ(manual.Wait(0), ZOA_WAIT_TIMEOUT);
+}
+
+TEST(Sync, TimedWaitUsesTheTimeout) {
+    ZOA_Event ev(0, 0);
+    auto t0 = steady_clock::now();
+    EXPECT_EQ(ev.Wait(50), ZOA_WAIT_TIMEOUT);
+    EXPECT_GE(duration_cast<milliseconds>(steady_clock::now() - t0).count(), 49);
+}
+
+TEST(Sync, SetFromAnotherThreadWakesInfiniteWait) {
+    ZOA_Event ev(0, 0);
+    std::thread t([&] {
+        std::this_thread::sleep_for(milliseconds(20));
+        ev.Set();
+    });
+    EXPECT_EQ(ev.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+    t.join();
+}
+
+TEST(Sync, SemaphoreCountsUpToItsMaximum) {
+    ZOA_Semaphore sem(0, 65);
+    ASSERT_TRUE(sem.IsValid());
+    EXPECT_EQ(sem.Wait(0), ZOA_WAIT_TIMEOUT);
+    for (int i = 0; i < 65; ++i)
+        ASSERT_EQ(sem.Release(), 1) << i;
+    EXPECT_EQ(sem.Release(), 0) << "a release past the maximum is refused";
+    for (int i = 0; i < 65; ++i)
+        ASSERT_EQ(sem.Wait(0), ZOA_WAIT_SIGNALED);
+    EXPECT_EQ(sem.Wait(10), ZOA_WAIT_TIMEOUT);
+}
+
+TEST(Sync, MutexIsRecursiveForItsOwnerAndTimesOutForOthers) {
+    ZOA_Mutex m;
+    ASSERT_EQ(m.Lock(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+    ASSERT_EQ(m.Lock(0), ZOA_WAIT_SIGNALED);
+    std::thread t([&] {
+        EXPECT_EQ(m.Lock(20), ZOA_WAIT_TIMEOUT);
+        EXPECT_EQ(m.Unlock(), 0) << "only the owner may unlock";
+    });
+    t.join();
+    EXPECT_EQ(m.Unlock(), 1);
+    EXPECT_EQ(m.Unlock(), 1);
+    std::thread t2([&] {
+        EXPECT_EQ(m.Lock(0), ZOA_WAIT_SIGNALED);
+        m.Unlock();
+    });
+    t2.join();
+}
+
+TEST(Sync, MutexSerialisesWriters) {
+    ZOA_Mutex m;
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 10000; ++k) {
+                norv::MutexGuard g(m);
+                ++counter;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(counter, 40000);
+}
+
+TEST(Sync, WrapperWithoutPlatformObjectIsInvalidAndFailsEveryCall) {
+    norv::ReportCapture capture;
+    norv::testing::FailNextSyncCreations(3);
+    ZOA_Event ev(1, 1);
+    ZOA_Mutex m;
+    ZOA_Semaphore s(0, 2);
+    EXPECT_FALSE(ev.IsValid());
+    EXPECT_FALSE(m.IsValid());
+    EXPECT_FALSE(s.IsValid());
+    EXPECT_EQ(ev.Wait(0), 0u);
+    EXPECT_EQ(ev.Set(), 0);
+    EXPECT_EQ(m.Lock(0), 0u);
+    EXPECT_EQ(s.Release(), 0);
+    EXPECT_TRUE(capture.Contains("Cannot create ZOA_VirtualEvent", ZOA_LEVEL_ERROR));
+    EXPECT_TRUE(capture.Contains("Cannot create ZOA_VirtualMutex", ZOA_LEVEL_ERROR));
+    EXPECT_TRUE(capture.Contains("Cannot create ZOA_VirtualSemaphore", ZOA_LEVEL_ERROR));
+}

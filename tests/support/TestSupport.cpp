@@ -1,0 +1,122 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace norv::test {
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/norvale-test-XXXXXX";
+    if (!::mkdtemp(tmpl.data()))
+        std::abort();
+    m_path = tmpl;
+}
+
+TempDir::~TempDir() { RemoveTree(m_path); }
+
+void MakeDirs(const std::string& path) {
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos == path.size() || path[pos] == '/') {
+            std::string part = path.substr(0, pos);
+            if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+                FAIL() << "mkdir " << part << ": " << std::strerror(errno);
+        }
+    }
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        MakeDirs(path.substr(0, slash));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path << ": " << std::strerror(errno);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    ASSERT_EQ(std::fclose(f), 0);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return out;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+static int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    ::chmod(path, 0700);
+    ::remove(path);
+    return 0;
+}
+
+static int unlockEntry(const char* path, const struct stat* st, int type, struct FTW*) {
+    if (type == FTW_D || type == FTW_DNR)
+        ::chmod(path, 0700);
+    (void)st;
+    return 0;
+}
+
+void RemoveTree(const std::string& path) {
+    if (path.empty() || path == "/")
+        return;
+    ::nftw(path.c_str(), unlockEntry, 32, FTW_PHYS);
+    ::nftw(path.c_str(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string RunCommand(const std::string& command, int* status) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) {
+        if (status)
+            *status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int rc = ::pclose(p);
+    if (status)
+        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+std::string DataDir() {
+    const char* d = std::getenv("NORVALE_TEST_DATA");
+    return d ? d : "tests/data";
+}
+
+ScopedHome::ScopedHome() {
+    const char* old = std::getenv("NORVALE_HOME");
+    m_hadOld = old != nullptr;
+    if (old)
+        m_old = old;
+    ::setenv("NORVALE_HOME", m_dir.path().c_str(), 1);
+}
+
+ScopedHome::~ScopedHome() {
+    if (m_hadOld)
+        ::setenv("NORVALE_HOME", m_old.c_str(), 1);
+    else
+        ::unsetenv("NORVALE_HOME");
+}
+
+} // namespace norv::test

@@ -1,0 +1,50 @@
+// Helpers shared by the test programs: temporary trees and small file utilities.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace norv::test {
+
+// A private temporary directory, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // Joins a relative name to the directory.
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Writes bytes to a file, creating parent directories; aborts the test on failure.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+void MakeDirs(const std::string& path);
+// Removes a tree (files, links, directories); no error when absent.
+void RemoveTree(const std::string& path);
+// Runs a command through /bin/sh and returns its standard output; *status gets the exit code.
+std::string RunCommand(const std::string& command, int* status = nullptr);
+// The folder of checked-in test data (tests/data).
+std::string DataDir();
+
+// Sets NORVALE_HOME to a private temporary directory for the life of the object.
+class ScopedHome {
+public:
+    ScopedHome();
+    ~ScopedHome();
+    const std::string& path() const { return m_dir.path(); }
+
+private:
+    TempDir m_dir;
+    std::string m_old;
+    bool m_hadOld;
+};
+
+} // namespace norv::test
