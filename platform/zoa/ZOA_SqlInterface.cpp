@@ -103,7 +103,6 @@ bool ZOA_SqlInterface::ConnectSource(std::string source, const std::string& user
     SetDbmsVersion(m_connection->GetDbmsVersion().c_str());
     m_serverType = ServerTypeFromDbmsName(m_dbmsName);
     m_lastError.clear();
-    OnConnected();
     return true;
 }
 
@@ -212,6 +211,23 @@ int ZOA_SqlInterface::GetLastInsertId(uint64_t* id) {
     default:
         return Fail("GetLastInsertId", "not supported for this database server");
     }
+}
+
+std::unique_ptr<norv::OdbcStatement> ZOA_SqlInterface::NewStatement() {
+    if (!IsConnected()) {
+        m_lastError = "not connected";
+        return nullptr;
+    }
+    auto statement = std::make_unique<norv::OdbcStatement>(*m_connection);
+    if (!statement->IsValid()) {
+        m_lastError = statement->LastError();
+        return nullptr;
+    }
+    return statement;
+}
+
+int ZOA_SqlInterface::IsInTransaction() const {
+    return m_connection && m_connection->InTransaction() ? 1 : 0;
 }
 
 int ZOA_SqlInterface::BeginTransaction() {

@@ -66,6 +66,7 @@ public:
     int GetLastInsertId(uint64_t* id);
 
     int BeginTransaction();
+    int IsInTransaction() const;
     int CommitTransaction();
     int RollbackTransaction();
 
@@ -89,8 +90,8 @@ public:
     static int BuildEmbeddedConnection(const char* databaseFile, std::string* connection);
 
 protected:
-    // Called after every successful connection, once the server kind is known.
-    virtual void OnConnected() {}
+    // A statement of its own for one piece of work (null when not connected; see GetLastError).
+    std::unique_ptr<norv::OdbcStatement> NewStatement();
     // The masked error text of the last failed connection-level call.
     const std::string& GetLastError() const { return m_lastError; }
     int Fail(const char* method, const std::string& text);
