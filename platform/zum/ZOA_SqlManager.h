@@ -1,0 +1,120 @@
+// The report database over one ODBC connection: the catalogue of stored reports with their
+// state, the tables of each report, the schemas of those tables for the connected server,
+// and the row numbering that report writers share.
+//
+// Catalogue: "rp_reports" (one row per report, its key counting up) and "rp_states" (the state
+// bytes of a report). A report's own tables are "rp_<id>_sets", "_files", "_dirs" and "_users",
+// made from the schema kinds "DupSets", "DupFiles", "PathHash" and "UserList". Every value goes
+// into statements as a bound parameter.
+#pragma once
+
+#include "ZOA_SqlInterface.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ZUM_Config;
+class ZUM_ConfigUser;
+class ZOA_ConfigObj;
+class ZOA_SqlReportInfo;
+
+inline constexpr const char* ZOA_SQL_REPORTS_TABLE = "rp_reports";
+inline constexpr const char* ZOA_SQL_STATES_TABLE = "rp_states";
+
+class ZOA_SqlManager : public ZOA_SqlInterface {
+public:
+    // The three pointers are kept, not owned.
+    ZOA_SqlManager(ZUM_Config* config, ZUM_ConfigUser* userConfig, ZOA_ConfigObj* params);
+    ~ZOA_SqlManager() override;
+
+    // An empty data source connects to the default database file, when one is set.
+    int Connect(const char* dataSource, const char* user, const char* password, char* errorText,
+                uint32_t capacity) override;
+    // The SQLite file used when no data source is given (the data directory's database).
+    void SetDefaultDatabaseFile(const char* path) { m_defaultDatabase = path ? path : ""; }
+    const char* GetDefaultDatabaseFile() const { return m_defaultDatabase.c_str(); }
+
+    ZUM_Config* GetConfig() const { return m_config; }
+    ZUM_ConfigUser* GetUserConfig() const { return m_userConfig; }
+    ZOA_ConfigObj* GetParams() const { return m_params; }
+
+    uint32_t GetCurrentStatementId() const { return m_currentStatementId; }
+    void SetCurrentStatementId(uint32_t id) { m_currentStatementId = id; }
+    // Each getter gives the current value and then raises the counter by one.
+    uint32_t GetNextGroupId() { return m_nextGroupId++; }
+    void SetNextGroupId(uint32_t id) { m_nextGroupId = id; }
+    uint32_t GetNextClassId() { return m_nextClassId++; }
+    void SetNextClassId(uint32_t id) { m_nextClassId = id; }
+    uint32_t GetNextSetId() { return m_nextSetId++; }
+    void SetNextSetId(uint32_t id) { m_nextSetId = id; }
+    uint32_t GetNextDirId() { return m_nextDirId++; }
+    void SetNextDirId(uint32_t id) { m_nextDirId = id; }
+    // Restarts the four counters at 0.
+    void ResetState();
+
+    // The column list of a table kind for the connected server; an empty text (and a logged
+    // error) for a name without a schema.
+    const char* GetTableSchema(const char* name);
+    // The key-column clause that counts up by itself on this server. Key columns that use it are
+    // typed INTEGER (SQLite accepts AUTOINCREMENT only there).
+    const char* GetAutoIncrement() const;
+    // The column types of long bytes and of date-times on this server.
+    const char* GetBinaryType() const;
+    const char* GetDateTimeType() const;
+    // Escapes a text for an SQL string literal, for display only (statements bind their values):
+    // quotes doubled, and backslashes too on MySQL. Never splits an escape, always terminates;
+    // gives the length written.
+    uint32_t FormatSqlString(const char* text, char* buffer, uint32_t capacity) const;
+
+    // CREATE TABLE name with the schema of a kind; the name must be a plain identifier.
+    int CreateTable(const char* kind, const char* name);
+    // Drops a table when it exists (1 also when it does not).
+    int DropTable(const char* name);
+
+    // Adds a catalogue entry (status 0 until CloseReport) and gives its id.
+    int CreateReport(uint32_t type, const char* date, const char* time, const char* hostName,
+                     const char* userName, const char* reportTitle, const char* label, uint32_t totalFiles,
+                     uint64_t totalSpace, const char* inputDescription, const char* inputSignature,
+                     uint32_t* reportId);
+    // Marks a written report complete (status 1).
+    int CloseReport(uint32_t reportId);
+    // Removes the entry, the state and the tables of a report (after a failed save; quiet when
+    // parts are missing).
+    int CleanupReport(uint32_t reportId);
+    // The same for a stored report; 0 when there is no such report.
+    int DeleteReport(uint32_t reportId);
+    // 1 with the id when a complete report of the type has this date, time and host name;
+    // 0 with all ones otherwise.
+    int IsReportExists(uint32_t type, const char* date, const char* time, const char* hostName,
+                       uint32_t* reportId);
+    int GetReportInfo(uint32_t reportId, ZOA_SqlReportInfo* info);
+    // The complete reports of a type (all ones: every type) in id order.
+    int GetReportInfoList(uint32_t type, std::vector<std::unique_ptr<ZOA_SqlReportInfo>>* list);
+    // The state of a report as bytes (the encoded state object), replacing any earlier one.
+    int SaveReportStateData(const std::string& state, uint32_t reportId);
+    int LoadReportStateData(uint32_t reportId, std::string* state);
+
+    // "rp_<id><suffix>", e.g. "_sets".
+    static std::string BuildReportTableName(uint32_t reportId, const char* suffix);
+
+private:
+    int EnsureCatalogue();
+    int RemoveReport(uint32_t reportId, bool mustExist, const char* method);
+    int Failed(const char* method, const std::string& text);
+    void BuildTableSchemas();
+
+    ZUM_Config* m_config;
+    ZUM_ConfigUser* m_userConfig;
+    ZOA_ConfigObj* m_params;
+    uint32_t m_currentStatementId = ZOA_NO_ID;
+    uint32_t m_nextGroupId = 0;
+    uint32_t m_nextClassId = 0;
+    uint32_t m_nextSetId = 0;
+    uint32_t m_nextDirId = 0;
+    // Schema name and column list, for the server kind they were built for.
+    std::vector<std::pair<std::string, std::string>> m_schemas;
+    uint32_t m_schemaServerType = ZOA_NO_ID;
+    std::string m_defaultDatabase;
+};
