@@ -1,0 +1,160 @@
+#include "ZOA_System.h"
+
+#include "ZOA_Text.h"
+#include "ZOA_Types.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <pwd.h>
+#include <sched.h>
+#include <string>
+#include <sys/sysinfo.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace norv::system_detail {
+
+void setUpProcess() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    tzset();
+}
+
+// Reads "Name:   123 kB" from /proc/meminfo, in bytes.
+bool readMeminfo(const char* name, uint64_t* bytes) {
+    FILE* f = std::fopen("/proc/meminfo", "re");
+    if (!f) return false;
+    char line[256];
+    size_t nameLength = std::strlen(name);
+    bool found = false;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, name, nameLength) == 0 && line[nameLength] == ':') {
+            unsigned long long kb = 0;
+            found = std::sscanf(line + nameLength + 1, "%llu", &kb) == 1;
+            *bytes = static_cast<uint64_t>(kb) * 1024;
+            break;
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
+const char* platformErrorText(uint32_t code) {
+    switch (code) {
+    case ZOA_ERR_FILE_OPERATION:
+        return "A file operation failed";
+    case ZOA_ERR_NO_FILE_OBJECT:
+        return "No file object is available for the file";
+    case ZOA_ERR_FILE_IO:
+        return "The file could not be written or read";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace norv::system_detail
+
+int ZOA_InitSystem(uint32_t flags) {
+    (void)flags;
+    static std::once_flag once;
+    std::call_once(once, norv::system_detail::setUpProcess);
+    return 1;
+}
+
+void ZOA_Sleep(uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+uint32_t ZOA_GetCpuCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<uint32_t>(n);
+    }
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<uint32_t>(online) : 1;
+}
+
+uint32_t ZOA_GetProcId() {
+    return static_cast<uint32_t>(getpid());
+}
+
+int ZOA_GetHostName(char* text, size_t capacity) {
+    if (!text || capacity == 0) return 0;
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') {
+        text[0] = '\0';
+        return 0;
+    }
+    if (!norv::CopyText(text, capacity, name)) {
+        text[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int ZOA_GetUserName(char* text, size_t capacity) {
+    if (!text || capacity == 0) return 0;
+    text[0] = '\0';
+    long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(hint > 0 ? static_cast<size_t>(hint) : 16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    int rc;
+    while ((rc = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (rc != 0 || !found || !found->pw_name || !*found->pw_name) return 0;
+    if (!norv::CopyText(text, capacity, found->pw_name)) {
+        text[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int ZOA_GetMemoryStatus(uint64_t* total, uint64_t* available, uint32_t* error) {
+    uint64_t t = 0, a = 0;
+    if (!norv::system_detail::readMeminfo("MemTotal", &t) ||
+        !norv::system_detail::readMeminfo("MemAvailable", &a)) {
+        struct sysinfo info {};
+        if (sysinfo(&info) != 0) {
+            if (error) *error = static_cast<uint32_t>(errno);
+            return 0;
+        }
+        t = static_cast<uint64_t>(info.totalram) * info.mem_unit;
+        a = static_cast<uint64_t>(info.freeram + info.bufferram) * info.mem_unit;
+    }
+    if (total) *total = t;
+    if (available) *available = a;
+    return 1;
+}
+
+int ZOA_GetErrorDescr(uint32_t code, char* text, size_t capacity) {
+    if (!text || capacity == 0) return 0;
+    if (const char* platform = norv::system_detail::platformErrorText(code)) {
+        norv::CopyText(text, capacity, platform);
+        return 1;
+    }
+    if (code < 100000) {
+        char buf[256];
+        // GNU strerror_r: thread-safe, returns either buf or a static text; never null.
+        const char* message = strerror_r(static_cast<int>(code), buf, sizeof buf);
+        if (message && std::strncmp(message, "Unknown error", 13) != 0) {
+            norv::CopyText(text, capacity, message);
+            return 1;
+        }
+    }
+    norv::FormatText(text, capacity, "Unknown error (%" PRIu32 ")", code);
+    return 0;
+}
