@@ -57,6 +57,12 @@ const char* platformErrorText(uint32_t code) {
         return "No file object is available for the file";
     case ZOA_ERR_FILE_IO:
         return "The file could not be written or read";
+    case ZOA_ERR_FILE_CHANGED:
+        return "File changed while it was being read";
+    case ZOA_ERR_FILE_SIZE_CHANGED:
+        return "File size changed since the scan";
+    case ZOA_ERR_NOT_REGULAR_FILE:
+        return "Not a regular file";
     default:
         return nullptr;
     }

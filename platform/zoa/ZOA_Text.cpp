@@ -285,21 +285,3 @@ int ZOA_StrCopyToLower(const char* source, char* destination, size_t capacity) {
     return whole ? 1 : 0;
 }
 
-const char* ZOA_GetSignatureSName(uint32_t signatureType) {
-    switch (signatureType) {
-    case 0:
-        return "SHA256";
-    case 1:
-        return "SHA1";
-    case 2:
-        return "MD5";
-    case 5:
-        return "BLAKE2S";
-    case 6:
-        return "BLAKE2B";
-    case 7:
-        return "SHA512";
-    default:
-        return "INV";
-    }
-}

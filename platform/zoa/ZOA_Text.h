@@ -79,6 +79,3 @@ char* ZOA_StrToLower(char* text);
 int ZOA_StrCopyToUpper(const char* source, char* destination, size_t capacity);
 int ZOA_StrCopyToLower(const char* source, char* destination, size_t capacity);
 
-// Short name of a signature type id: 0 "SHA256", 1 "SHA1", 2 "MD5", 5 "BLAKE2S", 6 "BLAKE2B",
-// 7 "SHA512"; any other id gives "INV".
-const char* ZOA_GetSignatureSName(uint32_t signatureType);

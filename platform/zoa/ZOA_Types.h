@@ -23,6 +23,10 @@ inline constexpr size_t ZOA_SHORT_TEXT = 64;
 inline constexpr uint32_t ZOA_ERR_FILE_OPERATION = 100101; // a file operation failed
 inline constexpr uint32_t ZOA_ERR_NO_FILE_OBJECT = 100137; // no platform file object
 inline constexpr uint32_t ZOA_ERR_FILE_IO = 100144;        // a file could not be written or read
+// Our own codes for files that changed under us.
+inline constexpr uint32_t ZOA_ERR_FILE_CHANGED = 100201;      // changed while it was being read
+inline constexpr uint32_t ZOA_ERR_FILE_SIZE_CHANGED = 100202; // size differs from the one scanned
+inline constexpr uint32_t ZOA_ERR_NOT_REGULAR_FILE = 100203;  // a directory, pipe, socket or device
 
 // Process status codes shared by every long-running worker.
 inline constexpr uint32_t ZOA_STATUS_ERROR = 0;

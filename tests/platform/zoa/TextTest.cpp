@@ -1,3 +1,4 @@
+#include "ZOA_SignatureType.h"
 #include "ZOA_Text.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,254 @@
+#include "SignatureCalc.h"
+
+#include "ZOA_VirtualEvent.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+namespace norv {
+
+namespace {
+
+// Digests are fetched once: an implicit fetch on every init costs more than hashing a small file.
+const EVP_MD* SignatureDigest(uint32_t type) {
+    struct Entry {
+        uint32_t type;
+        const char* fetchName;
+        const EVP_MD* (*legacy)();
+    };
+    static const std::array<const EVP_MD*, 8> digests = [] {
+        const Entry entries[] = {
+            {ZOA_SIGNATURE_SHA256, "SHA256", EVP_sha256},
+            {ZOA_SIGNATURE_SHA1, "SHA1", EVP_sha1},
+            {ZOA_SIGNATURE_MD5, "MD5", EVP_md5},
+            {ZOA_SIGNATURE_BLAKE2S, "BLAKE2S-256", EVP_blake2s256},
+            {ZOA_SIGNATURE_BLAKE2B, "BLAKE2B-512", EVP_blake2b512},
+            {ZOA_SIGNATURE_SHA512, "SHA512", EVP_sha512},
+        };
+        std::array<const EVP_MD*, 8> table{};
+        for (const Entry& e : entries) {
+            const EVP_MD* md = EVP_MD_fetch(nullptr, e.fetchName, nullptr);
+            table[e.type] = md ? md : e.legacy();
+        }
+        return table;
+    }();
+    return type < digests.size() ? digests[type] : nullptr;
+}
+
+// The read buffer and digest context of the calling thread, made on first use.
+struct SigThreadScratch {
+    std::unique_ptr<uint8_t, decltype(&std::free)> buffer{nullptr, &std::free};
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context{nullptr, &EVP_MD_CTX_free};
+
+    bool Ready() {
+        if (!buffer) buffer.reset(static_cast<uint8_t*>(std::aligned_alloc(4096, SignatureCalc::kBlockSize)));
+        if (!context) context.reset(EVP_MD_CTX_new());
+        return buffer && context;
+    }
+};
+
+SigThreadScratch& SigScratch() {
+    thread_local SigThreadScratch scratch;
+    return scratch;
+}
+
+// Adds the part of a block at offset that lies in the partial range to the CRC.
+void FeedPartialCrc(uLong* crc, const PartialCrcRange& range, uint64_t offset, const uint8_t* data,
+                    size_t length) {
+    const uint64_t end = offset + length;
+    auto take = [&](uint64_t from, uint64_t to) {
+        const uint64_t a = std::max(from, offset);
+        const uint64_t b = std::min(to, end);
+        if (a < b) *crc = crc32_z(*crc, data + (a - offset), static_cast<size_t>(b - a));
+    };
+    take(0, range.headEnd);
+    take(range.tailStart, range.size);
+}
+
+uint32_t FinishPartialCrc(uLong crc) {
+    return crc == 0 ? 1u : static_cast<uint32_t>(crc);
+}
+
+struct SigFileCloser {
+    void operator()(ZOA_VirtualFile* file) const {
+        file->Close(nullptr);
+        file->Destroy();
+    }
+};
+
+} // namespace
+
+PartialCrcRange MakePartialCrcRange(uint64_t size, uint32_t partialLength) {
+    if (size <= 2 * static_cast<uint64_t>(partialLength)) return {size, size, size};
+    return {partialLength, size - partialLength, size};
+}
+
+std::string SignatureHex(const uint8_t* bytes, uint32_t length) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text(static_cast<size_t>(length) * 2, '0');
+    for (uint32_t i = 0; i < length; ++i) {
+        text[2 * i] = digits[bytes[i] >> 4];
+        text[2 * i + 1] = digits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
+// One run of bytes [from, to) handed block by block to a sink.
+struct SignatureCalc::Span {
+    uint64_t from;
+    uint64_t to;
+    void (*sink)(void* context, uint64_t offset, const uint8_t* data, size_t length);
+    void* context;
+    uint32_t reads = 0;
+    bool endConfirmed = false; // a read past `to` found the end of the file there
+};
+
+SignatureCalc::SignatureCalc(ZOA_VirtualEvent* stopEvent, uint32_t partialLength)
+    : m_stopEvent(stopEvent), m_partialLength(partialLength) {}
+
+bool SignatureCalc::StopRequested() const {
+    return m_stopEvent && m_stopEvent->Wait(0) == ZOA_WAIT_SIGNALED;
+}
+
+SigResult SignatureCalc::Fail(uint32_t code) {
+    m_errorCode = code;
+    m_errorText = "Cannot Read File (" + FileErrorText(code) + ")";
+    return SigResult::Failed;
+}
+
+SigResult SignatureCalc::Stop() {
+    Fail(ECANCELED);
+    return SigResult::Stopped;
+}
+
+SigResult SignatureCalc::Begin(ZOA_VirtualFile* file, uint64_t expectedSize) {
+    m_errorCode = 0;
+    m_errorText.clear();
+    m_progressDone = 0;
+    m_progressTotal = 0;
+    const FileStat* opened = file ? file->GetOpenStat() : nullptr;
+    if (!opened) return Fail(EBADF);
+    m_stat = *opened;
+    if (expectedSize != kAnySize && m_stat.size != expectedSize) return Fail(ZOA_ERR_FILE_SIZE_CHANGED);
+    if (!SigScratch().Ready()) return Fail(ENOMEM);
+    return SigResult::Done;
+}
+
+// Reads the span in blocks. When the span ends at the end of the file and its last block has
+// room, one byte more is asked for: getting it means the file grew, and getting exactly the
+// span's bytes confirms the end without another system call.
+SigResult SignatureCalc::ReadSpan(ZOA_VirtualFile* file, Span& span) {
+    uint8_t* buffer = SigScratch().buffer.get();
+    const bool spanEndsFile = span.to == m_stat.size;
+    for (uint64_t offset = span.from; offset < span.to || (spanEndsFile && span.reads == 0);) {
+        if (StopRequested()) return Stop();
+        const uint64_t remaining = span.to - offset;
+        const bool probe = spanEndsFile && remaining < kBlockSize;
+        const uint32_t want = probe ? static_cast<uint32_t>(remaining + 1)
+                                    : static_cast<uint32_t>(std::min<uint64_t>(remaining, kBlockSize));
+        uint32_t done = 0;
+        uint32_t error = 0;
+        if (!file->ReadAt(buffer, want, offset, &done, &error)) return Fail(error ? error : ZOA_ERR_FILE_IO);
+        ++span.reads;
+        if (done > remaining || done < std::min<uint64_t>(want, remaining)) return Fail(ZOA_ERR_FILE_CHANGED);
+        span.endConfirmed = probe;
+        span.sink(span.context, offset, buffer, done);
+        offset += done;
+        m_progressDone += done;
+        if (m_progress && !m_progress(m_progressDone, m_progressTotal, m_progressData)) return Stop();
+        if (remaining == 0) break;
+    }
+    return SigResult::Done;
+}
+
+SigResult SignatureCalc::CalcCrc(ZOA_VirtualFile* file, uint64_t expectedSize, uint32_t* crc) {
+    if (SigResult r = Begin(file, expectedSize); r != SigResult::Done) return r;
+    const PartialCrcRange range = MakePartialCrcRange(m_stat.size, m_partialLength);
+    m_progressTotal = range.headEnd + (range.size - range.tailStart);
+    uLong value = crc32_z(0, nullptr, 0);
+    auto sink = [](void* context, uint64_t, const uint8_t* data, size_t length) {
+        uLong* c = static_cast<uLong*>(context);
+        *c = crc32_z(*c, data, length);
+    };
+    Span head{0, range.headEnd, sink, &value};
+    if (SigResult r = ReadSpan(file, head); r != SigResult::Done) return r;
+    if (range.tailStart < range.size) {
+        Span tail{range.tailStart, range.size, sink, &value};
+        if (SigResult r = ReadSpan(file, tail); r != SigResult::Done) return r;
+    }
+    if (crc) *crc = FinishPartialCrc(value);
+    return SigResult::Done;
+}
+
+SigResult SignatureCalc::CalcSignature(ZOA_VirtualFile* file, uint64_t expectedSize, uint32_t type,
+                                       uint8_t* signature, uint32_t capacity, uint32_t* crc) {
+    const SignatureTypeInfo* info = FindSignatureType(type);
+    const EVP_MD* md = SignatureDigest(type);
+    if (!info || !md || !signature || capacity < info->length) return Fail(EINVAL);
+    if (SigResult r = Begin(file, expectedSize); r != SigResult::Done) return r;
+    EVP_MD_CTX* context = SigScratch().context.get();
+    if (!EVP_DigestInit_ex2(context, md, nullptr)) return Fail(ZOA_ERR_FILE_OPERATION);
+
+    struct Feed {
+        EVP_MD_CTX* context;
+        PartialCrcRange range;
+        uLong crc;
+        bool wantCrc;
+        bool ok;
+    } feed{context, MakePartialCrcRange(m_stat.size, m_partialLength), crc32_z(0, nullptr, 0), crc != nullptr,
+           true};
+    auto sink = [](void* context, uint64_t offset, const uint8_t* data, size_t length) {
+        Feed* f = static_cast<Feed*>(context);
+        if (!EVP_DigestUpdate(f->context, data, length)) f->ok = false;
+        if (f->wantCrc) FeedPartialCrc(&f->crc, f->range, offset, data, length);
+    };
+    m_progressTotal = m_stat.size;
+    Span all{0, m_stat.size, sink, &feed};
+    if (SigResult r = ReadSpan(file, all); r != SigResult::Done) return r;
+    if (!feed.ok) return Fail(ZOA_ERR_FILE_OPERATION);
+
+    // Several reads, or one that could not look past the end: compare with the file as opened.
+    if (all.reads > 1 || !all.endConfirmed) {
+        FileStat now;
+        uint32_t error = 0;
+        if (!file->GetStat(&now, &error)) return Fail(error ? error : ZOA_ERR_FILE_IO);
+        if (now.size != m_stat.size || now.modificationTime != m_stat.modificationTime)
+            return Fail(ZOA_ERR_FILE_CHANGED);
+    }
+    unsigned int length = 0;
+    if (!EVP_DigestFinal_ex(context, signature, &length) || length != info->length)
+        return Fail(ZOA_ERR_FILE_OPERATION);
+    if (crc) *crc = FinishPartialCrc(feed.crc);
+    return SigResult::Done;
+}
+
+SigResult SignatureCalc::CalcCrc(const char* path, uint64_t expectedSize, uint32_t* crc) {
+    if (StopRequested()) return Stop();
+    uint32_t error = 0;
+    std::unique_ptr<ZOA_VirtualFile, SigFileCloser> file(
+        ZOA_CreateFile(path, ZOA_FILE_MODE_IDENTIFY | ZOA_FILE_NOFOLLOW, &error));
+    if (!file) return Fail(error ? error : ZOA_ERR_NO_FILE_OBJECT);
+    return CalcCrc(file.get(), expectedSize, crc);
+}
+
+SigResult SignatureCalc::CalcSignature(const char* path, uint64_t expectedSize, uint32_t type,
+                                       uint8_t* signature, uint32_t capacity, uint32_t* crc) {
+    const SignatureTypeInfo* info = FindSignatureType(type);
+    if (!info || !signature || capacity < info->length) return Fail(EINVAL);
+    if (StopRequested()) return Stop();
+    // A read-ahead hint is a system call of its own: worth it only for files of many blocks.
+    uint32_t flags = ZOA_FILE_MODE_IDENTIFY | ZOA_FILE_NOFOLLOW;
+    if (expectedSize != kAnySize && expectedSize > 4ull * kBlockSize) flags |= ZOA_FILE_SEQUENTIAL;
+    uint32_t error = 0;
+    std::unique_ptr<ZOA_VirtualFile, SigFileCloser> file(ZOA_CreateFile(path, flags, &error));
+    if (!file) return Fail(error ? error : ZOA_ERR_NO_FILE_OBJECT);
+    return CalcSignature(file.get(), expectedSize, type, signature, capacity, crc);
+}
+
+} // namespace norv

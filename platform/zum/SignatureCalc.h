@@ -1,0 +1,90 @@
+// Partial CRC and content signatures of one file, read through the platform file object.
+//
+// The partial CRC is zlib's CRC-32 over the first and the last `l` bytes of the file (the whole
+// file when it is not larger than 2 * l), with a computed 0 taken as 1 so that 0 never stands for
+// a real CRC. A signature can gather the same CRC while it streams the file, in one read.
+#pragma once
+
+#include "ZOA_SignatureType.h"
+#include "ZOA_VirtualFile.h"
+
+#include <string>
+
+class ZOA_VirtualEvent;
+
+namespace norv {
+
+// The bytes the partial CRC covers, in this order: [0, headEnd) and [tailStart, size).
+struct PartialCrcRange {
+    uint64_t headEnd;
+    uint64_t tailStart;
+    uint64_t size;
+};
+PartialCrcRange MakePartialCrcRange(uint64_t size, uint32_t partialLength);
+
+enum class SigResult { Failed = 0, Done = 1, Stopped = 2 };
+
+// Called after each block with the bytes done and the bytes to do; returning 0 stops the work.
+using SigProgressCallback = int (*)(uint64_t done, uint64_t total, void* userData);
+
+// Lower-case hexadecimal text of signature bytes, as the command-line tools print it.
+std::string SignatureHex(const uint8_t* bytes, uint32_t length);
+
+// One calculator serves one thread at a time. Its read buffer and digest context are kept per
+// thread, so making a calculator per file costs nothing.
+class SignatureCalc {
+public:
+    static constexpr uint32_t kBlockSize = 1u << 20;
+    // Expected size that accepts whatever size the file has.
+    static constexpr uint64_t kAnySize = UINT64_MAX;
+    static constexpr uint32_t kDefaultPartialLength = 1024;
+
+    // stopEvent (may be null) is tested before every block; partialLength is the engine's "l".
+    SignatureCalc(ZOA_VirtualEvent* stopEvent, uint32_t partialLength);
+
+    void SetProgressCallback(SigProgressCallback callback, void* userData) {
+        m_progress = callback;
+        m_progressData = userData;
+    }
+
+    // expectedSize is the size the scan recorded: a file of another size fails with
+    // ZOA_ERR_FILE_SIZE_CHANGED, one that changes while it is read with ZOA_ERR_FILE_CHANGED.
+    SigResult CalcCrc(const char* path, uint64_t expectedSize, uint32_t* crc);
+    // The signature of the given type into signature (capacity >= the type's length); with crc
+    // not null, also the partial CRC, from the same read.
+    SigResult CalcSignature(const char* path, uint64_t expectedSize, uint32_t type, uint8_t* signature,
+                            uint32_t capacity, uint32_t* crc = nullptr);
+
+    // The same over a file the caller opened for reading; positions are absolute, so the file's
+    // own position does not matter and does not move.
+    SigResult CalcCrc(ZOA_VirtualFile* file, uint64_t expectedSize, uint32_t* crc);
+    SigResult CalcSignature(ZOA_VirtualFile* file, uint64_t expectedSize, uint32_t type, uint8_t* signature,
+                            uint32_t capacity, uint32_t* crc = nullptr);
+
+    // After a failure or a stop: an errno value or a platform code (ECANCELED when stopped),
+    // and "Cannot Read File (<text of the code>)". 0 and "" after success.
+    uint32_t GetErrorCode() const { return m_errorCode; }
+    const std::string& GetErrorText() const { return m_errorText; }
+    // The file as it was opened by the last calculation (size, times, hard links, identity).
+    const FileStat& GetFileStat() const { return m_stat; }
+
+private:
+    struct Span;
+    SigResult Fail(uint32_t code);
+    SigResult Stop();
+    SigResult Begin(ZOA_VirtualFile* file, uint64_t expectedSize);
+    SigResult ReadSpan(ZOA_VirtualFile* file, Span& span);
+    bool StopRequested() const;
+
+    ZOA_VirtualEvent* m_stopEvent;
+    uint32_t m_partialLength;
+    SigProgressCallback m_progress = nullptr;
+    void* m_progressData = nullptr;
+    uint32_t m_errorCode = 0;
+    std::string m_errorText;
+    FileStat m_stat;
+    uint64_t m_progressDone = 0;
+    uint64_t m_progressTotal = 0;
+};
+
+} // namespace norv
