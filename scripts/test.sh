@@ -22,3 +22,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=0:detect_leak
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# Bounded fuzz runs of every decoder (clang's libFuzzer; not under ThreadSanitizer).
+if [[ "$sanitize" != thread && "${NORV_FUZZ_SECONDS:-20}" != 0 ]]; then
+    scripts/fuzz.sh "${NORV_FUZZ_SECONDS:-20}"
+fi

@@ -49,11 +49,13 @@ const char* levelWord(int level) {
 }
 
 // One line per call: line breaks inside a message become spaces.
-std::string formatMessage(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) std::string formatMessage(const char* format, va_list args) {
+    if (!format)
+        return std::string();
     char small[512];
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(small, sizeof small, format ? format : "", copy);
+    int n = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
     std::string text;
     if (n < 0)
@@ -87,7 +89,7 @@ void writeAll(int fd, const std::string& s) {
     }
 }
 
-void reportHook(int level, const char* format, ...) {
+__attribute__((format(printf, 2, 3))) void reportHook(int level, const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = formatMessage(format, args);

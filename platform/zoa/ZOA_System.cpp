@@ -57,6 +57,18 @@ const char* platformErrorText(uint32_t code) {
         return "No file object is available for the file";
     case ZOA_ERR_FILE_IO:
         return "The file could not be written or read";
+    case ZOA_ERR_CONFIG_NOT_FOUND:
+        return "The configuration file does not exist";
+    case ZOA_ERR_CONFIG_CORRUPT:
+        return "The configuration file is damaged or was saved under another key";
+    case ZOA_ERR_CONFIG_VERSION:
+        return "The configuration file was written by a newer version";
+    case ZOA_ERR_CONFIG_ARGUMENT:
+        return "No configuration path or key was given";
+    case ZOA_ERR_CONFIG_TOO_LARGE:
+        return "The configuration is too large or too deep to store";
+    case ZOA_ERR_CONFIG_CRYPTO:
+        return "The cryptographic library failed";
     case ZOA_ERR_FILE_CHANGED:
         return "File changed while it was being read";
     case ZOA_ERR_FILE_SIZE_CHANGED:

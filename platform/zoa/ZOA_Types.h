@@ -23,6 +23,13 @@ inline constexpr size_t ZOA_SHORT_TEXT = 64;
 inline constexpr uint32_t ZOA_ERR_FILE_OPERATION = 100101; // a file operation failed
 inline constexpr uint32_t ZOA_ERR_NO_FILE_OBJECT = 100137; // no platform file object
 inline constexpr uint32_t ZOA_ERR_FILE_IO = 100144;        // a file could not be written or read
+// Keyed configuration store.
+inline constexpr uint32_t ZOA_ERR_CONFIG_NOT_FOUND = 100160; // the file does not exist
+inline constexpr uint32_t ZOA_ERR_CONFIG_CORRUPT = 100161;   // damaged, cut, or under another key
+inline constexpr uint32_t ZOA_ERR_CONFIG_VERSION = 100162;   // written by a newer format version
+inline constexpr uint32_t ZOA_ERR_CONFIG_ARGUMENT = 100163;  // no path, no key, or a bad path
+inline constexpr uint32_t ZOA_ERR_CONFIG_TOO_LARGE = 100164; // the tree exceeds the format's limits
+inline constexpr uint32_t ZOA_ERR_CONFIG_CRYPTO = 100165;    // the cryptographic library failed
 // Our own codes for files that changed under us.
 inline constexpr uint32_t ZOA_ERR_FILE_CHANGED = 100201;      // changed while it was being read
 inline constexpr uint32_t ZOA_ERR_FILE_SIZE_CHANGED = 100202; // size differs from the one scanned

@@ -1,0 +1,505 @@
+#!/usr/bin/env python3
+"""Times duplicate finders on a tree made by gen_tree.py and checks their sets against its manifest.
+
+    bench/run_bench.py /tmp/norv-tree [--ours 'build/rel/bench/norv_bench_driver --streams 8'] [--runs 3]
+
+Installs the peers (jdupes, rdfind, rmlint, fdupes from Debian) with scripts/setup.sh, warms the
+cache by reading the whole tree, times the floor (the bytes that must be read) and every tool on the
+same tree in round-robin runs, and prints one table: time, ratio to ours, peak memory, sets, wasted
+bytes and whether the sets agree with the manifest. A second, small check gives one directory twice
+on the command line and looks for files called their own duplicates. See bench/README.md.
+"""
+
+import argparse
+import collections
+import json
+import os
+import shlex
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(HERE)
+MIB = 1 << 20
+
+
+# ----------------------------------------------------------------------------- the tools
+# Each tool: the command for a list of input directories, and a parser that returns its sets as
+# lists of path strings. Options make them comparable: recursive, report only, no prompt, no
+# deletion, symbolic links not followed, hard links of one inode not duplicates, empty files out,
+# hidden files in.
+
+def parse_blank_line_sets(stdout_bytes):
+    """Paths one a line, sets separated by blank lines (fdupes, jdupes and our driver)."""
+    sets, current = [], []
+    for line in stdout_bytes.split(b"\n"):
+        if line:
+            current.append(os.fsdecode(line))
+        elif current:
+            sets.append(current)
+            current = []
+    if current:
+        sets.append(current)
+    return sets
+
+
+def parse_rdfind(path):
+    """results.txt: '# ...' comments, then 'DUPTYPE id depth size device inode priority name'."""
+    groups = collections.OrderedDict()
+    with open(path, "rb") as f:
+        for line in f:
+            line = line.rstrip(b"\n")
+            if not line or line.startswith(b"#"):
+                continue
+            fields = line.split(b" ", 7)
+            groups.setdefault(abs(int(fields[1])), []).append(os.fsdecode(fields[7]))
+    return [g for g in groups.values() if len(g) > 1]
+
+
+def parse_rmlint(path):
+    """JSON list: a header, one object per lint, a footer; duplicates share checksum and size."""
+    with open(path, encoding="utf-8", errors="surrogateescape") as f:
+        doc = json.load(f)
+    groups = collections.OrderedDict()
+    for item in doc:
+        if item.get("type") == "duplicate_file":
+            groups.setdefault((item["checksum"], item["size"]), []).append(item["path"])
+    return [g for g in groups.values() if len(g) > 1]
+
+
+class Tool:
+    def __init__(self, name, argv, parse, package=None, command_text=None):
+        self.name = name
+        self.argv = argv  # function(inputs, workdir) -> list
+        self.parse = parse  # function(stdout bytes, workdir) -> sets
+        self.package = package
+        self.command_text = command_text
+
+
+PEERS = [
+    Tool("jdupes", lambda ins, wd: ["jdupes", "-r", "-q", *ins],
+         lambda out, wd: parse_blank_line_sets(out), "jdupes"),
+    Tool("rdfind", lambda ins, wd: ["rdfind", "-dryrun", "true", "-makeresultsfile", "true",
+                                    "-outputname", os.path.join(wd, "results.txt"),
+                                    "-removeidentinode", "true", "-followsymlinks", "false",
+                                    "-ignoreempty", "true", *ins],
+         lambda out, wd: parse_rdfind(os.path.join(wd, "results.txt")), "rdfind"),
+    Tool("rmlint", lambda ins, wd: ["rmlint", "-T", "df", "-o", "json:" + os.path.join(wd, "rmlint.json"),
+                                    "--hidden", "--no-hardlinked", "--no-followlinks", "--without-fiemap", *ins],
+         lambda out, wd: parse_rmlint(os.path.join(wd, "rmlint.json")), "rmlint"),
+    Tool("fdupes", lambda ins, wd: ["fdupes", "-r", "-q", "-n", *ins],
+         lambda out, wd: parse_blank_line_sets(out), "fdupes"),
+]
+
+# Differences a peer is known to show, with where that is written or how it was seen.
+KNOWN = {
+    ("fdupes", "same path twice"): "documented, fdupes(1) CAVEATS: a directory given twice lists its "
+                                   "files as their own duplicates",
+    ("rdfind", "same path twice"): "documented, rdfind(1) BUGS: a directory given twice keeps the first "
+                                   "as original and the rest as duplicates (unless -removeidentinode)",
+    ("jdupes", "hard links"): "observed in jdupes 1.21.3: two names of one inode are kept apart only "
+                              "when compared with each other; when both match a third file, both join "
+                              "its set (with -H it would list every name)",
+}
+
+EXPLAIN = {
+    "same path twice": "one path listed twice in a set: a file called its own duplicate",
+    "hard links": "two names of one inode in a set (they are one file, not duplicates)",
+    "empty files": "empty files reported as duplicates (the manifest leaves them out)",
+    "symbolic links": "a symbolic link reported as a file",
+    "unknown paths": "paths that are not regular files of the tree",
+    "different content": "files of different content in one set: a false duplicate",
+    "incomplete set": "a set with members missing (split, or some files not found)",
+    "set reported twice": "the same set reported twice",
+    "missed sets": "expected sets not reported at all",
+    "wasted bytes": "wasted bytes differ from the manifest",
+}
+
+
+# ----------------------------------------------------------------------------- the manifest
+
+class Manifest:
+    def __init__(self, root):
+        self.root = os.path.normpath(os.path.abspath(root))
+        with open(self.root + ".manifest.json", encoding="utf-8") as f:
+            self.data = json.load(f)
+        self.inodes = self.data["inodes"]
+        self.block = self.data["block"]
+        self.inode_of = {}
+        for index, inode in enumerate(self.inodes):
+            for name in inode[4]:
+                self.inode_of[name] = index
+        self.empties = set(self.data["empty_files"])
+        self.symlinks = {s[0] for s in self.data["symlinks"]}
+        self.content_of = {}  # inode -> index of its expected set
+        for number, s in enumerate(self.data["sets"]):
+            for index in s["inodes"]:
+                self.content_of[index] = number
+
+    def rel(self, path, cwd):
+        path = os.path.normpath(os.path.join(cwd, path))
+        if path == self.root or not path.startswith(self.root + os.sep):
+            return None
+        return path[len(self.root) + 1:]
+
+    def expected(self, inputs):
+        """Expected sets (frozenset of inodes -> size) for the given input directories."""
+        prefixes = [os.path.relpath(os.path.normpath(i), self.root) for i in inputs]
+
+        def seen(name):
+            return any(p == "." or name == p or name.startswith(p + "/") for p in prefixes)
+
+        result = {}
+        for s in self.data["sets"]:
+            members = frozenset(i for i in s["inodes"] if any(seen(n) for n in self.inodes[i][4]))
+            if len(members) > 1:
+                result[members] = s["size"]
+        return result
+
+    def floor_jobs(self):
+        """The reads a prefix -> suffix -> full strategy must make, given perfect knowledge.
+
+        Only inodes whose size is shared with another inode need reading. Each reads its first
+        block; those whose first block equals another's of the same size read their last block;
+        those whose first and last blocks both equal another's read everything.
+        """
+        by_size = collections.defaultdict(list)
+        for index, inode in enumerate(self.inodes):
+            by_size[inode[0]].append(index)
+        jobs = []
+        for size, members in by_size.items():
+            if len(members) < 2:
+                continue
+            heads = collections.Counter(self.inodes[i][2] for i in members)
+            ends = collections.Counter((self.inodes[i][2], self.inodes[i][3]) for i in members)
+            for i in members:
+                name = os.path.join(self.root, self.inodes[i][4][0])
+                head, tail = self.inodes[i][2], self.inodes[i][3]
+                if size <= self.block or heads[head] == 1:
+                    jobs.append((min(size, self.block), 0, 0, name))
+                elif ends[(head, tail)] == 1:
+                    tail_off = max(self.block, size - self.block)
+                    jobs.append((self.block, tail_off, size - tail_off, name))
+                else:
+                    jobs.append((size, 0, 0, name))
+        return jobs
+
+    def all_jobs(self):
+        return [(inode[0], 0, 0, os.path.join(self.root, inode[4][0])) for inode in self.inodes]
+
+
+def check(manifest, expected, sets, cwd):
+    """Compares a tool's sets with the expected ones.
+
+    Returns (issue counter, claimed wasted bytes, {issue: first few offending sets}).
+    """
+    issues = collections.Counter()
+    examples = collections.defaultdict(list)
+    matched = set()
+    touched = set()
+    wasted = 0
+    for paths in sets:
+        rels = [manifest.rel(p, cwd) for p in paths]
+        before = dict(issues)
+        if len(set(rels)) < len(rels):
+            issues["same path twice"] += 1
+        members = []
+        for rel in set(rels):
+            if rel in manifest.inode_of:
+                members.append(manifest.inode_of[rel])
+            elif rel in manifest.empties:
+                issues["empty files"] += 1
+            elif rel in manifest.symlinks:
+                issues["symbolic links"] += 1
+            else:
+                issues["unknown paths"] += 1
+        size = max((manifest.inodes[m][0] for m in members), default=0)
+        wasted += (len(paths) - 1) * size
+        counts = collections.Counter(members)
+        if any(c > 1 for c in counts.values()):
+            issues["hard links"] += 1
+        key = frozenset(counts)
+        if len(key) >= 2:
+            contents = {manifest.content_of.get(m) for m in key}
+            if key in expected:
+                if key in matched:
+                    issues["set reported twice"] += 1
+                matched.add(key)
+            elif len(contents) > 1 or None in contents:
+                issues["different content"] += 1
+            else:
+                issues["incomplete set"] += 1
+                touched.update(e for e in expected if key <= e)
+        for name in issues:
+            if issues[name] != before.get(name, 0) and len(examples[name]) < 2:
+                examples[name].append([r if r is not None else p for r, p in zip(rels, paths)])
+    missed = [e for e in expected if e not in matched and e not in touched]
+    if missed:
+        issues["missed sets"] += len(missed)
+        for e in missed[:2]:
+            examples["missed sets"].append([manifest.inodes[i][4][0] for i in sorted(e)])
+    if wasted != sum((len(k) - 1) * v for k, v in expected.items()):
+        issues["wasted bytes"] += 1
+    return issues, wasted, examples
+
+
+def verdict(tool_name, issues):
+    if not issues:
+        return "yes"
+    parts = []
+    for name, count in sorted(issues.items()):
+        mark = " (known)" if (tool_name, name) in KNOWN else ""
+        parts.append("%s%s" % (name, mark) if name == "wasted bytes" else "%s x%d%s" % (name, count, mark))
+    return "no: " + ", ".join(parts)
+
+
+# ----------------------------------------------------------------------------- running
+
+def install_peers():
+    subprocess.run([os.path.join(REPO, "scripts", "setup.sh"), os.path.join(HERE, "packages.txt")],
+                   check=True)
+
+
+def build_floor_reader():
+    source = os.path.join(HERE, "floor_read.cpp")
+    out_dir = os.path.join(REPO, "build", "bench-tools")
+    binary = os.path.join(out_dir, "floor_read")
+    if not os.path.exists(binary) or os.path.getmtime(binary) < os.path.getmtime(source):
+        os.makedirs(out_dir, exist_ok=True)
+        subprocess.run(["g++", "-O2", "-std=c++20", "-Wall", "-Wextra", "-pthread", source, "-o", binary],
+                       check=True)
+    return binary
+
+
+def run_floor(binary, jobs, threads, workdir):
+    list_path = os.path.join(workdir, "floor.list")
+    with open(list_path, "wb") as f:
+        for head, tail_off, tail_len, path in jobs:
+            f.write(b"%d\t%d\t%d\t" % (head, tail_off, tail_len) + os.fsencode(path) + b"\0")
+    out = subprocess.run([binary, "--threads", str(threads), list_path], check=True,
+                         capture_output=True).stdout.decode()
+    fields = dict(kv.split("=") for kv in out.split())
+    return float(fields["seconds"]), int(fields["bytes"])
+
+
+def run_walk(binary, root):
+    out = subprocess.run([binary, "--walk", root], check=True, capture_output=True).stdout.decode()
+    fields = dict(kv.split("=") for kv in out.split())
+    return float(fields["seconds"]), int(fields["entries"])
+
+
+def run_tool(tool, inputs, workdir, timeout):
+    """One timed run: wall seconds, peak RSS in KiB, sets, and None or what went wrong."""
+    for leftover in os.listdir(workdir):
+        os.unlink(os.path.join(workdir, leftover))
+    time_file = os.path.join(workdir, "time.txt")
+    stdout_file = os.path.join(workdir, "stdout")
+    argv = ["/usr/bin/time", "-f", "%e %M", "-o", time_file] + tool.argv(inputs, workdir)
+    with open(stdout_file, "wb") as out, open(os.path.join(workdir, "stderr"), "wb") as err:
+        start = time.perf_counter()
+        # Own process group, so a tool that runs away is ended with everything it started.
+        proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=err, cwd=workdir,
+                                start_new_session=True)
+        try:
+            proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+            return time.perf_counter() - start, 0, [], "timed out"
+        seconds = time.perf_counter() - start
+    if proc.returncode != 0:
+        return seconds, 0, [], "exit code %d" % proc.returncode
+    with open(time_file) as f:
+        rss_kib = int(f.read().split()[-1])
+    with open(stdout_file, "rb") as f:
+        stdout_bytes = f.read()
+    return seconds, rss_kib, tool.parse(stdout_bytes, workdir), None
+
+
+def ours_tool(index, command):
+    words = shlex.split(command)
+    name = "ours" if index == 0 else "ours-%d" % (index + 1)
+    return Tool(name, lambda ins, wd: words + list(ins), lambda out, wd: parse_blank_line_sets(out),
+                command_text=command)
+
+
+def fmt_int(n):
+    return "{:,}".format(n)
+
+
+def print_table(rows, headers):
+    widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(len(headers))]
+    print("  ".join(h.ljust(w) for h, w in zip(headers, widths)))
+    for r in rows:
+        print("  ".join(str(c).ljust(w) for c, w in zip(r, widths)))
+
+
+class Report:
+    """Collects the check results and what to explain under the tables."""
+
+    def __init__(self):
+        self.notes = set()  # (tool, issue)
+        self.examples = []  # (tool, where, issue, paths)
+        self.ours_ok = True
+
+    def record(self, tool, where, issues, examples):
+        for name in issues:
+            self.notes.add((tool.name, name))
+            self.examples.extend((tool.name, where, name, e) for e in examples.get(name, []))
+        if issues and tool.command_text is not None:
+            self.ours_ok = False
+
+    def failed(self, tool):
+        if tool.command_text is not None:
+            self.ours_ok = False
+
+    def print_notes(self):
+        if not self.notes:
+            return
+        print()
+        print("What the differences mean:")
+        for name in sorted({n for _, n in self.notes}):
+            print("  %-18s %s" % (name + ":", EXPLAIN[name]))
+        for key in sorted(self.notes & KNOWN.keys()):
+            print("  %-18s %s" % (key[0] + ", " + key[1] + ":", KNOWN[key]))
+        print("Examples (paths relative to the tree):")
+        for tool_name, where, name, paths in self.examples:
+            more = " | ... (%d paths)" % len(paths) if len(paths) > 4 else ""
+            print("  %s, %s, %s: %s%s" % (tool_name, where, name, " | ".join(paths[:4]), more))
+
+
+def measure_floor(reader, manifest, runs, threads, workdir):
+    """Median seconds of the floor with 1 and with N streams, its bytes, and the walk time."""
+    jobs = manifest.floor_jobs()
+    one, many, walks = [], [], []
+    for _ in range(runs):
+        one.append(run_floor(reader, jobs, 1, workdir))
+        many.append(run_floor(reader, jobs, threads, workdir))
+        walks.append(run_walk(reader, manifest.root))
+    median = statistics.median
+    print("Floor: %s files share a size with another; %.1f MiB must be read: %.3f s with 1 stream, "
+          "%.3f s with %d streams" % (fmt_int(len(jobs)), one[0][1] / MIB, median(s for s, _ in one),
+                                      median(s for s, _ in many), threads))
+    print("Walk:  %s entries listed and lstat()ed in %.3f s with 1 stream (not part of the floor)"
+          % (fmt_int(walks[0][1]), median(s for s, _ in walks)))
+    return median(s for s, _ in one), median(s for s, _ in many)
+
+
+def time_tools(tools, manifest, args, workdir, report, floors):
+    """Round-robin timed runs on the whole tree; prints the main table."""
+    results = {t.name: {"times": [], "rss": [], "sets": None, "error": None} for t in tools}
+    for run in range(args.runs):
+        for t in tools:
+            r = results[t.name]
+            if r["error"]:
+                continue  # a tool that failed once is not run again
+            seconds, rss, sets, error = run_tool(t, [manifest.root], workdir, args.timeout)
+            r["times"].append(seconds)
+            r["rss"].append(rss)
+            r["error"] = error
+            if run == 0:
+                r["sets"] = sets
+
+    expected = manifest.expected([manifest.root])
+    ours_time = statistics.median(results[tools[0].name]["times"]) if args.ours else None
+
+    def ratio(seconds):
+        return "%.2f" % (seconds / ours_time) if ours_time else "n/a"
+
+    rows = [] if args.ours else [["ours", "n/a", "n/a", "n/a", "n/a", "n/a", "n/a (no --ours given)"]]
+    for t in tools:
+        r = results[t.name]
+        seconds = statistics.median(r["times"])
+        if r["error"]:
+            report.failed(t)
+            rows.append([t.name, "%.3f" % seconds, "-", "-", "-", "-", "no: " + r["error"]])
+            continue
+        issues, wasted, examples = check(manifest, expected, r["sets"], workdir)
+        report.record(t, "tree", issues, examples)
+        rows.append([t.name, "%.3f" % seconds, ratio(seconds), "%.1f" % (max(r["rss"]) / 1024),
+                     fmt_int(len(r["sets"])), fmt_int(wasted), verdict(t.name, issues)])
+    rows.append(["manifest", "", "", "", fmt_int(len(expected)),
+                 fmt_int(sum((len(k) - 1) * v for k, v in expected.items())), ""])
+    for label, seconds in zip(("floor 1", "floor %d" % args.threads), floors):
+        rows.append([label, "%.3f" % seconds, ratio(seconds), "", "", "", ""])
+    print_table(rows, ["tool", "time s", "ratio to ours", "peak MiB", "sets", "wasted bytes",
+                       "agrees with manifest"])
+    print("(ratio = tool time / our time: above 1 means we are faster)")
+
+
+def check_directory_twice(tools, manifest, args, workdir, report):
+    """Gives one directory twice: no file may be listed as its own duplicate."""
+    twice = os.path.join(manifest.root, manifest.data["overlap_dir"])
+    expected = manifest.expected([twice])
+    print()
+    print("Directory given twice (%s %s):" % (twice, twice))
+    rows = []
+    for t in tools:
+        _, _, sets, error = run_tool(t, [twice, twice], workdir, args.timeout)
+        if error:
+            report.failed(t)
+            rows.append([t.name, "-", "no: " + error])
+            continue
+        issues, _, examples = check(manifest, expected, sets, workdir)
+        report.record(t, "twice", issues, examples)
+        rows.append([t.name, fmt_int(len(sets)), verdict(t.name, issues)])
+    rows.append(["manifest", fmt_int(len(expected)), ""])
+    print_table(rows, ["tool", "sets", "agrees with manifest"])
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("tree", help="a tree made by gen_tree.py (its manifest is TREE.manifest.json)")
+    p.add_argument("--ours", action="append", default=[], metavar="CMD",
+                   help="command that runs our engine; the input directories are appended; it prints "
+                        "sets as paths one a line, blank line between sets (may be given more than once)")
+    p.add_argument("--runs", type=int, default=3, help="timed runs per tool; the median time is shown")
+    p.add_argument("--threads", type=int, default=os.cpu_count() or 1,
+                   help="streams for the many-stream floor (default: the number of cores)")
+    p.add_argument("--tools", default=",".join(t.name for t in PEERS),
+                   help="comma-separated peers to run (default: all)")
+    p.add_argument("--timeout", type=float, default=900, help="seconds before a run is ended (default 900)")
+    p.add_argument("--no-install", action="store_true", help="do not run scripts/setup.sh")
+    args = p.parse_args()
+    if args.runs < 1:
+        p.error("--runs must be at least 1")
+
+    manifest = Manifest(args.tree)
+    wanted = [w for w in args.tools.split(",") if w]
+    unknown = set(wanted) - {t.name for t in PEERS}
+    if unknown:
+        p.error("unknown tools: " + ", ".join(sorted(unknown)))
+    tools = [ours_tool(i, c) for i, c in enumerate(args.ours)] + [t for t in PEERS if t.name in wanted]
+    if not args.no_install:
+        install_peers()
+    reader = build_floor_reader()
+
+    d = manifest.data
+    print("Tree %s: %s names, %s inodes, %.1f MiB; expected %s sets, %s wasted bytes (seed %d)"
+          % (manifest.root, fmt_int(d["regular_names"]), fmt_int(d["inode_count"]), d["total_bytes"] / MIB,
+             fmt_int(d["set_count"]), fmt_int(d["wasted_bytes"]), d["seed"]))
+    print("Machine: %d cores; cache warmed by reading every file; median of %d run(s)"
+          % (os.cpu_count(), args.runs))
+    report = Report()
+    with tempfile.TemporaryDirectory(prefix="norv-bench-") as workdir:
+        run_floor(reader, manifest.all_jobs(), args.threads, workdir)  # warms the page cache
+        run_walk(reader, manifest.root)  # and the dentry and inode caches
+        floors = measure_floor(reader, manifest, args.runs, args.threads, workdir)
+        print()
+        tool_dir = os.path.join(workdir, "tool")
+        os.mkdir(tool_dir)
+        time_tools(tools, manifest, args, tool_dir, report, floors)
+        check_directory_twice(tools, manifest, args, tool_dir, report)
+    report.print_notes()
+    for t in tools:
+        if t.command_text:
+            print("%s = %s DIRS..." % (t.name, t.command_text))
+    return 0 if report.ours_ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
