@@ -24,6 +24,8 @@ namespace norv {
 struct ZipEntrySource {
     // Reads up to length bytes into buffer: the count (0 at the end) or -1 with *code set.
     std::function<int64_t(void* buffer, uint64_t length, uint32_t* code)> read;
+    // Goes back to the first byte; false when it cannot.
+    std::function<bool()> rewind;
     uint64_t size = 0;
     time_t mtime = 0;
     uint32_t blockSize = 0;
@@ -68,6 +70,8 @@ zip_int64_t ZipSourceCallback(void* state, void* data, zip_uint64_t length, zip_
     auto* source = static_cast<ZipEntrySource*>(state);
     switch (command) {
     case ZIP_SOURCE_OPEN:
+        // libzip reads a source once; should it start over, the bytes must too.
+        if (source->done && !source->rewind()) return ZipSourceFail(source, ZOA_ERR_FILE_IO, ZIP_ER_SEEK, 0);
         source->done = 0;
         return 0;
     case ZIP_SOURCE_READ:
@@ -304,7 +308,8 @@ int ZOA_ZipFile::CloseFileInZip(uint32_t* error) {
             }
         }
     };
-    if (::lseek(fd, 0, SEEK_SET) != 0) return Abort(static_cast<uint32_t>(errno), error);
+    source.rewind = [fd] { return ::lseek(fd, 0, SEEK_SET) == 0; };
+    if (!source.rewind()) return Abort(static_cast<uint32_t>(errno), error);
     source.size = m_entrySize;
     source.mtime = std::time(nullptr);
     source.blockSize = m_bufferSize;
@@ -324,7 +329,8 @@ int ZOA_ZipFile::AddFile(const char* path, const char* entryName, ZOA_VirtualEve
     if (name.empty() || IsEntryTaken(name)) return Fail(ZOA_ERR_ZIP_ENTRY_NAME, error);
     ZOA_File file;
     uint32_t code = 0;
-    if (!path || !file.Open(path, ZOA_FILE_MODE_COPY_SOURCE, &code)) return Fail(code ? code : ENOENT, error);
+    if (!path || !file.Open(path, ZOA_FILE_MODE_COPY_SOURCE | ZOA_FILE_NOFOLLOW, &code))
+        return Fail(code ? code : ENOENT, error);
     const norv::FileStat* st = file.GetOpenStat();
     if (!st) return Fail(ZOA_ERR_FILE_IO, error);
 
@@ -334,6 +340,7 @@ int ZOA_ZipFile::AddFile(const char* path, const char* entryName, ZOA_VirtualEve
         if (!file.Read(buffer, static_cast<uint32_t>(length), &got, readCode)) return -1;
         return got;
     };
+    source.rewind = [&file] { return file.SetPos(0, nullptr) == 1; };
     source.size = st->size;
     source.mtime = static_cast<time_t>(ZOA_AbsTimeToUnixTime(st->modificationTime));
     source.blockSize = m_bufferSize;

@@ -57,7 +57,8 @@ public:
     // Compresses the open entry into the archive.
     int CloseFileInZip(uint32_t* error);
 
-    // Compresses the regular file at path into an entry. The file is read in blocks; progress,
+    // Compresses the regular file at path (not a symbolic link) into an entry, named after
+    // entryName or, when that is null, after the file. The file is read in blocks; progress,
     // when given, gets each block's byte count; stop, when given, is tested before each block
     // and ends the work with ZOA_ERR_ZIP_STOPPED. A file whose size changes while it is read
     // fails with ZOA_ERR_FILE_CHANGED. size receives the bytes read from the file.
