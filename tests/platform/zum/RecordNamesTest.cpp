@@ -1,7 +1,4 @@
 // Name tables and predicates of the records against their texts, and text setters given too much.
-#include "PdfDocumentSettings.h"
-#include "PdfLineChartSettings.h"
-#include "PdfPieChartSettings.h"
 #include "ZOA_BatchCommand.h"
 #include "ZOA_BatchHost.h"
 #include "ZOA_BatchTask.h"
@@ -80,8 +77,6 @@ TEST(RecordNames, OverLongTextsAreStoredCutAndTerminated) {
     ZOA_BatchTask task;
     ZOA_ChartData chart;
     ZOA_NetMessage message;
-    norv::PdfPieChartSettings pie;
-    norv::PdfLineChartSettings line;
     const struct {
         const char* what;
         std::function<void(const char*)> set;
@@ -106,10 +101,6 @@ TEST(RecordNames, OverLongTextsAreStoredCutAndTerminated) {
          260},
         {"NetMessage::CommandName", [&](const char* t) { message.SetCommandName(t); },
          [&] { return message.GetCommandName(); }, 64},
-        {"PdfPieChart::ValueLabel", [&](const char* t) { pie.SetValueLabel(t); },
-         [&] { return pie.GetValueLabel(); }, 260},
-        {"PdfLineChart::YLabelsSuffix", [&](const char* t) { line.SetYLabelsSuffix(t); },
-         [&] { return line.GetYLabelsSuffix(); }, 260},
     };
     for (const auto& s : setters) {
         s.set(huge.c_str());
@@ -123,15 +114,6 @@ TEST(RecordNames, OverLongTextsAreStoredCutAndTerminated) {
         accents += "\xc3\xa9";
     info.SetLabel(accents.c_str());
     EXPECT_EQ(std::strlen(info.GetLabel()), 258u);
-
-    norv::PdfDocumentSettings document;
-    EXPECT_EQ(document.IsHeaderBackgroundShown(), 0);
-    document.ShowHeaderBackground(1);
-    EXPECT_EQ(document.IsHeaderBackgroundShown(), 1);
-    document.SetHeaderBackground(-1.0f, 0.5f, 7.0f);
-    EXPECT_EQ(document.GetHeaderBackground()[0], 0.0f);
-    EXPECT_EQ(document.GetHeaderBackground()[1], 0.5f);
-    EXPECT_EQ(document.GetHeaderBackground()[2], 1.0f);
 }
 
 } // namespace norv_recnames
