@@ -75,6 +75,16 @@ const char* platformErrorText(uint32_t code) {
         return "File size changed since the scan";
     case ZOA_ERR_NOT_REGULAR_FILE:
         return "Not a regular file";
+    case ZOA_ERR_XML_SYNTAX:
+        return "The XML document is not well-formed";
+    case ZOA_ERR_XML_TOO_LARGE:
+        return "The XML document is too large";
+    case ZOA_ERR_XML_DOCTYPE:
+        return "XML document type declarations are not accepted";
+    case ZOA_ERR_XML_TOO_DEEP:
+        return "XML elements are nested too deep";
+    case ZOA_ERR_XML_DUPLICATE:
+        return "An XML attribute or element is repeated";
     default:
         return nullptr;
     }

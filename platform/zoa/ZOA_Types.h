@@ -34,6 +34,12 @@ inline constexpr uint32_t ZOA_ERR_CONFIG_CRYPTO = 100165;    // the cryptographi
 inline constexpr uint32_t ZOA_ERR_FILE_CHANGED = 100201;      // changed while it was being read
 inline constexpr uint32_t ZOA_ERR_FILE_SIZE_CHANGED = 100202; // size differs from the one scanned
 inline constexpr uint32_t ZOA_ERR_NOT_REGULAR_FILE = 100203;  // a directory, pipe, socket or device
+// XML documents.
+inline constexpr uint32_t ZOA_ERR_XML_SYNTAX = 100230;    // not well-formed
+inline constexpr uint32_t ZOA_ERR_XML_TOO_LARGE = 100231; // larger than the parser accepts
+inline constexpr uint32_t ZOA_ERR_XML_DOCTYPE = 100232;   // has a document type declaration
+inline constexpr uint32_t ZOA_ERR_XML_TOO_DEEP = 100233;  // elements nested too deep
+inline constexpr uint32_t ZOA_ERR_XML_DUPLICATE = 100234; // a repeated attribute or element
 
 // Process status codes shared by every long-running worker.
 inline constexpr uint32_t ZOA_STATUS_ERROR = 0;
