@@ -1,4 +1,5 @@
 #include "ZOA_LocalFile.h"
+#include "ZOA_FileInfo.h"
 #include "ZOA_System.h"
 
 #include <algorithm>
@@ -19,55 +20,19 @@ namespace norv {
 namespace {
 
 constexpr uint32_t kLocalFileLineBuffer = 64 * 1024;
-constexpr int64_t kUnixTo1601Seconds = 11644473600LL;
-
 std::atomic<int> g_failFileCreations{0};
-
-uint64_t LocalFileTicks(int64_t seconds, uint32_t nanoseconds) {
-    if (seconds < -kUnixTo1601Seconds) return 0;
-    return static_cast<uint64_t>(seconds + kUnixTo1601Seconds) * 10000000u + nanoseconds / 100u;
-}
-
-void LocalFileFromStat(const struct stat& st, FileStat* out) {
-    *out = FileStat{};
-    out->size = static_cast<uint64_t>(st.st_size);
-    out->allocated = static_cast<uint64_t>(st.st_blocks) * 512u;
-    out->modificationTime = LocalFileTicks(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec));
-    out->accessTime = LocalFileTicks(st.st_atim.tv_sec, static_cast<uint32_t>(st.st_atim.tv_nsec));
-    out->changeTime = LocalFileTicks(st.st_ctim.tv_sec, static_cast<uint32_t>(st.st_ctim.tv_nsec));
-    out->device = st.st_dev;
-    out->inode = st.st_ino;
-    out->hardLinks = static_cast<uint32_t>(std::min<nlink_t>(st.st_nlink, UINT32_MAX));
-    out->mode = st.st_mode;
-    out->uid = st.st_uid;
-    out->gid = st.st_gid;
-}
 
 // 0 or an errno value. statx gives the birth time; plain fstat stands in where statx is refused.
 int LocalFileStatFd(int fd, FileStat* out) {
     struct statx sx;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
-        *out = FileStat{};
-        out->size = sx.stx_size;
-        out->allocated = sx.stx_blocks * 512u;
-        if (sx.stx_mask & STATX_BTIME)
-            out->creationTime = LocalFileTicks(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec);
-        out->modificationTime = LocalFileTicks(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
-        out->accessTime = LocalFileTicks(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
-        out->changeTime = LocalFileTicks(sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec);
-        out->device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-        out->inode = sx.stx_ino;
-        out->fsAttributes = sx.stx_attributes & sx.stx_attributes_mask;
-        out->hardLinks = sx.stx_nlink;
-        out->mode = sx.stx_mode;
-        out->uid = sx.stx_uid;
-        out->gid = sx.stx_gid;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kFileInfoStatxMask, &sx) == 0) {
+        FileStatFromStatx(sx, out);
         return 0;
     }
     if (errno != ENOSYS && errno != EPERM && errno != EINVAL) return errno;
     struct stat st;
     if (::fstat(fd, &st) != 0) return errno;
-    LocalFileFromStat(st, out);
+    FileStatFromStat(st, out);
     return 0;
 }
 

@@ -75,6 +75,8 @@ const char* platformErrorText(uint32_t code) {
         return "File size changed since the scan";
     case ZOA_ERR_NOT_REGULAR_FILE:
         return "Not a regular file";
+    case ZOA_ERR_UNKNOWN_OWNER:
+        return "The file owner has no user account";
     case ZOA_ERR_XML_SYNTAX:
         return "The XML document is not well-formed";
     case ZOA_ERR_XML_TOO_LARGE:

@@ -34,6 +34,7 @@ inline constexpr uint32_t ZOA_ERR_CONFIG_CRYPTO = 100165;    // the cryptographi
 inline constexpr uint32_t ZOA_ERR_FILE_CHANGED = 100201;      // changed while it was being read
 inline constexpr uint32_t ZOA_ERR_FILE_SIZE_CHANGED = 100202; // size differs from the one scanned
 inline constexpr uint32_t ZOA_ERR_NOT_REGULAR_FILE = 100203;  // a directory, pipe, socket or device
+inline constexpr uint32_t ZOA_ERR_UNKNOWN_OWNER = 100204;     // the owner's id has no account
 // XML documents.
 inline constexpr uint32_t ZOA_ERR_XML_SYNTAX = 100230;    // not well-formed
 inline constexpr uint32_t ZOA_ERR_XML_TOO_LARGE = 100231; // larger than the parser accepts

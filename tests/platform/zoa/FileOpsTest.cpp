@@ -1,0 +1,198 @@
+#include "TestSupport.h"
+#include "ZOA_FileInfo.h"
+#include "ZOA_FileUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using norv::test::FileExists;
+using norv::test::ReadFile;
+using norv::test::TempDir;
+using norv::test::WriteFile;
+
+namespace {
+
+bool FileOpsIsLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+TEST(FileOps, ExistenceTests) {
+    TempDir dir;
+    WriteFile(dir / "f", "x");
+    norv::test::MakeDirs(dir / "d");
+    ASSERT_EQ(::symlink("f", (dir / "lf").c_str()), 0);
+    ASSERT_EQ(::symlink("d", (dir / "ld").c_str()), 0);
+    ASSERT_EQ(::symlink("gone", (dir / "dangling").c_str()), 0);
+
+    struct Case {
+        const char* name;
+        int file, path, link;
+    };
+    const Case cases[] = {
+        {"f", 1, 0, 0},  {"d", 0, 1, 0},        {"lf", 1, 0, 1},
+        {"ld", 1, 1, 1}, {"dangling", 1, 0, 1}, {"none", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string p = dir / c.name;
+        EXPECT_EQ(ZOA_IsFileExists(p.c_str()), c.file) << c.name;
+        EXPECT_EQ(ZOA_IsPathExists(p.c_str()), c.path) << c.name;
+        EXPECT_EQ(ZOA_IsLinkFile(p.c_str()), c.link) << c.name;
+    }
+    EXPECT_EQ(ZOA_IsFileExists(""), 0);
+    EXPECT_EQ(ZOA_IsPathExists(nullptr), 0);
+}
+
+TEST(FileOps, DeleteRemovesOnlyTheLink) {
+    TempDir dir;
+    WriteFile(dir / "target", "keep me");
+    ASSERT_EQ(::symlink((dir / "target").c_str(), (dir / "link").c_str()), 0);
+    uint32_t error = 1;
+    ASSERT_EQ(ZOA_DeleteFileEx((dir / "link").c_str(), 0xFFFFFFFFu, &error), 1);
+    EXPECT_EQ(error, 0u);
+    EXPECT_FALSE(FileOpsIsLink(dir / "link"));
+    EXPECT_EQ(ReadFile(dir / "target"), "keep me");
+
+    // A read-only file goes too; a directory does not.
+    ASSERT_EQ(::chmod((dir / "target").c_str(), 0444), 0);
+    EXPECT_EQ(ZOA_DeleteFile((dir / "target").c_str(), &error), 1);
+    EXPECT_FALSE(FileExists(dir / "target"));
+    norv::test::MakeDirs(dir / "d");
+    EXPECT_EQ(ZOA_DeleteFileEx((dir / "d").c_str(), 0, &error), 0);
+    EXPECT_EQ(error, static_cast<uint32_t>(EISDIR));
+    EXPECT_EQ(ZOA_DeleteFile((dir / "missing").c_str(), &error), 0);
+    EXPECT_EQ(error, static_cast<uint32_t>(ENOENT));
+}
+
+// Both ways a rename can go: renameat2 with RENAME_NOREPLACE, and link plus unlink where a file
+// system lacks it.
+TEST(FileOps, MoveNeverOverwrites) {
+    for (const bool withoutNoReplace : {false, true}) {
+        SCOPED_TRACE(withoutNoReplace ? "link and unlink" : "renameat2");
+        norv::testing::MoveWithoutNoReplace(withoutNoReplace);
+        TempDir dir;
+        WriteFile(dir / "src", "source");
+        WriteFile(dir / "dst", "target");
+        uint32_t error = 0;
+        EXPECT_EQ(ZOA_MoveFileEx((dir / "src").c_str(), (dir / "dst").c_str(), &error), 0);
+        EXPECT_EQ(error, static_cast<uint32_t>(EEXIST));
+        EXPECT_EQ(ReadFile(dir / "src"), "source");
+        EXPECT_EQ(ReadFile(dir / "dst"), "target");
+
+        // A link in the way is not replaced either, and its target is untouched.
+        ASSERT_EQ(::symlink("dst", (dir / "lnk").c_str()), 0);
+        EXPECT_EQ(ZOA_MoveFileEx((dir / "src").c_str(), (dir / "lnk").c_str(), &error), 0);
+        EXPECT_EQ(ReadFile(dir / "dst"), "target");
+
+        ASSERT_EQ(ZOA_MoveFileEx((dir / "src").c_str(), (dir / "moved").c_str(), &error), 1);
+        EXPECT_FALSE(FileExists(dir / "src"));
+        EXPECT_EQ(ReadFile(dir / "moved"), "source");
+
+        // Moving a link moves the link, not what it points to.
+        ASSERT_EQ(ZOA_MoveFileEx((dir / "lnk").c_str(), (dir / "lnk2").c_str(), &error), 1);
+        EXPECT_TRUE(FileOpsIsLink(dir / "lnk2"));
+        EXPECT_FALSE(FileOpsIsLink(dir / "lnk"));
+        EXPECT_EQ(ReadFile(dir / "dst"), "target");
+    }
+    norv::testing::MoveWithoutNoReplace(false);
+}
+
+TEST(FileOps, MoveAcrossFileSystemsCopiesAndRemovesTheSource) {
+    TempDir here;
+    struct stat a, b;
+    ASSERT_EQ(::stat(here.path().c_str(), &a), 0);
+    if (::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev || ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no second writable file system at /dev/shm";
+    char pattern[] = "/dev/shm/norv-move-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string other = pattern;
+
+    const std::string src = here / "big.bin";
+    std::string content(3 << 20, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7);
+    WriteFile(src, content);
+    ASSERT_EQ(::chmod(src.c_str(), 0640), 0);
+    const struct timespec times[2] = {{1500000000, 0}, {1500000001, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+
+    uint32_t error = 1;
+    WriteFile(other + "/taken", "other");
+    EXPECT_EQ(ZOA_MoveFileEx(src.c_str(), (other + "/taken").c_str(), &error), 0);
+    EXPECT_EQ(ReadFile(other + "/taken"), "other");
+    EXPECT_TRUE(FileExists(src));
+
+    const std::string dst = other + "/big.bin";
+    ASSERT_EQ(ZOA_MoveFileEx(src.c_str(), dst.c_str(), &error), 1) << error;
+    EXPECT_FALSE(FileExists(src));
+    EXPECT_EQ(ReadFile(dst), content);
+    struct stat st;
+    ASSERT_EQ(::stat(dst.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1500000001);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 500);
+    norv::test::RemoveTree(other);
+}
+
+TEST(FileOps, FailedCopyLeavesNoPartialTarget) {
+    TempDir dir;
+    const std::string src = dir / "src", dst = dir / "dst";
+    WriteFile(src, std::string(1 << 20, 'x'));
+
+    // Writes past 64 KiB fail with EFBIG while the limit holds.
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 64 << 10;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    uint32_t error = 0;
+    const int copied = ZOA_CopyFile(src.c_str(), dst.c_str(), &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(copied, 0);
+    EXPECT_EQ(error, static_cast<uint32_t>(EFBIG));
+    EXPECT_FALSE(FileExists(dst));
+    EXPECT_TRUE(FileExists(src));
+
+    ASSERT_EQ(ZOA_CopyFile(src.c_str(), dst.c_str(), &error), 1);
+    EXPECT_EQ(ReadFile(dst), ReadFile(src));
+    EXPECT_EQ(ZOA_CopyFile(src.c_str(), dst.c_str(), &error), 0); // never over an existing file
+    EXPECT_EQ(error, static_cast<uint32_t>(EEXIST));
+    ASSERT_EQ(::symlink("src", (dir / "lnk").c_str()), 0);
+    EXPECT_EQ(ZOA_CopyFile((dir / "lnk").c_str(), (dir / "fromlink").c_str(), &error), 0);
+    EXPECT_FALSE(FileExists(dir / "fromlink"));
+}
+
+TEST(FileOps, LinksAndDirectories) {
+    TempDir dir;
+    WriteFile(dir / "orig", "data");
+    uint32_t error = 0;
+    ASSERT_EQ(ZOA_CreateHardLink((dir / "orig").c_str(), (dir / "hard").c_str(), &error), 1);
+    ZOA_FILE_INFO info;
+    ASSERT_EQ(ZOA_GetFileInfo((dir / "hard").c_str(), 0, &info, &error), 1);
+    EXPECT_EQ(info.hardLinks, 2u);
+    EXPECT_EQ(ZOA_CreateHardLink((dir / "orig").c_str(), (dir / "hard").c_str(), &error), 0);
+    EXPECT_EQ(error, static_cast<uint32_t>(EEXIST));
+
+    ASSERT_EQ(ZOA_CreateLink((dir.path() + "/./orig").c_str(), (dir / "soft").c_str(), &error), 1);
+    char target[ZOA_MAX_PATH] = {};
+    ASSERT_GT(::readlink((dir / "soft").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), dir / "orig");
+
+    const std::string deep = dir / "a/b/c";
+    ASSERT_EQ(ZOA_CreateDirectory(deep.c_str(), &error), 1);
+    EXPECT_EQ(ZOA_IsPathExists(deep.c_str()), 1);
+    EXPECT_EQ(ZOA_CreateDirectory(deep.c_str(), &error), 1);
+    EXPECT_EQ(ZOA_CreateDirectory((dir / "orig/sub").c_str(), &error), 0);
+}
