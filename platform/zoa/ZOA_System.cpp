@@ -87,6 +87,12 @@ const char* platformErrorText(uint32_t code) {
         return "XML elements are nested too deep";
     case ZOA_ERR_XML_DUPLICATE:
         return "An XML attribute or element is repeated";
+    case ZOA_ERR_RULE_STOPPED:
+        return "The rule evaluation was stopped";
+    case ZOA_ERR_RULE_INVALID:
+        return "The search rule cannot be evaluated as it is set";
+    case ZOA_ERR_RULE_LIMIT:
+        return "A regular expression reached its match limits";
     default:
         return nullptr;
     }

@@ -41,6 +41,10 @@ inline constexpr uint32_t ZOA_ERR_XML_TOO_LARGE = 100231; // larger than the par
 inline constexpr uint32_t ZOA_ERR_XML_DOCTYPE = 100232;   // has a document type declaration
 inline constexpr uint32_t ZOA_ERR_XML_TOO_DEEP = 100233;  // elements nested too deep
 inline constexpr uint32_t ZOA_ERR_XML_DUPLICATE = 100234; // a repeated attribute or element
+// Search rules.
+inline constexpr uint32_t ZOA_ERR_RULE_STOPPED = 100240; // the evaluation was stopped
+inline constexpr uint32_t ZOA_ERR_RULE_INVALID = 100241; // the rule cannot be evaluated as it is set
+inline constexpr uint32_t ZOA_ERR_RULE_LIMIT = 100242;   // a regular expression hit its match limits
 
 // Process status codes shared by every long-running worker.
 inline constexpr uint32_t ZOA_STATUS_ERROR = 0;

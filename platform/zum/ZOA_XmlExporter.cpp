@@ -188,7 +188,7 @@ int ZOA_XmlExporter::AddString(uint32_t level, const char* format, ...) {
 int ZOA_XmlExporter::AddStringV(uint32_t level, const char* format, va_list args) {
     if (!format) return 0;
     try {
-        std::string line(std::min(level, MaxLevel), '\t');
+        std::string line;
         va_list copy;
         va_copy(copy, args);
         bool ok = norv::xmlexport_detail::FormatEscaped(line, format, copy);
@@ -202,9 +202,69 @@ int ZOA_XmlExporter::AddStringV(uint32_t level, const char* format, va_list args
             ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_XmlExporter::AddString: a format holds a line end");
             return 0;
         }
+        return AddLine(level, std::move(line));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int ZOA_XmlExporter::AddLine(uint32_t level, std::string line) {
+    try {
+        line.insert(0, std::min(level, MaxLevel), '\t');
         if (!m_lines.AddString(line.c_str())) return 0;
         m_length += line.size() + 1;
         return 1;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+namespace norv::xmlexport_detail {
+
+std::string Tag(const char* name, const XmlAttributes& attributes) {
+    std::string tag = "<";
+    tag += name;
+    for (const auto& [attribute, value] : attributes) {
+        tag += ' ';
+        tag += attribute;
+        tag += "='";
+        AppendXmlEscaped(tag, value);
+        tag += '\'';
+    }
+    tag += '>';
+    return tag;
+}
+
+} // namespace norv::xmlexport_detail
+
+int ZOA_XmlExporter::AddOpenTag(uint32_t level, const char* name, const norv::XmlAttributes& attributes) {
+    if (!name) return 0;
+    try {
+        return AddLine(level, norv::xmlexport_detail::Tag(name, attributes));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int ZOA_XmlExporter::AddElement(uint32_t level, const char* name, const norv::XmlAttributes& attributes,
+                                std::string_view text) {
+    if (!name) return 0;
+    try {
+        std::string line = norv::xmlexport_detail::Tag(name, attributes);
+        norv::AppendXmlEscaped(line, text);
+        line += "</";
+        line += name;
+        line += '>';
+        return AddLine(level, std::move(line));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int ZOA_XmlExporter::AddCloseTag(uint32_t level, const char* name) {
+    if (!name) return 0;
+    try {
+        return AddLine(level, std::string("</") + name + ">");
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -16,9 +16,17 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class ZUM_Config;
 class ZOA_ConfigObj;
+
+namespace norv {
+// Attributes of an element, in order: name (program text) and value (escaped when written).
+using XmlAttributes = std::vector<std::pair<const char*, std::string>>;
+} // namespace norv
 
 class ZOA_XmlExporter : public ZOA_Object {
 public:
@@ -32,6 +40,14 @@ public:
     // memory runs out; nothing is appended then.
     int AddString(uint32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     int AddStringV(uint32_t level, const char* format, va_list args);
+
+    // Elements built from parts, for markup whose attributes vary: <name a='v' ...> (AddOpenTag),
+    // <name a='v' ...>text</name> (AddElement), </name> (AddCloseTag). Names are program text;
+    // attribute values and the text are escaped. 1 on success.
+    int AddOpenTag(uint32_t level, const char* name, const norv::XmlAttributes& attributes);
+    int AddElement(uint32_t level, const char* name, const norv::XmlAttributes& attributes,
+                   std::string_view text);
+    int AddCloseTag(uint32_t level, const char* name);
 
     // The exclude directories (one field per directory, named by the path) as
     //   <exclude> <directory>path</directory> ... </exclude>
@@ -52,6 +68,8 @@ public:
     ZUM_Config* GetConfig() const { return m_config; }
 
 private:
+    int AddLine(uint32_t level, std::string line);
+
     ZUM_Config* m_config;
     ZOA_StringList m_lines;
     uint64_t m_length = 0;
