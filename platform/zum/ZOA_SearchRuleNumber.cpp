@@ -53,7 +53,7 @@ int ZOA_SearchRuleNumber::SetValueText(std::string_view text, std::string* why) 
     }
     uint32_t unit = 0;
     const Unit* units = Units();
-    if (units && !tokens.empty() && !(tokens.back()[0] >= '0' && tokens.back()[0] <= '9')) {
+    if (units && tokens.size() >= 2 && !(tokens.back()[0] >= '0' && tokens.back()[0] <= '9')) {
         uint32_t n = 0;
         while (units[n].name && !norv::EqualsNoCase(tokens.back(), units[n].name))
             ++n;
