@@ -13,12 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -524,6 +526,30 @@ TEST(SearchRule, RulesThatReadTheDiskOrCannotBePrepared) {
     for (const char* text : {"10 XB", "1 2 3", "ten", "-5"})
         EXPECT_EQ(size->Init(text), 0) << text;
     EXPECT_EQ(size->GetValueText(), "10 MB");
+}
+
+TEST(SearchRule, OneListEvaluatedFromSeveralThreadsPreparesOnce) {
+    RuleClockScope clock("UTC0", Utc(2025, 3, 12, 12, 0, 0));
+    TruthFiles files;
+    ZOA_SearchRuleList list(nullptr);
+    list.SetRuleLogic(ZOA_RULE_LOGIC_OR);
+    AddLeaf(list, {ZOA_RULE_KIND_NAME, ZOA_RULE_OP_REGEX, "^notes$", 0});
+    AddLeaf(list, {ZOA_RULE_KIND_EXTENSION, ZOA_RULE_OP_EQ, "JPG", 0});
+    // No Init: the first evaluations race to prepare the rules.
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                const norv::RuleFile& f = files.f[i % 3];
+                const bool expected = i % 3 != 0;
+                if ((list.Evaluate(f, nullptr, 0, nullptr) != 0) != expected) ++wrong;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace
