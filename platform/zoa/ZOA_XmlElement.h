@@ -1,6 +1,7 @@
 // One element of a parsed XML document: its name, its text, its attributes ("properties") and its
 // child elements in document order (the list items). The element owns its children and deletes
-// them with itself.
+// them with itself: remove children through ClearElements, never through the list's own Clear or
+// delete operations, which leave the elements to the caller.
 //
 // Properties are one text field per attribute of the embedded configuration object, named by the
 // attribute. The parser delivers element and attribute names in upper case; values are kept as

@@ -117,6 +117,7 @@ bool FormatEscaped(std::string& out, const char* format, va_list args) {
         const bool isLong = length == "l";
         const bool isLongLong = length == "ll" || length == "q" || length == "j";
         const bool isSize = length == "z" || length == "t";
+        if ((conversion == 's' || conversion == 'c') && !length.empty()) return false; // wide texts
         switch (conversion) {
         case 's': {
             const char* text = va_arg(args, const char*);
