@@ -214,6 +214,11 @@ int ZOA_SearchRule::EnsurePrepared(norv::RuleContext& ctx) {
     return m_prepareOk ? 1 : 0;
 }
 
+int ZOA_SearchRule::IsReady() {
+    norv::RuleContext ctx;
+    return EnsurePrepared(ctx);
+}
+
 int ZOA_SearchRule::IsValid(char* message, uint32_t capacity) {
     norv::RuleContext ctx;
     int ok = EnsurePrepared(ctx);

@@ -134,6 +134,31 @@ struct RuleContext {
     }
 };
 
+// The record of a file task (ZOA_FileTask, or any type with its accessors): its file, times,
+// attributes and owner. A task without a full path gets directory and name joined in storage. The
+// task and storage must outlive the record.
+template <class Task> RuleFile RuleFileFromTask(Task& task, std::string& storage) {
+    RuleFile file;
+    file.name = task.GetFileName();
+    file.directory = task.GetDirName();
+    file.extension = task.GetFileExt();
+    file.owner = task.GetUserName();
+    file.size = task.GetSize();
+    const auto* date = task.GetFileDate();
+    file.creationTime = date->creationTime;
+    file.modificationTime = date->modificationTime;
+    file.accessTime = date->accessTime;
+    file.attributes = task.GetAttributes();
+    file.fullPath = task.GetFullPath();
+    if (file.fullPath.empty() && !file.name.empty()) {
+        storage.assign(file.directory);
+        if (!storage.empty() && storage.back() != '/') storage += '/';
+        storage += file.name;
+        file.fullPath = storage;
+    }
+    return file;
+}
+
 // The clock of the relative date operators (absolute time); null restores the system clock.
 using RuleClock = uint64_t (*)();
 void SetRuleClock(RuleClock clock);
@@ -214,6 +239,8 @@ public:
     virtual int SetValueText(std::string_view text, std::string* why) = 0;
     // 1 when the kind takes the operator.
     virtual int IsOperatorAllowed(uint32_t op) const = 0;
+    // Prepares the rule (once) and gives 1 when it can be evaluated; quiet, unlike Init.
+    virtual int IsReady();
 
 protected:
     // Builds what evaluation needs from operator, flags and value; 0 with the reason.

@@ -254,6 +254,12 @@ int ZOA_SearchRuleList::IsValid(char* message, uint32_t capacity) {
     return 1;
 }
 
+int ZOA_SearchRuleList::IsReady() {
+    for (ZOA_ListItem<ZOA_SearchRule*>& item : m_rules)
+        if (!item.GetData()->IsReady()) return 0;
+    return 1;
+}
+
 int ZOA_SearchRuleList::IsForDirsOnly() {
     if (m_rules.Count() == 0) return 0;
     for (ZOA_ListItem<ZOA_SearchRule*>& item : m_rules)

@@ -4,6 +4,7 @@
 // the disk (content, group, pattern files).
 #include "TestSupport.h"
 #include "ZOA_Event.h"
+#include "ZOA_FileInfo.h"
 #include "ZOA_FileOwner.h"
 #include "ZOA_Report.h"
 #include "ZOA_SearchRuleContent.h"
@@ -526,6 +527,57 @@ TEST(SearchRule, RulesThatReadTheDiskOrCannotBePrepared) {
     for (const char* text : {"10 XB", "1 2 3", "ten", "-5"})
         EXPECT_EQ(size->Init(text), 0) << text;
     EXPECT_EQ(size->GetValueText(), "10 MB");
+}
+
+// A record with the accessors of a file task, as the scanner and the report threads fill them.
+struct TaskRecord {
+    std::string fullPath, name, dir, ext, user;
+    uint64_t size = 0;
+    ZOA_FILE_DATE date{};
+    uint32_t attributes = 0;
+    const char* GetFullPath() const { return fullPath.c_str(); }
+    const char* GetFileName() const { return name.c_str(); }
+    const char* GetDirName() const { return dir.c_str(); }
+    const char* GetFileExt() const { return ext.c_str(); }
+    const char* GetUserName() const { return user.c_str(); }
+    uint64_t GetSize() const { return size; }
+    ZOA_FILE_DATE* GetFileDate() { return &date; }
+    uint32_t GetAttributes() const { return attributes; }
+};
+
+TEST(SearchRule, FileTasksAreEvaluatedAndProcessed) {
+    RuleClockScope clock("UTC0", Utc(2025, 3, 12, 12, 0, 0));
+    norv::test::TempDir dir;
+    norv::test::WriteFile(dir / "photo.jpg", "JFIF body");
+    TaskRecord task;
+    task.name = "photo.jpg";
+    task.dir = dir.path() + "/";
+    task.ext = "jpg";
+    task.user = "carol";
+    task.size = 9;
+    task.date.modificationTime = Utc(2025, 3, 11, 10, 0, 0);
+
+    ZOA_SearchRuleList list(nullptr);
+    list.SetRuleLogic(ZOA_RULE_LOGIC_AND);
+    AddLeaf(list, {ZOA_RULE_KIND_OWNER, ZOA_RULE_OP_EQ, "CAROL", 0});
+    AddLeaf(list, {ZOA_RULE_KIND_MODIFICATION_AGE, ZOA_RULE_OP_EQ, "1", 0});
+    AddLeaf(list, {ZOA_RULE_KIND_CONTENT, ZOA_RULE_OP_CS, "jfif", 0}); // reads the joined path
+    uint32_t error = 7;
+    EXPECT_EQ(list.Evaluate(&task, nullptr, 0, &error), 1);
+    EXPECT_EQ(error, 0u);
+
+    ZOA_SEARCH_RESULT result;
+    EXPECT_EQ(list.DoProcess(&task, nullptr, 0, &result, &error), 1);
+    EXPECT_EQ(result.status, 1u);
+    task.fullPath = dir / "missing.jpg"; // a full path wins over directory and name
+    EXPECT_EQ(list.DoProcess(&task, nullptr, 0, &result, &error), 1);
+    EXPECT_EQ(result.status, 0u);
+    EXPECT_EQ(error, static_cast<uint32_t>(ENOENT));
+
+    AddLeaf(list, {ZOA_RULE_KIND_SIZE, ZOA_RULE_OP_EQ, "1", 0})->SetOperator(ZOA_RULE_OP_IN);
+    EXPECT_EQ(list.DoProcess(&task, nullptr, 0, &result, &error), 0);
+    EXPECT_EQ(error, ZOA_ERR_RULE_INVALID);
+    EXPECT_EQ(list.Evaluate(static_cast<TaskRecord*>(nullptr), nullptr, 0, &error), 0);
 }
 
 TEST(SearchRule, OneListEvaluatedFromSeveralThreadsPreparesOnce) {
