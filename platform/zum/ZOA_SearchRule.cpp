@@ -80,8 +80,6 @@ uint64_t RuleNow() {
 
 } // namespace norv
 
-using namespace norv::searchrule_detail;
-
 ZOA_SearchRule::ZOA_SearchRule(ZUM_ConfigUser* user, uint32_t kind) : m_user(user), m_ruleType(kind) {
     const ZOA_SEARCH_RULE_FACTORY* entry = ZOA_SearchRuleFactory::FindKind(kind);
     if (entry) m_operator = entry->defaultOperator;
@@ -91,11 +89,11 @@ ZOA_SearchRule::ZOA_SearchRule(ZUM_ConfigUser* user, uint32_t kind) : m_user(use
 ZOA_SearchRule::~ZOA_SearchRule() = default;
 
 const char* ZOA_SearchRule::GetOpDescriptor(uint32_t op) {
-    return op < ZOA_RULE_OP_COUNT ? kOperators[op].descriptor : "";
+    return op < ZOA_RULE_OP_COUNT ? norv::searchrule_detail::kOperators[op].descriptor : "";
 }
 
 const char* ZOA_SearchRule::GetOpDescriptorEx(uint32_t op) {
-    return op < ZOA_RULE_OP_COUNT ? kOperators[op].code : "";
+    return op < ZOA_RULE_OP_COUNT ? norv::searchrule_detail::kOperators[op].code : "";
 }
 
 int ZOA_SearchRule::FindOperator(const char* text, uint32_t* op) {
@@ -106,13 +104,13 @@ int ZOA_SearchRule::FindOperator(const char* text, uint32_t* op) {
     while (!v.empty() && norv::IsAsciiSpace(v.back()))
         v.remove_suffix(1);
     uint32_t value = 0;
-    if (ParseUnsigned(v, &value)) {
+    if (norv::searchrule_detail::ParseUnsigned(v, &value)) {
         if (value >= ZOA_RULE_OP_COUNT) return 0;
         if (op) *op = value;
         return 1;
     }
     for (uint32_t i = 0; i < ZOA_RULE_OP_COUNT; ++i) {
-        if (norv::EqualsNoCase(v, kOperators[i].code)) {
+        if (norv::EqualsNoCase(v, norv::searchrule_detail::kOperators[i].code)) {
             if (op) *op = i;
             return 1;
         }

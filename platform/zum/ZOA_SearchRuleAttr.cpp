@@ -33,8 +33,6 @@ bool ParseMask(std::string_view token, uint32_t* bits) {
 
 } // namespace norv::searchruleattr_detail
 
-using norv::searchruleattr_detail::kAttributes;
-
 ZOA_SearchRule* ZOA_SearchRuleAttr::Create(ZUM_ConfigUser* user, uint32_t kind) {
     return new (std::nothrow) ZOA_SearchRuleAttr(user, kind);
 }
@@ -57,7 +55,7 @@ uint32_t ZOA_SearchRuleAttr::GetFileInfoFlags(uint32_t* flags) {
 std::string ZOA_SearchRuleAttr::GetValueText() const {
     std::string text;
     uint32_t named = 0;
-    for (const auto& a : kAttributes) {
+    for (const auto& a : norv::searchruleattr_detail::kAttributes) {
         if (m_mask & a.bit) {
             if (!text.empty()) text += ' ';
             text += a.name;
@@ -86,7 +84,7 @@ int ZOA_SearchRuleAttr::SetValueText(std::string_view text, std::string* why) {
         std::string_view token = text.substr(start, i - start);
         uint32_t bits = 0;
         bool known = norv::searchruleattr_detail::ParseMask(token, &bits);
-        for (const auto& a : kAttributes)
+        for (const auto& a : norv::searchruleattr_detail::kAttributes)
             if (!known && norv::EqualsNoCase(token, a.name)) {
                 bits = a.bit;
                 known = true;

@@ -54,17 +54,15 @@ ZOA_SEARCH_RULE_FACTORY kCatalogue[] = {
 
 } // namespace norv::searchrulefactory_detail
 
-using norv::searchrulefactory_detail::kCatalogue;
-
 ZOA_SearchRuleFactory::ZOA_SearchRuleFactory(ZUM_ConfigUser* user, uint32_t mode)
     : m_user(user), m_mode(mode) {
-    for (ZOA_SEARCH_RULE_FACTORY& entry : kCatalogue)
+    for (ZOA_SEARCH_RULE_FACTORY& entry : norv::searchrulefactory_detail::kCatalogue)
         if (!m_kinds.AddItemToTail(&entry, entry.code, entry.kind)) return;
     m_valid = 1;
 }
 
 const ZOA_SEARCH_RULE_FACTORY* ZOA_SearchRuleFactory::FindKind(uint32_t kind) {
-    for (const ZOA_SEARCH_RULE_FACTORY& entry : kCatalogue)
+    for (const ZOA_SEARCH_RULE_FACTORY& entry : norv::searchrulefactory_detail::kCatalogue)
         if (entry.kind == kind) return &entry;
     return nullptr;
 }
@@ -75,7 +73,7 @@ const ZOA_SEARCH_RULE_FACTORY* ZOA_SearchRuleFactory::FindKind(const char* text)
     uint32_t kind = 0;
     auto r = std::from_chars(v.data(), v.data() + v.size(), kind, 10);
     if (!v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size()) return FindKind(kind);
-    for (const ZOA_SEARCH_RULE_FACTORY& entry : kCatalogue)
+    for (const ZOA_SEARCH_RULE_FACTORY& entry : norv::searchrulefactory_detail::kCatalogue)
         if (norv::EqualsNoCase(v, entry.code)) return &entry;
     return nullptr;
 }

@@ -29,8 +29,6 @@ bool SplitFirstId(std::string_view id, uint32_t* first, std::string_view* rest) 
 
 } // namespace norv::searchrulelist_detail
 
-using namespace norv::searchrulelist_detail;
-
 ZOA_SearchRuleList::ZOA_SearchRuleList(ZUM_ConfigUser* user) : ZOA_SearchRule(user, ZOA_RULE_KIND_LIST) {}
 
 ZOA_SearchRuleList::~ZOA_SearchRuleList() {
@@ -42,7 +40,7 @@ ZOA_SearchRule* ZOA_SearchRuleList::Create(ZUM_ConfigUser* user, uint32_t) {
 }
 
 const char* ZOA_SearchRuleList::GetRuleLogicDescr(uint32_t logic) {
-    return logic >= 1 && logic <= 4 ? kLogicNames[logic] : "OR";
+    return logic >= 1 && logic <= 4 ? norv::searchrulelist_detail::kLogicNames[logic] : "OR";
 }
 
 int ZOA_SearchRuleList::FindLogic(const char* text, uint32_t* logic) {
@@ -55,7 +53,7 @@ int ZOA_SearchRuleList::FindLogic(const char* text, uint32_t* logic) {
         return 1;
     }
     for (uint32_t i = 0; i < 5; ++i) {
-        if (norv::EqualsNoCase(v, kLogicNames[i])) {
+        if (norv::EqualsNoCase(v, norv::searchrulelist_detail::kLogicNames[i])) {
             if (logic) *logic = i;
             return 1;
         }
@@ -219,7 +217,7 @@ int ZOA_SearchRuleList::GetRuleById(const char* id, uint32_t flags, ZOA_SearchRu
     uint32_t first = 0;
     std::string_view rest;
     ZOA_SearchRule* rule = nullptr;
-    if (!SplitFirstId(id, &first, &rest) || !GetRule(first, &rule)) return 0;
+    if (!norv::searchrulelist_detail::SplitFirstId(id, &first, &rest) || !GetRule(first, &rule)) return 0;
     return rule->GetRuleById(std::string(rest).c_str(), 0, out);
 }
 

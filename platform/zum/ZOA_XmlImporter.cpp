@@ -48,11 +48,9 @@ bool CopyWhole(char* out, uint32_t capacity, const char* text) {
 
 } // namespace norv::xmlimport_detail
 
-using namespace norv::xmlimport_detail;
-
 int ZOA_XmlImporter::FindEnum(const ZOA_XML_ENUM* table, const char* text, uint32_t* value) {
     if (!table || !text) return 0;
-    std::string_view v = Trimmed(text);
+    std::string_view v = norv::xmlimport_detail::Trimmed(text);
     for (const ZOA_XML_ENUM* e = table; e->name; ++e) {
         if (norv::EqualsNoCase(v, e->name)) {
             if (value) *value = e->value;
@@ -71,20 +69,22 @@ const char* ZOA_XmlImporter::FindEnumName(const ZOA_XML_ENUM* table, uint32_t va
 int ZOA_XmlImporter::GetStringValue(ZOA_XmlElement* element, const char* name, char* out, uint32_t capacity,
                                     const char* defaultValue) {
     bool found;
-    const char* text = ValueText(element, name, &found);
-    return CopyWhole(out, capacity, found ? text : (defaultValue ? defaultValue : "")) ? 1 : 0;
+    const char* text = norv::xmlimport_detail::ValueText(element, name, &found);
+    return norv::xmlimport_detail::CopyWhole(out, capacity, found ? text : (defaultValue ? defaultValue : ""))
+               ? 1
+               : 0;
 }
 
 template <class T>
 static int ReadNumberValue(ZOA_XmlElement* element, const char* name, T* out, T defaultValue) {
     bool found;
-    const char* text = ValueText(element, name, &found);
+    const char* text = norv::xmlimport_detail::ValueText(element, name, &found);
     if (!out) return 0;
     if (!found) {
         *out = defaultValue;
         return 1;
     }
-    return ParseNumber(text, out) ? 1 : 0;
+    return norv::xmlimport_detail::ParseNumber(text, out) ? 1 : 0;
 }
 
 int ZOA_XmlImporter::GetNumValue(ZOA_XmlElement* element, const char* name, uint32_t* out,
@@ -106,7 +106,7 @@ int ZOA_XmlImporter::GetBoolValue(ZOA_XmlElement* element, const char* name, int
     static const ZOA_XML_ENUM kBooleans[] = {{1, "yes"}, {0, "no"}, {1, "true"}, {0, "false"}, {1, "on"},
                                              {0, "off"}, {1, "1"},  {0, "0"},    {0, nullptr}};
     bool found;
-    const char* text = ValueText(element, name, &found);
+    const char* text = norv::xmlimport_detail::ValueText(element, name, &found);
     if (!out) return 0;
     if (!found) {
         *out = defaultValue;
@@ -121,7 +121,7 @@ int ZOA_XmlImporter::GetBoolValue(ZOA_XmlElement* element, const char* name, int
 int ZOA_XmlImporter::GetEnumValue(ZOA_XmlElement* element, const char* name, const ZOA_XML_ENUM* table,
                                   uint32_t* out, uint32_t defaultValue) {
     bool found;
-    const char* text = ValueText(element, name, &found);
+    const char* text = norv::xmlimport_detail::ValueText(element, name, &found);
     if (!out) return 0;
     if (!found) {
         *out = defaultValue;
@@ -134,7 +134,7 @@ int ZOA_XmlImporter::GetStringProperty(ZOA_XmlElement* element, const char* name
                                        uint32_t capacity, const char* defaultValue) {
     const char* text = element ? element->GetProperty(name) : nullptr;
     if (!text) text = defaultValue;
-    return text && CopyWhole(out, capacity, text) ? 1 : 0;
+    return text && norv::xmlimport_detail::CopyWhole(out, capacity, text) ? 1 : 0;
 }
 
 int ZOA_XmlImporter::GetNumProperty(ZOA_XmlElement* element, const char* name, uint32_t* out,
@@ -145,7 +145,7 @@ int ZOA_XmlImporter::GetNumProperty(ZOA_XmlElement* element, const char* name, u
         *out = defaultValue;
         return 1;
     }
-    return ParseNumber(text, out) ? 1 : 0;
+    return norv::xmlimport_detail::ParseNumber(text, out) ? 1 : 0;
 }
 
 int ZOA_XmlImporter::GetEnumProperty(ZOA_XmlElement* element, const char* name, const ZOA_XML_ENUM* table,

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <string>
 
-namespace {
+namespace xmlparser_test {
 
 struct XmlEscapeCase {
     std::string in;
@@ -183,4 +183,4 @@ TEST(XmlParser, OptionsRefuseRepeatedElementsAndStripQuotes) {
     EXPECT_STREQ(a->GetValue(), "C:\\Program Files");
 }
 
-} // namespace
+} // namespace xmlparser_test

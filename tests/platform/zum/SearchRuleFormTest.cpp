@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace searchruleform_test {
 
 struct FormSpec {
     uint32_t id;
@@ -341,4 +341,4 @@ TEST(SearchRuleForm, NameTablesAndDescriptions) {
     EXPECT_EQ(owner->GetValueText(), "^alice$");
 }
 
-} // namespace
+} // namespace searchruleform_test

@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace searchrule_test {
 
 uint64_t g_ruleTestNow = 0;
 uint64_t RuleTestClock() {
@@ -604,4 +604,4 @@ TEST(SearchRule, OneListEvaluatedFromSeveralThreadsPreparesOnce) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
-} // namespace
+} // namespace searchrule_test

@@ -13,7 +13,7 @@
 #include <cstdarg>
 #include <string>
 
-namespace {
+namespace xmlexporter_test {
 
 TEST(XmlExporter, ValuesAreEscapedAndComeBackExactly) {
     const std::string name = "It's <b>&amp;</b> \"quoted\"\ttab\nline";
@@ -180,4 +180,4 @@ TEST(XmlImporter, TypedReadsUseDefaultsAndRefuseWhatTheyCannotRead) {
         << text;
 }
 
-} // namespace
+} // namespace xmlexporter_test
