@@ -77,6 +77,22 @@ const char* platformErrorText(uint32_t code) {
         return "Not a regular file";
     case ZOA_ERR_UNKNOWN_OWNER:
         return "The file owner has no user account";
+    case ZOA_ERR_XML_SYNTAX:
+        return "The XML document is not well-formed";
+    case ZOA_ERR_XML_TOO_LARGE:
+        return "The XML document is too large";
+    case ZOA_ERR_XML_DOCTYPE:
+        return "XML document type declarations are not accepted";
+    case ZOA_ERR_XML_TOO_DEEP:
+        return "XML elements are nested too deep";
+    case ZOA_ERR_XML_DUPLICATE:
+        return "An XML attribute or element is repeated";
+    case ZOA_ERR_RULE_STOPPED:
+        return "The rule evaluation was stopped";
+    case ZOA_ERR_RULE_INVALID:
+        return "The search rule cannot be evaluated as it is set";
+    case ZOA_ERR_RULE_LIMIT:
+        return "A regular expression reached its match limits";
     case ZOA_ERR_ZIP_FAILED:
         return "The ZIP archive could not be written";
     case ZOA_ERR_ZIP_STOPPED:

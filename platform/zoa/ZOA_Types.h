@@ -35,6 +35,16 @@ inline constexpr uint32_t ZOA_ERR_FILE_CHANGED = 100201;      // changed while i
 inline constexpr uint32_t ZOA_ERR_FILE_SIZE_CHANGED = 100202; // size differs from the one scanned
 inline constexpr uint32_t ZOA_ERR_NOT_REGULAR_FILE = 100203;  // a directory, pipe, socket or device
 inline constexpr uint32_t ZOA_ERR_UNKNOWN_OWNER = 100204;     // the owner's id has no account
+// XML documents.
+inline constexpr uint32_t ZOA_ERR_XML_SYNTAX = 100230;    // not well-formed
+inline constexpr uint32_t ZOA_ERR_XML_TOO_LARGE = 100231; // larger than the parser accepts
+inline constexpr uint32_t ZOA_ERR_XML_DOCTYPE = 100232;   // has a document type declaration
+inline constexpr uint32_t ZOA_ERR_XML_TOO_DEEP = 100233;  // elements nested too deep
+inline constexpr uint32_t ZOA_ERR_XML_DUPLICATE = 100234; // a repeated attribute or element
+// Search rules.
+inline constexpr uint32_t ZOA_ERR_RULE_STOPPED = 100240; // the evaluation was stopped
+inline constexpr uint32_t ZOA_ERR_RULE_INVALID = 100241; // the rule cannot be evaluated as it is set
+inline constexpr uint32_t ZOA_ERR_RULE_LIMIT = 100242;   // a regular expression hit its match limits
 // ZIP archives.
 inline constexpr uint32_t ZOA_ERR_ZIP_FAILED = 100250;     // the archive library failed
 inline constexpr uint32_t ZOA_ERR_ZIP_STOPPED = 100251;    // stopped on request
