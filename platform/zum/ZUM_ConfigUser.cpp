@@ -178,6 +178,9 @@ void ZUM_ConfigUser::ResetToDefaults() {
     m_exifTags.Clear();
     for (const auto& tag : norv::kDefaultExifTags)
         m_exifTags.AddField(tag.description, std::to_string(tag.tag).c_str());
+    m_rules.ClearAll();
+    m_rules.SetRuleLogic(ZOA_RULE_LOGIC_OR);
+    m_rules.SetMatchRequired(0);
     m_excludeDirs.Clear();
     for (const char* dir : norv::kDefaultExcludeDirs)
         m_excludeDirs.AddField(dir, "");
@@ -345,6 +348,9 @@ int ZUM_ConfigUser::Serialize(ZOA_ConfigObj* obj) const {
     if (!plugins || !m_pluginList.Serialize(plugins)) return 0;
     ZOA_ConfigObj* exif = obj->AddConfigObj("ExifTags");
     if (!exif || !exif->Load(&m_exifTags)) return 0;
+    // Serializing a rule list leaves it as it is; its Serialize is just not declared const.
+    ZOA_ConfigObj* rules = obj->AddConfigObj("Rules");
+    if (!rules || !const_cast<ZOA_SearchRuleList&>(m_rules).Serialize(rules)) return 0;
     ZOA_ConfigObj* exclude = obj->AddConfigObj("ExcludeDirs");
     if (!exclude || !exclude->Load(&m_excludeDirs)) return 0;
     ZOA_ConfigObj* users = obj->AddConfigObj("UserList");
@@ -469,6 +475,11 @@ int ZUM_ConfigUser::DeserializeChildren(ZOA_ConfigObj* obj) {
     }
     if (obj->GetField("PluginList", &child) && !m_pluginList.Deserialize(child)) return 0;
     if (obj->GetField("ExifTags", &child) && !m_exifTags.Load(child)) return 0;
+    // Rules that cannot be read here (a kind this build does not know) cost only the rules.
+    if (obj->GetField("Rules", &child) && !m_rules.Deserialize(child)) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZUM_ConfigUser::Deserialize: Cannot deserialize global rules");
+        m_rules.ClearAll();
+    }
     if (obj->GetField("ExcludeDirs", &child) && !m_excludeDirs.Load(child)) return 0;
     if (obj->GetField("UserList", &child) && !m_userList.Deserialize(child)) return 0;
     return 1;
@@ -589,5 +600,6 @@ void ZUM_ConfigUser::Show(FILE* out) const {
     std::fprintf(out, "Keyboard shortcuts:        %" PRIu32 "\n", m_keyboardShortcuts.Count());
     for (const ZOA_Field* field = m_advancedOptions.GetHead(); field; field = field->GetNext())
         std::fprintf(out, "Option %-40s %s\n", field->GetName(), field->GetValue() ? field->GetValue() : "");
+    std::fprintf(out, "Global rules:              %" PRIu32 "\n", m_rules.GetRuleCount());
     std::fprintf(out, "Server user accounts:      %" PRIu32 "\n", m_userList.Count());
 }

@@ -6,7 +6,7 @@
 // Stored form (Serialize / Deserialize): plain fields named as the members, among them "FileType"
 // (1011 for a user configuration) and "ProductType" (the type of the product configuration that
 // wrote it), and the child objects "KeyboardShortcuts", "AdvancedOptions", "PluginList",
-// "ExifTags", "ExcludeDirs" and "UserList". Deserialize leaves members whose keys are
+// "ExifTags", "Rules", "ExcludeDirs" and "UserList". Deserialize leaves members whose keys are
 // absent as they were and refuses an object whose "FileType" is another one.
 //
 // Passwords (e-mail, ODBC, server and connection logins, the accounts of UserList, the custom
@@ -24,6 +24,7 @@
 #include "ZOA_KeyCommand.h"
 #include "ZOA_List.h"
 #include "ZOA_LogOptions.h"
+#include "ZOA_SearchRuleList.h"
 #include "ZOA_Text.h"
 #include "ZOA_ZumUserList.h"
 
@@ -128,6 +129,8 @@ public:
     ZOA_LogOptions* GetTaskLogOptions() { return &m_taskLogOptions; }
     ZOA_LogOptions* GetMessageLogOptions() { return &m_messageLogOptions; }
     ZOA_ClsModuleList* GetPluginList() { return &m_pluginList; }
+    // Global rules: the rule list applied to every search.
+    ZOA_SearchRuleList* GetRules() { return &m_rules; }
     // Global exclude directories: field name = path, value "".
     ZOA_ConfigObj* GetExcludeDirs() { return &m_excludeDirs; }
     ZOA_ZumUserList* GetUserList() { return &m_userList; }
@@ -443,6 +446,7 @@ private:
     ZOA_ConfigObj m_advancedOptions{"AdvancedOptions"};
     ZOA_ClsModuleList m_pluginList;
     ZOA_ConfigObj m_exifTags{"ExifTags"};
+    ZOA_SearchRuleList m_rules{this};
     ZOA_ConfigObj m_excludeDirs{"ExcludeDirs"};
     ZOA_ZumUserList m_userList;
     ZOA_CrashLog m_crashLog;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(RecordNames, KeyCommandNames) {
+TEST(ConfigRecordNames, KeyCommandNames) {
     const struct {
         uint32_t id;
         const char* name;
@@ -22,7 +22,7 @@ TEST(RecordNames, KeyCommandNames) {
     }
 }
 
-TEST(RecordNames, PluginModeNamesAndMasterGroups) {
+TEST(ConfigRecordNames, PluginModeNamesAndMasterGroups) {
     const struct {
         uint32_t mode;
         const char* name;
@@ -40,7 +40,7 @@ TEST(RecordNames, PluginModeNamesAndMasterGroups) {
     }
 }
 
-TEST(RecordNames, LogFileExtensions) {
+TEST(ConfigRecordNames, LogFileExtensions) {
     const struct {
         uint32_t format;
         const char* extension;
@@ -53,7 +53,7 @@ TEST(RecordNames, LogFileExtensions) {
     }
 }
 
-TEST(RecordNames, SoundTypeOfFinalStatus) {
+TEST(ConfigRecordNames, SoundTypeOfFinalStatus) {
     const struct {
         uint32_t status;
         uint32_t sound;

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "ZOA_ConfigObj.h"
 #include "ZOA_Report.h"
+#include "ZOA_SearchRuleFactory.h"
 #include "ZUM_Config.h"
 #include "ZUM_MgmConfigUser.h"
 
@@ -201,6 +202,12 @@ void FillConfigUserRecords(ZUM_ConfigUser& u) {
     u.GetPluginList()->AddModule(module);
     u.GetExifTags()->AddField("Maker Note", "37500");
     u.GetExcludeDirs()->AddField("/home/user/.cache", "");
+    ZOA_SearchRuleFactory factory(&u, 1);
+    ZOA_SearchRule* rule = nullptr;
+    ASSERT_EQ(u.GetRules()->AddRule(&factory, ZOA_RULE_KIND_EXTENSION, &rule), 1);
+    std::string why;
+    ASSERT_EQ(rule->SetValueText("tmp", &why), 1) << why;
+    u.GetRules()->SetRuleLogic(ZOA_RULE_LOGIC_AND);
     auto* account = new ZOA_ZumUser();
     account->SetUserId(1);
     account->SetUserName("operator");
@@ -222,6 +229,12 @@ void ExpectConfigUserRecords(ZUM_ConfigUser& c) {
     EXPECT_EQ(c.GetPluginList()->IsModuleExists("Default File Classification Plugin"), 1);
     EXPECT_STREQ(c.GetExifTagDescription(37500), "Maker Note");
     EXPECT_EQ(c.GetExcludeDirs()->IsFieldExists("/home/user/.cache"), 1);
+    ASSERT_EQ(c.GetRules()->GetRuleCount(), 1u);
+    EXPECT_EQ(c.GetRules()->GetRuleLogic(), ZOA_RULE_LOGIC_AND);
+    ZOA_SearchRule* rule = nullptr;
+    ASSERT_EQ(c.GetRules()->GetRule(c.GetRules()->GetRuleList()->GetHead()->GetId(), &rule), 1);
+    EXPECT_EQ(rule->GetRuleType(), ZOA_RULE_KIND_EXTENSION);
+    EXPECT_EQ(rule->GetValueText(), "tmp");
     ZOA_ZumUser* account = nullptr;
     ASSERT_EQ(c.GetUserList()->GetUser("operator", &account), 1);
     EXPECT_STREQ(account->GetPassword(), "account-secret");
@@ -333,12 +346,24 @@ TEST(ConfigUser, AbsentKeysKeepValuesAndOtherFileTypesAreRefused) {
     EXPECT_EQ(user.GetMaxLogMessage(), 77u);
     EXPECT_STREQ(user.GetEmailServer(), "smtp.example.org");
 
+    // Global rules this build cannot read are dropped; the rest of the configuration still loads.
+    ZOA_ConfigObj withRules("UserConfig");
+    withRules.AddField("MaxLogMessage", uint32_t(78));
+    withRules.AddConfigObj("Rules")->AddField("RuleType", uint32_t(9999));
+    {
+        norv::ReportCapture rulesCapture;
+        ASSERT_EQ(user.Deserialize(nullptr, &withRules, 0xFFFFFFFFu), 1);
+        EXPECT_TRUE(rulesCapture.Contains("Cannot deserialize global rules", ZOA_LEVEL_ERROR));
+    }
+    EXPECT_EQ(user.GetMaxLogMessage(), 78u);
+    EXPECT_EQ(user.GetRules()->GetRuleCount(), 0u);
+
     ZOA_ConfigObj report("State");
     report.AddField("FileType", uint32_t(201));
     report.AddField("MaxLogMessage", uint32_t(1));
     norv::ReportCapture capture;
     EXPECT_EQ(user.Deserialize(nullptr, &report, 0xFFFFFFFFu), 0);
-    EXPECT_EQ(user.GetMaxLogMessage(), 77u);
+    EXPECT_EQ(user.GetMaxLogMessage(), 78u);
 }
 
 TEST(ConfigUser, KeyedStoreFileRoundTrip) {
