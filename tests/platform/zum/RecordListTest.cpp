@@ -53,7 +53,7 @@ template <class List, class... Flag> void RecordRoundTrip(const List& source, Li
     EXPECT_EQ(RecordBytes(again), bytes);
 }
 
-std::string ShowText(const ZOA_ZumUserList& list) {
+std::string UserListShowText(const ZOA_ZumUserList& list) {
     char* text = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&text, &size);
@@ -101,7 +101,7 @@ TEST(RecordLists, UserListRoundTripLookupsAndShow) {
     EXPECT_STREQ(found->GetUserName(), "admin");
     EXPECT_EQ(copy.GetUser(7u, &found), 0);
 
-    std::string shown = ShowText(copy);
+    std::string shown = UserListShowText(copy);
     EXPECT_NE(shown.find("admin"), std::string::npos);
     EXPECT_NE(shown.find("Operator"), std::string::npos);
     EXPECT_EQ(shown.find("s3cret"), std::string::npos);
