@@ -13,6 +13,7 @@
 // a directory's listing starts, 1 when it and everything below it are done.
 #pragma once
 
+#include "ScanFeeder.h"
 #include "ScanWalk.h"
 #include "ZOA_Event.h"
 #include "ZOA_ExcludeDirs.h"
@@ -147,6 +148,8 @@ public:
 
     // For the scanner threads.
     norv::ScanWalk& GetWalk() { return m_walk; }
+    norv::ScanFeeder& GetFeeder() { return m_feeder; }
+    const norv::ScanFeeder& GetFeeder() const { return m_feeder; }
     ZOA_Event& GetStopEvent() { return m_stopEvent; }
 
 private:
@@ -165,6 +168,7 @@ private:
     ZOA_ExcludeDirs m_excludeDirs;
     std::vector<norv::ScanInput> m_inputs;
     norv::ScanWalk m_walk;
+    norv::ScanFeeder m_feeder{this};
     ZOA_Event m_stopEvent{1, 0};
     std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};
     std::atomic<uint32_t> m_abortCode{0};
