@@ -100,6 +100,7 @@ int ZOA_FileScanner::StartProcess() {
         return 0;
     }
     DeleteWorkers();
+    m_feeder.Discard(); // anything a scan that was never stopped left behind
     m_stopEvent.Reset();
     m_abortCode.store(0);
     m_walk.SetExcludeDirs(&m_excludeDirs);

@@ -4,8 +4,9 @@
 // The engine owns the tasks: the scanner takes a free task from its input queue, fills it (name,
 // directory, extension, full path, size, times, attributes, link flag, hard-link count, identity,
 // owner id, and the owner's name when asked) from the one statx it made of the entry, and pushes it
-// into its output queue. Regular files and symbolic links become tasks; directories are walked
-// (see ScanWalk.h for the rules); pipes, sockets and devices are passed over.
+// into its output queue; tasks move in batches, through one feeder at a time (ScanFeeder.h).
+// Regular files and symbolic links become tasks; directories are walked (see ScanWalk.h for the
+// rules); pipes, sockets and devices are passed over.
 //
 // Status: 10 idle, 11 running, 1 when every input was walked (per-directory errors are in the
 // process log), 0 with an abort code when an input could not be walked at all, 17 when StopAll
