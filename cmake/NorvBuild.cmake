@@ -7,6 +7,10 @@ if(NORV_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -Wformat=2 -Werror=format-security)
+# GCC 12 gives false -Wrestrict reports inside std::string at -O3 (GCC bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+endif()
 
 if(NORV_SANITIZE)
   add_compile_options(-fsanitize=${NORV_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

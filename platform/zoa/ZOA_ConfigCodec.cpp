@@ -354,8 +354,7 @@ private:
 } // namespace norv::cfgcodec
 
 int ZOA_ConfigObj::Serialize(std::vector<uint8_t>& out) const {
-    out.clear();
-    out.insert(out.end(), norv::cfgcodec::kBinaryMagic, norv::cfgcodec::kBinaryMagic + 4);
+    out.assign(norv::cfgcodec::kBinaryMagic, norv::cfgcodec::kBinaryMagic + 4);
     norv::cfgcodec::PutU32(out, norv::cfgcodec::kBinaryVersion);
     const char* why = nullptr;
     if (!norv::cfgcodec::EncodeBinaryNode(this, 1, out, &why)) {

@@ -6,7 +6,7 @@
 //   - binary: Serialize(std::vector<uint8_t>&) / Deserialize(bytes, size), for messages and the
 //     keyed store;
 //   - text lines: Serialize(norv::ConfigLineSink&) / Deserialize(norv::ConfigLineSource&), for line
-//     files such as native reports;
+//     files such as native reports (Serialize/Deserialize(ZOA_StringStor*) put them in a line file);
 //   - keyed store: Save / Load(path, key text, error), the binary form in an envelope with an
 //     HMAC-SHA-256 under the key text.
 // Decoders distrust their input: every failure leaves the object as it was and reports why.
@@ -16,6 +16,8 @@
 
 #include <string>
 #include <vector>
+
+class ZOA_StringStor;
 
 // Error codes of the keyed store and the cipher are in ZOA_Types.h (ZOA_ERR_CONFIG_*).
 
@@ -141,6 +143,10 @@ public:
     // Text-lines form: the lines of one tree; Deserialize reads exactly those lines.
     int Serialize(norv::ConfigLineSink& sink) const;
     int Deserialize(norv::ConfigLineSource& source);
+    // The same lines in a string-store file, written at or read from its current position; a
+    // read stops right after the tree, so the file's next section follows.
+    int Serialize(ZOA_StringStor* store) const;
+    int Deserialize(ZOA_StringStor* store);
 
     // Keyed store file. Load: 0 with ZOA_ERR_CONFIG_NOT_FOUND for a missing file, with
     // ZOA_ERR_CONFIG_CORRUPT for a damaged one; the object changes only on success.

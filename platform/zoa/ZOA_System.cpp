@@ -79,6 +79,58 @@ const char* platformErrorText(uint32_t code) {
         return "Not a regular file";
     case ZOA_ERR_UNKNOWN_OWNER:
         return "The file owner has no user account";
+    case ZOA_ERR_XML_SYNTAX:
+        return "The XML document is not well-formed";
+    case ZOA_ERR_XML_TOO_LARGE:
+        return "The XML document is too large";
+    case ZOA_ERR_XML_DOCTYPE:
+        return "XML document type declarations are not accepted";
+    case ZOA_ERR_XML_TOO_DEEP:
+        return "XML elements are nested too deep";
+    case ZOA_ERR_XML_DUPLICATE:
+        return "An XML attribute or element is repeated";
+    case ZOA_ERR_RULE_STOPPED:
+        return "The rule evaluation was stopped";
+    case ZOA_ERR_RULE_INVALID:
+        return "The search rule cannot be evaluated as it is set";
+    case ZOA_ERR_RULE_LIMIT:
+        return "A regular expression reached its match limits";
+    case ZOA_ERR_ZIP_FAILED:
+        return "The ZIP archive could not be written";
+    case ZOA_ERR_ZIP_STOPPED:
+        return "Compression was stopped";
+    case ZOA_ERR_ZIP_ENTRY_NAME:
+        return "The name of the ZIP entry is not usable or already taken";
+    case ZOA_ERR_ZIP_STATE:
+        return "The ZIP archive or entry is not open";
+    case ZOA_ERR_ZIP_VERIFY:
+        return "The written ZIP archive failed its check";
+    case ZOA_ERR_ZIP_EMPTY:
+        return "The ZIP archive has no entries";
+    case ZOA_ERR_SMTP_CONNECT:
+        return "Cannot connect to the SMTP server";
+    case ZOA_ERR_SMTP_RESOLVE:
+        return "The SMTP server name cannot be resolved";
+    case ZOA_ERR_SMTP_NO_TLS:
+        return "The SMTP server does not offer a secure connection";
+    case ZOA_ERR_SMTP_TLS:
+        return "The secure connection to the SMTP server failed";
+    case ZOA_ERR_SMTP_CERTIFICATE:
+        return "The SMTP server's certificate is not trusted";
+    case ZOA_ERR_SMTP_LOGIN:
+        return "The SMTP server refused the login";
+    case ZOA_ERR_SMTP_REFUSED:
+        return "The SMTP server refused the sender, a recipient or the message";
+    case ZOA_ERR_SMTP_TIMEOUT:
+        return "The SMTP server did not answer in time";
+    case ZOA_ERR_SMTP_ADDRESS:
+        return "An e-mail address is missing or not valid";
+    case ZOA_ERR_SMTP_ARGUMENT:
+        return "No SMTP server is set or connected";
+    case ZOA_ERR_SMTP_ATTACHMENT:
+        return "The e-mail attachment cannot be read";
+    case ZOA_ERR_SMTP_FAILED:
+        return "The e-mail could not be sent";
     default:
         return nullptr;
     }

@@ -36,6 +36,36 @@ inline constexpr uint32_t ZOA_ERR_FILE_CHANGED = 100201;      // changed while i
 inline constexpr uint32_t ZOA_ERR_FILE_SIZE_CHANGED = 100202; // size differs from the one scanned
 inline constexpr uint32_t ZOA_ERR_NOT_REGULAR_FILE = 100203;  // a directory, pipe, socket or device
 inline constexpr uint32_t ZOA_ERR_UNKNOWN_OWNER = 100204;     // the owner's id has no account
+// XML documents.
+inline constexpr uint32_t ZOA_ERR_XML_SYNTAX = 100230;    // not well-formed
+inline constexpr uint32_t ZOA_ERR_XML_TOO_LARGE = 100231; // larger than the parser accepts
+inline constexpr uint32_t ZOA_ERR_XML_DOCTYPE = 100232;   // has a document type declaration
+inline constexpr uint32_t ZOA_ERR_XML_TOO_DEEP = 100233;  // elements nested too deep
+inline constexpr uint32_t ZOA_ERR_XML_DUPLICATE = 100234; // a repeated attribute or element
+// Search rules.
+inline constexpr uint32_t ZOA_ERR_RULE_STOPPED = 100240; // the evaluation was stopped
+inline constexpr uint32_t ZOA_ERR_RULE_INVALID = 100241; // the rule cannot be evaluated as it is set
+inline constexpr uint32_t ZOA_ERR_RULE_LIMIT = 100242;   // a regular expression hit its match limits
+// ZIP archives.
+inline constexpr uint32_t ZOA_ERR_ZIP_FAILED = 100250;     // the archive library failed
+inline constexpr uint32_t ZOA_ERR_ZIP_STOPPED = 100251;    // stopped on request
+inline constexpr uint32_t ZOA_ERR_ZIP_ENTRY_NAME = 100252; // no usable entry name, or one already used
+inline constexpr uint32_t ZOA_ERR_ZIP_STATE = 100253;      // no archive or entry open, or one still open
+inline constexpr uint32_t ZOA_ERR_ZIP_VERIFY = 100254;     // the written archive did not read back right
+inline constexpr uint32_t ZOA_ERR_ZIP_EMPTY = 100255;      // closed without any entry
+// SMTP.
+inline constexpr uint32_t ZOA_ERR_SMTP_CONNECT = 100260;     // no connection to the server
+inline constexpr uint32_t ZOA_ERR_SMTP_RESOLVE = 100261;     // the server name is unknown
+inline constexpr uint32_t ZOA_ERR_SMTP_NO_TLS = 100262;      // the server offers no secure connection
+inline constexpr uint32_t ZOA_ERR_SMTP_TLS = 100263;         // the secure connection failed
+inline constexpr uint32_t ZOA_ERR_SMTP_CERTIFICATE = 100264; // the server's certificate is not trusted
+inline constexpr uint32_t ZOA_ERR_SMTP_LOGIN = 100265;       // the login was refused
+inline constexpr uint32_t ZOA_ERR_SMTP_REFUSED = 100266;     // the sender, a recipient or the message was refused
+inline constexpr uint32_t ZOA_ERR_SMTP_TIMEOUT = 100267;     // the server did not answer in time
+inline constexpr uint32_t ZOA_ERR_SMTP_ADDRESS = 100268;     // an address is missing or not valid
+inline constexpr uint32_t ZOA_ERR_SMTP_ARGUMENT = 100269;    // no server, or not connected
+inline constexpr uint32_t ZOA_ERR_SMTP_ATTACHMENT = 100270;  // the attachment cannot be read
+inline constexpr uint32_t ZOA_ERR_SMTP_FAILED = 100271;      // any other failure of the transfer
 
 // Process status codes shared by every long-running worker.
 inline constexpr uint32_t ZOA_STATUS_ERROR = 0;

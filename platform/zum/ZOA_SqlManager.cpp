@@ -2,8 +2,12 @@
 
 #include "OdbcStatement.h"
 #include "SqlTransaction.h"
+#include "ZOA_ConfigObj.h"
 #include "ZOA_Report.h"
 #include "ZOA_SqlReportInfo.h"
+#include "ZOA_SqlReportList.h"
+#include "ZOA_SysDir.h"
+#include "ZOA_Text.h"
 
 #include <cstring>
 
@@ -35,9 +39,21 @@ int ZOA_SqlManager::Failed(const char* method, const std::string& text) {
 
 int ZOA_SqlManager::Connect(const char* dataSource, const char* user, const char* password, char* errorText,
                             uint32_t capacity) {
-    if ((!dataSource || !*dataSource) && !m_defaultDatabase.empty())
-        return ConnectEmbedded(m_defaultDatabase.c_str(), errorText, capacity);
-    return ZOA_SqlInterface::Connect(dataSource, user, password, errorText, capacity);
+    if (dataSource && *dataSource)
+        return ZOA_SqlInterface::Connect(dataSource, user, password, errorText, capacity);
+    std::string file = m_defaultDatabase;
+    if (file.empty() && !GetStandardDatabaseFile(&file)) {
+        if (errorText && capacity) norv::CopyText(errorText, capacity, "cannot find the user data directory");
+        return Failed("Connect", "cannot find the user data directory");
+    }
+    return ConnectEmbedded(file.c_str(), errorText, capacity);
+}
+
+int ZOA_SqlManager::GetStandardDatabaseFile(std::string* path) {
+    char dir[ZOA_MAX_PATH];
+    if (!path || !ZOA_GetUserAppDataDir(dir, sizeof dir)) return 0;
+    *path = std::string(dir) + "/" + ZOA_SQL_DEFAULT_DATABASE;
+    return 1;
 }
 
 void ZOA_SqlManager::ResetState() {
@@ -274,6 +290,7 @@ bool sqlMgrReadInfo(norv::OdbcStatement& statement, ZOA_SqlReportInfo* info) {
     info->SetReportId(id);
     info->SetReportType(type);
     info->SetReportStatus(status);
+    // A date or time in another form (a database written by another program) stays empty.
     info->SetDateText(text[0].c_str());
     info->SetTimeText(text[1].c_str());
     info->SetHostName(text[2].c_str());
@@ -307,29 +324,65 @@ int ZOA_SqlManager::GetReportInfo(uint32_t reportId, ZOA_SqlReportInfo* info) {
     return 1;
 }
 
-int ZOA_SqlManager::GetReportInfoList(uint32_t type, std::vector<std::unique_ptr<ZOA_SqlReportInfo>>* list) {
+int ZOA_SqlManager::GetReportInfoList(uint32_t type, ZOA_SqlReportList* list, uint32_t status) {
     if (!list) return 0;
-    list->clear();
     if (!IsConnected()) return Failed("GetReportInfoList", "not connected");
     if (!IsTableExists(ZOA_SQL_REPORTS_TABLE)) return 1;
     auto statement = NewStatement();
     if (!statement) return Failed("GetReportInfoList", GetLastError());
     std::string query = std::string("SELECT ") + kSqlMgrReportColumns + " FROM " + ZOA_SQL_REPORTS_TABLE +
-                        " WHERE rstatus = ?" + (type == ZOA_NO_ID ? "" : " AND rtype = ?") + " ORDER BY id";
+                        " WHERE 1 = 1" + (status == ZOA_NO_ID ? "" : " AND rstatus = ?") +
+                        (type == ZOA_NO_ID ? "" : " AND rtype = ?") + " ORDER BY id";
     if (!statement->Prepare(query)) return Failed("GetReportInfoList", statement->LastError());
-    statement->BindUInt32(1, ZOA_SQL_REPORT_STORED);
-    if (type != ZOA_NO_ID) statement->BindUInt32(2, type);
+    int parameter = 1;
+    if (status != ZOA_NO_ID) statement->BindUInt32(parameter++, status);
+    if (type != ZOA_NO_ID) statement->BindUInt32(parameter++, type);
     if (!statement->Execute()) return Failed("GetReportInfoList", statement->LastError());
+    // Read everything first, so that a failure leaves the caller's list as it was.
+    ZOA_SqlReportList rows;
     for (;;) {
         int fetched = statement->Fetch();
-        if (fetched == 0) return 1;
-        auto info = std::make_unique<ZOA_SqlReportInfo>();
-        if (fetched < 0 || !sqlMgrReadInfo(*statement, info.get())) {
-            list->clear();
+        if (fetched == 0) break;
+        ZOA_SqlReportInfo info;
+        if (fetched < 0 || !sqlMgrReadInfo(*statement, &info))
             return Failed("GetReportInfoList", statement->LastError());
-        }
-        list->push_back(std::move(info));
+        if (!rows.AddReportInfo(info)) return Failed("GetReportInfoList", "out of memory");
     }
+    ZOA_SqlReportInfo* info = nullptr;
+    uint32_t moved = 0;
+    while (rows.GetHeadItem(&info)) {
+        if (!list->AddItemToTail(info, info->GetReportId())) {
+            for (; moved > 0; --moved) { // give the caller's list back as it was
+                ZOA_SqlReportInfo* added = nullptr;
+                list->GetTailItem(&added);
+                list->DeleteTailItem();
+                delete added;
+            }
+            return Failed("GetReportInfoList", "out of memory");
+        }
+        rows.DeleteHeadItem(); // the record now belongs to the caller's list
+        ++moved;
+    }
+    return 1;
+}
+
+int ZOA_SqlManager::SaveReportState(const ZOA_ConfigObj* state, uint32_t reportId) {
+    if (!state) return 0;
+    std::vector<uint8_t> bytes;
+    if (!state->Serialize(bytes)) return Failed("SaveReportState", "cannot encode the report state");
+    return SaveReportStateData(std::string(bytes.begin(), bytes.end()), reportId);
+}
+
+int ZOA_SqlManager::LoadReportState(ZOA_ConfigObj* state, uint32_t reportId) {
+    if (!state) return 0;
+    std::string bytes;
+    if (!LoadReportStateData(reportId, &bytes)) return 0;
+    ZOA_ConfigObj decoded;
+    if (!decoded.Deserialize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+        return Failed("LoadReportState", "damaged state of report " + std::to_string(reportId));
+    state->Clear();
+    state->TakeChildren(&decoded);
+    return 1;
 }
 
 int ZOA_SqlManager::SaveReportStateData(const std::string& state, uint32_t reportId) {

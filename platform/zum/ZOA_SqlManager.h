@@ -6,9 +6,13 @@
 // bytes of a report). A report's own tables are "rp_<id>_sets", "_files", "_dirs" and "_users",
 // made from the schema kinds "DupSets", "DupFiles", "PathHash" and "UserList". Every value goes
 // into statements as a bound parameter.
+//
+// Without a data source the manager uses the embedded SQLite database, by default the file
+// "norvale.db" in the user's data directory (ZOA_GetUserAppDataDir; docs/formats/report-database.md).
 #pragma once
 
 #include "ZOA_SqlInterface.h"
+#include "ZOA_SqlReportInfo.h"
 
 #include <memory>
 #include <string>
@@ -18,10 +22,12 @@
 class ZUM_Config;
 class ZUM_ConfigUser;
 class ZOA_ConfigObj;
-class ZOA_SqlReportInfo;
+class ZOA_SqlReportList;
 
 inline constexpr const char* ZOA_SQL_REPORTS_TABLE = "rp_reports";
 inline constexpr const char* ZOA_SQL_STATES_TABLE = "rp_states";
+// File name of the default embedded database in the data directory.
+inline constexpr const char* ZOA_SQL_DEFAULT_DATABASE = "norvale.db";
 
 class ZOA_SqlManager : public ZOA_SqlInterface {
 public:
@@ -29,12 +35,15 @@ public:
     ZOA_SqlManager(ZUM_Config* config, ZUM_ConfigUser* userConfig, ZOA_ConfigObj* params);
     ~ZOA_SqlManager() override;
 
-    // An empty data source connects to the default database file, when one is set.
+    // An empty data source connects to the default database file: the one set with
+    // SetDefaultDatabaseFile, else <data directory>/norvale.db (the directory is made when missing).
     int Connect(const char* dataSource, const char* user, const char* password, char* errorText,
                 uint32_t capacity) override;
-    // The SQLite file used when no data source is given (the data directory's database).
+    // The SQLite file used when no data source is given; null or "" goes back to the default.
     void SetDefaultDatabaseFile(const char* path) { m_defaultDatabase = path ? path : ""; }
     const char* GetDefaultDatabaseFile() const { return m_defaultDatabase.c_str(); }
+    // <data directory>/norvale.db; 0 when the data directory cannot be had.
+    static int GetStandardDatabaseFile(std::string* path);
 
     ZUM_Config* GetConfig() const { return m_config; }
     ZUM_ConfigUser* GetUserConfig() const { return m_userConfig; }
@@ -90,9 +99,16 @@ public:
     int IsReportExists(uint32_t type, const char* date, const char* time, const char* hostName,
                        uint32_t* reportId);
     int GetReportInfo(uint32_t reportId, ZOA_SqlReportInfo* info);
-    // The complete reports of a type (all ones: every type) in id order.
-    int GetReportInfoList(uint32_t type, std::vector<std::unique_ptr<ZOA_SqlReportInfo>>* list);
-    // The state of a report as bytes (the encoded state object), replacing any earlier one.
+    // Appends the reports of a type (all ones: every type) with a status (all ones: any status;
+    // by default the complete ones) in id order, item id = report id. On failure the list is left
+    // as it was.
+    int GetReportInfoList(uint32_t type, ZOA_SqlReportList* list, uint32_t status = ZOA_SQL_REPORT_STORED);
+    // The state object of a report, stored in its binary form and replacing any earlier one.
+    int SaveReportState(const ZOA_ConfigObj* state, uint32_t reportId);
+    // Replaces the object's children with the stored state (its name stays); 0, with the object
+    // unchanged, when there is no state or it does not decode.
+    int LoadReportState(ZOA_ConfigObj* state, uint32_t reportId);
+    // The same as bytes.
     int SaveReportStateData(const std::string& state, uint32_t reportId);
     int LoadReportStateData(uint32_t reportId, std::string* state);
 

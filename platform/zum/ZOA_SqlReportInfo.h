@@ -1,8 +1,17 @@
 // One stored report as the report database lists it.
+//
+// The database keeps date and time as texts ("2024/03/05", "09:05:00"); the record holds them as
+// date and time records. Configuration-object form: "ReportId", "ReportType", "ReportStatus",
+// "Date" (the stored date text), "Time" (the stored time text, ".mmm" appended when there are
+// milliseconds), "HostName", "UserName", "ReportTitle", "Label", "InputSignature",
+// "InputDescription", "TotalFiles" (32-bit), "TotalSpace" (64-bit). Plain data: copies are whole.
 #pragma once
 
 #include "ZOA_Object.h"
+#include "ZOA_Time.h"
 #include "ZOA_Types.h"
+
+class ZOA_ConfigObj;
 
 // Report types of the report database.
 inline constexpr uint32_t ZOA_SQL_REPORT_DUPLICATES = 201;
@@ -27,11 +36,13 @@ public:
     void SetReportType(uint32_t type) { m_reportType = type; }
     uint32_t GetReportStatus() const { return m_reportStatus; }
     void SetReportStatus(uint32_t status) { m_reportStatus = status; }
-    // The report's date and time texts as stored with it.
-    const char* GetDateText() const { return m_dateText; }
-    void SetDateText(const char* text);
-    const char* GetTimeText() const { return m_timeText; }
-    void SetTimeText(const char* text);
+    // The record itself; Set copies the given record (null leaves the field).
+    tagZOA_DATE* GetDate() { return &m_date; }
+    const tagZOA_DATE* GetDate() const { return &m_date; }
+    void SetDate(const tagZOA_DATE* date);
+    tagZOA_TIME* GetTime() { return &m_time; }
+    const tagZOA_TIME* GetTime() const { return &m_time; }
+    void SetTime(const tagZOA_TIME* time);
     const char* GetHostName() const { return m_hostName; }
     void SetHostName(const char* text);
     const char* GetUserName() const { return m_userName; }
@@ -51,12 +62,24 @@ public:
 
     const char* GetTypeDescription() const;
 
+    // The stored texts of date and time, and back: "2024/03/05" (also "2024-03-05") and
+    // "09:05:00" (with an optional ".mmm"). A text that is not a valid date or time gives 0 and
+    // leaves the record; the day of the week is computed.
+    void FormatDateText(char* text, size_t capacity) const;
+    void FormatTimeText(char* text, size_t capacity) const;
+    int SetDateText(const char* text);
+    int SetTimeText(const char* text);
+
+    int Serialize(ZOA_ConfigObj* obj) const;
+    // Absent keys leave their fields; a date or time that does not parse gives 0.
+    int Deserialize(ZOA_ConfigObj* obj);
+
 private:
     uint32_t m_reportId = 0;
     uint32_t m_reportType = 0;
     uint32_t m_reportStatus = 0;
-    char m_dateText[ZOA_SHORT_TEXT] = {};
-    char m_timeText[ZOA_SHORT_TEXT] = {};
+    tagZOA_DATE m_date = {};
+    tagZOA_TIME m_time = {};
     char m_hostName[ZOA_MAX_NAME] = {};
     char m_userName[ZOA_MAX_NAME] = {};
     char m_reportTitle[ZOA_MAX_NAME] = {};

@@ -1,9 +1,11 @@
 // The report database manager on a temporary SQLite file through the real ODBC driver.
 #include "OdbcStatement.h"
 #include "TestSupport.h"
+#include "ZOA_ConfigObj.h"
 #include "ZOA_Report.h"
 #include "ZOA_SqlManager.h"
 #include "ZOA_SqlReportInfo.h"
+#include "ZOA_SqlReportList.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +132,12 @@ TEST_F(SqlMgrFixture, ReportCatalogueStoresFindsAndRemovesReports) {
     EXPECT_EQ(info.GetReportId(), second);
     EXPECT_EQ(info.GetReportType(), 201u);
     EXPECT_EQ(info.GetReportStatus(), ZOA_SQL_REPORT_STORED);
-    EXPECT_STREQ(info.GetDateText(), "2024/01/05");
-    EXPECT_STREQ(info.GetTimeText(), "10:00:00");
+    EXPECT_EQ(info.GetDate()->year, 2024u);
+    EXPECT_EQ(info.GetDate()->month, 1u);
+    EXPECT_EQ(info.GetDate()->day, 5u);
+    EXPECT_EQ(info.GetDate()->dayOfWeek, 5u); // a Friday
+    EXPECT_EQ(info.GetTime()->hour, 10u);
+    EXPECT_EQ(info.GetTime()->minute, 0u);
     EXPECT_STREQ(info.GetHostName(), "other's host");
     EXPECT_STREQ(info.GetUserName(), "alice");
     EXPECT_STREQ(info.GetReportTitle(), "Weekly 'scan'");
@@ -144,13 +150,18 @@ TEST_F(SqlMgrFixture, ReportCatalogueStoresFindsAndRemovesReports) {
     EXPECT_STREQ(copy.GetHostName(), "other's host");
     EXPECT_EQ(copy.GetTotalSpace(), info.GetTotalSpace());
 
-    std::vector<std::unique_ptr<ZOA_SqlReportInfo>> list;
-    ASSERT_EQ(sql.GetReportInfoList(201, &list), 1);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0]->GetReportId(), first);
-    EXPECT_EQ(list[1]->GetReportId(), second);
-    ASSERT_EQ(sql.GetReportInfoList(ZOA_NO_ID, &list), 1);
-    EXPECT_EQ(list.size(), 3u);
+    ZOA_SqlReportList list;
+    ASSERT_EQ(list.Load(&sql, 201, ZOA_SQL_REPORT_STORED, 1), 1);
+    ASSERT_EQ(list.Count(), 2u);
+    EXPECT_EQ(list.GetHead()->GetData()->GetReportId(), first);
+    EXPECT_EQ(list.GetTail()->GetData()->GetReportId(), second);
+    ZOA_SqlReportInfo* found = nullptr;
+    ASSERT_EQ(list.GetReportInfo(second, &found), 1);
+    EXPECT_STREQ(found->GetHostName(), "other's host");
+    ASSERT_EQ(list.Load(&sql, ZOA_NO_ID, ZOA_NO_ID, 1), 1);
+    EXPECT_EQ(list.Count(), 3u);
+    ASSERT_EQ(sql.GetReportInfoList(202, &list), 1); // appends
+    EXPECT_EQ(list.Count(), 4u);
 
     // State bytes survive exactly, and a second save replaces the first.
     const std::string state("\x00\x01\xff state \x00", 11);
@@ -184,9 +195,9 @@ TEST_F(SqlMgrFixture, ReportCatalogueStoresFindsAndRemovesReports) {
         EXPECT_TRUE(capture.Contains("ZOA_SqlManager::DeleteReport: invalid report id - 1", 5));
     }
     EXPECT_EQ(sql.CleanupReport(first), 1); // nothing left: still fine
-    ASSERT_EQ(sql.GetReportInfoList(201, &list), 1);
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0]->GetReportId(), second);
+    ASSERT_EQ(list.Load(&sql, 201, ZOA_SQL_REPORT_STORED, 1), 1);
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.GetHead()->GetData()->GetReportId(), second);
 }
 
 TEST_F(SqlMgrFixture, FilesTableNumbersItsRowsAndKeepsNames) {
@@ -236,9 +247,72 @@ TEST_F(SqlMgrFixture, FilesTableNumbersItsRowsAndKeepsNames) {
     EXPECT_EQ(st->Fetch(), 0);
 }
 
-TEST(SqlManager, WithoutDataSourceOrDefaultTheConnectFails) {
+TEST(SqlManager, WithoutDataSourceTheDataDirectoryDatabaseIsUsed) {
+    norv::test::ScopedHome home;
+    std::string standard;
+    ASSERT_EQ(ZOA_SqlManager::GetStandardDatabaseFile(&standard), 1);
+    EXPECT_EQ(standard, home.path() + "/data/norvale.db");
     ZOA_SqlManager sql(nullptr, nullptr, nullptr);
     char error[256] = "";
-    EXPECT_EQ(sql.Connect("", "", "", error, sizeof error), 0);
-    EXPECT_STREQ(error, "no ODBC data source given");
+    ASSERT_EQ(sql.Connect("", "", "", error, sizeof error), 1) << error;
+    uint32_t id = 0;
+    ASSERT_EQ(sql.CreateReport(201, "2024/01/05", "10:00:00", "h", "u", "t", "l", 1, 2, "d", "s", &id), 1);
+    EXPECT_TRUE(norv::test::FileExists(standard));
+}
+
+TEST_F(SqlMgrFixture, StateObjectsAndReportListsThroughTheDatabase) {
+    uint32_t first = AddReport("2024/02/29", "23:59:58", "nas01");
+    uint32_t second = AddReport("2024/03/01", "00:00:01", "srv");
+    ASSERT_EQ(sql.CloseReport(first), 1);
+    ASSERT_EQ(sql.CloseReport(second), 1);
+
+    ZOA_ConfigObj state("DupState");
+    state.AddField("FileType", uint32_t(201));
+    state.AddField("Title", "it's; DROP TABLE rp_states;--");
+    state.AddConfigObj("Counters")->AddField("DupSpace", uint64_t(0xFFFFFFFFFFull));
+    ASSERT_EQ(sql.SaveReportState(&state, first), 1);
+    ZOA_ConfigObj loaded("DupState");
+    loaded.AddField("Stale", "gone after the load");
+    ASSERT_EQ(sql.LoadReportState(&loaded, first), 1);
+    EXPECT_STREQ(loaded.GetName(), "DupState");
+    EXPECT_EQ(loaded.IsFieldExists("Stale"), 0);
+    uint32_t fileType = 0;
+    EXPECT_EQ(loaded.GetField("FileType", &fileType), 1);
+    EXPECT_EQ(fileType, 201u);
+    ZOA_ConfigObj* counters = nullptr;
+    ASSERT_EQ(loaded.GetField("Counters", &counters), 1);
+    uint64_t space = 0;
+    EXPECT_EQ(counters->GetField("DupSpace", &space), 1);
+    EXPECT_EQ(space, 0xFFFFFFFFFFull);
+    {
+        norv::ReportCapture capture;
+        ZOA_ConfigObj none("DupState");
+        EXPECT_EQ(sql.LoadReportState(&none, second), 0); // no state stored for it
+        ASSERT_EQ(sql.SaveReportStateData("not an encoded object", second), 1);
+        none.AddField("Kept", "yes");
+        EXPECT_EQ(sql.LoadReportState(&none, second), 0);
+        EXPECT_EQ(none.IsFieldExists("Kept"), 1);
+    }
+
+    // Rows of the database -> list -> configuration-object form -> list: the same reports.
+    ZOA_SqlReportList fromDatabase;
+    ASSERT_EQ(fromDatabase.Load(&sql, 201, ZOA_SQL_REPORT_STORED, 1), 1);
+    ASSERT_EQ(fromDatabase.Count(), 2u);
+    ZOA_ConfigObj form("Reports");
+    ASSERT_EQ(fromDatabase.Serialize(&form), 1);
+    ZOA_SqlReportList copy;
+    ASSERT_EQ(copy.Deserialize(&form), 1);
+    ASSERT_EQ(copy.Count(), 2u);
+    ZOA_SqlReportInfo* info = nullptr;
+    ASSERT_EQ(copy.GetReportInfo(first, &info), 1);
+    char date[64], time[64];
+    info->FormatDateText(date, sizeof date);
+    info->FormatTimeText(time, sizeof time);
+    EXPECT_STREQ(date, "2024/02/29");
+    EXPECT_STREQ(time, "23:59:58");
+    EXPECT_STREQ(info->GetLabel(), "label; DROP TABLE rp_reports;--");
+    EXPECT_EQ(info->GetTotalSpace(), 0xFFFFFFFFFFull);
+    ASSERT_EQ(copy.GetReportInfo(second, &info), 1);
+    EXPECT_STREQ(info->GetHostName(), "srv");
+    EXPECT_EQ(info->GetDate()->dayOfWeek, 5u); // 2024-03-01 was a Friday
 }

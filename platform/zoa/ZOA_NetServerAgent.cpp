@@ -1,0 +1,37 @@
+#include "ZOA_NetServerAgent.h"
+
+#include "ZOA_NetTransport.h"
+#include "ZOA_Report.h"
+#include "ZOA_VirtualEvent.h"
+
+#include <chrono>
+
+ZOA_NetServerAgent::ZOA_NetServerAgent(uint32_t id, ZOA_NetTransport* transport)
+    : m_id(id), m_transport(transport) {
+    m_wakeEvent = ZOA_CreateEvent(1, 0);
+    if (!m_wakeEvent) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_NetServerAgent::ZOA_NetServerAgent: Cannot create ZOA_VirtualEvent");
+        m_valid = 0;
+    }
+}
+
+ZOA_NetServerAgent::~ZOA_NetServerAgent() {
+    Unlock("ZOA_NetServerAgent::~ZOA_NetServerAgent");
+    ZOA_Destroy(m_wakeEvent);
+    ZOA_Destroy(m_transport);
+}
+
+int ZOA_NetServerAgent::Start() {
+    return m_wakeEvent ? m_wakeEvent->Set() : 0;
+}
+
+uint32_t ZOA_NetServerAgent::WaitForStart(uint32_t timeout) {
+    if (!m_wakeEvent) return 0;
+    // Polls both events in short steps: a stop must not wait for a start that never comes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    for (;;) {
+        if (IsStopRequested(0)) return 0;
+        if (m_wakeEvent->Wait(50) == ZOA_WAIT_SIGNALED) return IsStopRequested(0) ? 0 : 1;
+        if (timeout != ZOA_INFINITE && std::chrono::steady_clock::now() >= deadline) return ZOA_WAIT_TIMEOUT;
+    }
+}

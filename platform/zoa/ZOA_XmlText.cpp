@@ -1,0 +1,124 @@
+#include "ZOA_XmlText.h"
+
+#include <cstring>
+
+namespace norv {
+
+namespace xmltext_detail {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
+
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// The escape of one byte below 0x80, or null when the byte passes as it is.
+const char* AsciiEscape(unsigned char c) {
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '\'':
+        return "&apos;";
+    case '"':
+        return "&quot;";
+    case '\t':
+        return "&#9;";
+    case '\n':
+        return "&#10;";
+    case '\r':
+        return "&#13;";
+    default:
+        return c < 0x20 ? kReplacement : nullptr;
+    }
+}
+
+// Calls emit(bytes, count) once per input character with its escaped form.
+template <class Emit> void EscapeEach(std::string_view text, Emit emit) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t left = text.size();
+    while (left > 0) {
+        if (*p < 0x80) {
+            const char* escape = AsciiEscape(*p);
+            if (escape) {
+                if (!emit(escape, std::strlen(escape))) return;
+            } else if (!emit(reinterpret_cast<const char*>(p), 1)) {
+                return;
+            }
+            ++p;
+            --left;
+            continue;
+        }
+        size_t n = Utf8SequenceLength(p, left);
+        // U+FFFE and U+FFFF are valid UTF-8 but not XML characters.
+        bool nonCharacter = n == 3 && p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF);
+        if (n == 0 || nonCharacter) {
+            if (!emit(kReplacement, 3)) return;
+            n = n == 0 ? 1 : n;
+        } else if (!emit(reinterpret_cast<const char*>(p), n)) {
+            return;
+        }
+        p += n;
+        left -= n;
+    }
+}
+
+} // namespace xmltext_detail
+
+size_t Utf8SequenceLength(const unsigned char* p, size_t length) {
+    using xmltext_detail::IsContinuation;
+    if (length == 0) return 0;
+    unsigned char c = p[0];
+    if (c < 0x80) return 1;
+    size_t n;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) low = 0xA0;  // no overlong forms
+        if (c == 0xED) high = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F; // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (length < n || p[1] < low || p[1] > high) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (!IsContinuation(p[i])) return 0;
+    return n;
+}
+
+void AppendXmlEscaped(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size());
+    xmltext_detail::EscapeEach(text, [&out](const char* bytes, size_t count) {
+        out.append(bytes, count);
+        return true;
+    });
+}
+
+std::string XmlEscape(std::string_view text) {
+    std::string out;
+    AppendXmlEscaped(out, text);
+    return out;
+}
+
+} // namespace norv
+
+char* ZOA_FormatXmlString(const char* text, char* buffer, size_t capacity) {
+    if (!buffer || capacity == 0) return buffer;
+    size_t used = 0;
+    norv::xmltext_detail::EscapeEach(text ? text : "", [&](const char* bytes, size_t count) {
+        if (used + count >= capacity) return false;
+        std::memcpy(buffer + used, bytes, count);
+        used += count;
+        return true;
+    });
+    buffer[used] = '\0';
+    return buffer;
+}

@@ -1,0 +1,28 @@
+// Escaping of text for XML 1.0 output, shared by every writer of XML files.
+//
+// The escaped form is valid both in element content and inside attribute values quoted with ' or ":
+//   & < > ' "            -> &amp; &lt; &gt; &apos; &quot;
+//   TAB LF CR            -> &#9; &#10; &#13;  (a parser would otherwise fold them in attributes)
+//   other C0 controls, bytes that are not valid UTF-8, U+FFFE and U+FFFF
+//                        -> U+FFFD (XML 1.0 cannot carry them at all)
+// Everything else passes unchanged, so valid UTF-8 text round-trips through a parser exactly.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace norv {
+
+void AppendXmlEscaped(std::string& out, std::string_view text);
+std::string XmlEscape(std::string_view text);
+
+// Length of the valid UTF-8 sequence at text[0, length), or 0 when the bytes there are not one
+// (a stray continuation byte, an overlong form, a surrogate, a cut sequence, a value past U+10FFFF).
+size_t Utf8SequenceLength(const unsigned char* text, size_t length);
+
+} // namespace norv
+
+// Escapes text into buffer[capacity] (always terminated when capacity > 0); a result that does not
+// fit is cut before the first escape or character that would not fit whole. Returns buffer.
+char* ZOA_FormatXmlString(const char* text, char* buffer, size_t capacity);
