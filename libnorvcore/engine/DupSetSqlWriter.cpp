@@ -101,8 +101,12 @@ DupSetSqlWriter::DupSetSqlWriter(ZOA_SqlManager* sql, const char* setsTable, con
         m_error = "cannot create an SQL statement";
         return;
     }
-    m_sets.reserve(kSetBatch);
-    m_files.reserve(kFileBatch);
+    if (m_sql->GetServerType() != ZOA_SQL_SERVER_SQLITE) {
+        m_setBatch = kServerSetBatch;
+        m_fileBatch = kServerFileBatch;
+    }
+    m_sets.reserve(m_setBatch);
+    m_files.reserve(m_fileBatch);
     m_ready = true;
 }
 
@@ -121,7 +125,7 @@ bool DupSetSqlWriter::AddSet(uint32_t number, uint32_t fileCount, uint64_t fileS
     if (!m_ready) return false;
     m_sets.push_back({number, fileCount, fileSize, diskSpace, originalId, actionType,
                       EncodeSqlText(m_sql->GetServerType(), actionValue ? actionValue : "")});
-    return m_sets.size() < kSetBatch || WriteSets();
+    return m_sets.size() < m_setBatch || WriteSets();
 }
 
 bool DupSetSqlWriter::AddFile(uint32_t setNumber, const ZOA_DupFile* file) {
@@ -134,7 +138,7 @@ bool DupSetSqlWriter::AddFile(uint32_t setNumber, const ZOA_DupFile* file) {
                        file->GetDirId(),
                        file->GetAttributes(),
                        EncodeSqlText(m_sql->GetServerType(), file->GetName() ? file->GetName() : "")});
-    return m_files.size() < kFileBatch || WriteFiles();
+    return m_files.size() < m_fileBatch || WriteFiles();
 }
 
 bool DupSetSqlWriter::Flush() {

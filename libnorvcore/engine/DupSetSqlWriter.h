@@ -21,8 +21,12 @@ class OdbcStatement;
 
 class DupSetSqlWriter {
 public:
+    // Rows per INSERT: larger batches pay on a server across a connection, smaller ones on
+    // SQLite, whose driver works per parameter.
     static constexpr size_t kSetBatch = 200;
     static constexpr size_t kFileBatch = 100;
+    static constexpr size_t kServerSetBatch = 1000;
+    static constexpr size_t kServerFileBatch = 500;
 
     // The table names must be plain identifiers (checked by IsReady).
     DupSetSqlWriter(ZOA_SqlManager* sql, const char* setsTable, const char* filesTable);
@@ -49,13 +53,15 @@ private:
     struct FileRow;
     bool WriteSets();
     bool WriteFiles();
-    bool Fail(const std::string& statement, const std::string& why);
+    bool Fail(const std::string& table, const std::string& why);
 
     ZOA_SqlManager* m_sql;
     std::string m_setsTable;
     std::string m_filesTable;
     uint32_t m_setStatementId = 0;
     uint32_t m_fileStatementId = 0;
+    size_t m_setBatch = kSetBatch;
+    size_t m_fileBatch = kFileBatch;
     size_t m_setRowsPrepared = 0; // rows of the statement text now prepared
     size_t m_fileRowsPrepared = 0;
     std::vector<SetRow> m_sets;

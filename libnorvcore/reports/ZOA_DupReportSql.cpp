@@ -33,7 +33,63 @@ int dupReportSqlFail(const char* why) {
     return 0;
 }
 
+// The absolute time of a date-time column (local time, to the second); 0 for none.
+uint64_t dupReportSqlStampTime(const norv::SqlTimestamp& stamp, bool isNull) {
+    if (isNull || stamp.year < 1601) return 0;
+    return ZOA_CalcAbsTimeEx(static_cast<uint32_t>(stamp.year), stamp.month, stamp.day, stamp.hour, stamp.minute,
+                             stamp.second);
+}
+
 } // namespace
+
+namespace norv {
+
+// Rows of "SELECT <key>, ... FROM <table>" in key order, given to row(statement, &key) one by one
+// (1 goes on, 0 stops with a failure). Where the server knows LIMIT the rows come in pages of
+// kDupReportPage by key, so that no driver holds a whole table of millions of rows in memory.
+template <class Row> int ReadDupReportRows(ZOA_SqlManager* sql, const std::string& select, Row row) {
+    constexpr int64_t kDupReportPage = 20000;
+    const uint32_t server = sql->GetServerType();
+    const bool paged =
+        server == ZOA_SQL_SERVER_SQLITE || server == ZOA_SQL_SERVER_POSTGRESQL || server == ZOA_SQL_SERVER_MYSQL;
+    ScopedSqlStatement scoped(sql);
+    OdbcStatement* statement = scoped.Get();
+    if (!statement) return 0;
+    const std::string text =
+        paged ? select + " WHERE id > ? ORDER BY id LIMIT " + std::to_string(kDupReportPage) : select + " ORDER BY id";
+    if (!statement->Prepare(text)) return dupReportSqlFail(statement->LastError().c_str());
+    int64_t last = -1; // keys are never negative
+    uint64_t total = 0;
+    for (;;) {
+        if (paged) statement->BindInt64(1, last);
+        if (!statement->Execute()) return dupReportSqlFail(statement->LastError().c_str());
+        int64_t rows = 0;
+        for (;;) {
+            const int fetched = statement->Fetch();
+            if (fetched < 0) return dupReportSqlFail(statement->LastError().c_str());
+            if (fetched == 0) break;
+            int64_t key = 0;
+            if (!row(statement, &key)) return 0;
+            if (key <= last) return dupReportSqlFail("rows out of key order");
+            last = key;
+            ++rows;
+        }
+        total += rows;
+        if (!paged || rows < kDupReportPage) break;
+    }
+    // A page boundary would hide a key that appears twice: the row count tells.
+    if (paged) {
+        const size_t from = select.find(" FROM ");
+        uint64_t count = 0;
+        if (!statement->ExecuteDirect("SELECT COUNT(*)" + select.substr(from)) || statement->Fetch() != 1 ||
+            !statement->GetUInt64(1, &count))
+            return dupReportSqlFail(statement->LastError().c_str());
+        if (count != total) return dupReportSqlFail("a row key appears twice");
+    }
+    return 1;
+}
+
+} // namespace norv
 
 int ZOA_DupReport::Save(ZOA_SqlManager* sql, ZOA_ProgressObj* progress, uint32_t* reportId) {
     if (m_totalFiles == 0 || m_sets.Count() == 0) {
@@ -138,98 +194,83 @@ int ZOA_DupReport::Load(ZOA_SqlManager* sql, ZOA_ProgressObj* progress, uint32_t
 
 int ZOA_DupReport::DeserializeSets(ZOA_SqlManager* sql, ZOA_IdHashTable<ZOA_DupSet*>* sets, const char* table) {
     if (!ZOA_SqlInterface::IsPlainIdentifier(table)) return dupReportSqlFail("invalid table name");
-    norv::ScopedSqlStatement scoped(sql);
-    norv::OdbcStatement* statement = scoped.Get();
-    if (!statement) return 0;
-    if (!statement->ExecuteDirect(std::string("SELECT id, fcount, fsize, wspace, oid, atype, avalue FROM ") + table +
-                                  " ORDER BY id"))
-        return dupReportSqlFail(statement->LastError().c_str());
     std::string stored, value;
-    for (;;) {
-        const int fetched = statement->Fetch();
-        if (fetched == 0) return 1;
-        uint32_t number = 0, fileCount = 0;
-        uint64_t fileSize = 0, diskSpace = 0;
-        int64_t original = 0, action = 0;
-        bool valueNull = false;
-        if (fetched < 0 || !statement->GetUInt32(1, &number) || !statement->GetUInt32(2, &fileCount) ||
-            !statement->GetUInt64(3, &fileSize) || !statement->GetUInt64(4, &diskSpace) ||
-            !statement->GetInt64(5, &original) || !statement->GetInt64(6, &action) ||
-            !statement->GetText(7, &stored, &valueNull))
-            return dupReportSqlFail(statement->LastError().c_str());
-        if (!norv::DecodeSqlText(sql->GetServerType(), stored, &value) || value.size() >= ZOA_MAX_PATH ||
-            value.find('\0') != std::string::npos || original < -1 || original >= ZOA_NO_ID || action < -1 ||
-            action >= ZOA_NO_ID)
-            return dupReportSqlFail("invalid duplicate set row");
-        if (sets->GetListItem(number)) {
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Load: duplicate set id - %" PRIu32, number);
-            return 0;
-        }
-        ZOA_DupSet* set = nullptr;
-        if (!AddSet(&set)) return 0;
-        set->SetFileSize(fileSize);
-        set->SetDiskSpace(diskSpace);
-        set->SetOriginalFileId(original < 0 ? ZOA_NO_ID : static_cast<uint32_t>(original));
-        set->SetActionType(action < 0 ? norv::DupActionNone : static_cast<uint32_t>(action));
-        set->SetActionValue(value.c_str());
-        if (!sets->AddItem(set, number)) return dupReportSqlFail("Cannot create list item");
-    }
+    return norv::ReadDupReportRows(
+        sql, std::string("SELECT id, fcount, fsize, wspace, oid, atype, avalue FROM ") + table,
+        [&](norv::OdbcStatement* statement, int64_t* key) {
+            uint32_t number = 0, fileCount = 0;
+            uint64_t fileSize = 0, diskSpace = 0;
+            int64_t original = 0, action = 0;
+            if (!statement->GetUInt32(1, &number) || !statement->GetUInt32(2, &fileCount) ||
+                !statement->GetUInt64(3, &fileSize) || !statement->GetUInt64(4, &diskSpace) ||
+                !statement->GetInt64(5, &original) || !statement->GetInt64(6, &action) ||
+                !statement->GetText(7, &stored))
+                return dupReportSqlFail(statement->LastError().c_str());
+            *key = number;
+            if (!norv::DecodeSqlText(sql->GetServerType(), stored, &value) || value.size() >= ZOA_MAX_PATH ||
+                value.find('\0') != std::string::npos || original < -1 || original >= ZOA_NO_ID || action < -1 ||
+                action >= ZOA_NO_ID)
+                return dupReportSqlFail("invalid duplicate set row");
+            if (sets->GetListItem(number)) {
+                ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Load: duplicate set id - %" PRIu32, number);
+                return 0;
+            }
+            ZOA_DupSet* set = nullptr;
+            if (!AddSet(&set)) return 0;
+            set->SetFileSize(fileSize);
+            set->SetDiskSpace(diskSpace);
+            set->SetOriginalFileId(original < 0 ? ZOA_NO_ID : static_cast<uint32_t>(original));
+            set->SetActionType(action < 0 ? norv::DupActionNone : static_cast<uint32_t>(action));
+            set->SetActionValue(value.c_str());
+            return sets->AddItem(set, number) ? 1 : dupReportSqlFail("Cannot create list item");
+        });
 }
 
 int ZOA_DupReport::DeserializeFiles(ZOA_SqlManager* sql, ZOA_IdHashTable<ZOA_DupSet*>* sets, const char* table) {
     if (!ZOA_SqlInterface::IsPlainIdentifier(table)) return dupReportSqlFail("invalid table name");
-    norv::ScopedSqlStatement scoped(sql);
-    norv::OdbcStatement* statement = scoped.Get();
-    if (!statement) return 0;
-    if (!statement->ExecuteDirect(std::string("SELECT id, sid, lid, sel, cdt, mdt, adt, uid, did, attrs, fname, "
-                                              "cticks, mticks, aticks FROM ") +
-                                  table + " ORDER BY id"))
-        return dupReportSqlFail(statement->LastError().c_str());
     std::string stored, name;
-    for (;;) {
-        const int fetched = statement->Fetch();
-        if (fetched == 0) return 1;
-        uint64_t key = 0;
-        uint32_t number = 0, fileId = 0, selected = 0, userId = 0, dirId = 0, attributes = 0;
-        uint64_t times[3] = {};
-        // Columns are read left to right: the ticks come last in the row.
-        norv::SqlTimestamp stamps[3];
-        bool stampNull[3] = {};
-        bool ok = fetched > 0 && statement->GetUInt64(1, &key) && statement->GetUInt32(2, &number) &&
-                  statement->GetUInt32(3, &fileId) && statement->GetUInt32(4, &selected);
-        for (int i = 0; ok && i < 3; ++i)
-            ok = statement->GetTimestamp(5 + i, &stamps[i], &stampNull[i]);
-        ok = ok && statement->GetUInt32(8, &userId) && statement->GetUInt32(9, &dirId) &&
-             statement->GetUInt32(10, &attributes) && statement->GetText(11, &stored);
-        for (int i = 0; ok && i < 3; ++i) {
-            bool ticksNull = false;
-            ok = statement->GetUInt64(12 + i, &times[i], &ticksNull);
-            if (ok && ticksNull)
-                times[i] = stampNull[i] || stamps[i].year < 1601
-                               ? 0
-                               : ZOA_CalcAbsTimeEx(static_cast<uint32_t>(stamps[i].year), stamps[i].month,
-                                                   stamps[i].day, stamps[i].hour, stamps[i].minute, stamps[i].second);
-        }
-        if (!ok) return dupReportSqlFail(statement->LastError().c_str());
-        if (!norv::DecodeSqlText(sql->GetServerType(), stored, &name) || name.size() >= ZOA_MAX_PATH ||
-            name.find('\0') != std::string::npos || fileId == ZOA_NO_ID)
-            return dupReportSqlFail("invalid duplicate file row");
-        ZOA_DupSet* set = nullptr;
-        if (!sets->GetItem(number, &set)) {
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "Invalid dup set id - %" PRIu32, number);
-            return 0;
-        }
-        ZOA_DupFile* file = nullptr;
-        if (!set->AddFile(fileId, &file)) return 0;
-        file->SetUserId(userId);
-        file->SetDirId(dirId);
-        if (!file->SetName(name.c_str())) return 0;
-        file->SetSelected(selected ? 1 : 0);
-        file->SetAttributes(attributes);
-        file->SetCreationDate(times[0]);
-        file->SetModificationDate(times[1]);
-        file->SetAccessDate(times[2]);
-        file->SetFileSize(set->GetFileSize());
-        AddProcessFile();
-    }
+    return norv::ReadDupReportRows(
+        sql,
+        std::string("SELECT id, sid, lid, sel, cdt, mdt, adt, uid, did, attrs, fname, cticks, mticks, aticks FROM ") +
+            table,
+        [&](norv::OdbcStatement* statement, int64_t* key) {
+            uint32_t number = 0, fileId = 0, selected = 0, userId = 0, dirId = 0, attributes = 0;
+            uint64_t times[3] = {};
+            // Columns are read left to right: the exact ticks come last in the row.
+            norv::SqlTimestamp stamps[3];
+            bool stampNull[3] = {};
+            bool ok = statement->GetInt64(1, key) && statement->GetUInt32(2, &number) &&
+                      statement->GetUInt32(3, &fileId) && statement->GetUInt32(4, &selected);
+            for (int i = 0; ok && i < 3; ++i)
+                ok = statement->GetTimestamp(5 + i, &stamps[i], &stampNull[i]);
+            ok = ok && statement->GetUInt32(8, &userId) && statement->GetUInt32(9, &dirId) &&
+                 statement->GetUInt32(10, &attributes) && statement->GetText(11, &stored);
+            for (int i = 0; ok && i < 3; ++i) {
+                bool ticksNull = false;
+                ok = statement->GetUInt64(12 + i, &times[i], &ticksNull);
+                if (ok && ticksNull) times[i] = dupReportSqlStampTime(stamps[i], stampNull[i]);
+            }
+            if (!ok) return dupReportSqlFail(statement->LastError().c_str());
+            if (!norv::DecodeSqlText(sql->GetServerType(), stored, &name) || name.size() >= ZOA_MAX_PATH ||
+                name.find('\0') != std::string::npos || fileId == ZOA_NO_ID)
+                return dupReportSqlFail("invalid duplicate file row");
+            ZOA_DupSet* set = nullptr;
+            if (!sets->GetItem(number, &set)) {
+                ZOA_REPORT(ZOA_LEVEL_ERROR, "Invalid dup set id - %" PRIu32, number);
+                return 0;
+            }
+            ZOA_DupFile* file = nullptr;
+            if (!set->AddFile(fileId, &file)) return 0;
+            file->SetUserId(userId);
+            file->SetDirId(dirId);
+            if (!file->SetName(name.c_str())) return 0;
+            file->SetSelected(selected ? 1 : 0);
+            file->SetAttributes(attributes);
+            file->SetCreationDate(times[0]);
+            file->SetModificationDate(times[1]);
+            file->SetAccessDate(times[2]);
+            file->SetFileSize(set->GetFileSize());
+            AddProcessFile();
+            return 1;
+        });
 }
