@@ -55,7 +55,8 @@ bool FillReport(ZOA_DupReport* report, uint32_t sets) {
         if (!users->AddUser(u == 0 ? "Unknown" : ("user" + std::to_string(u)).c_str())) return false;
     char text[256];
     for (uint32_t d = 0; d < 20000; ++d) {
-        std::snprintf(text, sizeof text, "/srv/share%02u/project-%04u/directory %05u", d % 16, d / 16 % 1000, d);
+        std::snprintf(text, sizeof text, "/srv/share%02u/project-%04u/directory %05u", d % 16, d / 16 % 1000,
+                      d);
         if (report->GetPathHash()->GetPathId(text) != d) return false;
     }
     for (uint32_t s = 0; s < sets; ++s) {

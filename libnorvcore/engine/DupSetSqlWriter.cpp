@@ -148,7 +148,8 @@ bool DupSetSqlWriter::Flush() {
 bool DupSetSqlWriter::WriteSets() {
     if (m_sets.empty()) return true;
     OdbcStatement* statement = m_sql->GetSqlStatement(m_setStatementId);
-    const std::string text = dupSqlInsertText(m_setsTable, kDupSqlSetColumns, kDupSqlSetParams, m_sets.size());
+    const std::string text =
+        dupSqlInsertText(m_setsTable, kDupSqlSetColumns, kDupSqlSetParams, m_sets.size());
     if (m_setRowsPrepared != m_sets.size()) {
         m_setRowsPrepared = 0;
         if (!statement->Prepare(text)) return Fail(m_setsTable, statement->LastError());

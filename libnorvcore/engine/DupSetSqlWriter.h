@@ -39,8 +39,8 @@ public:
     bool IsReady() const { return m_ready; }
 
     // Queue one row; a full batch is written at once. False when a write failed.
-    bool AddSet(uint32_t number, uint32_t fileCount, uint64_t fileSize, uint64_t diskSpace, int64_t originalId,
-                int64_t actionType, const char* actionValue);
+    bool AddSet(uint32_t number, uint32_t fileCount, uint64_t fileSize, uint64_t diskSpace,
+                int64_t originalId, int64_t actionType, const char* actionValue);
     bool AddFile(uint32_t setNumber, const ZOA_DupFile* file);
     // Writes the rows still queued.
     bool Flush();

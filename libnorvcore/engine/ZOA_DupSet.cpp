@@ -272,7 +272,8 @@ int ZOA_DupSet::SelectDuplicatesByLocation(const ZUM_PathHash* paths, const char
     return 1;
 }
 
-int ZOA_DupSet::FindDuplicatesByLocation(const ZUM_PathHash* paths, const char* location, int selectedOnly) const {
+int ZOA_DupSet::FindDuplicatesByLocation(const ZUM_PathHash* paths, const char* location,
+                                         int selectedOnly) const {
     for (const ZOA_ListItem<ZOA_DupFile*>& item : m_files) {
         const ZOA_DupFile* file = item.GetData();
         if (selectedOnly && !file->IsSelected()) continue;
@@ -371,11 +372,11 @@ int ZOA_DupSet::Serialize(ZOA_StringStor* store, ZOA_DupReport* report) const {
     }
     for (const ZOA_ListItem<ZOA_DupFile*>& item : m_files) {
         const ZOA_DupFile* file = item.GetData();
-        if (!store->WriteString("%" PRIu32 " %u %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu32 " %" PRIu32
-                                " %" PRIu32 " %s",
-                                file->GetFileId(), file->IsSelected() ? 1u : 0u, file->GetCreationDate(),
-                                file->GetModificationDate(), file->GetAccessDate(), file->GetUserId(),
-                                file->GetDirId(), file->GetAttributes(), file->GetName() ? file->GetName() : "")) {
+        if (!store->WriteString(
+                "%" PRIu32 " %u %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu32 " %" PRIu32 " %" PRIu32 " %s",
+                file->GetFileId(), file->IsSelected() ? 1u : 0u, file->GetCreationDate(),
+                file->GetModificationDate(), file->GetAccessDate(), file->GetUserId(), file->GetDirId(),
+                file->GetAttributes(), file->GetName() ? file->GetName() : "")) {
             ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupSet::Serialize: cannot write duplicate file descriptor");
             return 0;
         }
@@ -386,7 +387,8 @@ int ZOA_DupSet::Serialize(ZOA_StringStor* store, ZOA_DupReport* report) const {
 
 int ZOA_DupSet::Deserialize(ZOA_StringStor* store, ZOA_DupReport* report, const char* version) {
     if (!IsKnownVersion(version)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupSet::Deserialize: unknown report version - %s", version ? version : "");
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupSet::Deserialize: unknown report version - %s",
+                   version ? version : "");
         return 0;
     }
     const bool withSignature = std::strcmp(version, "4.0") == 0;
@@ -421,7 +423,8 @@ int ZOA_DupSet::Deserialize(ZOA_StringStor* store, ZOA_DupReport* report, const 
         bool ok = fields.Number(&fileId) && fields.Number(&selected);
         for (uint64_t& time : times)
             ok = ok && (sixNumberTimes ? dupSetReadOldTime(fields, &time) : fields.Number(&time));
-        ok = ok && fields.Number(&userId) && fields.Number(&dirId) && (!withAttributes || fields.Number(&attributes));
+        ok = ok && fields.Number(&userId) && fields.Number(&dirId) &&
+             (!withAttributes || fields.Number(&attributes));
         if (!ok || fileId == ZOA_NO_ID) return FailRead("invalid duplicate file descriptor");
         std::string_view name = fields.Rest();
         if (name.size() >= ZOA_MAX_PATH) return FailRead("invalid duplicate file name");
@@ -509,7 +512,8 @@ int ZOA_DupSet::Deserialize(const ZOA_ConfigObj* object) {
                   fields.Number(&times[1]) && fields.Number(&times[2]) && fields.Number(&userId) &&
                   fields.Number(&dirId);
         std::string_view last;
-        if (ok && fields.Next(&last)) ok = norv::ParseStoredNumber(last, &attributes) && fields.Rest().empty();
+        if (ok && fields.Next(&last))
+            ok = norv::ParseStoredNumber(last, &attributes) && fields.Rest().empty();
         if (!ok || fileId == ZOA_NO_ID || std::strlen(field->GetName()) >= ZOA_MAX_PATH)
             return FailRead("invalid dup file field");
         ZOA_DupFile* file = nullptr;
@@ -553,7 +557,8 @@ int ZOA_DupSet::Serialize(norv::DupSetSqlWriter* writer, ZOA_DupReport* report) 
     const uint32_t number = writer->GetManager()->GetNextSetId();
     const int64_t original = m_originalFile ? static_cast<int64_t>(m_originalFile->GetFileId()) : -1;
     const int64_t action = m_actionType == norv::DupActionNone ? -1 : static_cast<int64_t>(m_actionType);
-    bool ok = writer->AddSet(number, GetFileCount(), m_fileSize, m_diskSpace, original, action, GetActionValue());
+    bool ok =
+        writer->AddSet(number, GetFileCount(), m_fileSize, m_diskSpace, original, action, GetActionValue());
     for (const ZOA_ListItem<ZOA_DupFile*>& item : m_files) {
         if (!ok) break;
         ok = writer->AddFile(number, item.GetData());

@@ -138,7 +138,8 @@ public:
     int Serialize(ZOA_ConfigObj* object) const;
     int Deserialize(const ZOA_ConfigObj* object);
     // One set row and its file rows into the two tables, through a writer of its own.
-    int Serialize(ZOA_SqlManager* sql, ZOA_DupReport* report, const char* setsTable, const char* filesTable) const;
+    int Serialize(ZOA_SqlManager* sql, ZOA_DupReport* report, const char* setsTable,
+                  const char* filesTable) const;
     // The same through a writer shared by the sets of one save (rows go in batches).
     int Serialize(norv::DupSetSqlWriter* writer, ZOA_DupReport* report) const;
 

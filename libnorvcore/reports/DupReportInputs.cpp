@@ -46,7 +46,8 @@ bool GetInputServer(const std::string& path, const std::vector<MountEntry>& moun
     return best && SplitNetworkSource(best->fsType, best->source, server, &share) && !server->empty();
 }
 
-std::vector<std::string> CollectInputServers(const ZOA_List<uint32_t>& inputs, const std::vector<MountEntry>& mounts) {
+std::vector<std::string> CollectInputServers(const ZOA_List<uint32_t>& inputs,
+                                             const std::vector<MountEntry>& mounts) {
     std::vector<std::string> servers;
     for (const ZOA_ListItem<uint32_t>& item : inputs) {
         std::string server;

@@ -30,7 +30,8 @@ inline constexpr const char* kDupAutoSelectHost = "AUTO-SELECT";
 // a local path.
 bool GetInputServer(const std::string& path, const std::vector<MountEntry>& mounts, std::string* server);
 // The distinct servers of the inputs, in the order first met.
-std::vector<std::string> CollectInputServers(const ZOA_List<uint32_t>& inputs, const std::vector<MountEntry>& mounts);
+std::vector<std::string> CollectInputServers(const ZOA_List<uint32_t>& inputs,
+                                             const std::vector<MountEntry>& mounts);
 // The mount table of this process (empty when it cannot be read).
 std::vector<MountEntry> ReadOwnMountTable();
 // None: the local host name; one: that name; several: "first (+N)" with the number of the others.

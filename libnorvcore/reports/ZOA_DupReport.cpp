@@ -74,7 +74,8 @@ int ZOA_DupReport::UpdateResults(const norv::DupReportRun& run) {
         m_inputs.AddItemToTail(kind, path.c_str());
     if (run.hostName == norv::kDupAutoSelectHost) {
         // The mount table tells which inputs lie on network mounts.
-        SetHostName(norv::BuildHostText(norv::CollectInputServers(m_inputs, norv::ReadOwnMountTable())).c_str());
+        SetHostName(
+            norv::BuildHostText(norv::CollectInputServers(m_inputs, norv::ReadOwnMountTable())).c_str());
     } else {
         SetHostName(run.hostName.c_str());
     }
@@ -177,14 +178,16 @@ int ZOA_DupReport::BuildActionList(ZOA_MemPool* pool, tagZOA_DUP_ACTION_LIST* li
         if (!original || type == norv::DupActionNone) continue;
         const char* originalName = dupReportPoolText(pool, original->GetName());
         if (!originalName) {
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::BuildActionList: cannot alloc original file name buffer");
+            ZOA_REPORT(ZOA_LEVEL_ERROR,
+                       "ZOA_DupReport::BuildActionList: cannot alloc original file name buffer");
             return 0;
         }
         const char* value = nullptr;
         if (type == norv::DupActionMove || type == norv::DupActionCompressMove) {
             value = dupReportPoolText(pool, set->GetActionValue());
             if (!value) {
-                ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::BuildActionList: cannot alloc action value buffer");
+                ZOA_REPORT(ZOA_LEVEL_ERROR,
+                           "ZOA_DupReport::BuildActionList: cannot alloc action value buffer");
                 return 0;
             }
         }
@@ -193,7 +196,8 @@ int ZOA_DupReport::BuildActionList(ZOA_MemPool* pool, tagZOA_DUP_ACTION_LIST* li
             if (file == original || !file->IsSelected()) continue;
             auto* action = reinterpret_cast<tagZOA_DUP_ACTION*>(pool->AllocBuffer(sizeof(tagZOA_DUP_ACTION)));
             if (!action) {
-                ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::BuildActionList: cannot action to the action list");
+                ZOA_REPORT(ZOA_LEVEL_ERROR,
+                           "ZOA_DupReport::BuildActionList: cannot action to the action list");
                 return 0;
             }
             *action = tagZOA_DUP_ACTION{};

@@ -19,7 +19,9 @@ namespace {
 
 class DupReportSqlProgress {
 public:
-    DupReportSqlProgress(ZOA_ProgressObj** slot, ZOA_ProgressObj* progress) : m_slot(slot) { *slot = progress; }
+    DupReportSqlProgress(ZOA_ProgressObj** slot, ZOA_ProgressObj* progress) : m_slot(slot) {
+        *slot = progress;
+    }
     ~DupReportSqlProgress() { *m_slot = nullptr; }
     DupReportSqlProgress(const DupReportSqlProgress&) = delete;
     DupReportSqlProgress& operator=(const DupReportSqlProgress&) = delete;
@@ -36,8 +38,8 @@ int dupReportSqlFail(const char* why) {
 // The absolute time of a date-time column (local time, to the second); 0 for none.
 uint64_t dupReportSqlStampTime(const norv::SqlTimestamp& stamp, bool isNull) {
     if (isNull || stamp.year < 1601) return 0;
-    return ZOA_CalcAbsTimeEx(static_cast<uint32_t>(stamp.year), stamp.month, stamp.day, stamp.hour, stamp.minute,
-                             stamp.second);
+    return ZOA_CalcAbsTimeEx(static_cast<uint32_t>(stamp.year), stamp.month, stamp.day, stamp.hour,
+                             stamp.minute, stamp.second);
 }
 
 } // namespace
@@ -50,13 +52,14 @@ namespace norv {
 template <class Row> int ReadDupReportRows(ZOA_SqlManager* sql, const std::string& select, Row row) {
     constexpr int64_t kDupReportPage = 20000;
     const uint32_t server = sql->GetServerType();
-    const bool paged =
-        server == ZOA_SQL_SERVER_SQLITE || server == ZOA_SQL_SERVER_POSTGRESQL || server == ZOA_SQL_SERVER_MYSQL;
+    const bool paged = server == ZOA_SQL_SERVER_SQLITE || server == ZOA_SQL_SERVER_POSTGRESQL ||
+                       server == ZOA_SQL_SERVER_MYSQL;
     ScopedSqlStatement scoped(sql);
     OdbcStatement* statement = scoped.Get();
     if (!statement) return 0;
     const std::string text =
-        paged ? select + " WHERE id > ? ORDER BY id LIMIT " + std::to_string(kDupReportPage) : select + " ORDER BY id";
+        paged ? select + " WHERE id > ? ORDER BY id LIMIT " + std::to_string(kDupReportPage)
+              : select + " ORDER BY id";
     if (!statement->Prepare(text)) return dupReportSqlFail(statement->LastError().c_str());
     int64_t last = -1; // keys are never negative
     uint64_t total = 0;
@@ -129,8 +132,8 @@ int ZOA_DupReport::Save(ZOA_SqlManager* sql, ZOA_ProgressObj* progress, uint32_t
 
 int ZOA_DupReport::SaveToDatabase(ZOA_SqlManager* sql, uint32_t* reportId) {
     uint32_t id = ZOA_NO_ID;
-    if (!sql->CreateReport(ZOA_DUP_REPORT_TYPE, m_date, m_time, m_hostName, m_userName, m_reportTitle, m_label,
-                           m_dupFiles, m_diskSpace, m_inputDescription, m_inputSignature, &id))
+    if (!sql->CreateReport(ZOA_DUP_REPORT_TYPE, m_date, m_time, m_hostName, m_userName, m_reportTitle,
+                           m_label, m_dupFiles, m_diskSpace, m_inputDescription, m_inputSignature, &id))
         return 0;
     *reportId = id;
     ZOA_ConfigObj state("DupState");
@@ -139,7 +142,8 @@ int ZOA_DupReport::SaveToDatabase(ZOA_SqlManager* sql, uint32_t* reportId) {
     const std::string filesTable = ZOA_SqlManager::BuildReportTableName(id, "_files");
     const std::string dirsTable = ZOA_SqlManager::BuildReportTableName(id, "_dirs");
     const std::string usersTable = ZOA_SqlManager::BuildReportTableName(id, "_users");
-    if (!sql->CreateTable("DupSets", setsTable.c_str()) || !sql->CreateTable("DupFiles", filesTable.c_str()) ||
+    if (!sql->CreateTable("DupSets", setsTable.c_str()) ||
+        !sql->CreateTable("DupFiles", filesTable.c_str()) ||
         !sql->CreateTable("PathHash", dirsTable.c_str()) || !m_paths.Serialize(sql, dirsTable.c_str()) ||
         !sql->CreateTable("UserList", usersTable.c_str()) || !m_users.Serialize(sql, usersTable.c_str()))
         return 0;
@@ -166,7 +170,8 @@ int ZOA_DupReport::Load(ZOA_SqlManager* sql, ZOA_ProgressObj* progress, uint32_t
     ZOA_SqlReportInfo info;
     if (!sql->GetReportInfo(reportId, &info)) return 0;
     if (info.GetReportType() != ZOA_DUP_REPORT_TYPE) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Load: invalid report type - %" PRIu32, info.GetReportType());
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Load: invalid report type - %" PRIu32,
+                   info.GetReportType());
         return 0;
     }
     ClearAll();
@@ -192,7 +197,8 @@ int ZOA_DupReport::Load(ZOA_SqlManager* sql, ZOA_ProgressObj* progress, uint32_t
     return 1;
 }
 
-int ZOA_DupReport::DeserializeSets(ZOA_SqlManager* sql, ZOA_IdHashTable<ZOA_DupSet*>* sets, const char* table) {
+int ZOA_DupReport::DeserializeSets(ZOA_SqlManager* sql, ZOA_IdHashTable<ZOA_DupSet*>* sets,
+                                   const char* table) {
     if (!ZOA_SqlInterface::IsPlainIdentifier(table)) return dupReportSqlFail("invalid table name");
     std::string stored, value;
     return norv::ReadDupReportRows(
@@ -208,8 +214,8 @@ int ZOA_DupReport::DeserializeSets(ZOA_SqlManager* sql, ZOA_IdHashTable<ZOA_DupS
                 return dupReportSqlFail(statement->LastError().c_str());
             *key = number;
             if (!norv::DecodeSqlText(sql->GetServerType(), stored, &value) || value.size() >= ZOA_MAX_PATH ||
-                value.find('\0') != std::string::npos || original < -1 || original >= ZOA_NO_ID || action < -1 ||
-                action >= ZOA_NO_ID)
+                value.find('\0') != std::string::npos || original < -1 || original >= ZOA_NO_ID ||
+                action < -1 || action >= ZOA_NO_ID)
                 return dupReportSqlFail("invalid duplicate set row");
             if (sets->GetListItem(number)) {
                 ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Load: duplicate set id - %" PRIu32, number);
@@ -226,12 +232,14 @@ int ZOA_DupReport::DeserializeSets(ZOA_SqlManager* sql, ZOA_IdHashTable<ZOA_DupS
         });
 }
 
-int ZOA_DupReport::DeserializeFiles(ZOA_SqlManager* sql, ZOA_IdHashTable<ZOA_DupSet*>* sets, const char* table) {
+int ZOA_DupReport::DeserializeFiles(ZOA_SqlManager* sql, ZOA_IdHashTable<ZOA_DupSet*>* sets,
+                                    const char* table) {
     if (!ZOA_SqlInterface::IsPlainIdentifier(table)) return dupReportSqlFail("invalid table name");
     std::string stored, name;
     return norv::ReadDupReportRows(
         sql,
-        std::string("SELECT id, sid, lid, sel, cdt, mdt, adt, uid, did, attrs, fname, cticks, mticks, aticks FROM ") +
+        std::string(
+            "SELECT id, sid, lid, sel, cdt, mdt, adt, uid, did, attrs, fname, cticks, mticks, aticks FROM ") +
             table,
         [&](norv::OdbcStatement* statement, int64_t* key) {
             uint32_t number = 0, fileId = 0, selected = 0, userId = 0, dirId = 0, attributes = 0;

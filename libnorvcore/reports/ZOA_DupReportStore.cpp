@@ -47,7 +47,9 @@ namespace {
 // Sets the progress target for the length of one save or load.
 class DupReportProgressScope {
 public:
-    DupReportProgressScope(ZOA_ProgressObj** slot, ZOA_ProgressObj* progress) : m_slot(slot) { *slot = progress; }
+    DupReportProgressScope(ZOA_ProgressObj** slot, ZOA_ProgressObj* progress) : m_slot(slot) {
+        *slot = progress;
+    }
     ~DupReportProgressScope() { *m_slot = nullptr; }
     DupReportProgressScope(const DupReportProgressScope&) = delete;
     DupReportProgressScope& operator=(const DupReportProgressScope&) = delete;
@@ -145,7 +147,8 @@ int ZOA_DupReport::DeserializeReportState(const ZOA_ConfigObj* state) {
 
 int ZOA_DupReport::SerializeSetList(ZOA_StringStor* store) {
     if (!store->WriteString("%" PRIu32, m_sets.Count())) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::SerializeSetList: cannot write set list descriptor string");
+        ZOA_REPORT(ZOA_LEVEL_ERROR,
+                   "ZOA_DupReport::SerializeSetList: cannot write set list descriptor string");
         return 0;
     }
     for (const ZOA_ListItem<ZOA_DupSet*>& item : m_sets)
@@ -176,7 +179,8 @@ int ZOA_DupReport::AddLoadedSet(ZOA_DupSet* set, norv::DupReportSetIds* ids) {
 int ZOA_DupReport::DeserializeSetList(ZOA_StringStor* store) {
     const char* line = nullptr;
     if (!store->GetNextString(&line)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::SerializeSetList: cannot read set list descriptor string");
+        ZOA_REPORT(ZOA_LEVEL_ERROR,
+                   "ZOA_DupReport::SerializeSetList: cannot read set list descriptor string");
         return 0;
     }
     uint32_t count = 0;
@@ -186,7 +190,8 @@ int ZOA_DupReport::DeserializeSetList(ZOA_StringStor* store) {
     }
     // A report of an unknown version is refused even when it lists no set.
     if (!ZOA_DupSet::IsKnownVersion(m_storedVersion)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::DeserializeSetList: unknown report version - %s", m_storedVersion);
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::DeserializeSetList: unknown report version - %s",
+                   m_storedVersion);
         return 0;
     }
     PrepareLoadCheck();
@@ -217,8 +222,8 @@ int ZOA_DupReport::Save(const char* fileName, ZOA_ProgressObj* progress, uint32_
     ZOA_StringStor store;
     uint32_t code = 0;
     if (!store.Create(path, &code)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Save: Cannot create (ERR:%" PRIu32 ") report file - %s", code,
-                   path);
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Save: Cannot create (ERR:%" PRIu32 ") report file - %s",
+                   code, path);
         dupReportSetError(error, code);
         return 0;
     }
@@ -229,8 +234,8 @@ int ZOA_DupReport::Save(const char* fileName, ZOA_ProgressObj* progress, uint32_
         return 0; // the store drops its temporary file: nothing is left behind
     }
     if (!store.Close(&code)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Save: Cannot close (ERR:%" PRIu32 ") report file - %s", code,
-                   path);
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Save: Cannot close (ERR:%" PRIu32 ") report file - %s",
+                   code, path);
         dupReportSetError(error, code);
         return 0;
     }
@@ -247,14 +252,15 @@ int ZOA_DupReport::Load(const char* fileName, ZOA_ProgressObj* progress, int loa
     ZOA_StringStor store;
     uint32_t code = 0;
     if (!store.Open(path, &code)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Load: Cannot open (ERR:%" PRIu32 ") report file - %s", code,
-                   path);
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Load: Cannot open (ERR:%" PRIu32 ") report file - %s",
+                   code, path);
         dupReportSetError(error, code);
         return 0;
     }
     ZOA_ConfigObj state("DupState");
     uint32_t fileType = 0;
-    if (!state.Deserialize(&store) || !state.GetField("FileType", &fileType) || fileType != ZOA_DUP_REPORT_TYPE) {
+    if (!state.Deserialize(&store) || !state.GetField("FileType", &fileType) ||
+        fileType != ZOA_DUP_REPORT_TYPE) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to load results file (Invalid File Type).");
         dupReportSetError(error, ZOA_ERR_FILE_IO);
         return 0;
@@ -280,8 +286,8 @@ int ZOA_DupReport::Load(const char* fileName, ZOA_ProgressObj* progress, int loa
         }
     }
     if (!store.Close(&code)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Load: Cannot close (ERR:%" PRIu32 ") report file - %s", code,
-                   path);
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Load: Cannot close (ERR:%" PRIu32 ") report file - %s",
+                   code, path);
         return 0;
     }
     UpdateResults();
@@ -321,7 +327,8 @@ int ZOA_DupReport::DeserializeSetList(const ZOA_ConfigObj* list) {
         }
         if (!set->Deserialize(static_cast<const ZOA_ConfigObj*>(field))) {
             ZOA_Destroy(set);
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::DeserializeSetList: Cannot deserialize dup set object");
+            ZOA_REPORT(ZOA_LEVEL_ERROR,
+                       "ZOA_DupReport::DeserializeSetList: Cannot deserialize dup set object");
             return 0;
         }
         for (uint32_t i = 0; i < set->GetFileCount(); ++i)
@@ -370,7 +377,8 @@ int ZOA_DupReport::Load(const ZOA_ConfigObj* source, ZOA_ProgressObj* progress) 
     }
     uint32_t fileType = 0;
     if (!state->GetField("FileType", &fileType) || fileType != ZOA_DUP_REPORT_TYPE) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Load: Unable to parse report state object (Invalid File Type).");
+        ZOA_REPORT(ZOA_LEVEL_ERROR,
+                   "ZOA_DupReport::Load: Unable to parse report state object (Invalid File Type).");
         return 0;
     }
     if (!DeserializeReportState(state)) {

@@ -80,7 +80,8 @@ std::string EncodeSqlText(uint32_t serverType, std::string_view text) {
 }
 
 bool DecodeSqlText(uint32_t serverType, std::string_view stored, std::string* text) {
-    if (serverType != ZOA_SQL_SERVER_POSTGRESQL || stored.substr(0, kSqlTextMarker.size()) != kSqlTextMarker) {
+    if (serverType != ZOA_SQL_SERVER_POSTGRESQL ||
+        stored.substr(0, kSqlTextMarker.size()) != kSqlTextMarker) {
         text->assign(stored);
         return true;
     }

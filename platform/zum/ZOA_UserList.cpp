@@ -256,7 +256,8 @@ int ZOA_UserList::Deserialize(ZOA_SqlManager* sql, const char* table) {
     norv::ScopedSqlStatement scoped(sql);
     norv::OdbcStatement* statement = scoped.Get();
     if (!statement) return reader.Fail("no SQL statement");
-    if (!statement->ExecuteDirect(std::string("SELECT id, name, fcount, fspace FROM ") + table + " ORDER BY id"))
+    if (!statement->ExecuteDirect(std::string("SELECT id, name, fcount, fspace FROM ") + table +
+                                  " ORDER BY id"))
         return reader.Fail(statement->LastError().c_str());
     std::string stored, name;
     for (;;) {

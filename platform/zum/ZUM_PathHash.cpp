@@ -240,7 +240,8 @@ int ZUM_PathHash::Deserialize(ZOA_SqlManager* sql, const char* table) {
         if (fetched == 0) return 1;
         uint32_t id = 0;
         bool idNull = false, pathNull = false;
-        if (fetched < 0 || !statement->GetUInt32(1, &id, &idNull) || !statement->GetText(2, &stored, &pathNull))
+        if (fetched < 0 || !statement->GetUInt32(1, &id, &idNull) ||
+            !statement->GetText(2, &stored, &pathNull))
             return FailRead("Deserialize", statement->LastError().c_str());
         if (idNull || pathNull || !norv::DecodeSqlText(sql->GetServerType(), stored, &path) ||
             path.find('\0') != std::string::npos)

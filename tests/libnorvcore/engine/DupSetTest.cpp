@@ -94,21 +94,25 @@ TEST(DupSet, SelectionOperations) {
     };
     const Case cases[] = {
         {"init", [](ZOA_DupSet* s, const ZUM_PathHash*) { return s->Init(nullptr, nullptr); }, 1, "b* c- a-"},
-        {"newest", [](ZOA_DupSet* s, const ZUM_PathHash*) { return s->SelectNewestDuplicates(); }, 1, "b* c+ a+"},
-        {"oldest", [](ZOA_DupSet* s, const ZUM_PathHash*) { return s->SelectOldestDuplicates(); }, 1, "a* c+ b+"},
+        {"newest", [](ZOA_DupSet* s, const ZUM_PathHash*) { return s->SelectNewestDuplicates(); }, 1,
+         "b* c+ a+"},
+        {"oldest", [](ZOA_DupSet* s, const ZUM_PathHash*) { return s->SelectOldestDuplicates(); }, 1,
+         "a* c+ b+"},
         {"original in archive (case folded)",
          [](ZOA_DupSet* s, const ZUM_PathHash* p) { return s->SelectOriginalByLocation(p, "archive"); }, 1,
          "a* b+ c+"},
-        {"original nowhere", [](ZOA_DupSet* s, const ZUM_PathHash* p) { return s->SelectOriginalByLocation(p, "/opt"); },
-         0, "a- b- c-"},
+        {"original nowhere",
+         [](ZOA_DupSet* s, const ZUM_PathHash* p) { return s->SelectOriginalByLocation(p, "/opt"); }, 0,
+         "a- b- c-"},
         {"duplicates under /home",
          [](ZOA_DupSet* s, const ZUM_PathHash* p) { return s->SelectDuplicatesByLocation(p, "/HOME"); }, 1,
          "a* b+ c+"},
         {"duplicates under /home/ana: the second outside stays",
-         [](ZOA_DupSet* s, const ZUM_PathHash* p) { return s->SelectDuplicatesByLocation(p, "/home/ana"); }, 1,
-         "a* b+ c-"},
-        {"every file inside", [](ZOA_DupSet* s, const ZUM_PathHash* p) { return s->SelectDuplicatesByLocation(p, "/"); },
-         0, "a- b- c-"},
+         [](ZOA_DupSet* s, const ZUM_PathHash* p) { return s->SelectDuplicatesByLocation(p, "/home/ana"); },
+         1, "a* b+ c-"},
+        {"every file inside",
+         [](ZOA_DupSet* s, const ZUM_PathHash* p) { return s->SelectDuplicatesByLocation(p, "/"); }, 0,
+         "a- b- c-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,8 +185,16 @@ TEST(DupSet, ActionTexts) {
 
 // Names that a line-oriented form could lose or split.
 const char* const kDupSetHardNames[] = {
-    "plain.txt", "with spaces .txt", "  two leading blanks", "line\nbreak", "tab\there", "quotes \"'`",
-    "latin1 \xE9\xFF\xFE", "esc \x1B" "e and \r cr", "100% sure",
+    "plain.txt",
+    "with spaces .txt",
+    "  two leading blanks",
+    "line\nbreak",
+    "tab\there",
+    "quotes \"'`",
+    "latin1 \xE9\xFF\xFE",
+    "esc \x1B"
+    "e and \r cr",
+    "100% sure",
 };
 
 TEST(DupSet, TextFormRoundTrip) {
@@ -268,9 +280,10 @@ int readDupSetLines(const std::vector<std::string>& lines, const char* version, 
 TEST(DupSet, OlderLayoutsAndDamage) {
     ZOA_DupSet set;
     // 3.0: no signature; times as 64-bit numbers; no original; an empty action value.
-    ASSERT_EQ(readDupSetLines({"5 10 4294967295 4294967295 ", "2", "0 0 1 2 3 4 5 32 a b", "1 7 1 2 3 4 5 32 c"},
-                              "3.0", &set),
-              1);
+    ASSERT_EQ(
+        readDupSetLines({"5 10 4294967295 4294967295 ", "2", "0 0 1 2 3 4 5 32 a b", "1 7 1 2 3 4 5 32 c"},
+                        "3.0", &set),
+        1);
     EXPECT_EQ(set.GetSetId(), 5u);
     EXPECT_STREQ(set.GetSignature(), "");
     EXPECT_EQ(set.GetOriginalFile(), nullptr);
@@ -284,7 +297,8 @@ TEST(DupSet, OlderLayoutsAndDamage) {
     EXPECT_EQ(set.GetDiskSpace(), 20u);
 
     // 2.0: times as year month day hour minute second.
-    ASSERT_EQ(readDupSetLines({"1 10 1 2 /move/to", "2", "0 0 2003 7 15 9 5 0 2003 7 15 9 5 0 2003 7 15 9 5 0 1 2 33 x",
+    ASSERT_EQ(readDupSetLines({"1 10 1 2 /move/to", "2",
+                               "0 0 2003 7 15 9 5 0 2003 7 15 9 5 0 2003 7 15 9 5 0 1 2 33 x",
                                "1 1 2003 7 15 9 5 0 2003 7 16 9 5 0 2003 7 15 9 5 0 1 2 33 y"},
                               "2.0", &set),
               1);
@@ -305,7 +319,8 @@ TEST(DupSet, OlderLayoutsAndDamage) {
     EXPECT_STREQ(file->GetName(), "y");
 
     // 4.0 with an empty signature: the fields after it keep their places.
-    ASSERT_EQ(readDupSetLines({"9 10  1 2 ", "2", "0 0 1 2 3 4 5 32 a", "1 0 1 2 3 4 5 32 b"}, "4.0", &set), 1);
+    ASSERT_EQ(readDupSetLines({"9 10  1 2 ", "2", "0 0 1 2 3 4 5 32 a", "1 0 1 2 3 4 5 32 b"}, "4.0", &set),
+              1);
     EXPECT_STREQ(set.GetSignature(), "");
     EXPECT_EQ(set.GetOriginalFile()->GetFileId(), 1u);
     EXPECT_EQ(set.GetActionType(), 2u);

@@ -141,23 +141,42 @@ TEST(DupReportFile, DamagedFilesAreRefused) {
     const std::string goodSet[] = {"0 10 AB 0 2 ", "2", "0 0 1 2 3 0 0 32 a", "1 1 1 2 3 0 1 32 b"};
 
     const DupDamage cases[] = {
-        {"cut in the middle of a set", -1, {"1", goodSet[0], goodSet[1], goodSet[2]}, "duplicate set is cut short"},
-        {"set count larger than the file", -1, {"4294967295", goodSet[0], goodSet[1], goodSet[2], goodSet[3]},
+        {"cut in the middle of a set",
+         -1,
+         {"1", goodSet[0], goodSet[1], goodSet[2]},
+         "duplicate set is cut short"},
+        {"set count larger than the file",
+         -1,
+         {"4294967295", goodSet[0], goodSet[1], goodSet[2], goodSet[3]},
          "cannot read duplicate set descriptor"},
-        {"file count larger than the file", -1, {"1", goodSet[0], "4294967295", goodSet[2]},
+        {"file count larger than the file",
+         -1,
+         {"1", goodSet[0], "4294967295", goodSet[2]},
          "duplicate set is cut short"},
         {"set count not a number", -1, {"1x"}, "invalid set count"},
-        {"directory id not in the path table", -1, {"1", goodSet[0], "2", goodSet[2], "1 1 1 2 3 0 9 32 b"},
+        {"directory id not in the path table",
+         -1,
+         {"1", goodSet[0], "2", goodSet[2], "1 1 1 2 3 0 9 32 b"},
          "directory id is not in the path table"},
-        {"owner id not in the user list", -1, {"1", goodSet[0], "2", goodSet[2], "1 1 1 2 3 5 1 32 b"},
+        {"owner id not in the user list",
+         -1,
+         {"1", goodSet[0], "2", goodSet[2], "1 1 1 2 3 5 1 32 b"},
          "owner id is not in the user list"},
         {"set of one file", -1, {"1", goodSet[0], "1", goodSet[2]}, "fewer than two files"},
         {"set of no file", -1, {"1", goodSet[0], "0"}, "fewer than two files"},
-        {"file id twice", -1, {"1", goodSet[0], "2", goodSet[2], "0 1 1 2 3 0 1 32 b"}, "file id appears twice"},
-        {"set id twice", -1,
-         {"2", goodSet[0], goodSet[1], goodSet[2], goodSet[3], goodSet[0], goodSet[1], goodSet[2], goodSet[3]},
+        {"file id twice",
+         -1,
+         {"1", goodSet[0], "2", goodSet[2], "0 1 1 2 3 0 1 32 b"},
+         "file id appears twice"},
+        {"set id twice",
+         -1,
+         {"2", goodSet[0], goodSet[1], goodSet[2], goodSet[3], goodSet[0], goodSet[1], goodSet[2],
+          goodSet[3]},
          "duplicate set id - 0"},
-        {"all-ones set id", -1, {"1", "4294967295 10 AB 0 2 ", goodSet[1], goodSet[2], goodSet[3]}, "invalid set id"},
+        {"all-ones set id",
+         -1,
+         {"1", "4294967295 10 AB 0 2 ", goodSet[1], goodSet[2], goodSet[3]},
+         "invalid set id"},
         {"no set count", -1, {}, "cannot read set list descriptor string"},
     };
     norv::ReportCapture capture;
@@ -260,7 +279,8 @@ TEST(DupReportFile, TransferForm) {
     state->DeleteField("FileType");
     state->AddField("FileType", 202);
     EXPECT_FALSE(back.Load(&received, nullptr));
-    EXPECT_TRUE(capture.Contains("ZOA_DupReport::Load: Unable to parse report state object (Invalid File Type).", 5));
+    EXPECT_TRUE(
+        capture.Contains("ZOA_DupReport::Load: Unable to parse report state object (Invalid File Type).", 5));
     received.DeleteField("State");
     EXPECT_FALSE(back.Load(&received, nullptr));
     EXPECT_TRUE(capture.Contains("ZOA_DupReport::Load: Unable to get report state object.", 5));

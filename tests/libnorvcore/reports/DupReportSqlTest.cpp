@@ -38,7 +38,8 @@ protected:
             return;
         }
         const char* source = std::getenv("NORVALE_TEST_PG");
-        if (!source || !*source) GTEST_SKIP() << "NORVALE_TEST_PG is not set: no PostgreSQL server to test against";
+        if (!source || !*source)
+            GTEST_SKIP() << "NORVALE_TEST_PG is not set: no PostgreSQL server to test against";
         if (!m_sql->Connect(source, nullptr, nullptr, error, sizeof error))
             GTEST_SKIP() << "cannot reach the PostgreSQL server of NORVALE_TEST_PG: " << error;
         ASSERT_EQ(m_sql->GetServerType(), ZOA_SQL_SERVER_POSTGRESQL);
@@ -99,7 +100,8 @@ TEST_P(DupReportSql, RoundTrip) {
     uint32_t statementId = 0;
     ASSERT_TRUE(m_sql->CreateSqlStatement(&statementId));
     norv::OdbcStatement* statement = m_sql->GetSqlStatement(statementId);
-    ASSERT_TRUE(statement->Prepare("SELECT COUNT(*) FROM " + ZOA_SqlManager::BuildReportTableName(id, "_files") +
+    ASSERT_TRUE(statement->Prepare("SELECT COUNT(*) FROM " +
+                                   ZOA_SqlManager::BuildReportTableName(id, "_files") +
                                    " WHERE fname = ? OR fname = ?"));
     statement->BindText(1, "O'Brien");
     statement->BindText(2, "x'; DROP TABLE y;--");
@@ -170,7 +172,8 @@ TEST_P(DupReportSql, NamesThatAreNotUtf8) {
     std::string stored;
     ASSERT_TRUE(statement->GetText(1, &stored));
     if (GetParam() == DupDb::Postgres)
-        EXPECT_EQ(stored, "\xEF\xBF\xBF" "latin1 \\xE9t\\xE9 \\xFF");
+        EXPECT_EQ(stored, "\xEF\xBF\xBF"
+                          "latin1 \\xE9t\\xE9 \\xFF");
     else
         EXPECT_EQ(stored, "latin1 \xE9t\xE9 \xFF");
     m_sql->DeleteSqlStatement(statementId);
@@ -192,11 +195,16 @@ TEST(DupReportSqlText, Codec) {
         {"plain", "plain"},
         {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
         {"back\\slash", "back\\slash"},
-        {"bad \xFF\\", "\xEF\xBF\xBF" "bad \\xFF\\\\"},
-        {"\xEF\xBF\xBF" "lead", "\xEF\xBF\xBF\xEF\xBF\xBF" "lead"},
+        {"bad \xFF\\", "\xEF\xBF\xBF"
+                       "bad \\xFF\\\\"},
+        {"\xEF\xBF\xBF"
+         "lead",
+         "\xEF\xBF\xBF\xEF\xBF\xBF"
+         "lead"},
         {"\xC0\xAF overlong", "\xEF\xBF\xBF\\xC0\\xAF overlong"},
         {"\xED\xA0\x80 surrogate", "\xEF\xBF\xBF\\xED\\xA0\\x80 surrogate"},
-        {"cut \xE2\x82", "\xEF\xBF\xBF" "cut \\xE2\\x82"},
+        {"cut \xE2\x82", "\xEF\xBF\xBF"
+                         "cut \\xE2\\x82"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

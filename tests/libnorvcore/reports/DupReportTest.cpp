@@ -108,9 +108,10 @@ TEST(DupReport, BuildActionList) {
     ASSERT_EQ(list.count, 3u);
     std::vector<std::string> rows;
     for (const tagZOA_DUP_ACTION* a = list.head; a; a = a->next)
-        rows.push_back(std::to_string(a->actionType) + " " + a->orgName + "@" + std::to_string(a->orgDirId) + " " +
-                       a->dupName + "@" + std::to_string(a->dupDirId) + " " + (a->actionValue ? a->actionValue : "-") +
-                       " " + std::to_string(a->fileSize) + " " + std::to_string(a->selected));
+        rows.push_back(std::to_string(a->actionType) + " " + a->orgName + "@" + std::to_string(a->orgDirId) +
+                       " " + a->dupName + "@" + std::to_string(a->dupDirId) + " " +
+                       (a->actionValue ? a->actionValue : "-") + " " + std::to_string(a->fileSize) + " " +
+                       std::to_string(a->selected));
     EXPECT_EQ(rows, (std::vector<std::string>{"2 f1_0@0 f1_1@1 - 100 1", "2 f1_0@0 f1_2@2 - 100 1",
                                               "3 f4_0@0 f4_2@2 /target 7 1"}));
     EXPECT_EQ(list.head->orgName, list.head->next->orgName); // one copy per set
@@ -165,26 +166,33 @@ TEST(DupReport, ProgressStatusAndComparisons) {
     std::vector<std::string> keys;
     for (const ZOA_Field* f = object.GetHead(); f; f = f->GetNext())
         keys.push_back(f->GetName());
-    EXPECT_EQ(keys, (std::vector<std::string>{"ReportId", "CommandId", "FileName", "ReportStatus", "AbsTime", "Date",
-                                              "Time", "TotalDirs", "TotalFiles", "TotalSpace", "DupSets", "DupFiles",
-                                              "DupSpace", "ReportTitle", "CommandName", "Label", "InputSignature",
-                                              "InputDescription", "HostName", "UserName"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "ReportId", "CommandId",      "FileName",         "ReportStatus", "AbsTime",
+                        "Date",     "Time",           "TotalDirs",        "TotalFiles",   "TotalSpace",
+                        "DupSets",  "DupFiles",       "DupSpace",         "ReportTitle",  "CommandName",
+                        "Label",    "InputSignature", "InputDescription", "HostName",     "UserName"}));
 }
 
 TEST(DupReport, HostFromInputs) {
-    const std::vector<norv::MountEntry> mounts = norv::ParseMountInfo(
-        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
-        "30 22 0:40 / /mnt/nas rw - cifs //nas1/media rw\n"
-        "31 22 0:41 / /mnt/nas/deeper rw - nfs4 filer:/export/x rw\n"
-        "32 22 0:42 / /mnt/nasty rw - ext4 /dev/sdb1 rw\n");
+    const std::vector<norv::MountEntry> mounts =
+        norv::ParseMountInfo("22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                             "30 22 0:40 / /mnt/nas rw - cifs //nas1/media rw\n"
+                             "31 22 0:41 / /mnt/nas/deeper rw - nfs4 filer:/export/x rw\n"
+                             "32 22 0:42 / /mnt/nasty rw - ext4 /dev/sdb1 rw\n");
     struct Case {
         const char* path;
         const char* server; // "" for local
     };
     const Case cases[] = {
-        {"\\\\srv1\\share\\dir", "srv1"}, {"//srv2/share", "srv2"},      {"smb://srv3/share/x", "srv3"},
-        {"/mnt/nas/movies", "nas1"},      {"/mnt/nas", "nas1"},          {"/mnt/nas/deeper/a", "filer"},
-        {"/mnt/nasty/a", ""},             {"/home/ana", ""},             {"///not/a/share", ""},
+        {"\\\\srv1\\share\\dir", "srv1"},
+        {"//srv2/share", "srv2"},
+        {"smb://srv3/share/x", "srv3"},
+        {"/mnt/nas/movies", "nas1"},
+        {"/mnt/nas", "nas1"},
+        {"/mnt/nas/deeper/a", "filer"},
+        {"/mnt/nasty/a", ""},
+        {"/home/ana", ""},
+        {"///not/a/share", ""},
         {"\\\\\\x", ""},
     };
     for (const Case& c : cases) {

@@ -14,9 +14,21 @@ namespace norv::test {
 // Names that a line-oriented or SQL form could lose, split or misread.
 inline const std::vector<std::string>& DupReportHardNames() {
     static const std::vector<std::string> names = {
-        "plain.txt",      " leading blank",     "with spaces.doc", "line\nbreak", "tab\tand\rcr",
-        "quotes \"'` ",   "O'Brien",            "x'; DROP TABLE y;--", "latin1 \xE9t\xE9 \xFF",
-        "esc \x1B" "e",   "100%s %n percent",  "\xEF\xBF\xBF" "marker first", "back\\slash \\x41",
+        "plain.txt",
+        " leading blank",
+        "with spaces.doc",
+        "line\nbreak",
+        "tab\tand\rcr",
+        "quotes \"'` ",
+        "O'Brien",
+        "x'; DROP TABLE y;--",
+        "latin1 \xE9t\xE9 \xFF",
+        "esc \x1B"
+        "e",
+        "100%s %n percent",
+        "\xEF\xBF\xBF"
+        "marker first",
+        "back\\slash \\x41",
     };
     return names;
 }
@@ -45,7 +57,9 @@ inline void FillDupReport(ZOA_DupReport* report, uint32_t sets) {
     ZOA_UserInfo* user = nullptr;
     report->GetUserList()->AddUser("Unknown", &user);
     report->GetUserList()->AddUser("ana", &user);
-    report->GetUserList()->AddUser("b\xF6" "b o'neil", &user);
+    report->GetUserList()->AddUser("b\xF6"
+                                   "b o'neil",
+                                   &user);
     ZUM_PathHash* paths = report->GetPathHash();
     const uint32_t dirs[] = {paths->GetPathId("/home/ana"), paths->GetPathId("/srv/share/dir with space"),
                              paths->GetPathId("/tmp/\xE9t\xE9"), paths->GetPathId("/odd\nline")};
@@ -55,7 +69,8 @@ inline void FillDupReport(ZOA_DupReport* report, uint32_t sets) {
         ZOA_DupSet* set = nullptr;
         ASSERT_TRUE(report->AddSet(&set));
         set->SetFileSize(1000 + s);
-        set->SetSignature(s % 4 == 3 ? "" : "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08");
+        set->SetSignature(s % 4 == 3 ? ""
+                                     : "9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08");
         const uint32_t count = 2 + s % 3;
         for (uint32_t f = 0; f < count; ++f) {
             ZOA_DupFile* file = nullptr;
@@ -167,7 +182,8 @@ inline void ExpectSameDupSets(const ZOA_DupReport& a, const ZOA_DupReport& b, bo
         for (const auto& fileA : *x->GetFileList()) {
             const ZOA_DupFile* f = fileA.GetData();
             const ZOA_DupFile* g = (*fb).GetData();
-            EXPECT_EQ(std::string(g->GetName() ? g->GetName() : ""), std::string(f->GetName() ? f->GetName() : ""));
+            EXPECT_EQ(std::string(g->GetName() ? g->GetName() : ""),
+                      std::string(f->GetName() ? f->GetName() : ""));
             EXPECT_EQ(g->GetFileId(), f->GetFileId());
             EXPECT_EQ(g->IsSelected(), f->IsSelected());
             EXPECT_EQ(g->GetCreationDate(), f->GetCreationDate());
