@@ -120,7 +120,15 @@ void ScanWalk::Run(ScanVisitor& visitor) {
         ZOA_FileScanTask* task = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_lock);
+            bool idle = false;
             while (!m_stop && m_stack.empty() && !m_complete) {
+                if (!idle) {
+                    idle = true;
+                    lock.unlock();
+                    visitor.OnIdle();
+                    lock.lock();
+                    continue;
+                }
                 ++m_waiting;
                 m_wake.wait(lock);
                 --m_waiting;
@@ -177,7 +185,11 @@ void ScanWalk::Push(ZOA_FileScanTask* task) {
 
 // Drops one hold on the task; the last hold reports the directory done, frees it and passes the
 // release on to its parent.
-void ScanWalk::Release(ZOA_FileScanTask* task) {
+void ScanWalk::Release(ZOA_FileScanTask* task, bool canceled) {
+    if (canceled && task->m_resultCode == 1) {
+        task->m_resultCode = 0;
+        task->m_errorCode = ZOA_ERR_CANCELED;
+    }
     while (task && task->m_pending.fetch_sub(1) == 1) {
         DirectoryEvent(task, 1);
         ZOA_FileScanTask* parent = task->m_parent;

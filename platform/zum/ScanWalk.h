@@ -42,6 +42,9 @@ public:
     virtual bool OnDirectoryStart(ZOA_FileScanTask*) { return true; }
     // The listing of dir has ended (directories below it may still be waiting).
     virtual void OnDirectoryEnd(ZOA_FileScanTask*) {}
+    // No directory is waiting: the worker is about to sleep until one comes (or the walk ends).
+    // Whatever it holds back must go now, or another worker may wait for it forever.
+    virtual void OnIdle() {}
     // The worker is about to leave the walk.
     virtual void OnLeave() {}
 };
@@ -103,6 +106,12 @@ public:
     void AbandonWorker();
     // Makes every worker leave soon. Thread-safe; callable from a visitor.
     void Stop();
+    // A visitor that keeps a directory task beyond its OnFile call (to use its path and facts
+    // later) holds it, and releases it when done; the directory counts as done only after that.
+    // With canceled set, the hold was dropped because the scan stopped: the directory was not
+    // walked to its end.
+    void Hold(ZOA_FileScanTask* task) { task->m_pending.fetch_add(1); }
+    void Release(ZOA_FileScanTask* task, bool canceled = false);
     // Once no worker runs: every task still waiting is canceled (result 0, ZOA_ERR_CANCELED) and
     // gets its done call, and is freed.
     void Finish();
@@ -136,7 +145,6 @@ private:
     bool ListDirectory(ZOA_FileScanTask* task, int fd, ScanVisitor& visitor, char* buffer, size_t bufferSize);
     void AddChild(ZOA_FileScanTask* parent, std::string_view name);
     void Push(ZOA_FileScanTask* task);
-    void Release(ZOA_FileScanTask* task);
     void Fail(ZOA_FileScanTask* task, uint32_t code, ErrorKind kind);
     void LogError(const std::string& name, ErrorKind kind, uint32_t code);
     void Abort(uint32_t code);

@@ -128,10 +128,6 @@ int ZOA_ExcludeDirs::Add(const char* entry, uint32_t kind) {
     return m_dirs.AddItemToTail(kind, entry);
 }
 
-bool ZOA_ExcludeDirs::HasIdentities() const {
-    return !m_matcher->identities.empty();
-}
-
 bool ZOA_ExcludeDirs::IsExcluded(std::string_view path, std::string_view name, uint64_t device,
                                  uint64_t inode) const {
     const norv::ExcludeMatcher& m = *m_matcher;

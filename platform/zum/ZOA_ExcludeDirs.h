@@ -50,9 +50,6 @@ public:
     // path: the directory's full path as the walker spelled it (normalised); name: its last
     // component; device and inode: its identity, or 0 and 0 when not known yet.
     bool IsExcluded(std::string_view path, std::string_view name, uint64_t device, uint64_t inode) const;
-    // True when an entry may match by identity alone, so a walker that has not looked at a
-    // directory yet must do so before it can say it is not excluded.
-    bool HasIdentities() const;
 
     uint32_t GetCount() const { return m_dirs.Count(); }
     // Item name = the entry as given, value = its kind.

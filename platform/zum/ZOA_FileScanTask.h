@@ -26,8 +26,8 @@ public:
     const char* GetPath() const { return m_path.c_str(); }
     const std::string& GetPathText() const { return m_path; }
     ZOA_FileScanTask* GetParentTask() const { return m_parent; }
-    uint32_t GetResultCode() const { return m_resultCode; }
-    uint32_t GetErrorCode() const { return m_errorCode; }
+    uint32_t GetResultCode() const { return m_resultCode.load(); }
+    uint32_t GetErrorCode() const { return m_errorCode.load(); }
     // The input this directory was found under.
     const char* GetScanRoot() const { return m_root ? m_root->GetPath() : GetPath(); }
     // The directory as opened (times, attributes, owner, identity); zeros before it was opened.
@@ -45,8 +45,9 @@ private:
     ZOA_FileScanTask* m_parent;
     ZOA_FileScanTask* m_root;
     uint32_t m_depth;
-    uint32_t m_resultCode = 1;
-    uint32_t m_errorCode = 0;
+    // Written by whichever thread ends the directory's walk or a part below it.
+    std::atomic<uint32_t> m_resultCode{1};
+    std::atomic<uint32_t> m_errorCode{0};
     uint32_t m_attributes = 0;
     norv::FileStat m_stat;
     bool m_input = false;

@@ -85,7 +85,7 @@ void ZOA_FileScanner::WalkEnded(void* self) {
     if (scanner->m_walk.IsAborted()) {
         scanner->m_abortCode.store(scanner->m_walk.GetAbortCode());
         scanner->m_status.store(ZOA_STATUS_ERROR);
-    } else if (scanner->m_walk.IsComplete()) {
+    } else if (!scanner->m_walk.IsStopped() && scanner->m_walk.IsComplete()) {
         scanner->m_status.store(ZOA_STATUS_COMPLETED);
     }
 }
@@ -100,6 +100,7 @@ int ZOA_FileScanner::StartProcess() {
         return 0;
     }
     DeleteWorkers();
+    m_feeder.Discard(); // anything a scan that was never stopped left behind
     m_stopEvent.Reset();
     m_abortCode.store(0);
     m_walk.SetExcludeDirs(&m_excludeDirs);
@@ -109,6 +110,9 @@ int ZOA_FileScanner::StartProcess() {
     const uint32_t threads = ThreadCount();
     m_status.store(ZOA_STATUS_RUNNING);
     m_walk.Begin(m_inputs, threads);
+    // Tasks move in batches of a quarter of the pool (at most 32): the feeder fills one batch while
+    // the engine works through another.
+    m_feeder.Begin(std::clamp<uint32_t>(m_inputQueue->GetCapacity() / 4, 1, 32));
     uint32_t started = 0;
     uint32_t lastError = 0;
     for (uint32_t id = 0; id < threads; ++id) {
@@ -128,6 +132,7 @@ int ZOA_FileScanner::StartProcess() {
     if (started == 0) {
         ZOA_REPORT(ZOA_LEVEL_ERROR,
                    "ZOA_FileScanner::StartProcess: cannot start scanner thread (ERR:%" PRIu32 ")", lastError);
+        m_feeder.Discard();
         m_walk.Finish();
         m_abortCode.store(lastError ? lastError : ENOMEM);
         m_status.store(ZOA_STATUS_ERROR);
@@ -148,6 +153,7 @@ int ZOA_FileScanner::StopAll() {
     m_walk.Stop();
     m_stopEvent.Set();
     DeleteWorkers();
+    m_feeder.Discard();
     m_walk.Finish();
     uint32_t running = ZOA_STATUS_RUNNING;
     m_status.compare_exchange_strong(running, ZOA_STATUS_CANCELED);

@@ -4,8 +4,9 @@
 // The engine owns the tasks: the scanner takes a free task from its input queue, fills it (name,
 // directory, extension, full path, size, times, attributes, link flag, hard-link count, identity,
 // owner id, and the owner's name when asked) from the one statx it made of the entry, and pushes it
-// into its output queue. Regular files and symbolic links become tasks; directories are walked
-// (see ScanWalk.h for the rules); pipes, sockets and devices are passed over.
+// into its output queue; tasks move in batches, through one feeder at a time (ScanFeeder.h).
+// Regular files and symbolic links become tasks; directories are walked (see ScanWalk.h for the
+// rules); pipes, sockets and devices are passed over.
 //
 // Status: 10 idle, 11 running, 1 when every input was walked (per-directory errors are in the
 // process log), 0 with an abort code when an input could not be walked at all, 17 when StopAll
@@ -13,6 +14,7 @@
 // a directory's listing starts, 1 when it and everything below it are done.
 #pragma once
 
+#include "ScanFeeder.h"
 #include "ScanWalk.h"
 #include "ZOA_Event.h"
 #include "ZOA_ExcludeDirs.h"
@@ -147,6 +149,8 @@ public:
 
     // For the scanner threads.
     norv::ScanWalk& GetWalk() { return m_walk; }
+    norv::ScanFeeder& GetFeeder() { return m_feeder; }
+    const norv::ScanFeeder& GetFeeder() const { return m_feeder; }
     ZOA_Event& GetStopEvent() { return m_stopEvent; }
 
 private:
@@ -165,6 +169,7 @@ private:
     ZOA_ExcludeDirs m_excludeDirs;
     std::vector<norv::ScanInput> m_inputs;
     norv::ScanWalk m_walk;
+    norv::ScanFeeder m_feeder{this};
     ZOA_Event m_stopEvent{1, 0};
     std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};
     std::atomic<uint32_t> m_abortCode{0};

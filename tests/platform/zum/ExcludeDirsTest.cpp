@@ -64,7 +64,6 @@ TEST(ExcludeDirs, MatchingTable) {
     struct stat st;
     ASSERT_EQ(::stat((tmp / "real").c_str(), &st), 0);
     EXPECT_TRUE(dirs.IsExcluded("/elsewhere/alias", "alias", st.st_dev, st.st_ino));
-    EXPECT_TRUE(dirs.HasIdentities());
     ASSERT_EQ(::stat((tmp / "real/keep").c_str(), &st), 0);
     EXPECT_FALSE(dirs.IsExcluded((tmp / "real/keep"), "keep", st.st_dev, st.st_ino));
 

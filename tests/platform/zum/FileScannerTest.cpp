@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <set>
@@ -206,8 +207,11 @@ TEST(FileScanner, OverlappingInputsFileInputsAndLinkedInputs) {
 
 TEST(FileScanner, StopAllEndsAScanThatWaitsForTasksAndKeepsEveryTask) {
     TempDir tmp;
-    for (int i = 0; i < 40; ++i)
-        WriteFile(tmp / ("d" + std::to_string(i % 4) + "/f" + std::to_string(i)), "x");
+    for (int i = 0; i < 40; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "d%d/f%d", i % 4, i);
+        WriteFile(tmp / name, "x");
+    }
     ZOA_ProcessLog log(10);
     ZOA_FileScanner scanner(nullptr, &log);
     ScanPool pool(4);

@@ -1,4 +1,5 @@
 #include "ZOA_FileTask.h"
+#include "ZOA_SearchRule.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,24 @@ TEST(FileTask, PathPartsAndExtension) {
     EXPECT_FALSE(task.SetSignature(big, 300));
     EXPECT_TRUE(task.SetSignature(big, 64));
     EXPECT_EQ(task.GetSigLength(), 64u);
+}
+
+// The rules read a task through its accessors.
+TEST(FileTask, FeedsTheRuleRecord) {
+    ZOA_FileTask task;
+    ASSERT_TRUE(task.SetFilePath("/data", "a.TXT"));
+    task.SetSize(12);
+    task.SetFileDate(1, 2, 3);
+    task.SetAttributes(0x80);
+    task.SetUserName("me");
+    std::string storage;
+    const norv::RuleFile file = norv::RuleFileFromTask(task, storage);
+    EXPECT_EQ(file.fullPath, "/data/a.TXT");
+    EXPECT_EQ(file.extension, "TXT");
+    EXPECT_EQ(file.owner, "me");
+    EXPECT_EQ(file.size, 12u);
+    EXPECT_EQ(file.modificationTime, 2u);
+    EXPECT_EQ(file.attributes, 0x80u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
@@ -113,8 +114,10 @@ TEST(ProcessLog, EightThreadsKeepEveryEntryUpToTheBound) {
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&log, t] {
+                char name[16];
+                std::snprintf(name, sizeof name, "t%d", t);
                 for (int i = 0; i < kEach; ++i)
-                    log.AddError(("t" + std::to_string(t)).c_str(), "%d", i);
+                    log.AddError(name, "%d", i);
             });
         for (std::thread& t : threads)
             t.join();
