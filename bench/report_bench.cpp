@@ -1,8 +1,9 @@
 // Saving and loading a large duplicate report: N sets of 3 files (default 1,000,000) in 20,000
 // directories, through the native report file, the embedded SQLite database and, when a
 // connection string is given (argument or NORVALE_TEST_PG), a PostgreSQL database.
-// Prints one line per phase, "<phase> <seconds> <peak RSS MiB of the phase>"; the peak is the
-// process's high-water mark, reset before each phase.
+// Prints one line per phase, "<phase> <seconds> <peak RSS MiB>": the process's high-water mark
+// during the phase, reset before it (the report being saved, about 890 MiB at a million sets, is
+// in memory throughout).
 //
 //     report_bench [sets] [work directory] [PostgreSQL ODBC connection string]
 #include "ZOA_DupReport.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -36,6 +38,7 @@ double PeakRssMiB() {
 }
 
 template <class Work> bool Phase(const char* name, Work work) {
+    malloc_trim(0); // give freed memory back first, so the phase's peak is its own
     ResetPeakRss();
     const auto t0 = Clock::now();
     const bool ok = work();
