@@ -64,6 +64,37 @@ public:
         return taken ? ZOA_WAIT_SIGNALED : ZOA_WAIT_TIMEOUT;
     }
 
+    // Stores up to count elements under one lock and one release, in order: the number stored
+    // (fewer when the ring fills up; the rest were NOT stored). For producers that hand on batches.
+    uint32_t PushMany(const T* elements, uint32_t count) {
+        if (!m_valid || count == 0 || m_mutex->Lock(ZOA_INFINITE) != ZOA_WAIT_SIGNALED) return 0;
+        uint32_t stored = 0;
+        while (stored < count && m_ring.Push(elements[stored]))
+            ++stored;
+        m_mutex->Unlock();
+        if (stored) m_semaphore->ReleaseMany(stored);
+        return stored;
+    }
+
+    // Waits up to timeout ms for one element like Pop, then takes up to max - 1 more that are
+    // already there. The number taken into out[] (0 on a time-out or failure).
+    uint32_t PopMany(T* out, uint32_t max, uint32_t timeout) {
+        if (!m_valid || max == 0) return 0;
+        if (m_semaphore->Wait(timeout) != ZOA_WAIT_SIGNALED) return 0;
+        // Counts first, then as many elements: a count is released only after its element is
+        // stored, so the ring holds at least as many elements as the counts taken.
+        const uint32_t counted = 1 + m_semaphore->TryWaitMany(max - 1);
+        if (m_mutex->Lock(ZOA_INFINITE) != ZOA_WAIT_SIGNALED) {
+            m_semaphore->ReleaseMany(counted);
+            return 0;
+        }
+        uint32_t taken = 0;
+        while (taken < counted && m_ring.Pop(&out[taken]))
+            ++taken;
+        m_mutex->Unlock();
+        return taken;
+    }
+
     // Empties the ring and takes back the semaphore's counts. Only while no other thread uses the
     // queue (owners clear between runs); the elements are the caller's.
     void Clear() {

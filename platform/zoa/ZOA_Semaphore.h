@@ -19,6 +19,7 @@ public:
     uint32_t Wait(uint32_t timeout) override { return m_semaphore ? m_semaphore->Wait(timeout) : 0; }
     int Release() override { return m_semaphore ? m_semaphore->Release() : 0; }
     int ReleaseMany(uint32_t count) override { return m_semaphore ? m_semaphore->ReleaseMany(count) : 0; }
+    uint32_t TryWaitMany(uint32_t max) override { return m_semaphore ? m_semaphore->TryWaitMany(max) : 0; }
 
 private:
     ZOA_VirtualSemaphore* m_semaphore;

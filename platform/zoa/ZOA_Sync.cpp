@@ -4,6 +4,7 @@
 #include "ZOA_VirtualSemaphore.h"
 #include "ZOA_SyncFaults.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,31 @@ bool creationFails() {
         if (g_failSyncCreations.compare_exchange_weak(n, n - 1))
             return true;
     return false;
+}
+
+// How long a waiter keeps looking before it sleeps. The queues between worker threads hold their
+// locks for a few steps only, while one sleep and wake-up costs microseconds (tens of them on a
+// virtual machine): a short look first saves most of them.
+constexpr auto kSyncSpin = std::chrono::microseconds(20);
+
+inline void syncCpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Looks at ready() for up to kSyncSpin; true when it held.
+template <class Ready> bool spinFor(Ready ready) {
+    const auto start = std::chrono::steady_clock::now();
+    for (unsigned i = 1;; ++i) {
+        if (ready())
+            return true;
+        syncCpuRelax();
+        if ((i & 63) == 0 && std::chrono::steady_clock::now() - start > kSyncSpin)
+            return false;
+    }
 }
 
 // Waits on cv until ready() holds or the time-out passes; ZOA_INFINITE waits without limit.
@@ -92,6 +118,11 @@ public:
             ++m_depth;
             return ZOA_WAIT_SIGNALED;
         }
+        if (m_depth > 0 && timeout != 0) {
+            lk.unlock();
+            spinFor([&] { return m_depth.load(std::memory_order_relaxed) == 0; });
+            lk.lock();
+        }
         if (!waitFor(m_cv, lk, timeout, [&] { return m_depth == 0; }))
             return ZOA_WAIT_TIMEOUT;
         m_owner = self;
@@ -115,7 +146,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_cv;
     std::thread::id m_owner;
-    uint32_t m_depth = 0;
+    std::atomic<uint32_t> m_depth{0}; // written under m_lock; read without it while spinning
 };
 
 class SyncSemaphore final : public ZOA_VirtualSemaphore {
@@ -124,10 +155,21 @@ public:
 
     uint32_t Wait(uint32_t timeout) override {
         std::unique_lock<std::mutex> lk(m_lock);
+        if (m_count == 0 && timeout != 0) {
+            lk.unlock();
+            spinFor([&] { return m_count.load(std::memory_order_relaxed) > 0; });
+            lk.lock();
+        }
         if (!waitFor(m_cv, lk, timeout, [&] { return m_count > 0; }))
             return ZOA_WAIT_TIMEOUT;
         --m_count;
         return ZOA_WAIT_SIGNALED;
+    }
+    uint32_t TryWaitMany(uint32_t max) override {
+        std::lock_guard<std::mutex> lk(m_lock);
+        const uint32_t taken = std::min<uint32_t>(max, m_count);
+        m_count -= taken;
+        return taken;
     }
     int Release() override { return ReleaseMany(1); }
     int ReleaseMany(uint32_t count) override {
@@ -147,7 +189,7 @@ public:
 private:
     std::mutex m_lock;
     std::condition_variable m_cv;
-    uint32_t m_count;
+    std::atomic<uint32_t> m_count; // written under m_lock; read without it while spinning
     const uint32_t m_max;
 };
 

@@ -57,6 +57,8 @@ const char* platformErrorText(uint32_t code) {
         return "No file object is available for the file";
     case ZOA_ERR_FILE_IO:
         return "The file could not be written or read";
+    case ZOA_ERR_CANCELED:
+        return "Operation canceled";
     case ZOA_ERR_CONFIG_NOT_FOUND:
         return "The configuration file does not exist";
     case ZOA_ERR_CONFIG_CORRUPT:

@@ -23,6 +23,7 @@ inline constexpr size_t ZOA_SHORT_TEXT = 64;
 inline constexpr uint32_t ZOA_ERR_FILE_OPERATION = 100101; // a file operation failed
 inline constexpr uint32_t ZOA_ERR_NO_FILE_OBJECT = 100137; // no platform file object
 inline constexpr uint32_t ZOA_ERR_FILE_IO = 100144;        // a file could not be written or read
+inline constexpr uint32_t ZOA_ERR_CANCELED = 100123;       // the work was stopped before it ended
 // Keyed configuration store.
 inline constexpr uint32_t ZOA_ERR_CONFIG_NOT_FOUND = 100160; // the file does not exist
 inline constexpr uint32_t ZOA_ERR_CONFIG_CORRUPT = 100161;   // damaged, cut, or under another key

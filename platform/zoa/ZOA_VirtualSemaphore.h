@@ -10,6 +10,13 @@ public:
     virtual int Release() = 0;
     // Adds several counts at once, all or none.
     virtual int ReleaseMany(uint32_t count) = 0;
+    // Takes up to max counts that are there, without waiting; the number taken.
+    virtual uint32_t TryWaitMany(uint32_t max) {
+        uint32_t taken = 0;
+        while (taken < max && Wait(0) == ZOA_WAIT_SIGNALED)
+            ++taken;
+        return taken;
+    }
 };
 
 ZOA_VirtualSemaphore* ZOA_CreateSemaphore(uint32_t initialCount, uint32_t maximumCount);

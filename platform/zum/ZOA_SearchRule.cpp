@@ -2,6 +2,7 @@
 
 #include "ZOA_ConfigObj.h"
 #include "ZOA_FileInfo.h"
+#include "ZOA_FileTask.h"
 #include "ZOA_Report.h"
 #include "ZOA_SearchRuleFactory.h"
 #include "ZOA_Text.h"
@@ -323,3 +324,29 @@ int ZOA_SearchRule::ExportXml(uint32_t level, ZOA_XmlExporter* exporter) {
     if (*m_ruleName) attributes.emplace_back("name", m_ruleName);
     return exporter->AddElement(level, "rule", attributes, GetValueText());
 }
+
+namespace norv {
+
+RuleFile RuleFileFromTask(ZOA_FileTask& task, std::string& storage) {
+    RuleFile file;
+    file.name = task.GetFileName();
+    file.directory = task.GetDirName();
+    file.extension = task.GetFileExt();
+    file.owner = task.GetUserName();
+    file.size = task.GetSize();
+    const tagZOA_FILE_DATE* date = task.GetFileDate();
+    file.creationTime = date->creationTime;
+    file.modificationTime = date->modificationTime;
+    file.accessTime = date->accessTime;
+    file.attributes = task.GetAttributes();
+    file.fullPath = task.GetFullPath();
+    if (file.fullPath.empty() && !file.name.empty()) {
+        storage.assign(file.directory);
+        if (!storage.empty() && storage.back() != '/') storage += '/';
+        storage += file.name;
+        file.fullPath = storage;
+    }
+    return file;
+}
+
+} // namespace norv

@@ -24,6 +24,7 @@ class ZOA_ConfigObj;
 class ZOA_XmlElement;
 class ZOA_XmlExporter;
 class ZOA_VirtualEvent;
+class ZOA_FileTask;
 
 // Operators. Their values are stored in files: never change them.
 inline constexpr uint32_t ZOA_RULE_OP_EQ = 0;
@@ -134,30 +135,9 @@ struct RuleContext {
     }
 };
 
-// The record of a file task (ZOA_FileTask, or any type with its accessors): its file, times,
-// attributes and owner. A task without a full path gets directory and name joined in storage. The
-// task and storage must outlive the record.
-template <class Task> RuleFile RuleFileFromTask(Task& task, std::string& storage) {
-    RuleFile file;
-    file.name = task.GetFileName();
-    file.directory = task.GetDirName();
-    file.extension = task.GetFileExt();
-    file.owner = task.GetUserName();
-    file.size = task.GetSize();
-    const auto* date = task.GetFileDate();
-    file.creationTime = date->creationTime;
-    file.modificationTime = date->modificationTime;
-    file.accessTime = date->accessTime;
-    file.attributes = task.GetAttributes();
-    file.fullPath = task.GetFullPath();
-    if (file.fullPath.empty() && !file.name.empty()) {
-        storage.assign(file.directory);
-        if (!storage.empty() && storage.back() != '/') storage += '/';
-        storage += file.name;
-        file.fullPath = storage;
-    }
-    return file;
-}
+// The record of a file task: its file, times, attributes and owner. A task without a full path
+// gets directory and name joined in storage. The task and storage must outlive the record.
+RuleFile RuleFileFromTask(ZOA_FileTask& task, std::string& storage);
 
 // The clock of the relative date operators (absolute time); null restores the system clock.
 using RuleClock = uint64_t (*)();

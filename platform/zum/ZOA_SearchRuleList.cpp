@@ -1,6 +1,7 @@
 #include "ZOA_SearchRuleList.h"
 
 #include "ZOA_ConfigObj.h"
+#include "ZOA_FileTask.h"
 #include "ZOA_Report.h"
 #include "ZOA_SearchRuleFactory.h"
 #include "ZOA_Text.h"
@@ -454,4 +455,27 @@ int ZOA_SearchRuleList::ImportXml(ZOA_XmlElement* element, ZOA_SearchRuleFactory
 int ZOA_SearchRuleList::ImportXml(ZOA_XmlElement* element) {
     ZOA_SearchRuleFactory factory(GetConfigUser(), 1);
     return ImportXml(element, &factory);
+}
+
+int ZOA_SearchRuleList::Evaluate(ZOA_FileTask* task, ZOA_VirtualEvent* stop, uint32_t flags, uint32_t* out,
+                                 ZOA_SEARCH_RESULT* result) {
+    if (!task) {
+        if (out) *out = ZOA_ERR_RULE_INVALID;
+        return 0;
+    }
+    std::string storage;
+    return Evaluate(norv::RuleFileFromTask(*task, storage), stop, flags, out, result);
+}
+
+int ZOA_SearchRuleList::DoProcess(ZOA_FileTask* task, ZOA_VirtualEvent* stop, uint32_t flags,
+                                  ZOA_SEARCH_RESULT* result, uint32_t* out) {
+    uint32_t error = 0;
+    if (!IsReady()) {
+        if (result) result->status = 0;
+        if (out) *out = ZOA_ERR_RULE_INVALID;
+        return 0;
+    }
+    Evaluate(task, stop, flags, &error, result);
+    if (out) *out = error;
+    return 1;
 }

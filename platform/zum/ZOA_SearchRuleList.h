@@ -15,6 +15,7 @@
 #include "ZOA_SearchRule.h"
 
 class ZOA_SearchRuleFactory;
+class ZOA_FileTask;
 
 class ZOA_SearchRuleList : public ZOA_SearchRule {
 public:
@@ -60,34 +61,15 @@ public:
     int Evaluate(const norv::RuleFile& file, ZOA_VirtualEvent* stop, uint32_t flags, uint32_t* out,
                  ZOA_SEARCH_RESULT* result = nullptr);
 
-    // The same for a file task (ZOA_FileTask): the engine, the action manager, the display, filter
-    // and finder threads and the classifier pass theirs.
-    template <class Task>
-    int Evaluate(Task* task, ZOA_VirtualEvent* stop, uint32_t flags, uint32_t* out,
-                 ZOA_SEARCH_RESULT* result = nullptr) {
-        if (!task) {
-            if (out) *out = ZOA_ERR_RULE_INVALID;
-            return 0;
-        }
-        std::string storage;
-        return Evaluate(norv::RuleFileFromTask(*task, storage), stop, flags, out, result);
-    }
+    // The same for a file task: the engine, the action manager, the display, filter and finder
+    // threads and the classifier pass theirs.
+    int Evaluate(ZOA_FileTask* task, ZOA_VirtualEvent* stop, uint32_t flags, uint32_t* out,
+                 ZOA_SEARCH_RESULT* result = nullptr);
     // Processing of a task for the file finder: 1 when the evaluation ran (the result's status is
     // then 1 for a hit and 0 otherwise, also when the file could not be read or the stop event was
     // set), 0 with ZOA_ERR_RULE_INVALID in *out when the rules cannot be evaluated at all.
-    template <class Task>
-    int DoProcess(Task* task, ZOA_VirtualEvent* stop, uint32_t flags, ZOA_SEARCH_RESULT* result,
-                  uint32_t* out) {
-        uint32_t error = 0;
-        if (!IsReady()) {
-            if (result) result->status = 0;
-            if (out) *out = ZOA_ERR_RULE_INVALID;
-            return 0;
-        }
-        Evaluate(task, stop, flags, &error, result);
-        if (out) *out = error;
-        return 1;
-    }
+    int DoProcess(ZOA_FileTask* task, ZOA_VirtualEvent* stop, uint32_t flags, ZOA_SEARCH_RESULT* result,
+                  uint32_t* out);
 
     int BuildDescription(char* text, uint32_t capacity) override;
     int BuildRuleDescriptor(char* text, uint32_t capacity) override;

@@ -71,7 +71,7 @@ static long ConfigUserDecimal(const ZOA_Field* field) {
 ZUM_ConfigUser::ZUM_ConfigUser(ZUM_Config* config, ZOA_ConfigObj* params)
     : m_config(config), m_params(params) {
     ResetToDefaults();
-    m_valid = m_crashLog.IsValid() && m_userList.IsValid() ? 1 : 0;
+    m_valid = m_crashLog.IsValid() && m_userList.IsValid() && m_netDisks.IsValid() ? 1 : 0;
 }
 
 ZUM_ConfigUser::~ZUM_ConfigUser() {
@@ -185,6 +185,7 @@ void ZUM_ConfigUser::ResetToDefaults() {
     for (const char* dir : norv::kDefaultExcludeDirs)
         m_excludeDirs.AddField(dir, "");
     m_userList.ClearAll();
+    m_netDisks.ClearAll();
 }
 
 // ---- Virtual operations ----
@@ -355,6 +356,8 @@ int ZUM_ConfigUser::Serialize(ZOA_ConfigObj* obj) const {
     if (!exclude || !exclude->Load(&m_excludeDirs)) return 0;
     ZOA_ConfigObj* users = obj->AddConfigObj("UserList");
     if (!users || !m_userList.Serialize(users)) return 0;
+    ZOA_ConfigObj* disks = obj->AddConfigObj("NetDisks");
+    if (!disks || !m_netDisks.Serialize(disks)) return 0;
     return 1;
 }
 
@@ -482,6 +485,7 @@ int ZUM_ConfigUser::DeserializeChildren(ZOA_ConfigObj* obj) {
     }
     if (obj->GetField("ExcludeDirs", &child) && !m_excludeDirs.Load(child)) return 0;
     if (obj->GetField("UserList", &child) && !m_userList.Deserialize(child)) return 0;
+    if (obj->GetField("NetDisks", &child) && !m_netDisks.Deserialize(child)) return 0;
     return 1;
 }
 
@@ -602,4 +606,5 @@ void ZUM_ConfigUser::Show(FILE* out) const {
         std::fprintf(out, "Option %-40s %s\n", field->GetName(), field->GetValue() ? field->GetValue() : "");
     std::fprintf(out, "Global rules:              %" PRIu32 "\n", m_rules.GetRuleCount());
     std::fprintf(out, "Server user accounts:      %" PRIu32 "\n", m_userList.Count());
+    std::fprintf(out, "Network drives:            %" PRIu32 "\n", m_netDisks.Count());
 }

@@ -1,16 +1,16 @@
 // The platform's per-user configuration: general options and limits, e-mail and ODBC settings,
 // report and log settings, GUI state, keyboard shortcuts, advanced options, EXIF tag names, global
-// exclude directories, a server's user accounts, server and connection
+// exclude directories, a server's user accounts, mapped network drives, server and connection
 // settings, and the crash log. Products derive their own user configuration from it.
 //
 // Stored form (Serialize / Deserialize): plain fields named as the members, among them "FileType"
 // (1011 for a user configuration) and "ProductType" (the type of the product configuration that
 // wrote it), and the child objects "KeyboardShortcuts", "AdvancedOptions", "PluginList",
-// "ExifTags", "Rules", "ExcludeDirs" and "UserList". Deserialize leaves members whose keys are
+// "ExifTags", "Rules", "ExcludeDirs", "UserList" and "NetDisks". Deserialize leaves members whose keys are
 // absent as they were and refuses an object whose "FileType" is another one.
 //
 // Passwords (e-mail, ODBC, server and connection logins, the accounts of UserList, the custom
-// logins) live only here. They are written only into the stored form, which goes to
+// logins of NetDisks) live only here. They are written only into the stored form, which goes to
 // the keyed configuration store (SaveConfig), a configuration backup or the configuration
 // exchange of client and server; Show and every report line leave them out.
 //
@@ -24,6 +24,7 @@
 #include "ZOA_KeyCommand.h"
 #include "ZOA_List.h"
 #include "ZOA_LogOptions.h"
+#include "ZOA_NetDiskList.h"
 #include "ZOA_SearchRuleList.h"
 #include "ZOA_Text.h"
 #include "ZOA_ZumUserList.h"
@@ -134,6 +135,7 @@ public:
     // Global exclude directories: field name = path, value "".
     ZOA_ConfigObj* GetExcludeDirs() { return &m_excludeDirs; }
     ZOA_ZumUserList* GetUserList() { return &m_userList; }
+    ZOA_NetDiskList* GetNetDisks() { return &m_netDisks; }
     ZOA_CrashLog* GetCrashLog() { return &m_crashLog; }
 
     // ---- Product configuration and parameters ----
@@ -449,5 +451,6 @@ private:
     ZOA_SearchRuleList m_rules{this};
     ZOA_ConfigObj m_excludeDirs{"ExcludeDirs"};
     ZOA_ZumUserList m_userList;
+    ZOA_NetDiskList m_netDisks;
     ZOA_CrashLog m_crashLog;
 };

@@ -2,6 +2,7 @@
 #include "ZOA_ClsModuleInfo.h"
 #include "ZOA_KeyCommand.h"
 #include "ZOA_LogOptions.h"
+#include "ZOA_NetDisk.h"
 #include "ZOA_SoundList.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,24 @@ TEST(ConfigRecordNames, LogFileExtensions) {
         ZOA_LogOptions options;
         options.SetFormat(row.format);
         EXPECT_STREQ(options.GetFileExtension(), row.extension) << row.format;
+    }
+}
+
+TEST(ConfigRecordNames, NetworkDriveStatusIconsAndBusy) {
+    const struct {
+        uint32_t status;
+        const char* icon;
+        int busy;
+    } table[] = {{0, ":/images/error_16px.png", 0},  {1, ":/images/ready_16px.png", 0},
+                 {26, ":/images/ready_16px.png", 0}, {10, ":/images/idle_16px.png", 0},
+                 {27, ":/images/idle_16px.png", 0},  {11, ":/images/bar_16px.png", 1},
+                 {14, ":/images/ask_16px.png", 1},   {2, ":/images/ask_16px.png", 0},
+                 {12, ":/images/ask_16px.png", 0},   {0xFFFFFFFFu, ":/images/ask_16px.png", 0}};
+    for (const auto& row : table) {
+        ZOA_NetDisk disk;
+        disk.SetStatus(row.status);
+        EXPECT_STREQ(disk.GetStatusIcon(), row.icon) << row.status;
+        EXPECT_EQ(disk.IsBusy(), row.busy) << row.status;
     }
 }
 

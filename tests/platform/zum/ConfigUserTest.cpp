@@ -213,6 +213,12 @@ void FillConfigUserRecords(ZUM_ConfigUser& u) {
     account->SetUserName("operator");
     account->SetPassword("account-secret");
     u.GetUserList()->AddUser(account);
+    auto* disk = new ZOA_NetDisk();
+    disk->SetDiskId(3);
+    disk->SetShareName("//nas/backup");
+    disk->SetDriveLetter("/mnt/backup");
+    disk->SetPassword("disk-secret");
+    u.GetNetDisks()->AddDisk(disk);
 }
 
 void ExpectConfigUserRecords(ZUM_ConfigUser& c) {
@@ -238,6 +244,10 @@ void ExpectConfigUserRecords(ZUM_ConfigUser& c) {
     ZOA_ZumUser* account = nullptr;
     ASSERT_EQ(c.GetUserList()->GetUser("operator", &account), 1);
     EXPECT_STREQ(account->GetPassword(), "account-secret");
+    ZOA_NetDisk* disk = nullptr;
+    ASSERT_EQ(c.GetNetDisks()->GetDisk(3u, &disk), 1);
+    EXPECT_STREQ(disk->GetPassword(), "disk-secret");
+    EXPECT_STREQ(disk->GetDriveLetter(), "/mnt/backup");
 }
 
 std::string ConfigUserShowText(const ZUM_ConfigUser& user) {
@@ -432,7 +442,7 @@ TEST(ConfigUser, CopiesShowAndBoundedSetters) {
     std::string shown = ConfigUserShowText(*user);
     EXPECT_NE(shown.find("emailserver-"), std::string::npos);
     for (const char* secret :
-         {"mail-secret", "odbc-secret", "server-secret", "connect-secret", "account-secret"})
+         {"mail-secret", "odbc-secret", "server-secret", "connect-secret", "account-secret", "disk-secret"})
         EXPECT_EQ(shown.find(secret), std::string::npos) << secret;
 
     // The copy goes through the stored form and survives its source.

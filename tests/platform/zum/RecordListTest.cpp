@@ -3,6 +3,7 @@
 #include "ZOA_ClsModuleList.h"
 #include "ZOA_ConfigObj.h"
 #include "ZOA_KeyCommand.h"
+#include "ZOA_NetDiskList.h"
 #include "ZOA_NetShareList.h"
 #include "ZOA_PeriodicJobs.h"
 #include "ZOA_Report.h"
@@ -22,6 +23,7 @@
 static_assert(!std::is_copy_constructible_v<ZOA_ZumUserList> && !std::is_copy_assignable_v<ZOA_ZumUserList>);
 static_assert(!std::is_copy_constructible_v<ZOA_ClsModuleList>);
 static_assert(!std::is_copy_constructible_v<ZOA_NetShareList>);
+static_assert(!std::is_copy_constructible_v<ZOA_NetDisk> && !std::is_copy_constructible_v<ZOA_NetDiskList>);
 static_assert(!std::is_copy_constructible_v<ZOA_SoundList>);
 static_assert(!std::is_copy_constructible_v<ZOA_PeriodicJob> && !std::is_copy_assignable_v<ZOA_PeriodicJob>);
 static_assert(!std::is_copy_constructible_v<ZOA_PeriodicJobs>);
@@ -53,7 +55,7 @@ template <class List, class... Flag> void RecordRoundTrip(const List& source, Li
     EXPECT_EQ(RecordBytes(again), bytes);
 }
 
-std::string ShowText(const ZOA_ZumUserList& list) {
+std::string UserListShowText(const ZOA_ZumUserList& list) {
     char* text = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&text, &size);
@@ -101,7 +103,7 @@ TEST(RecordLists, UserListRoundTripLookupsAndShow) {
     EXPECT_STREQ(found->GetUserName(), "admin");
     EXPECT_EQ(copy.GetUser(7u, &found), 0);
 
-    std::string shown = ShowText(copy);
+    std::string shown = UserListShowText(copy);
     EXPECT_NE(shown.find("admin"), std::string::npos);
     EXPECT_NE(shown.find("Operator"), std::string::npos);
     EXPECT_EQ(shown.find("s3cret"), std::string::npos);
@@ -355,4 +357,55 @@ TEST(RecordLists, OverLongTextsAreCutAndTerminated) {
     ZOA_SpaceMon monitor;
     ASSERT_EQ(monitor.Deserialize(&stored, 0), 1);
     EXPECT_EQ(std::strlen(monitor.GetPath()), 259u);
+}
+
+TEST(RecordLists, NetworkDrivesRoundTripAndLookups) {
+    ZOA_NetDiskList disks;
+    disks.SetNextDiskId(4);
+    auto* first = new ZOA_NetDisk();
+    first->SetDiskId(1);
+    first->SetShareName("//NAS/Media");
+    first->SetAssignDriveLetter(1);
+    first->SetDriveLetter("/mnt/media");
+    first->SetUseCustomLogin(1);
+    first->SetUserName("media");
+    first->SetPassword("media-pw");
+    first->SetStatus(26);
+    first->SetStatusString("Connected");
+    first->SetLastConnectTime(133500000000000000ull);
+    ASSERT_EQ(disks.AddDisk(first), 1);
+    auto* second = new ZOA_NetDisk();
+    second->SetDiskId(2);
+    second->SetShareName("//nas/media");
+    ASSERT_EQ(disks.AddDisk(second), 1);
+    auto* renamed = new ZOA_NetDisk();
+    renamed->SetDiskId(3);
+    renamed->SetShareName("//other/share");
+    ASSERT_EQ(disks.AddItemToTail(renamed, "backup drive", 3u), 1);
+
+    ZOA_NetDiskList copy;
+    RecordRoundTrip(disks, copy);
+    EXPECT_EQ(copy.GetNextDiskId(), 4u);
+    ZOA_NetDisk* got = nullptr;
+    // Without regard to case the drive nearer the head wins; by item name case counts.
+    ASSERT_EQ(copy.GetDiskNoCase("//nas/MEDIA", &got), 1);
+    EXPECT_EQ(got->GetDiskId(), 1u);
+    EXPECT_STREQ(got->GetPassword(), "media-pw");
+    EXPECT_EQ(got->GetLastConnectTime(), 133500000000000000ull);
+    EXPECT_EQ(copy.GetDisk("//nas/MEDIA", &got), 0);
+    EXPECT_EQ(copy.GetDiskNoCase(nullptr, &got), 0);
+    // Lookups by name compare the item name, not the share name.
+    EXPECT_EQ(copy.IsDiskExists("//other/share"), 0);
+    ASSERT_EQ(copy.GetDisk("backup drive", &got), 1);
+    EXPECT_STREQ(got->GetShareName(), "//other/share");
+    ASSERT_EQ(copy.GetDisk(2u, &got), 1);
+    EXPECT_STREQ(got->GetShareName(), "//nas/media");
+
+    // A copy of a drive starts with an idle progress object.
+    first->GetProgressObj()->SetProgress(40);
+    ZOA_NetDisk* clone = first->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetProgressObj()->GetProgress(), 0u);
+    EXPECT_STREQ(clone->GetUserName(), "media");
+    clone->Destroy();
 }

@@ -9,6 +9,7 @@
 #include "ZOA_Report.h"
 #include "ZOA_SearchRuleContent.h"
 #include "ZOA_SearchRuleFactory.h"
+#include "ZOA_FileTask.h"
 #include "ZOA_SearchRuleList.h"
 #include "ZOA_Time.h"
 
@@ -529,33 +530,17 @@ TEST(SearchRule, RulesThatReadTheDiskOrCannotBePrepared) {
     EXPECT_EQ(size->GetValueText(), "10 MB");
 }
 
-// A record with the accessors of a file task, as the scanner and the report threads fill them.
-struct TaskRecord {
-    std::string fullPath, name, dir, ext, user;
-    uint64_t size = 0;
-    ZOA_FILE_DATE date{};
-    uint32_t attributes = 0;
-    const char* GetFullPath() const { return fullPath.c_str(); }
-    const char* GetFileName() const { return name.c_str(); }
-    const char* GetDirName() const { return dir.c_str(); }
-    const char* GetFileExt() const { return ext.c_str(); }
-    const char* GetUserName() const { return user.c_str(); }
-    uint64_t GetSize() const { return size; }
-    ZOA_FILE_DATE* GetFileDate() { return &date; }
-    uint32_t GetAttributes() const { return attributes; }
-};
-
 TEST(SearchRule, FileTasksAreEvaluatedAndProcessed) {
     RuleClockScope clock("UTC0", Utc(2025, 3, 12, 12, 0, 0));
     norv::test::TempDir dir;
     norv::test::WriteFile(dir / "photo.jpg", "JFIF body");
-    TaskRecord task;
-    task.name = "photo.jpg";
-    task.dir = dir.path() + "/";
-    task.ext = "jpg";
-    task.user = "carol";
-    task.size = 9;
-    task.date.modificationTime = Utc(2025, 3, 11, 10, 0, 0);
+    ZOA_FileTask task;
+    task.SetFileName("photo.jpg");
+    task.SetDirName((dir.path() + "/").c_str());
+    task.SetFileExt("jpg");
+    task.SetUserName("carol");
+    task.SetSize(9);
+    task.SetModificationDate(Utc(2025, 3, 11, 10, 0, 0));
 
     ZOA_SearchRuleList list(nullptr);
     list.SetRuleLogic(ZOA_RULE_LOGIC_AND);
@@ -569,7 +554,7 @@ TEST(SearchRule, FileTasksAreEvaluatedAndProcessed) {
     ZOA_SEARCH_RESULT result;
     EXPECT_EQ(list.DoProcess(&task, nullptr, 0, &result, &error), 1);
     EXPECT_EQ(result.status, 1u);
-    task.fullPath = dir / "missing.jpg"; // a full path wins over directory and name
+    task.SetFullPath((dir / "missing.jpg").c_str()); // a full path wins over directory and name
     EXPECT_EQ(list.DoProcess(&task, nullptr, 0, &result, &error), 1);
     EXPECT_EQ(result.status, 0u);
     EXPECT_EQ(error, static_cast<uint32_t>(ENOENT));
@@ -577,7 +562,7 @@ TEST(SearchRule, FileTasksAreEvaluatedAndProcessed) {
     AddLeaf(list, {ZOA_RULE_KIND_SIZE, ZOA_RULE_OP_EQ, "1", 0})->SetOperator(ZOA_RULE_OP_IN);
     EXPECT_EQ(list.DoProcess(&task, nullptr, 0, &result, &error), 0);
     EXPECT_EQ(error, ZOA_ERR_RULE_INVALID);
-    EXPECT_EQ(list.Evaluate(static_cast<TaskRecord*>(nullptr), nullptr, 0, &error), 0);
+    EXPECT_EQ(list.Evaluate(static_cast<ZOA_FileTask*>(nullptr), nullptr, 0, &error), 0);
 }
 
 TEST(SearchRule, OneListEvaluatedFromSeveralThreadsPreparesOnce) {

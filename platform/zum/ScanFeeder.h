@@ -1,0 +1,119 @@
+// Between the scanner's threads and the engine's task queues: the threads list directories and
+// look at entries in parallel and hand what they found over in batches of records; one thread at a
+// time (whichever hands a batch over when no one else is feeding) turns the records into file
+// tasks: it takes free tasks from the input queue and pushes filled ones into the output queue, a
+// handful at a time. The queues then see a single producer working in batches, which keeps the
+// engine's side of them cheap however many threads walk.
+//
+// Records wait in memory only up to a bound; a thread with more to hand over takes the feeding
+// role itself, waiting for it if need be, until there is room (the engine is slow or paused). Nothing is held
+// back while the feeder waits for free tasks, and the feeder hands every filled task on before it lets the
+// role go.
+#pragma once
+
+#include "ZOA_FileScanTask.h"
+#include "ZOA_VirtualFile.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ZOA_FileScanner;
+class ZOA_FileTask;
+
+namespace norv {
+
+// Entries found by one thread, with their names in one buffer.
+class ScanBatch {
+public:
+    // The directory path of an entry is its directory task's path, unless the walk gave another
+    // (an input that names a file).
+    static constexpr uint32_t kTaskPath = 0xFFFFFFFFu;
+
+    struct Entry {
+        ZOA_FileScanTask* dir; // held (ScanWalk::Hold) until the entry is used
+        uint32_t nameOffset;
+        uint32_t nameLength;
+        uint32_t dirOffset;
+        uint32_t dirLength; // kTaskPath: the directory task's path
+        uint32_t type;      // ZOA_TASK_SCAN, or ZOA_TASK_DIR for the directory itself
+        bool last;          // the last file of its directory
+        FileStat st;
+    };
+
+    void Add(ZOA_FileScanTask* dir, std::string_view dirPath, std::string_view name, const FileStat& st,
+             uint32_t type);
+    std::string_view NameOf(const Entry& e) const {
+        return std::string_view(m_names).substr(e.nameOffset, e.nameLength);
+    }
+    std::string_view DirPathOf(const Entry& e) const {
+        return e.dirLength == kTaskPath ? std::string_view(e.dir->GetPathText())
+                                        : std::string_view(m_names).substr(e.dirOffset, e.dirLength);
+    }
+    std::vector<Entry>& Entries() { return m_entries; }
+    size_t Size() const { return m_entries.size(); }
+    bool Empty() const { return m_entries.empty(); }
+    void Clear() {
+        m_entries.clear();
+        m_names.clear();
+    }
+
+private:
+    std::vector<Entry> m_entries;
+    std::string m_names;
+};
+
+class ScanFeeder {
+public:
+    explicit ScanFeeder(ZOA_FileScanner* scanner) : m_scanner(scanner) {}
+    ~ScanFeeder();
+    ScanFeeder(const ScanFeeder&) = delete;
+    ScanFeeder& operator=(const ScanFeeder&) = delete;
+
+    // Before a scan: tasks move between the queues batchSize at a time.
+    void Begin(uint32_t batchSize);
+    // Takes the batch's entries (batch comes back empty) and feeds them, unless another thread is
+    // feeding already (it will take them). Waits while too many records wait.
+    void Submit(ScanBatch& batch, uint32_t workerId);
+    // Feeds until no record waits, waiting for the role if another thread has it.
+    void Drain(uint32_t workerId);
+    // Once the threads stopped: waiting records are dropped (their directories released), tasks
+    // go back to the queues.
+    void Discard();
+    // File tasks the feeding thread holds; the id of that thread (ZOA_NO_ID when none).
+    uint32_t GetHeldTasks() const { return m_heldTasks.load(); }
+    uint32_t GetFeederId() const { return m_feederId.load(); }
+
+private:
+    void TryFeed(uint32_t workerId);
+    void Feed(uint32_t workerId);
+    bool FeedAll();
+    void DropEntries(ScanBatch& batch, size_t from);
+    bool Fill(ScanBatch& batch, ScanBatch::Entry& e);
+    ZOA_FileTask* TakeFreeTask();
+    void FlushFilled();
+    void ReturnFree();
+    const std::string& OwnerName(uint32_t uid);
+
+    ZOA_FileScanner* m_scanner;
+    uint32_t m_batchSize = 1;
+
+    std::mutex m_pendingLock;
+    std::vector<ScanBatch> m_pending;
+    std::vector<ScanBatch> m_spare; // emptied batches, their buffers kept
+    size_t m_pendingEntries = 0;
+
+    // The feeder's state: only the thread that holds m_feedLock touches it.
+    std::mutex m_feedLock;
+    std::vector<ZOA_FileTask*> m_free;
+    std::vector<ZOA_FileTask*> m_filled;
+    std::vector<ScanBatch> m_work;
+    uint32_t m_ownerUid = ZOA_NO_ID;
+    std::string m_ownerName;
+    std::atomic<uint32_t> m_heldTasks{0};
+    std::atomic<uint32_t> m_feederId{ZOA_NO_ID};
+};
+
+} // namespace norv

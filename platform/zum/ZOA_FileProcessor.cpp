@@ -1,0 +1,94 @@
+#include "ZOA_FileProcessor.h"
+
+#include "ZOA_FileProcessorW.h"
+#include "ZOA_Report.h"
+
+#include <algorithm>
+#include <new>
+
+ZOA_FileProcessor::ZOA_FileProcessor() {
+    if (m_stopEvent.IsValid()) m_valid = 1;
+}
+
+ZOA_FileProcessor::~ZOA_FileProcessor() {
+    StopAll();
+}
+
+int ZOA_FileProcessor::StartProcess(ZOA_VirtualEvent* runGate, ZOA_FileTaskFunc function, void* userData) {
+    if (m_status.load() == ZOA_STATUS_RUNNING) {
+        ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_FileProcessor::StartProcess: Already running");
+        return 0;
+    }
+    if (!m_inputQueue || !m_outputQueue || !function) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_FileProcessor::StartProcess: no queue or no task function");
+        return 0;
+    }
+    DeleteWorkers();
+    m_runGate = runGate;
+    m_function = function;
+    m_userData = userData;
+    m_stopEvent.Reset();
+    const uint32_t count = std::clamp<uint32_t>(m_workerCount, 1, ZOA_MAX_PROCESS_WORKERS);
+    uint32_t started = 0;
+    uint32_t lastError = 0;
+    for (uint32_t id = 0; id < count; ++id) {
+        auto* worker = new (std::nothrow) ZOA_FileProcessorW(this, id);
+        uint32_t error = ENOMEM;
+        if (worker && worker->IsValid() && m_workers.AddItemToTail(worker)) {
+            if (worker->Lock(&error)) {
+                ++started;
+                continue;
+            }
+            m_workers.DeleteTailItem();
+        }
+        lastError = error;
+        delete worker;
+    }
+    if (started == 0) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR,
+                   "ZOA_FileProcessor::StartProcess: cannot start worker thread (ERR:%" PRIu32 ")",
+                   lastError);
+        return 0;
+    }
+    m_status.store(ZOA_STATUS_RUNNING);
+    return 1;
+}
+
+void ZOA_FileProcessor::DeleteWorkers() {
+    for (ZOA_ListItem<ZOA_FileProcessorW*>& item : m_workers) {
+        item.GetData()->Unlock("ZOA_FileProcessor::StopAll");
+        ZOA_Destroy(item.GetData());
+    }
+    m_workers.Clear();
+}
+
+int ZOA_FileProcessor::StopAll() {
+    m_stopEvent.Set();
+    // Stop every worker first, then join: they end in parallel.
+    for (ZOA_ListItem<ZOA_FileProcessorW*>& item : m_workers)
+        if (ZOA_VirtualEvent* stop = item.GetData()->GetStopEvent()) stop->Set();
+    DeleteWorkers();
+    if (m_status.load() == ZOA_STATUS_RUNNING) m_status.store(ZOA_STATUS_COMPLETED);
+    return 1;
+}
+
+uint32_t ZOA_FileProcessor::GetWorkersStatus() {
+    if (m_workers.Count() == 0) return ZOA_STATUS_IDLE;
+    uint32_t folded = ZOA_NO_ID;
+    bool mixed = false;
+    for (ZOA_ListItem<ZOA_FileProcessorW*>& item : m_workers) {
+        const uint32_t status = item.GetData()->GetProcessStatus();
+        if (status != ZOA_STATUS_ERROR && status != ZOA_STATUS_COMPLETED && status != ZOA_STATUS_IDLE &&
+            status != ZOA_STATUS_RUNNING) {
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "Invalid ZOA_FileProcessor process status - %ld",
+                       static_cast<long>(status));
+            return ZOA_NO_ID;
+        }
+        if (status == ZOA_STATUS_ERROR) return ZOA_STATUS_ERROR;
+        if (folded == ZOA_NO_ID)
+            folded = status;
+        else if (folded != status)
+            mixed = true;
+    }
+    return mixed ? ZOA_NO_ID : folded;
+}

@@ -1,0 +1,76 @@
+// The file processor: StreamCount worker threads that take tasks from the input queue, run the
+// caller's task function on each, and put every task they took into the output queue, whether the
+// function succeeded or not, so that the owner of the tasks gets each one back.
+//
+// The workers take a new task only while the run gate is set (a closed gate pauses them between
+// tasks). StopAll sets the processor's stop event, which the task function receives, so a long
+// calculation can end early; the workers then finish the task in hand, hand it on, and end.
+#pragma once
+
+#include "ZOA_Event.h"
+#include "ZOA_FastDataQueue.h"
+#include "ZOA_FileTask.h"
+#include "ZOA_List.h"
+
+#include <atomic>
+
+class ZOA_FileProcessorW;
+class ZOA_VirtualEvent;
+
+// The work done on one task: 1 on success. event is the processor's stop event.
+typedef int (*ZOA_FileTaskFunc)(uint32_t workerId, ZOA_FileTask* task, ZOA_Event* event, void* userData);
+
+// Most worker threads a processor runs (more streams than tasks in flight would only wait).
+inline constexpr uint32_t ZOA_MAX_PROCESS_WORKERS = 64;
+
+class ZOA_FileProcessor : public ZOA_Object {
+public:
+    ZOA_FileProcessor();
+    ~ZOA_FileProcessor() override;
+
+    // Starts the workers (the worker count, at least 1 and at most ZOA_MAX_PROCESS_WORKERS).
+    // runGate may be null (never paused). 0 when running already, without queues or function, or
+    // when no thread starts.
+    int StartProcess(ZOA_VirtualEvent* runGate, ZOA_FileTaskFunc function, void* userData);
+    // Stops and joins the workers; 1.
+    int StopAll();
+
+    ZOA_List<ZOA_FileProcessorW*>* GetWorkerList() { return &m_workers; }
+    ZOA_FastDataQueue<ZOA_FileTask*>* GetInputQueue() const { return m_inputQueue; }
+    void SetInputQueue(ZOA_FastDataQueue<ZOA_FileTask*>* queue) { m_inputQueue = queue; }
+    ZOA_FastDataQueue<ZOA_FileTask*>* GetOutputQueue() const { return m_outputQueue; }
+    void SetOutputQueue(ZOA_FastDataQueue<ZOA_FileTask*>* queue) { m_outputQueue = queue; }
+    uint32_t GetWorkerCount() const { return m_workerCount; }
+    void SetWorkerCount(uint32_t count) { m_workerCount = count; }
+    // Tasks the workers have handled since the start.
+    uint32_t GetTaskCount() const { return m_taskCount.load(); }
+    void SetTaskCount(uint32_t count) { m_taskCount.store(count); }
+    void AddTask() { m_taskCount.fetch_add(1); }
+
+    // 10 before the start, 11 running, 1 after StopAll.
+    uint32_t GetProcessStatus() const { return m_status.load(); }
+    void SetProcessStatus(uint32_t status) { m_status.store(status); }
+    // The workers' statuses folded into one: 0 when any has 0; 1, 10 or 11 when all have it;
+    // 0xFFFFFFFF for a mixture (or a status outside these, which is reported).
+    uint32_t GetWorkersStatus();
+
+    // For the workers.
+    ZOA_VirtualEvent* GetRunGate() const { return m_runGate; }
+    ZOA_Event* GetStopEvent() { return &m_stopEvent; }
+    ZOA_FileTaskFunc GetFunction() const { return m_function; }
+    void* GetUserData() const { return m_userData; }
+
+private:
+    void DeleteWorkers();
+
+    ZOA_List<ZOA_FileProcessorW*> m_workers;
+    ZOA_FastDataQueue<ZOA_FileTask*>* m_inputQueue = nullptr;
+    ZOA_FastDataQueue<ZOA_FileTask*>* m_outputQueue = nullptr;
+    uint32_t m_workerCount = 1;
+    std::atomic<uint32_t> m_taskCount{0};
+    std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};
+    ZOA_VirtualEvent* m_runGate = nullptr;
+    ZOA_FileTaskFunc m_function = nullptr;
+    void* m_userData = nullptr;
+    ZOA_Event m_stopEvent{1, 0};
+};

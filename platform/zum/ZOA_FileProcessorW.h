@@ -1,0 +1,30 @@
+// One worker of the file processor.
+#pragma once
+
+#include "ZOA_ThreadObj.h"
+
+#include <atomic>
+
+class ZOA_FileProcessor;
+class ZOA_FileTask;
+
+class ZOA_FileProcessorW : public ZOA_ThreadObj {
+public:
+    ZOA_FileProcessorW(ZOA_FileProcessor* processor, uint32_t workerId);
+    ~ZOA_FileProcessorW() override;
+
+    uint32_t ThreadFunc() override;
+    uint32_t GetWorkerId() const { return m_workerId; }
+    // 10 before its thread runs, 11 while it runs, 1 when it ended after a stop, 0 when a queue
+    // failed under it.
+    uint32_t GetProcessStatus() const { return m_status.load(); }
+    void SetProcessStatus(uint32_t status) { m_status.store(status); }
+
+private:
+    bool Stopping() const;
+    bool HandOn(ZOA_FileTask* task);
+
+    ZOA_FileProcessor* m_processor;
+    uint32_t m_workerId;
+    std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};
+};

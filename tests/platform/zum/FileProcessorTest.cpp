@@ -1,0 +1,137 @@
+#include "ZOA_Event.h"
+#include "ZOA_FastDataQueue.h"
+#include "ZOA_FileProcessor.h"
+#include "ZOA_FileProcessorW.h"
+#include "ZOA_Report.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct ProcessorRig {
+    ZOA_FastDataQueue<ZOA_FileTask*> input{64};
+    ZOA_FastDataQueue<ZOA_FileTask*> output{64};
+    std::vector<std::unique_ptr<ZOA_FileTask>> tasks;
+    ZOA_FileProcessor processor;
+
+    explicit ProcessorRig(uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) {
+            tasks.push_back(std::make_unique<ZOA_FileTask>(ZOA_TASK_CRC));
+            tasks.back()->SetId(i);
+        }
+        processor.SetInputQueue(&input);
+        processor.SetOutputQueue(&output);
+    }
+    ZOA_FileTask* Take(uint32_t timeout = 5000) {
+        ZOA_FileTask* task = nullptr;
+        return output.Pop(&task, timeout) == ZOA_WAIT_SIGNALED ? task : nullptr;
+    }
+};
+
+// Fails every task with an odd id, as a worker that cannot read a file would.
+int ProcessorOddFails(uint32_t, ZOA_FileTask* task, ZOA_Event*, void*) {
+    task->SetStatus(task->GetId() % 2 ? 0 : 1);
+    return task->GetId() % 2 ? 0 : 1;
+}
+
+TEST(FileProcessor, EveryTaskComesBackFailedOrNot) {
+    ProcessorRig rig(64);
+    rig.processor.SetWorkerCount(4);
+    ASSERT_TRUE(rig.processor.StartProcess(nullptr, &ProcessorOddFails, nullptr));
+    EXPECT_EQ(rig.processor.GetProcessStatus(), ZOA_STATUS_RUNNING);
+    for (auto& task : rig.tasks)
+        ASSERT_TRUE(rig.input.Push(task.get()));
+    std::set<uint32_t> back;
+    for (size_t i = 0; i < rig.tasks.size(); ++i) {
+        ZOA_FileTask* task = rig.Take();
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->GetStatus(), task->GetId() % 2 ? 0u : 1u);
+        EXPECT_LT(task->GetWorkerId(), 4u);
+        back.insert(task->GetId());
+    }
+    EXPECT_EQ(back.size(), 64u);
+    EXPECT_EQ(rig.processor.GetTaskCount(), 64u);
+    rig.processor.StopAll();
+    EXPECT_EQ(rig.processor.GetProcessStatus(), ZOA_STATUS_COMPLETED);
+}
+
+// A task function that holds its task until the test lets it go.
+struct Holder {
+    ZOA_Event started{0, 0};
+    ZOA_Event release{0, 0};
+    std::atomic<int> calls{0};
+    static int Hold(uint32_t, ZOA_FileTask*, ZOA_Event* stop, void* self) {
+        auto* holder = static_cast<Holder*>(self);
+        ++holder->calls;
+        holder->started.Set();
+        // Either the test lets it go or the processor stops.
+        while (holder->release.Wait(10) != ZOA_WAIT_SIGNALED)
+            if (stop->Wait(0) == ZOA_WAIT_SIGNALED) return 0;
+        return 1;
+    }
+};
+
+TEST(FileProcessor, AClosedRunGateHoldsTheWorkersBetweenTasks) {
+    // Declared before the rig: the workers use both until the processor is gone.
+    Holder holder;
+    ZOA_Event gate(1, 1);
+    ProcessorRig rig(2);
+    ASSERT_TRUE(rig.processor.StartProcess(&gate, &Holder::Hold, &holder));
+    ASSERT_TRUE(rig.input.Push(rig.tasks[0].get()));
+    ASSERT_EQ(holder.started.Wait(5000), ZOA_WAIT_SIGNALED);
+    gate.Reset(); // paused while the first task is in work
+    ASSERT_TRUE(rig.input.Push(rig.tasks[1].get()));
+    holder.release.Set();
+    EXPECT_EQ(rig.Take(), rig.tasks[0].get()); // the task in hand still comes back
+    EXPECT_EQ(rig.Take(300), nullptr);         // the second waits for the gate
+    EXPECT_EQ(holder.calls.load(), 1);
+    gate.Set();
+    holder.release.Set();
+    EXPECT_EQ(rig.Take(), rig.tasks[1].get());
+}
+
+TEST(FileProcessor, StopAllEndsTheWorkAndHandsTheTaskOn) {
+    Holder holder;
+    ProcessorRig rig(1);
+    rig.processor.SetWorkerCount(3);
+    ASSERT_TRUE(rig.processor.StartProcess(nullptr, &Holder::Hold, &holder));
+    ASSERT_TRUE(rig.input.Push(rig.tasks[0].get()));
+    ASSERT_EQ(holder.started.Wait(5000), ZOA_WAIT_SIGNALED);
+    ASSERT_TRUE(rig.processor.StopAll()); // the function sees the stop event and gives up
+    EXPECT_EQ(rig.output.Count(), 1u);
+    EXPECT_EQ(rig.processor.GetWorkerList()->Count(), 0u);
+    // A processor without queues or function refuses to start.
+    ZOA_FileProcessor bare;
+    {
+        norv::ReportCapture capture;
+        EXPECT_FALSE(bare.StartProcess(nullptr, &Holder::Hold, &holder));
+    }
+}
+
+TEST(FileProcessor, WorkersStatusFold) {
+    ZOA_FileProcessor processor;
+    EXPECT_EQ(processor.GetWorkersStatus(), ZOA_STATUS_IDLE);
+    auto* a = new ZOA_FileProcessorW(&processor, 0);
+    auto* b = new ZOA_FileProcessorW(&processor, 1);
+    processor.GetWorkerList()->AddItemToTail(a);
+    processor.GetWorkerList()->AddItemToTail(b);
+    struct Row {
+        uint32_t a, b, folded;
+    } rows[] = {{1, 1, 1}, {10, 10, 10}, {11, 11, 11}, {1, 10, 0xFFFFFFFF}, {11, 0, 0}, {0, 1, 0}};
+    for (const Row& row : rows) {
+        a->SetProcessStatus(row.a);
+        b->SetProcessStatus(row.b);
+        EXPECT_EQ(processor.GetWorkersStatus(), row.folded) << row.a << " " << row.b;
+    }
+    norv::ReportCapture capture;
+    a->SetProcessStatus(22);
+    EXPECT_EQ(processor.GetWorkersStatus(), 0xFFFFFFFFu);
+    EXPECT_TRUE(capture.Contains("Invalid ZOA_FileProcessor process status - 22", ZOA_LEVEL_ERROR));
+}
+
+} // namespace
