@@ -26,13 +26,13 @@ struct DupShortcutRow {
     const char* key;
 };
 
-static const DupShortcutRow kDesktopShortcuts[] = {
+static const DupShortcutRow kDupConfDesktopShortcuts[] = {
     {1, "F9"},  {2, "F10"},     {3, "F11"},     {4, "F12"},     {5, "F2"},
     {6, "F3"},  {8, "F4"},      {10, "F5"},     {11, "F6"},     {17, "F8"},
     {21, "F1"}, {19, "Ctrl+D"}, {18, "Ctrl+M"}, {20, "Ctrl+L"}, {22, "Ctrl+Q"},
 };
 
-static const DupShortcutRow kServerShortcuts[] = {
+static const DupShortcutRow kDupConfServerShortcuts[] = {
     {1, "F9"},      {2, "F10"},     {3, "F11"},     {4, "F12"},     {5, "F2"},
     {6, "F3"},      {8, "F4"},      {10, "F5"},     {11, "F6"},     {17, "F8"},
     {21, "F1"},     {12, "Ctrl+E"}, {15, "Ctrl+N"}, {13, "Ctrl+C"}, {16, "Del"},
@@ -89,40 +89,40 @@ static const char* const kDupKeyDescriptions[] = {
     "Schedule Periodic Search Jobs",
 };
 
-// Copies a file to a new file (O_EXCL, mode 0600) and flushes it; false (the partial copy
-// removed) on failure.
-static bool CopyConfigFile(const std::string& source, const std::string& target) {
+// Copies a file to a new file (O_EXCL, mode 0600) and flushes it. 0 on success, else the errno
+// value of the failure (the partial copy removed); EEXIST when the target is there already.
+static int DupConfCopyFile(const std::string& source, const std::string& target) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
+    if (in < 0) return errno;
     const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) {
+        const int error = errno;
         ::close(in);
-        return false;
+        return error;
     }
-    bool ok = true;
+    int error = 0;
     std::vector<char> buffer(1 << 16);
-    for (;;) {
+    while (error == 0) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            ok = n == 0;
+            if (n < 0) error = errno;
             break;
         }
-        for (ssize_t done = 0; ok && done < n;) {
+        for (ssize_t done = 0; error == 0 && done < n;) {
             const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0)
-                ok = false;
+                error = w < 0 ? errno : EIO;
             else
                 done += w;
         }
-        if (!ok) break;
     }
-    ok = ok && ::fsync(out) == 0;
-    ok = ::close(out) == 0 && ok;
+    if (error == 0 && ::fsync(out) != 0) error = errno;
+    if (::close(out) != 0 && error == 0) error = errno;
     ::close(in);
-    if (!ok) ::unlink(target.c_str());
-    return ok;
+    if (error != 0) ::unlink(target.c_str());
+    return error;
 }
 
 } // namespace norv
@@ -163,10 +163,10 @@ std::string ZOA_DupConfigUser::GetInitialPassword() {
 int ZOA_DupConfigUser::ValidateShortcuts(uint32_t productType, int reset) {
     if (reset) ClearShortcuts();
     if (ZUM_IsServer(productType)) {
-        for (const norv::DupShortcutRow& row : norv::kServerShortcuts)
+        for (const norv::DupShortcutRow& row : norv::kDupConfServerShortcuts)
             ValidateShortcut(row.keyCommand, row.key, reset);
     } else {
-        for (const norv::DupShortcutRow& row : norv::kDesktopShortcuts)
+        for (const norv::DupShortcutRow& row : norv::kDupConfDesktopShortcuts)
             ValidateShortcut(row.keyCommand, row.key, reset);
     }
     return 1;
@@ -405,16 +405,17 @@ int ZOA_DupConfigUser::KeepBackup() {
     gmtime_r(&now, &utc);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
     const std::string base = path + ".bak-" + stamp;
-    for (int n = 0; n < 100; ++n) {
+    int error = EEXIST;
+    for (int n = 0; n < 100 && error == EEXIST; ++n) {
         const std::string target = n == 0 ? base : base + "-" + std::to_string(n);
-        if (norv::CopyConfigFile(path, target)) {
+        error = norv::DupConfCopyFile(path, target);
+        if (error == 0) {
             m_lastBackupFile = target;
             return 1;
         }
-        if (errno != EEXIST) break;
     }
     ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupConfigUser: Cannot keep a backup copy of %s (%s)", path.c_str(),
-               std::strerror(errno));
+               std::strerror(error));
     return 0;
 }
 
