@@ -21,6 +21,13 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# A throwaway PostgreSQL server for the report-database tests; they skip when none starts.
+if pg_env=$(scripts/pg.sh start); then
+    eval "$pg_env"
+    trap 'scripts/pg.sh stop "$NORVALE_PG_DIR"' EXIT
+else
+    echo "test: no PostgreSQL server could be started; its tests will be skipped" >&2
+fi
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 # Bounded fuzz runs of every decoder (clang's libFuzzer; not under ThreadSanitizer).

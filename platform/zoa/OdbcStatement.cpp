@@ -159,8 +159,10 @@ bool OdbcStatement::Execute() {
     }
     if (m_params.size() < static_cast<size_t>(m_paramCount) + 1)
         m_params.resize(static_cast<size_t>(m_paramCount) + 1);
-    // The buffers are bound only now, when the parameter vector no longer moves.
-    for (size_t i = 1; i < m_params.size(); ++i) {
+    // The buffers are bound only now, when the parameter vector no longer moves. The last one
+    // first: drivers grow their parameter array to the highest number bound, so this way it
+    // grows once (in order, SQLite's driver copies the array at every bind).
+    for (size_t i = m_params.size() - 1; i >= 1; --i) {
         Param& p = m_params[i];
         SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i);
         SQLRETURN rc = SQL_ERROR;

@@ -1,5 +1,6 @@
 #include "ZOA_DiskVolumes.h"
 
+#include "ZOA_PathUtil.h"
 #include "ZOA_Text.h"
 
 #include <dirent.h>
@@ -327,4 +328,18 @@ void ZOA_FreeDiskVolumeList(ZOA_List<tagZOA_DISK_VOLUME*>* list) {
     for (ZOA_ListItem<tagZOA_DISK_VOLUME*>& item : *list)
         delete item.GetData();
     list->Clear();
+}
+
+int ZOA_IsDiskRoot(const char* path) {
+    if (!path || !*path) return 0;
+    const std::string normal = norv::NormalizePathText(path);
+    if (normal == "/") return 1;
+    if (normal.empty() || normal[0] != '/') return 0;
+    std::ifstream in("/proc/self/mountinfo");
+    if (!in) return 0;
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const norv::MountEntry& entry : norv::ParseMountInfo(text.str()))
+        if (entry.mountPoint == normal && norv::IsVolumeMount(entry)) return 1;
+    return 0;
 }

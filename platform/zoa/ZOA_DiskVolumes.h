@@ -49,6 +49,9 @@ struct tagZOA_DISK_VOLUME {
 int ZOA_GetDiskVolumeList(ZOA_List<tagZOA_DISK_VOLUME*>* list);
 // Deletes every record of such a list and empties it.
 void ZOA_FreeDiskVolumeList(ZOA_List<tagZOA_DISK_VOLUME*>* list);
+// Nonzero when the path names the root of a disk: "/" or the mount point of a listed volume (the
+// path is compared after lexical normalisation; the mount table is read on each call).
+int ZOA_IsDiskRoot(const char* path);
 // Description text of a volume kind ("Local Disk", "Network Drive", ...).
 const char* ZOA_GetVolumeTypeName(uint32_t type);
 

@@ -201,3 +201,53 @@ int ZOA_NormalizeFileName(const char* source, char* destination, size_t capacity
     norv::CopyText(destination, capacity, name);
     return 1;
 }
+
+namespace norv {
+
+// The text after a share prefix and the separator of its components; false when the path is no
+// share.
+static bool SplitShareText(std::string_view path, std::string_view* rest, char* separator) {
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+        *rest = path.substr(2);
+        *separator = '\\';
+        return true;
+    }
+    if (path.size() >= kSmbPrefix.size() && EqualsNoCase(path.substr(0, kSmbPrefix.size()), kSmbPrefix)) {
+        *rest = path.substr(kSmbPrefix.size());
+        *separator = '/';
+        return true;
+    }
+    if (path.size() > 2 && path[0] == '/' && path[1] == '/' && path[2] != '/') {
+        *rest = path.substr(2);
+        *separator = '/';
+        return true;
+    }
+    return false;
+}
+
+} // namespace norv
+
+int ZOA_IsNetworkPath(const char* path) {
+    std::string_view rest;
+    char separator;
+    return path && norv::SplitShareText(path, &rest, &separator) ? 1 : 0;
+}
+
+int ZOA_GetNetworkServer(const char* path, char* server, size_t capacity) {
+    if (server && capacity) *server = '\0';
+    std::string_view rest;
+    char separator;
+    if (!path || !server || capacity == 0 || !norv::SplitShareText(path, &rest, &separator)) return 0;
+    const bool smb = separator == '/' && path[0] != '/';
+    while (!rest.empty() && rest.front() == separator)
+        rest.remove_prefix(1);
+    std::string_view host = rest.substr(0, rest.find(separator));
+    if (smb) {
+        const size_t at = host.rfind('@');
+        if (at != std::string_view::npos) host.remove_prefix(at + 1);
+        const size_t colon = host.find(':');
+        if (colon != std::string_view::npos && host.front() != '[') host = host.substr(0, colon);
+    }
+    if (host.empty() || host.size() >= capacity) return 0;
+    return norv::PathCopyOut(server, capacity, host) ? 1 : 0;
+}

@@ -50,6 +50,15 @@ int ZOA_ValidateFileName(const char* name);
 // The copy is cut to capacity at a whole UTF-8 character. 0 only for a null source or no room.
 int ZOA_NormalizeFileName(const char* source, char* destination, size_t capacity);
 
+// Network shares are written "\\host\share", "//host/share" or "smb://host/share" (any case of
+// "smb"). Only a leading "\\" makes a backslash path a share; elsewhere a backslash is a name byte.
+// Nonzero when the path has one of these forms ("\\" alone counts, "//" alone and "///x" do not).
+int ZOA_IsNetworkPath(const char* path);
+// The server of a share path: the first component after the prefix, without the user part and
+// port of an smb:// address. 0 (server "") for a path that is not a share, a share without a
+// server name, or a name that does not fit.
+int ZOA_GetNetworkServer(const char* path, char* server, size_t capacity);
+
 namespace norv {
 
 // directory + '/' + name without doubling a '/' that directory ends with; name alone when the

@@ -1,4 +1,5 @@
 #include "ZOA_Report.h"
+#include "ZOA_Text.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -50,23 +51,7 @@ const char* levelWord(int level) {
 
 // One line per call: line breaks inside a message become spaces.
 __attribute__((format(printf, 1, 0))) std::string formatMessage(const char* format, va_list args) {
-    if (!format)
-        return std::string();
-    char small[512];
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    std::string text;
-    if (n < 0)
-        return "(unformattable report)";
-    if (static_cast<size_t>(n) < sizeof small) {
-        text.assign(small, static_cast<size_t>(n));
-    } else {
-        text.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.resize(static_cast<size_t>(n));
-    }
+    std::string text = norv::FormatString(format, args);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     for (char& c : text)

@@ -146,11 +146,30 @@ bool AppendText(char* dst, size_t capacity, std::string_view src) {
     return CopyText(dst + used, capacity - used, src);
 }
 
+std::string FormatString(const char* format, va_list args) {
+    if (!format) return std::string();
+    char small[512];
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<size_t>(n));
+    return text;
+}
+
 bool FormatText(char* dst, size_t capacity, const char* format, ...) {
     if (!dst || capacity == 0) return false;
+    if (!format) {
+        dst[0] = '\0';
+        return true;
+    }
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(dst, capacity, format ? format : "", args);
+    int n = std::vsnprintf(dst, capacity, format, args);
     va_end(args);
     if (n < 0) {
         dst[0] = '\0';

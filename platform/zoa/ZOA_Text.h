@@ -6,6 +6,7 @@
 // valid UTF-8 when the source was. Case folding touches the ASCII letters only.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +34,8 @@ template <size_t N> bool AppendText(char (&dst)[N], std::string_view src) {
 
 // snprintf into dst[capacity] that never leaves half a UTF-8 sequence at the cut; true when it fit.
 bool FormatText(char* dst, size_t capacity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// printf into a string of whatever length the text needs ("" for a null format).
+std::string FormatString(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // Number of UTF-8 characters (lead bytes and stray bytes count one each).
 size_t Utf8Length(std::string_view text);

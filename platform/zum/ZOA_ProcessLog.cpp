@@ -1,4 +1,5 @@
 #include "ZOA_ProcessLog.h"
+#include "ZOA_Text.h"
 
 #include "ZOA_ConfigObj.h"
 #include "ZOA_Time.h"
@@ -9,23 +10,6 @@
 #include <new>
 #include <string>
 
-namespace {
-
-std::string ProcessLogFormat(const char* format, va_list args) {
-    char small[512];
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    if (n < 0) return {};
-    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<size_t>(n));
-    return text;
-}
-
-} // namespace
 
 ZOA_ProcessLog::ZOA_ProcessLog(uint32_t maxOperation) : m_maxOperation(maxOperation) {
     if (m_mutex.IsValid()) m_valid = 1;
@@ -74,7 +58,7 @@ int ZOA_ProcessLog::AddError(const char* name, const char* format, ...) {
     }
     va_list args;
     va_start(args, format);
-    const std::string description = ProcessLogFormat(format ? format : "", args);
+    const std::string description = norv::FormatString(format, args);
     va_end(args);
 
     auto* op = new (std::nothrow) ZOA_ProcessOp();

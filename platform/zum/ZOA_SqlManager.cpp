@@ -102,8 +102,11 @@ void ZOA_SqlManager::BuildTableSchemas() {
         {"DupSets",
          "( id BIGINT NOT NULL, fcount BIGINT, fsize BIGINT, wspace BIGINT, oid BIGINT, atype BIGINT, "
          "avalue VARCHAR(4096) )"},
-        {"DupFiles", "( id " + key + ", sid BIGINT, lid BIGINT, sel BIGINT, cdt " + when + ", mdt " + when +
-                         ", adt " + when + ", uid BIGINT, did BIGINT, attrs BIGINT, fname VARCHAR(4096) )"},
+        {"DupFiles",
+         "( id " + key + ", sid BIGINT, lid BIGINT, sel BIGINT, cdt " + when + ", mdt " + when + ", adt " +
+             when +
+             ", uid BIGINT, did BIGINT, attrs BIGINT, fname VARCHAR(4096), cticks BIGINT, mticks BIGINT, "
+             "aticks BIGINT )"},
         {"PathHash", "( id BIGINT NOT NULL, path VARCHAR(4096) )"},
         {"UserList", "( id BIGINT NOT NULL, name VARCHAR(260), fcount BIGINT, fspace BIGINT )"},
         {"Reports",

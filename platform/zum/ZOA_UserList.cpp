@@ -1,6 +1,7 @@
 #include "ZOA_UserList.h"
 
 #include "OdbcStatement.h"
+#include "SqlTextCodec.h"
 #include "SqlTransaction.h"
 #include "TableStoreHelpers.h"
 #include "ZOA_ConfigObj.h"
@@ -233,7 +234,7 @@ int ZOA_UserList::Serialize(ZOA_SqlManager* sql, const char* table) const {
         if (!ok) break;
         const ZOA_UserInfo* info = item.GetData();
         statement->BindUInt32(1, info->GetUserId());
-        statement->BindText(2, info->GetUserName());
+        statement->BindText(2, norv::EncodeSqlText(sql->GetServerType(), info->GetUserName()));
         statement->BindUInt32(3, info->GetTotalFiles());
         statement->BindUInt64(4, info->GetTotalSpace());
         ok = statement->Execute();
@@ -255,9 +256,10 @@ int ZOA_UserList::Deserialize(ZOA_SqlManager* sql, const char* table) {
     norv::ScopedSqlStatement scoped(sql);
     norv::OdbcStatement* statement = scoped.Get();
     if (!statement) return reader.Fail("no SQL statement");
-    if (!statement->ExecuteDirect(std::string("SELECT id, name, fcount, fspace FROM ") + table))
+    if (!statement->ExecuteDirect(std::string("SELECT id, name, fcount, fspace FROM ") + table +
+                                  " ORDER BY id"))
         return reader.Fail(statement->LastError().c_str());
-    std::string name;
+    std::string stored, name;
     for (;;) {
         int fetched = statement->Fetch();
         if (fetched == 0) return reader.Done();
@@ -265,10 +267,11 @@ int ZOA_UserList::Deserialize(ZOA_SqlManager* sql, const char* table) {
         uint64_t space = 0;
         bool idNull = false, nameNull = false;
         if (fetched < 0 || !statement->GetUInt32(1, &id, &idNull) ||
-            !statement->GetText(2, &name, &nameNull) || !statement->GetUInt32(3, &files) ||
+            !statement->GetText(2, &stored, &nameNull) || !statement->GetUInt32(3, &files) ||
             !statement->GetUInt64(4, &space))
             return reader.Fail(statement->LastError().c_str());
-        if (idNull || nameNull) return reader.Fail("invalid user row");
+        if (idNull || nameNull || !norv::DecodeSqlText(sql->GetServerType(), stored, &name))
+            return reader.Fail("invalid user row");
         if (!reader.Add(id, name, files, space)) return 0;
     }
 }

@@ -1,6 +1,7 @@
 #include "ZOA_XmlExporter.h"
 
 #include "ZOA_ConfigObj.h"
+#include "ZOA_EmailOptions.h"
 #include "ZOA_Report.h"
 #include "ZOA_StringStor.h"
 #include "ZOA_System.h"
@@ -277,6 +278,17 @@ int ZOA_XmlExporter::AddExcludeDirs(uint32_t level, ZOA_ConfigObj* excludes) {
     for (ZOA_Field* f = excludes->GetHead(); f; f = f->GetNext())
         if (!AddString(level + 1, "<directory>%s</directory>", f->GetName())) return 0;
     return AddString(level, "</exclude>");
+}
+
+int ZOA_XmlExporter::AddEmailOptions(uint32_t level, const char* name, ZOA_EmailOptions* options) {
+    if (!name || !options) return 0;
+    try {
+        const norv::XmlAttributes attributes = {{"format", std::to_string(options->GetFormat())},
+                                                {"flags", std::to_string(options->GetFlags())}};
+        return AddElement(level, name, attributes, options->GetSubject());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 std::string ZOA_XmlExporter::GetText() const {

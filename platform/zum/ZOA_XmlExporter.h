@@ -22,6 +22,7 @@
 
 class ZUM_Config;
 class ZOA_ConfigObj;
+class ZOA_EmailOptions;
 
 namespace norv {
 // Attributes of an element, in order: name (program text) and value (escaped when written).
@@ -53,6 +54,10 @@ public:
     //   <exclude> <directory>path</directory> ... </exclude>
     // at the level; nothing for an empty or null object. 1 on success.
     int AddExcludeDirs(uint32_t level, ZOA_ConfigObj* excludes);
+
+    // E-mail options as <name format='9' flags='64'>subject</name> at the level. 1 on success, 0
+    // for a null name or options.
+    int AddEmailOptions(uint32_t level, const char* name, ZOA_EmailOptions* options);
 
     // Writes the document (declaration and lines); 1 on success, 0 with an errno value in *error
     // and a level-5 report otherwise. A failed save leaves an existing file untouched.

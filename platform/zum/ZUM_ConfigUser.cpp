@@ -172,6 +172,10 @@ void ZUM_ConfigUser::ResetToDefaults() {
     m_errorLogOptions = ZOA_LogOptions(0, 1, 30);
     m_taskLogOptions = ZOA_LogOptions(0, 1, 30);
     m_messageLogOptions = ZOA_LogOptions(0, 1, 30);
+    const ZOA_EmailOptions mailDefaults(9, ZOA_EMAIL_REPORT_FORMATS, ZOA_EMAIL_ZIP_ATTACHMENT);
+    m_errorNotificationsOptions.SetContent(&mailDefaults);
+    m_statusNotificationsOptions.SetContent(&mailDefaults);
+    m_statusReportsOptions.SetContent(&mailDefaults);
     ClearShortcuts();
     m_advancedOptions.Clear();
     m_pluginList.ClearAll();
@@ -334,7 +338,10 @@ int ZUM_ConfigUser::Serialize(ZOA_ConfigObj* obj) const {
         obj->AddField("ConnectPassword", m_connectPassword) &&
         obj->AddField("ConnectControlPort", uint32_t(m_connectControlPort)) &&
         m_errorLogOptions.Serialize(obj, "ErrorLog") && m_taskLogOptions.Serialize(obj, "TaskLog") &&
-        m_messageLogOptions.Serialize(obj, "MessageLog");
+        m_messageLogOptions.Serialize(obj, "MessageLog") &&
+        m_errorNotificationsOptions.Serialize(obj, "ErrorNotifications") &&
+        m_statusNotificationsOptions.Serialize(obj, "StatusNotifications") &&
+        m_statusReportsOptions.Serialize(obj, "StatusReports");
     if (!ok) return 0;
 
     ZOA_ConfigObj* shortcuts = obj->AddConfigObj("KeyboardShortcuts");
@@ -457,6 +464,9 @@ int ZUM_ConfigUser::Deserialize(ZUM_Config* config, ZOA_ConfigObj* obj, uint32_t
     m_errorLogOptions.Deserialize(obj, "ErrorLog");
     m_taskLogOptions.Deserialize(obj, "TaskLog");
     m_messageLogOptions.Deserialize(obj, "MessageLog");
+    m_errorNotificationsOptions.Deserialize(obj, "ErrorNotifications");
+    m_statusNotificationsOptions.Deserialize(obj, "StatusNotifications");
+    m_statusReportsOptions.Deserialize(obj, "StatusReports");
     return DeserializeChildren(obj);
 }
 

@@ -21,6 +21,7 @@
 #include "ZOA_ClsModuleList.h"
 #include "ZOA_ConfigObj.h"
 #include "ZOA_CrashLog.h"
+#include "ZOA_EmailOptions.h"
 #include "ZOA_KeyCommand.h"
 #include "ZOA_List.h"
 #include "ZOA_LogOptions.h"
@@ -129,6 +130,10 @@ public:
     ZOA_LogOptions* GetErrorLogOptions() { return &m_errorLogOptions; }
     ZOA_LogOptions* GetTaskLogOptions() { return &m_taskLogOptions; }
     ZOA_LogOptions* GetMessageLogOptions() { return &m_messageLogOptions; }
+    // Options of the error and status notifications and of the periodic status reports.
+    ZOA_EmailOptions* GetErrorNotificationsOptions() { return &m_errorNotificationsOptions; }
+    ZOA_EmailOptions* GetStatusNotificationsOptions() { return &m_statusNotificationsOptions; }
+    ZOA_EmailOptions* GetStatusReportsOptions() { return &m_statusReportsOptions; }
     ZOA_ClsModuleList* GetPluginList() { return &m_pluginList; }
     // Global rules: the rule list applied to every search.
     ZOA_SearchRuleList* GetRules() { return &m_rules; }
@@ -444,6 +449,9 @@ private:
     ZOA_LogOptions m_errorLogOptions;
     ZOA_LogOptions m_taskLogOptions;
     ZOA_LogOptions m_messageLogOptions;
+    ZOA_EmailOptions m_errorNotificationsOptions{9, ZOA_EMAIL_REPORT_FORMATS, ZOA_EMAIL_ZIP_ATTACHMENT};
+    ZOA_EmailOptions m_statusNotificationsOptions{9, ZOA_EMAIL_REPORT_FORMATS, ZOA_EMAIL_ZIP_ATTACHMENT};
+    ZOA_EmailOptions m_statusReportsOptions{9, ZOA_EMAIL_REPORT_FORMATS, ZOA_EMAIL_ZIP_ATTACHMENT};
     ZOA_List<ZOA_KeyCommand*> m_keyboardShortcuts;
     ZOA_ConfigObj m_advancedOptions{"AdvancedOptions"};
     ZOA_ClsModuleList m_pluginList;

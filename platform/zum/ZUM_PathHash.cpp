@@ -1,6 +1,7 @@
 #include "ZUM_PathHash.h"
 
 #include "OdbcStatement.h"
+#include "SqlTextCodec.h"
 #include "SqlTransaction.h"
 #include "TableStoreHelpers.h"
 #include "ZOA_ConfigObj.h"
@@ -209,7 +210,7 @@ int ZUM_PathHash::Serialize(ZOA_SqlManager* sql, const char* table) const {
     } else {
         bool ok = ForEachPath([&](uint32_t id, const char* path) {
             statement->BindUInt32(1, id);
-            statement->BindText(2, path);
+            statement->BindText(2, norv::EncodeSqlText(sql->GetServerType(), path));
             return statement->Execute();
         });
         if (!ok)
@@ -231,17 +232,19 @@ int ZUM_PathHash::Deserialize(ZOA_SqlManager* sql, const char* table) {
     norv::ScopedSqlStatement scoped(sql);
     norv::OdbcStatement* statement = scoped.Get();
     if (!statement) return 0;
-    if (!statement->ExecuteDirect(std::string("SELECT id, path FROM ") + table))
+    if (!statement->ExecuteDirect(std::string("SELECT id, path FROM ") + table + " ORDER BY id"))
         return FailRead("Deserialize", statement->LastError().c_str());
-    std::string path;
+    std::string stored, path;
     for (;;) {
         int fetched = statement->Fetch();
         if (fetched == 0) return 1;
         uint32_t id = 0;
         bool idNull = false, pathNull = false;
-        if (fetched < 0 || !statement->GetUInt32(1, &id, &idNull) || !statement->GetText(2, &path, &pathNull))
+        if (fetched < 0 || !statement->GetUInt32(1, &id, &idNull) ||
+            !statement->GetText(2, &stored, &pathNull))
             return FailRead("Deserialize", statement->LastError().c_str());
-        if (idNull || pathNull || path.find('\0') != std::string::npos)
+        if (idNull || pathNull || !norv::DecodeSqlText(sql->GetServerType(), stored, &path) ||
+            path.find('\0') != std::string::npos)
             return FailRead("Deserialize", "invalid path row");
         if (!AddStoredPath(id, path.c_str(), "Deserialize")) return 0;
     }

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+#include "ZOA_DiskVolumes.h"
 #include "ZOA_PathUtil.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +139,49 @@ TEST(FilePath, JoinAndFileNames) {
     EXPECT_STREQ(name, "_.");
     ASSERT_EQ(ZOA_NormalizeFileName("", name, sizeof name), 1);
     EXPECT_STREQ(name, "_");
+}
+
+TEST(FilePath, NetworkSharesAndTheirServers) {
+    const struct {
+        const char* path;
+        int share;
+        const char* server; // null: no server
+    } cases[] = {
+        {"\\\\srv\\share\\dir", 1, "srv"},
+        {"\\\\srv", 1, "srv"},
+        {"\\\\", 1, nullptr},
+        {"\\\\\\\\srv\\x", 1, "srv"},
+        {"//srv/share", 1, "srv"},
+        {"//srv", 1, "srv"},
+        {"//", 0, nullptr},
+        {"///srv/x", 0, nullptr},
+        {"smb://srv/share", 1, "srv"},
+        {"SMB://Box/share", 1, "Box"},
+        {"smb://user@srv:445/share", 1, "srv"},
+        {"smb://", 1, nullptr},
+        {"/home/a\\\\b", 0, nullptr},
+        {"srv\\share", 0, nullptr},
+        {"", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZOA_IsNetworkPath(c.path), c.share) << c.path;
+        char server[ZOA_MAX_NAME] = "x";
+        EXPECT_EQ(ZOA_GetNetworkServer(c.path, server, sizeof server), c.server ? 1 : 0) << c.path;
+        EXPECT_STREQ(server, c.server ? c.server : "") << c.path;
+    }
+    EXPECT_EQ(ZOA_IsNetworkPath(nullptr), 0);
+    char small[4];
+    EXPECT_EQ(ZOA_GetNetworkServer("//server/x", small, sizeof small), 0);
+    EXPECT_STREQ(small, "");
+}
+
+TEST(FilePath, DiskRoots) {
+    norv::test::TempDir dir;
+    EXPECT_EQ(ZOA_IsDiskRoot("/"), 1);
+    EXPECT_EQ(ZOA_IsDiskRoot("/./"), 1);
+    EXPECT_EQ(ZOA_IsDiskRoot(dir.path().c_str()), 0);
+    EXPECT_EQ(ZOA_IsDiskRoot("/proc"), 0); // mounted, but not a volume
+    EXPECT_EQ(ZOA_IsDiskRoot("relative"), 0);
+    EXPECT_EQ(ZOA_IsDiskRoot(""), 0);
+    EXPECT_EQ(ZOA_IsDiskRoot(nullptr), 0);
 }

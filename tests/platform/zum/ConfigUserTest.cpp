@@ -193,6 +193,9 @@ void FillConfigUserRecords(ZUM_ConfigUser& u) {
     u.GetErrorLogOptions()->SetFormat(5);
     u.GetTaskLogOptions()->SetHistory(7);
     u.GetMessageLogOptions()->SetMode(2);
+    u.GetErrorNotificationsOptions()->SetSubject("Errors on <host>");
+    u.GetStatusNotificationsOptions()->SetFormat(1);
+    u.GetStatusReportsOptions()->SetFlags(0x40);
     u.ValidateShortcut(ZOA_KEYCMD_START, "F9", 1);
     u.ValidateShortcut(ZOA_KEYCMD_EXIT, "Ctrl+Q", 1);
     u.SetAdvancedOption("Enable Crash Log File", 1);
@@ -225,6 +228,10 @@ void ExpectConfigUserRecords(ZUM_ConfigUser& c) {
     EXPECT_EQ(c.GetErrorLogOptions()->GetFormat(), 5u);
     EXPECT_EQ(c.GetTaskLogOptions()->GetHistory(), 7u);
     EXPECT_EQ(c.GetMessageLogOptions()->GetMode(), 2u);
+    EXPECT_STREQ(c.GetErrorNotificationsOptions()->GetSubject(), "Errors on <host>");
+    EXPECT_EQ(c.GetErrorNotificationsOptions()->GetFormat(), 9u);
+    EXPECT_EQ(c.GetStatusNotificationsOptions()->GetFormat(), 1u);
+    EXPECT_EQ(c.GetStatusReportsOptions()->GetFlags(), 0x40u);
     ASSERT_EQ(c.GetKeyboardShortcuts()->Count(), 2u);
     ZOA_KeyCommand* key = nullptr;
     ASSERT_EQ(c.GetKeyboardShortcuts()->GetItem("Ctrl+Q", &key), 1);

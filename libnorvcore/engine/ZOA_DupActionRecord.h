@@ -1,0 +1,24 @@
+// Planned actions on duplicate files: one record per duplicate, built by
+// ZOA_DupReport::BuildActionList into a memory pool and carried out by the action processor.
+// The records and their texts belong to the pool and are released all at once with it.
+#pragma once
+
+#include "ZOA_Types.h"
+
+typedef struct tagZOA_DUP_ACTION {
+    uint32_t actionType; // 1 shortcut ... 6 hard link; 0 is the workers' stop record
+    uint32_t selected;   // 1 when the action is to be carried out
+    uint32_t orgDirId;   // directory id of the set's original in the report's path table
+    uint32_t dupDirId;   // directory id of the duplicate
+    const char* orgName; // shared by the records of one set
+    const char* dupName;
+    const char* actionValue; // target directory of the move actions, else null; shared by a set
+    uint64_t fileSize;       // size of the duplicate
+    struct tagZOA_DUP_ACTION* next;
+} ZOA_DUP_ACTION;
+
+typedef struct tagZOA_DUP_ACTION_LIST {
+    tagZOA_DUP_ACTION* head;
+    tagZOA_DUP_ACTION* tail;
+    uint32_t count;
+} ZOA_DUP_ACTION_LIST;
