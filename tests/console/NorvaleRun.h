@@ -1,0 +1,47 @@
+// Runs the built norvale program as a process, with its standard input from /dev/null, in the
+// private home of the calling test.
+#pragma once
+
+#include "TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace norv::test {
+
+struct NorvaleResult {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+inline std::string ShellQuote(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+// home: the directory NORVALE_HOME points at for the run.
+inline NorvaleResult RunNorvale(const std::string& home, const std::vector<std::string>& args) {
+    TempDir scratch;
+    const std::string errFile = scratch / "stderr";
+    std::string cmd = "NORVALE_HOME=" + ShellQuote(home) + " " + ShellQuote(NORVALE_BIN);
+    for (const std::string& a : args)
+        cmd += " " + ShellQuote(a);
+    cmd += " </dev/null 2>" + ShellQuote(errFile);
+    NorvaleResult r;
+    r.out = RunCommand(cmd, &r.status);
+    if (FileExists(errFile)) r.err = ReadFile(errFile);
+    return r;
+}
+
+inline std::string ConsoleGolden(const std::string& name) {
+    return ReadFile(DataDir() + "/console/" + name);
+}
+
+} // namespace norv::test
