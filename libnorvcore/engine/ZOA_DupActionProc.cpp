@@ -37,8 +37,8 @@ std::string DupActionKey(uint32_t dirId, const char* name) {
 
 ZOA_DupActionProc::ZOA_DupActionProc(ZUM_Config* config, ZUM_ConfigUser* user)
     : m_results("Results"), m_log(norv::DupActionLogSize(user)), m_pauseEvent(1, 1), m_abortEvent(1, 1),
-      m_workQueue(ZOA_DUP_ACTION_QUEUE), m_tokenQueue(ZOA_DUP_ACTION_QUEUE), m_command(user), m_config(config),
-      m_user(user) {
+      m_workQueue(ZOA_DUP_ACTION_QUEUE), m_tokenQueue(ZOA_DUP_ACTION_QUEUE), m_command(user),
+      m_config(config), m_user(user) {
     SetStatusText("Idle");
     m_pool.Init();
     m_valid = 1;
@@ -136,8 +136,8 @@ int ZOA_DupActionProc::StartProcess() {
     SetStatusText("Operation In Progress, Please Wait ...");
     uint32_t error = 0;
     if (!Lock(&error)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupActionProc::StartProcess: cannot start process thread (ERR:%" PRIu32 ")",
-                   error);
+        ZOA_REPORT(ZOA_LEVEL_ERROR,
+                   "ZOA_DupActionProc::StartProcess: cannot start process thread (ERR:%" PRIu32 ")", error);
         m_processStatus.store(ZOA_STATUS_ERROR);
         return 0;
     }
@@ -202,7 +202,8 @@ int ZOA_DupActionProc::ShowResults() {
 }
 
 int ZOA_DupActionProc::UpdateStatusString() {
-    std::snprintf(m_statusString, sizeof m_statusString, "Total Files: %ld, Processed: %ld, Perf: %s Files/sec",
+    std::snprintf(m_statusString, sizeof m_statusString,
+                  "Total Files: %ld, Processed: %ld, Perf: %s Files/sec",
                   static_cast<long>(m_totalFiles.load()), static_cast<long>(m_doneFiles.load()),
                   norv::FormatFixed(m_filesPerSec.load(), 0).c_str());
     return 1;
@@ -211,14 +212,16 @@ int ZOA_DupActionProc::UpdateStatusString() {
 int ZOA_DupActionProc::BuildProgressString(char* buffer, uint32_t size) {
     if (!buffer || size == 0) return 1;
     const uint32_t done = m_doneFiles.load();
-    const int used = std::snprintf(buffer, size, "Freed: %ld File%s, ", static_cast<long>(done), done == 1 ? "" : "s");
+    const int used =
+        std::snprintf(buffer, size, "Freed: %ld File%s, ", static_cast<long>(done), done == 1 ? "" : "s");
     if (used >= 0 && static_cast<uint32_t>(used) < size)
         ZOA_FormatSize(m_freedSpace.load(), buffer + used, size - static_cast<uint32_t>(used));
     return 1;
 }
 
 int ZOA_DupActionProc::GetStatusInfo(uint32_t row, char* label, char* value) {
-    static const char* const labels[] = {"Total Files", "Freed Space", "Process Time", "Performance", "Errors"};
+    static const char* const labels[] = {"Total Files", "Freed Space", "Process Time", "Performance",
+                                         "Errors"};
     if (row >= GetStatusCount()) {
         if (label) norv::CopyText(label, ZUM_PROC_STATUS_TEXT, "NA");
         if (value) norv::CopyText(value, ZUM_PROC_STATUS_TEXT, "NA");
@@ -242,7 +245,8 @@ int ZOA_DupActionProc::GetStatusValue(uint32_t row, char* value) {
         ZOA_FormatTime(m_processTime.load(), value, ZUM_PROC_STATUS_TEXT);
         return 1;
     case 3:
-        norv::CopyText(value, ZUM_PROC_STATUS_TEXT, (norv::FormatFixed(m_filesPerSec.load(), 0) + " Files/Sec").c_str());
+        norv::CopyText(value, ZUM_PROC_STATUS_TEXT,
+                       (norv::FormatFixed(m_filesPerSec.load(), 0) + " Files/Sec").c_str());
         return 1;
     case 4:
         std::snprintf(value, ZUM_PROC_STATUS_TEXT, "%" PRIu32, m_log.GetErrorCount());
@@ -366,7 +370,8 @@ void ZOA_DupActionProc::UpdateFigures(double elapsedMs) {
     const uint64_t time = m_processTime.load();
     m_filesPerSec.store(time ? m_totalFiles.load() / (static_cast<double>(time) / 1000.0) : 0.0);
     if (m_selectedSpace) {
-        const double percent = static_cast<double>(m_freedSpace.load()) / static_cast<double>(m_selectedSpace) * 100.0;
+        const double percent =
+            static_cast<double>(m_freedSpace.load()) / static_cast<double>(m_selectedSpace) * 100.0;
         m_progress.store(percent >= 100.0 ? 100u : static_cast<uint32_t>(percent));
     }
 }
@@ -400,9 +405,16 @@ int ZOA_DupActionProc::ProcessActionList() {
             tagZOA_DUP_ACTION* token = nullptr;
             while (!IsStopRequested(0)) {
                 if (m_tokenQueue.Pop(&token, 100) != ZOA_WAIT_SIGNALED) continue;
+                // A fatal failure sets the abort event before its token comes back: nothing more
+                // is handed out after it.
+                if (m_abortEvent.Wait(0) == ZOA_WAIT_SIGNALED) break;
                 const uint32_t inFlight = m_dispatched.fetch_add(1) + 1 - m_completed.load();
                 if (inFlight > m_maxInFlight.load()) m_maxInFlight.store(inFlight);
                 m_workQueue.Push(action);
+                break;
+            }
+            if (m_abortEvent.Wait(0) == ZOA_WAIT_SIGNALED) {
+                m_aborted.store(1);
                 break;
             }
             m_totalFiles.fetch_add(1);

@@ -18,6 +18,7 @@
 #include "ZOA_DupActionRecord.h"
 #include "ZOA_DupCommand.h"
 #include "ZOA_Event.h"
+#include "ZOA_FileInfo.h"
 #include "ZOA_FastDataQueue.h"
 #include "ZOA_List.h"
 #include "ZOA_MemPool1.h"
