@@ -3,6 +3,8 @@
 // longer shows as the search saw it, fatal errors, cancel, pause, several workers and the texts.
 #include "DupActionTestTree.h"
 #include "ZOA_DupAction.h"
+#include "ZOA_DupActionProcW.h"
+#include "ZOA_Event.h"
 #include "ZOA_Format.h"
 #include "ZOA_System.h"
 
@@ -177,6 +179,45 @@ TEST(DupActionProc, AcrossFileSystems) {
     EXPECT_EQ(proc.GetErrorFiles(), 1u);
 }
 
+// A worker stopped while it copies a large file to another file system: whenever the stop lands,
+// the file is either still at its place or whole at the target, never half here and half there.
+TEST(DupActionProc, StopDuringACopyLosesNothing) {
+    TempDir dir;
+    OtherFileSystemDir other(dir);
+    if (other.path().empty()) GTEST_SKIP() << "no second writable file system at /dev/shm";
+    std::string content(16 << 20, '\0');
+    for (size_t i = 0; i < content.size(); i += 4096)
+        content[i] = static_cast<char>(i / 4096);
+    WriteFile(dir / "keep/big.bin", content);
+    WriteFile(dir / "dup/big.bin", content);
+    ZOA_DupReport report(nullptr, nullptr, nullptr);
+    AddDiskSet(&report, {dir / "keep/big.bin", dir / "dup/big.bin"}, ZOA_ACTION_MOVE, other.path());
+    ZOA_DupActionProc proc(nullptr, nullptr);
+    ASSERT_EQ(proc.Init(&report, nullptr, 1), 1);
+
+    // One worker fed by hand, so that its stop comes right after the first block.
+    ZOA_FastDataQueue<tagZOA_DUP_ACTION*> queue(4);
+    ZOA_Event pause(1, 1), abort(1, 0);
+    ZOA_DupActionProcW worker(&proc, &queue, &pause, &abort, proc.GetPathHash(), proc.GetProcessLog());
+    ASSERT_TRUE(queue.Push(proc.GetActionList()->head));
+    ASSERT_EQ(worker.Start(), 1);
+    while (proc.GetFreedSpace() == 0 && proc.GetDoneFiles() + proc.GetErrorFiles() == 0) {
+    }
+    ASSERT_EQ(worker.Stop(), 1);
+
+    if (proc.GetDoneFiles() == 1) {
+        EXPECT_FALSE(FileExists(dir / "dup/big.bin"));
+        EXPECT_EQ(ReadFile(other / "big.bin"), content);
+        EXPECT_EQ(proc.GetFreedSpace(), content.size());
+    } else {
+        EXPECT_EQ(ReadFile(dir / "dup/big.bin"), content);
+        EXPECT_TRUE(TreeSnapshot(other.path()).empty());
+        EXPECT_EQ(proc.GetFreedSpace(), 0u);
+        EXPECT_EQ(proc.GetProcessLog()->GetErrorCount(), 0u); // a stop is no error of the file
+    }
+    EXPECT_EQ(ReadFile(dir / "keep/big.bin"), content);
+}
+
 // Each case changes the disk (or the plan) after the search; the run must change nothing and name
 // the reason in the process log.
 TEST(DupActionProc, SkipsWhatTheSearchDidNotSee) {
@@ -226,6 +267,8 @@ TEST(DupActionProc, SkipsWhatTheSearchDidNotSee) {
         {"no original", ZOA_ACTION_DELETE,
          [](const TempDir&, ZOA_DupSet* set) { set->SetOriginalFile(nullptr); },
          "Skipped, The Set Has No Original", "keep/f.txt"},
+        {"unknown action", ZOA_ACTION_DELETE, [](const TempDir&, ZOA_DupSet* set) { set->SetActionType(9); },
+         "Invalid Action Type - 9", "dup/f.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
