@@ -12,8 +12,8 @@ bool IsRegularFileInfo(const ZOA_FILE_INFO& info) {
 
 } // namespace
 
-const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const char* duplicatePath, const char* originalPath,
-                           DupActionFiles* files) {
+const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const char* duplicatePath,
+                           const char* originalPath, DupActionFiles* files) {
     uint32_t error = 0;
     ZOA_FILE_INFO& dup = files->duplicate;
     ZOA_FILE_INFO& org = files->original;
@@ -35,8 +35,8 @@ int IsSameDupFile(const char* path, const ZOA_FILE_INFO& seen) {
     ZOA_FILE_INFO now;
     uint32_t error = 0;
     if (!ZOA_GetFileInfo(path, 0, &now, &error)) return 0;
-    return IsRegularFileInfo(now) && now.device == seen.device && now.inode == seen.inode && now.size == seen.size &&
-                   now.date.modificationTime == seen.date.modificationTime
+    return IsRegularFileInfo(now) && now.device == seen.device && now.inode == seen.inode &&
+                   now.size == seen.size && now.date.modificationTime == seen.date.modificationTime
                ? 1
                : 0;
 }

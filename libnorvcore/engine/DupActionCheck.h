@@ -17,8 +17,8 @@ struct DupActionFiles {
 
 // Null when the action may go on; otherwise the process-log text that says why the file is
 // skipped.
-const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const char* duplicatePath, const char* originalPath,
-                           DupActionFiles* files);
+const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const char* duplicatePath,
+                           const char* originalPath, DupActionFiles* files);
 
 // 1 when the file at path is still the one described (same file, size and modification time).
 int IsSameDupFile(const char* path, const ZOA_FILE_INFO& seen);

@@ -38,7 +38,8 @@ void FinishDupFileTask(ZOA_FileTask* task) {
 
 } // namespace
 
-int FillDupActionTask(ZOA_FileTask* task, const ZUM_PathHash* paths, const ZOA_DupFile* file, uint32_t infoFlags) {
+int FillDupActionTask(ZOA_FileTask* task, const ZUM_PathHash* paths, const ZOA_DupFile* file,
+                      uint32_t infoFlags) {
     if (!task || !file || !StartDupFileTask(task, paths, file)) return 0;
     if (infoFlags != 0) {
         ZOA_FILE_INFO info;
@@ -59,7 +60,7 @@ int FillDupRecordTask(ZOA_FileTask* task, const ZUM_PathHash* paths, const ZOA_U
     task->SetAttributes(file->GetAttributes());
     ZOA_UserInfo* user = nullptr;
     task->SetUserName(users && users->GetUserInfo(file->GetUserId(), &user) && user ? user->GetUserName()
-                                                                                   : "Unknown");
+                                                                                    : "Unknown");
     FinishDupFileTask(task);
     return 1;
 }

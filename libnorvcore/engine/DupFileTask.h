@@ -20,7 +20,8 @@ class ZUM_PathHash;
 namespace norv {
 
 // 0 also when the file information cannot be read (the file then does not match any rule).
-int FillDupActionTask(ZOA_FileTask* task, const ZUM_PathHash* paths, const ZOA_DupFile* file, uint32_t infoFlags);
+int FillDupActionTask(ZOA_FileTask* task, const ZUM_PathHash* paths, const ZOA_DupFile* file,
+                      uint32_t infoFlags);
 int FillDupRecordTask(ZOA_FileTask* task, const ZUM_PathHash* paths, const ZOA_UserList* users,
                       const ZOA_DupFile* file);
 

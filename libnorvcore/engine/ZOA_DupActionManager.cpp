@@ -41,7 +41,8 @@ bool IsUnderLocation(const char* path, const char* location, size_t locationLeng
 
 } // namespace norv
 
-ZOA_DupActionManager::ZOA_DupActionManager(ZUM_Config* config, ZUM_ConfigUser* user, ZOA_ConfigObj* parameters)
+ZOA_DupActionManager::ZOA_DupActionManager(ZUM_Config* config, ZUM_ConfigUser* user,
+                                           ZOA_ConfigObj* parameters)
     : m_config(config), m_user(user), m_parameters(parameters) {
     m_valid = 1;
 }
@@ -49,7 +50,8 @@ ZOA_DupActionManager::ZOA_DupActionManager(ZUM_Config* config, ZUM_ConfigUser* u
 ZOA_DupActionManager::~ZOA_DupActionManager() = default;
 
 int ZOA_DupActionManager::AnalyzeDuplicates(ZOA_DupCommand* command, ZOA_DupReport* report) {
-    if (!command || !report || report->GetDupSetCount() == 0 || command->GetActionList()->Count() == 0) return 1;
+    if (!command || !report || report->GetDupSetCount() == 0 || command->GetActionList()->Count() == 0)
+        return 1;
     ZOA_List<ZOA_DupAction*>* rules = command->GetActionList();
     for (ZOA_ListItem<ZOA_DupAction*>& item : *rules)
         if (!item.GetData() || !item.GetData()->Init(m_config, m_parameters)) return 0;
@@ -88,7 +90,8 @@ int ZOA_DupActionManager::MatchOriginal(const ZUM_PathHash* paths, ZOA_DupAction
     const uint32_t mode = rule->GetOriginalMode();
     if (mode == ZOA_ORIGINAL_OLDEST || mode == ZOA_ORIGINAL_NEWEST) {
         if (set->GetFileCount() == 0) return 0;
-        if (!set->SortFiles(mode == ZOA_ORIGINAL_OLDEST ? ZOA_DUP_SORT_OLDEST_FIRST : ZOA_DUP_SORT_NEWEST_FIRST))
+        if (!set->SortFiles(mode == ZOA_ORIGINAL_OLDEST ? ZOA_DUP_SORT_OLDEST_FIRST
+                                                        : ZOA_DUP_SORT_NEWEST_FIRST))
             return 0;
         *original = set->GetFileList()->GetHead()->GetData();
         return 1;

@@ -32,11 +32,13 @@ public:
 
 protected:
     // 1 when the rule applies to the set; *original gets the file it keeps.
-    int ActionMatchSet(const ZUM_PathHash* paths, ZOA_DupAction* rule, ZOA_DupSet* set, ZOA_DupFile** original);
+    int ActionMatchSet(const ZUM_PathHash* paths, ZOA_DupAction* rule, ZOA_DupSet* set,
+                       ZOA_DupFile** original);
     // Picks the rule's original: oldest, newest (the set is sorted) or the first file under the
     // location (ASCII case folded; the location must end at a '/' of the file's path, so /data
     // does not take a file under /data2).
-    int MatchOriginal(const ZUM_PathHash* paths, ZOA_DupAction* rule, ZOA_DupSet* set, ZOA_DupFile** original);
+    int MatchOriginal(const ZUM_PathHash* paths, ZOA_DupAction* rule, ZOA_DupSet* set,
+                      ZOA_DupFile** original);
     // 1 when the file satisfies the rule's select rules.
     int MatchFile(const ZUM_PathHash* paths, ZOA_DupAction* rule, ZOA_DupFile* file);
     // The original is kept, every other file is marked, the set takes the rule's action. 1.

@@ -74,7 +74,8 @@ bool DupActionTarget(const char* directory, const char* name, const char* suffix
 
 } // namespace norv
 
-ZOA_DupActionProcW::ZOA_DupActionProcW(ZOA_DupActionProc* processor, ZOA_FastDataQueue<tagZOA_DUP_ACTION*>* workQueue,
+ZOA_DupActionProcW::ZOA_DupActionProcW(ZOA_DupActionProc* processor,
+                                       ZOA_FastDataQueue<tagZOA_DUP_ACTION*>* workQueue,
                                        ZOA_Event* pauseEvent, ZOA_Event* abortEvent, ZUM_PathHash* paths,
                                        ZOA_ProcessLog* log)
     : m_workQueue(workQueue), m_processor(processor), m_paths(paths), m_log(log), m_pauseEvent(pauseEvent),
@@ -95,7 +96,8 @@ int ZOA_DupActionProcW::Start() {
     m_status.store(ZOA_WORKER_RUNNING);
     uint32_t error = 0;
     if (!Lock(&error)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupActionProcW::Start: cannot start process thread (ERR:%" PRIu32 ")", error);
+        ZOA_REPORT(ZOA_LEVEL_ERROR,
+                   "ZOA_DupActionProcW::Start: cannot start process thread (ERR:%" PRIu32 ")", error);
         m_status.store(ZOA_WORKER_FAILED);
         return 0;
     }
@@ -187,12 +189,12 @@ int ZOA_DupActionProcW::DoAction(tagZOA_DUP_ACTION* action) {
     }
 }
 
-int ZOA_DupActionProcW::DoShortcut(const tagZOA_DUP_ACTION* action, const char* duplicate, const char* original,
-                                   const norv::DupActionFiles& files) {
+int ZOA_DupActionProcW::DoShortcut(const tagZOA_DUP_ACTION* action, const char* duplicate,
+                                   const char* original, const norv::DupActionFiles& files) {
     uint32_t error = 0;
     uint32_t step = 0;
-    if (ZOA_ReplaceWithLink(original, duplicate, ZOA_LINK_SYMBOLIC, files.duplicate.device, files.duplicate.inode,
-                            &error, &step)) {
+    if (ZOA_ReplaceWithLink(original, duplicate, ZOA_LINK_SYMBOLIC, files.duplicate.device,
+                            files.duplicate.inode, &error, &step)) {
         m_processor->AddFreedSpace(action->fileSize);
         return 1;
     }
@@ -217,8 +219,8 @@ int ZOA_DupActionProcW::DoDelete(const tagZOA_DUP_ACTION* action, const char* du
     return 1;
 }
 
-int ZOA_DupActionProcW::DoHardLink(const tagZOA_DUP_ACTION* action, const char* duplicate, const char* original,
-                                   const norv::DupActionFiles& files) {
+int ZOA_DupActionProcW::DoHardLink(const tagZOA_DUP_ACTION* action, const char* duplicate,
+                                   const char* original, const norv::DupActionFiles& files) {
     uint32_t error = 0;
     uint32_t step = 0;
     if (ZOA_ReplaceWithLink(original, duplicate, ZOA_LINK_HARD, files.duplicate.device, files.duplicate.inode,
@@ -264,7 +266,8 @@ int ZOA_DupActionProcW::DoMove(const tagZOA_DUP_ACTION* action, const char* dupl
         }
         if (ZOA_MoveFileEx(duplicate, target.c_str(), &error, &control)) {
             // A rename moved it whole; a copy counted its blocks as it went.
-            if (action->fileSize > progress.added) m_processor->AddFreedSpace(action->fileSize - progress.added);
+            if (action->fileSize > progress.added)
+                m_processor->AddFreedSpace(action->fileSize - progress.added);
             return 1;
         }
         m_processor->RemoveFreedSpace(progress.added);
@@ -328,8 +331,8 @@ int ZOA_DupActionProcW::DoCompress(const tagZOA_DUP_ACTION* action, const char* 
     }
     norv::DupFreedProgress progress{m_processor, 0};
     uint64_t size = 0;
-    if (!zip.AddFile(duplicate, action->dupName, GetStopEvent(), norv::DupFreedProgressCallback, &progress, &size,
-                     &error)) {
+    if (!zip.AddFile(duplicate, action->dupName, GetStopEvent(), norv::DupFreedProgressCallback, &progress,
+                     &size, &error)) {
         m_processor->RemoveFreedSpace(progress.added);
         if (error == ZOA_ERR_ZIP_STOPPED) return 0;
         if (error == ZOA_ERR_FILE_CHANGED)

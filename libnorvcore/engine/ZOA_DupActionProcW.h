@@ -35,7 +35,8 @@ inline constexpr uint32_t ZOA_WORKER_RUNNING = 11;
 class ZOA_DupActionProcW : public ZOA_ThreadObj {
 public:
     ZOA_DupActionProcW(ZOA_DupActionProc* processor, ZOA_FastDataQueue<tagZOA_DUP_ACTION*>* workQueue,
-                       ZOA_Event* pauseEvent, ZOA_Event* abortEvent, ZUM_PathHash* paths, ZOA_ProcessLog* log);
+                       ZOA_Event* pauseEvent, ZOA_Event* abortEvent, ZUM_PathHash* paths,
+                       ZOA_ProcessLog* log);
     ~ZOA_DupActionProcW() override;
 
     // 0 when the thread already runs (warning) or cannot be started (status 0).

@@ -128,7 +128,8 @@ int CopyContent(int in, int out, FileCopyState& state) {
             return CopyByReadWrite(in, out, state);
         // The call does not say which side failed: a full or failing target is the likely cause.
         const int code = errno;
-        return state.Fail(code == EACCES || code == EISDIR ? ZOA_FILE_STEP_SOURCE : ZOA_FILE_STEP_WRITE, code);
+        return state.Fail(code == EACCES || code == EISDIR ? ZOA_FILE_STEP_SOURCE : ZOA_FILE_STEP_WRITE,
+                          code);
     }
 }
 
@@ -140,7 +141,8 @@ void SyncDirectoryOf(const char* path) {
 }
 
 bool SameContentStamp(const struct stat& a, const struct stat& b) {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 // 0 or an error code. The target is created here (O_EXCL) and removed again on any failure.
@@ -149,7 +151,8 @@ int CopyRegularFile(const char* source, const char* target, bool durable, FileCo
     if (in.get() < 0) return state.Fail(ZOA_FILE_STEP_SOURCE, errno);
     struct stat st;
     if (::fstat(in.get(), &st) != 0) return state.Fail(ZOA_FILE_STEP_SOURCE, errno);
-    if (!S_ISREG(st.st_mode)) return state.Fail(ZOA_FILE_STEP_SOURCE, static_cast<int>(ZOA_ERR_NOT_REGULAR_FILE));
+    if (!S_ISREG(st.st_mode))
+        return state.Fail(ZOA_FILE_STEP_SOURCE, static_cast<int>(ZOA_ERR_NOT_REGULAR_FILE));
 
     FileUtilFd out(FileUtilOpen(target, O_WRONLY | O_CREAT | O_EXCL, 0600));
     if (out.get() < 0) return state.Fail(ZOA_FILE_STEP_CREATE, errno);
@@ -162,7 +165,8 @@ int CopyRegularFile(const char* source, const char* target, bool durable, FileCo
         else if (!SameContentStamp(st, after) || state.Copied() != static_cast<uint64_t>(st.st_size))
             code = state.Fail(ZOA_FILE_STEP_VERIFY, static_cast<int>(ZOA_ERR_FILE_CHANGED));
     }
-    if (code == 0 && ::fchmod(out.get(), st.st_mode & 0777) != 0) code = state.Fail(ZOA_FILE_STEP_WRITE, errno);
+    if (code == 0 && ::fchmod(out.get(), st.st_mode & 0777) != 0)
+        code = state.Fail(ZOA_FILE_STEP_WRITE, errno);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (code == 0 && ::futimens(out.get(), times) != 0) code = state.Fail(ZOA_FILE_STEP_WRITE, errno);
     if (code == 0 && durable && ::fsync(out.get()) != 0) code = state.Fail(ZOA_FILE_STEP_WRITE, errno);
@@ -229,7 +233,8 @@ int MoveEntry(const char* source, const char* target, FileCopyState& state) {
 // A free temporary name beside path holding a new link to original; 0 or an error code.
 int MakeTemporaryLink(const char* original, const char* path, uint32_t kind, std::string* temp) {
     char target[ZOA_MAX_PATH];
-    if (kind == ZOA_LINK_SYMBOLIC && !ZOA_NormalizePath(original, target, sizeof target, ZOA_NORMALIZE_ABSOLUTE))
+    if (kind == ZOA_LINK_SYMBOLIC &&
+        !ZOA_NormalizePath(original, target, sizeof target, ZOA_NORMALIZE_ABSOLUTE))
         return ENAMETOOLONG;
     for (unsigned n = 0; n < 1000; ++n) {
         *temp = std::string(path) + ".norvale";
@@ -255,7 +260,8 @@ int ReplaceWithLink(const char* original, const char* path, uint32_t kind, uint6
         return code;
     };
     std::string temp;
-    if (const int code = MakeTemporaryLink(original, path, kind, &temp)) return fail(ZOA_FILE_STEP_CREATE, code);
+    if (const int code = MakeTemporaryLink(original, path, kind, &temp))
+        return fail(ZOA_FILE_STEP_CREATE, code);
     struct stat st;
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path, RENAME_EXCHANGE) == 0) {
         // The replaced file now has the temporary name; it goes only when it is the one expected.
@@ -267,7 +273,8 @@ int ReplaceWithLink(const char* original, const char* path, uint32_t kind, uint6
         }
         if (::unlink(temp.c_str()) != 0) {
             const int code = errno;
-            if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path, RENAME_EXCHANGE) == 0) ::unlink(temp.c_str());
+            if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path, RENAME_EXCHANGE) == 0)
+                ::unlink(temp.c_str());
             return fail(ZOA_FILE_STEP_REMOVE, code);
         }
         return 0;
@@ -358,8 +365,8 @@ int ZOA_CreateLink(const char* original, const char* linkPath, uint32_t* error) 
     return norv::FileUtilResult(::symlink(target, linkPath) == 0 ? 0 : errno, error);
 }
 
-int ZOA_ReplaceWithLink(const char* original, const char* path, uint32_t kind, uint64_t device, uint64_t inode,
-                        uint32_t* error, uint32_t* step) {
+int ZOA_ReplaceWithLink(const char* original, const char* path, uint32_t kind, uint64_t device,
+                        uint64_t inode, uint32_t* error, uint32_t* step) {
     if (step) *step = ZOA_FILE_STEP_NONE;
     if (norv::FileUtilBadPath(original) || norv::FileUtilBadPath(path)) {
         if (step) *step = ZOA_FILE_STEP_CREATE;

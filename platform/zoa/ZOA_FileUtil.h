@@ -85,8 +85,8 @@ inline constexpr uint32_t ZOA_LINK_HARD = 1;     // as ZOA_CreateHardLink
 // exchanged back and the call fails with ZOA_ERR_FILE_CHANGED. Where the file system cannot
 // exchange, the file at path is checked and the link renamed over it. On any failure path keeps
 // its file and no temporary name is left; *step (may be null) tells the step that failed.
-int ZOA_ReplaceWithLink(const char* original, const char* path, uint32_t kind, uint64_t device, uint64_t inode,
-                        uint32_t* error, uint32_t* step = nullptr);
+int ZOA_ReplaceWithLink(const char* original, const char* path, uint32_t kind, uint64_t device,
+                        uint64_t inode, uint32_t* error, uint32_t* step = nullptr);
 
 namespace norv::testing {
 // Makes moves behave as on a file system without RENAME_NOREPLACE (link and unlink) while set.

@@ -16,22 +16,22 @@
 
 namespace dupmanager_test {
 
-struct FileSpec {
+struct MemoryFile {
     const char* directory;
     const char* name;
     uint64_t modified;
 };
 
-ZOA_DupSet* AddMemorySet(ZOA_DupReport& report, const std::vector<FileSpec>& files) {
+ZOA_DupSet* AddMemorySet(ZOA_DupReport& report, const std::vector<MemoryFile>& files) {
     ZOA_DupSet* set = nullptr;
     EXPECT_TRUE(report.AddSet(&set));
-    for (const FileSpec& spec : files) {
+    for (const MemoryFile& entry : files) {
         ZOA_DupFile* file = nullptr;
         EXPECT_TRUE(set->AddFile(ZOA_NO_ID, &file));
-        file->SetDirId(report.GetPathHash()->GetPathId(spec.directory));
-        file->SetName(spec.name);
+        file->SetDirId(report.GetPathHash()->GetPathId(entry.directory));
+        file->SetName(entry.name);
         file->SetFileSize(100);
-        file->SetModificationDate(spec.modified);
+        file->SetModificationDate(entry.modified);
     }
     set->SetFileSize(100);
     return set;
