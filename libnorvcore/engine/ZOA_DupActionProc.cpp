@@ -264,8 +264,10 @@ const char* ZOA_DupActionProc::GetStatusIcon(uint32_t row) {
 }
 
 int ZOA_DupActionProc::ReleaseAction(tagZOA_DUP_ACTION* action) {
-    m_tokenQueue.Push(action);
+    // Counted before the token goes back, so that the dispatch never sees a finished action as
+    // still in hand.
     AddCompletedTask();
+    m_tokenQueue.Push(action);
     return 1;
 }
 
