@@ -114,6 +114,18 @@ TEST(DupActionProc, CompressInPlaceAndBesideAnExistingArchive) {
     EXPECT_EQ(ReadFile(dir / "dup2/report.doc.zip"), "not ours");
     EXPECT_EQ(ReadFile(dir / "keep/report.doc"), content);
     EXPECT_EQ(proc.GetDoneFiles(), 2u);
+
+    // Compress and move: the archive goes into the target directory, beside one of the same name.
+    WriteFile(dir / "dup3/report.doc", content);
+    WriteFile(dir / "archive/report.doc.zip", "not ours either");
+    ZOA_DupReport moved(nullptr, nullptr, nullptr);
+    AddDiskSet(&moved, {dir / "keep/report.doc", dir / "dup3/report.doc"}, ZOA_ACTION_COMPRESS_MOVE,
+               dir / "archive");
+    ZOA_DupActionProc mover(nullptr, nullptr);
+    ASSERT_EQ(RunDupActions(mover, moved), ZOA_STATUS_COMPLETED) << mover.GetStatusString();
+    EXPECT_EQ(RunCommand("unzip -p '" + dir / "archive/report.doc Copy(1).zip" + "'"), content);
+    EXPECT_EQ(ReadFile(dir / "archive/report.doc.zip"), "not ours either");
+    EXPECT_FALSE(FileExists(dir / "dup3/report.doc"));
 }
 
 TEST(DupActionProc, MoveTakesFreeCopyNames) {
