@@ -100,7 +100,11 @@ int ZOA_CmdTool::ShowResults(ZOA_ConfigObj* results) {
     std::printf("\n");
     for (ZOA_Field* f = results->GetHead(); f; f = f->GetNext()) {
         if (f->IsObject()) continue;
-        std::printf("%-16s: %s\n", f->GetName(), f->GetValue() ? f->GetValue() : "");
+        const char* value = f->GetValue();
+        if (value && *value)
+            std::printf("%-30s - %s\n", f->GetName(), value);
+        else
+            std::printf("%-30s\n", f->GetName());
     }
     return 1;
 }

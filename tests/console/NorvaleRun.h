@@ -27,10 +27,15 @@ inline std::string ShellQuote(const std::string& text) {
 }
 
 // home: the directory NORVALE_HOME points at for the run.
-inline NorvaleResult RunNorvale(const std::string& home, const std::vector<std::string>& args) {
+// env: more "NAME=value" words for the environment of the run.
+inline NorvaleResult RunNorvale(const std::string& home, const std::vector<std::string>& args,
+                                const std::vector<std::string>& env = {}) {
     TempDir scratch;
     const std::string errFile = scratch / "stderr";
-    std::string cmd = "NORVALE_HOME=" + ShellQuote(home) + " " + ShellQuote(NORVALE_BIN);
+    std::string cmd = "NORVALE_HOME=" + ShellQuote(home);
+    for (const std::string& e : env)
+        cmd += " " + ShellQuote(e);
+    cmd += " " + ShellQuote(NORVALE_BIN);
     for (const std::string& a : args)
         cmd += " " + ShellQuote(a);
     cmd += " </dev/null 2>" + ShellQuote(errFile);
@@ -38,6 +43,14 @@ inline NorvaleResult RunNorvale(const std::string& home, const std::vector<std::
     r.out = RunCommand(cmd, &r.status);
     if (FileExists(errFile)) r.err = ReadFile(errFile);
     return r;
+}
+
+// Number of times text occurs in out.
+inline size_t CountOf(const std::string& out, const std::string& text) {
+    size_t n = 0;
+    for (size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + text.size()))
+        ++n;
+    return n;
 }
 
 inline std::string ConsoleGolden(const std::string& name) {
