@@ -5,12 +5,12 @@
 #pragma once
 
 #include "ZOA_ClsCategory.h"
+#include "ZOA_DupConfigUser.h"
 #include "ZOA_DupReport.h"
 #include "ZOA_DupReporter.h"
 #include "ZOA_NameHashTable.h"
 #include "ZOA_Time.h"
 #include "ZUM_Config.h"
-#include "ZOA_DupConfigUser.h"
 
 #include "TestSupport.h"
 
@@ -61,18 +61,18 @@ inline void BuildExportReport(ZOA_DupReport* report) {
     const uint32_t hard = paths->GetPathId(HardDir());
     const uint32_t root = paths->GetPathId("/");
 
-    struct FileSpec {
+    struct FileRow {
         const char* name;
         uint32_t dir;
         uint32_t user;
     };
-    struct SetSpec {
+    struct SetRow {
         uint64_t size;
-        std::vector<FileSpec> files;
+        std::vector<FileRow> files;
         int original; // index, -1 for none
         const char* signature;
     };
-    const SetSpec sets[] = {
+    const SetRow sets[] = {
         {5368709121ull,
          {{"report.pdf", docs, 1}, {"report (copy).pdf", hard, 2}, {"a&b<c>.pdf", docs, 0}},
          1,
@@ -87,34 +87,34 @@ inline void BuildExportReport(ZOA_DupReport* report) {
          "2C26B46B68FFC68FF99B453C1D30413413422D706483BFA0F98A5E886266E7AE"},
     };
     uint32_t setIndex = 0;
-    for (const SetSpec& spec : sets) {
+    for (const SetRow& row : sets) {
         ZOA_DupSet* set = nullptr;
         ASSERT_TRUE(report->AddSet(&set));
-        set->SetFileSize(spec.size);
-        set->SetSignature(spec.signature);
+        set->SetFileSize(row.size);
+        set->SetSignature(row.signature);
         uint32_t fileIndex = 0;
-        for (const FileSpec& f : spec.files) {
+        for (const FileRow& f : row.files) {
             ZOA_DupFile* file = nullptr;
             ASSERT_TRUE(set->AddFile(ZOA_NO_ID, &file));
             file->SetName(f.name);
             file->SetDirId(f.dir);
             file->SetUserId(f.user == 7 ? 0 : f.user);
-            file->SetFileSize(spec.size);
+            file->SetFileSize(row.size);
             file->SetCreationDate(ZOA_CalcAbsTimeEx(2023, 1 + setIndex, 2, 3, 4, 5 + fileIndex));
             file->SetModificationDate(ZOA_CalcAbsTimeEx(2024, 2, 10 + fileIndex, 11, 30 + setIndex, 15));
             file->SetAccessDate(fileIndex == 1 ? 0 : ZOA_CalcAbsTimeEx(2024, 3, 1, 12, 0, 0));
             ++fileIndex;
         }
-        set->SetDiskSpace(spec.size * spec.files.size());
-        if (spec.original >= 0) {
+        set->SetDiskSpace(row.size * row.files.size());
+        if (row.original >= 0) {
             ZOA_DupFile* original = nullptr;
-            ASSERT_TRUE(set->GetFileList()->GetItemByPos(static_cast<uint32_t>(spec.original), &original));
+            ASSERT_TRUE(set->GetFileList()->GetItemByPos(static_cast<uint32_t>(row.original), &original));
             set->SetOriginalFile(original);
         }
         report->AddDupSets();
-        for (size_t i = 1; i < spec.files.size(); ++i)
+        for (size_t i = 1; i < row.files.size(); ++i)
             report->AddDupFiles();
-        report->AddDiskSpace(spec.size * (spec.files.size() - 1));
+        report->AddDiskSpace(row.size * (row.files.size() - 1));
         ++setIndex;
     }
     for (int i = 0; i < 40; ++i)
