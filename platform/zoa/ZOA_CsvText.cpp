@@ -40,7 +40,13 @@ char* ZOA_FormatCsvName(const char* name, char* buffer, size_t capacity, char de
         return buffer;
     }
     const bool quoted = !field.empty() && field.front() == '"' && norv::CsvFieldNeedsQuotes(name, delimiter);
-    size_t room = capacity - 1 - (quoted ? 1 : 0);
+    // Room for the text, keeping one byte for the terminator and, quoted, one for the closing quote.
+    const size_t reserved = quoted ? 2 : 1;
+    if (capacity < reserved + (quoted ? 1 : 0)) {
+        *buffer = '\0';
+        return buffer;
+    }
+    size_t room = capacity - reserved;
     size_t keep = norv::Utf8PrefixLength(field.data(), field.size(), room);
     if (quoted) {
         // A doubled quote must not lose its second half: count the quotes kept after the opening one.
