@@ -9,6 +9,7 @@
 #include "ZOA_SqlManager.h"
 #include "ZOA_SqlReportList.h"
 #include "ZOA_StringList.h"
+#include "ZOA_VirtualEvent.h"
 #include "ZUM_Config.h"
 
 #include "TestSupport.h"
@@ -74,6 +75,35 @@ private:
     bool m_released = false;
 };
 
+// Waits at its first progress report on the export thread until a stop is asked for.
+class StopWaitingReporter : public ZOA_DupReporter {
+public:
+    using ZOA_DupReporter::ZOA_DupReporter;
+    ~StopWaitingReporter() override { StopAll(); }
+
+    void SetProgress(uint32_t progress) override {
+        if (std::this_thread::get_id() != m_starter && GetStopEvent()) {
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_waiting = true;
+            }
+            m_changed.notify_all();
+            GetStopEvent()->Wait(ZOA_INFINITE);
+        }
+        ZOA_DupReporter::SetProgress(progress);
+    }
+    void WaitUntilWaiting() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return m_waiting; });
+    }
+
+private:
+    std::thread::id m_starter = std::this_thread::get_id();
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_waiting = false;
+};
+
 class DupReporterTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -130,6 +160,33 @@ TEST_F(DupReporterTest, SecondStartWhileRunningIsRefusedAndALaterOneRuns) {
     // A completed reporter exports again, but serves no database operation.
     EXPECT_TRUE(Run(&reporter, 0, 1, m_dir / "again.html"));
     EXPECT_FALSE(reporter.StartProcess(nullptr, m_report.get(), ZOA_NO_ID, ZOA_REPORT_DB_LOAD));
+}
+
+// A stop in the middle of an export fails it: no new file, and a report that stood at the target
+// stays as it was.
+TEST_F(DupReporterTest, StoppedExportLeavesNoFile) {
+    WriteFile(m_dir / "kept.csv", "an older report");
+    struct Case {
+        uint32_t format;
+        std::string path;
+        int compress;
+    } cases[] = {
+        {0, m_dir / "stopped.html", 0}, {2, m_dir / "kept.csv", 0}, {5, m_dir / "stopped.xml.zip", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        StopWaitingReporter reporter(m_config.get(), m_user.get(), nullptr);
+        reporter.SetCompress(c.compress);
+        ASSERT_TRUE(reporter.StartExport(m_report.get(), c.format, 5, c.path.c_str()));
+        reporter.WaitUntilWaiting();
+        reporter.StopAll();
+        EXPECT_EQ(reporter.GetProcessStatus(), ZOA_STATUS_ERROR);
+        EXPECT_STREQ(reporter.GetStatusString(), "Operation Failed");
+    }
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"source.kvr", "kept.csv"}));
+    EXPECT_EQ(ReadFile(m_dir / "kept.csv"), "an older report");
 }
 
 // Every export the reporter cannot make fails on its thread with its message, status 0 and no
