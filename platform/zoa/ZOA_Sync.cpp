@@ -59,6 +59,9 @@ template <class Ready> bool waitFor(std::condition_variable& cv, std::unique_loc
         cv.wait(lk, ready);
         return true;
     }
+    // A look without waiting: a wait on an expired time would still enter the kernel, and the
+    // workers look at their stop events this way for every file.
+    if (timeout == 0) return ready();
     return cv.wait_until(lk, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout), ready);
 }
 
