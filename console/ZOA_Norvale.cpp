@@ -166,7 +166,8 @@ const NorvaleOptionKind kNorvaleOptionKinds[] = {
 } // namespace
 
 ZOA_Norvale::ZOA_Norvale() : ZOA_CmdTool("Norvale") {
-    if (!ZOA_CmdTool::IsValid() || !m_config.IsValid() || !m_userConfig.IsValid()) return;
+    if (!ZOA_CmdTool::IsValid() || !m_config.IsValid() || !m_userConfig.IsValid() || !m_engine.IsValid())
+        return;
     m_valid = 1;
 }
 
@@ -226,7 +227,7 @@ int ZOA_Norvale::ProcessCommandLine(int argc, char** argv) {
         {"search", &ZOA_Norvale::Search},
         {"execute", &ZOA_Norvale::Execute},
         {"batch_execute", &ZOA_Norvale::BatchExecute},
-        {"validate_report", &ZOA_Norvale::NotAvailable},
+        {"validate_report", &ZOA_Norvale::ValidateReport},
         {"test", &ZOA_Norvale::NotAvailable},
         {"show_commands", &ZOA_Norvale::ShowCommands},
         {"help", &ZOA_Norvale::ShowUsage},
@@ -283,7 +284,8 @@ int ZOA_Norvale::ProcessCommandLine(int argc, char** argv) {
     for (const CommandEntry* entry = table; entry->handler; ++entry) {
         if (!IsOptionPresent(entry->name)) continue;
         m_currentCommand = entry->name;
-        return (this->*(entry->handler))();
+        const int result = (this->*(entry->handler))();
+        return m_failedWork ? 0 : result;
     }
     std::printf("Invalid Command Line\n\n");
     ShowUsage();

@@ -9,9 +9,11 @@
 
 #include "ZOA_CmdTool.h"
 #include "ZOA_DupConfigUser.h"
+#include "ZOA_DupManager.h"
 #include "ZUM_Config.h"
 
 class ZOA_DupCommand;
+class ZOA_DupReport;
 
 // Version and build date that the banner shows.
 inline constexpr const char* ZOA_NORVALE_VERSION = "16.9.26";
@@ -48,6 +50,22 @@ public:
     int ExecuteProfile(ZOA_List<uint32_t>* inputs);
     int ExecuteProfileNetwork();
     int ExecuteXmlCommand(const char* path, ZOA_List<uint32_t>* inputs);
+    // Waits for the started run and does the work after it; 0 only when the run itself failed.
+    int FinishSearch();
+    int ShowDupSets(ZOA_DupReport* report);
+    int LoadUsers(ZOA_DupReport* report);
+
+    // ---- Report outputs ----
+    // Writes every output the command line asks for; 1 when at least one was written.
+    int SaveReports();
+    int SaveReport(uint32_t format, uint32_t mode, const char* fileName);
+    int ExportReport(uint32_t format, uint32_t mode, const char* fileName);
+    int SaveReportToDatabase();
+    int ValidateReport();
+
+    // ---- Removal actions ----
+    int PreviewActions();
+    int ExecuteActions();
 
 private:
     typedef int (ZOA_Norvale::*Handler)();
@@ -62,12 +80,18 @@ private:
     int ReadNumberOption(const char* name, uint32_t* value, int* present);
     // The profile the option "execute" names (exact name); null (told) when there is none.
     ZOA_DupCommand* FindProfile(int network);
+    // The "title", "label" and "host" options laid over the engine's report.
+    void ApplyReportOverrides();
+    int ShowMemoryStatus();
     // The name of the command that runs (for messages of the handlers).
     const char* CurrentCommand() const { return m_currentCommand; }
 
     ZUM_Config m_config{ZOA_NO_ID};
     ZOA_DupConfigUser m_userConfig{&m_config, &m_options};
+    ZOA_DupManager m_engine{&m_config, &m_userConfig, &m_options};
     ZOA_List<uint32_t> m_inputs;
     uint32_t m_debugLevel = 0;
     const char* m_currentCommand = "";
+    // Set when a requested output or removal action failed: the run then ends with exit code 1.
+    int m_failedWork = 0;
 };

@@ -58,6 +58,11 @@ int ZOA_Norvale::ApplySearchOptions(ZOA_DupCommand* command) {
     if (!ReadNumberOption("max_set", &value, &present)) return 0;
     if (present) command->SetMaxDupFileSet(value == 0 ? 10000 : value);
     if (IsOptionPresent("show_users")) command->SetShowUsers(1);
+    ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC,
+               "ZOA_Norvale::ApplySearchOptions: perf %" PRIu32 ", scan mode %" PRIu32 ", streams %" PRIu32
+               ", scanners %" PRIu32 ", max sets %" PRIu32 ", show users %d",
+               command->GetPerfMode(), command->GetDirScanMode(), command->GetStreamCount(),
+               command->GetDirScanThreads(), command->GetMaxDupFileSet(), command->GetShowUsers());
     return 1;
 }
 

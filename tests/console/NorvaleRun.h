@@ -33,8 +33,10 @@ inline NorvaleResult RunNorvale(const std::string& home, const std::vector<std::
     TempDir scratch;
     const std::string errFile = scratch / "stderr";
     std::string cmd = "NORVALE_HOME=" + ShellQuote(home);
-    for (const std::string& e : env)
-        cmd += " " + ShellQuote(e);
+    for (const std::string& e : env) {
+        const size_t eq = e.find('=');
+        cmd += " " + e.substr(0, eq + 1) + ShellQuote(e.substr(eq + 1));
+    }
     cmd += " " + ShellQuote(NORVALE_BIN);
     for (const std::string& a : args)
         cmd += " " + ShellQuote(a);
