@@ -83,8 +83,6 @@ private:
     // The "title", "label" and "host" options laid over the engine's report.
     void ApplyReportOverrides();
     int ShowMemoryStatus();
-    // The name of the command that runs (for messages of the handlers).
-    const char* CurrentCommand() const { return m_currentCommand; }
 
     ZUM_Config m_config{ZOA_NO_ID};
     ZOA_DupConfigUser m_userConfig{&m_config, &m_options};
