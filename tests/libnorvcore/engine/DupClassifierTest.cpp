@@ -7,6 +7,7 @@
 #include "ZOA_Report.h"
 #include "ZOA_SearchRuleFactory.h"
 #include "ZOA_SearchRuleSet.h"
+#include "ZOA_Text.h"
 #include "ZOA_Time.h"
 #include "ZOA_VirtualEvent.h"
 #include "ZUM_Config.h"
