@@ -1,6 +1,6 @@
 #include "ZOA_BatchCommand.h"
 
-#include "ListConfigForm.h"
+#include "RecordForm.h"
 #include "ZOA_ConfigObj.h"
 #include "ZOA_Report.h"
 #include "ZOA_Text.h"

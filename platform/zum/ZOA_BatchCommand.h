@@ -6,8 +6,8 @@
 // so it is never copied member by member: SetContent and Clone copy through the
 // configuration-object form ("BatchCommand" of the protocol):
 //   "CommandName", "CommandId", "ProcessMode", "SessionId", "ProcessStatus", "TasksStatus",
-//   "SubmittedTasks", "CompletedTasks", "ErrorTasks"; the children "CommandList" (ListConfigForm.h),
-//   "HostList" (one child per host named by its decimal id, the ZOA_BatchHost form) and
+//   "SubmittedTasks", "CompletedTasks", "ErrorTasks"; the children "CommandList" (the id list of
+//   RecordForm.h), "HostList" (one child per host named by its decimal id, the ZOA_BatchHost form) and
 //   "TaskList" (the ZOA_BatchTaskList form).
 #pragma once
 

@@ -1,6 +1,6 @@
 #include "ZOA_BatchHost.h"
 
-#include "ListConfigForm.h"
+#include "RecordForm.h"
 #include "ZOA_ConfigObj.h"
 #include "ZOA_Text.h"
 

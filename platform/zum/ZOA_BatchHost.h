@@ -19,7 +19,7 @@ public:
     // Appends a share under the next share id. 1, or 0 for a null or empty path or without memory.
     int AddShare(const char* path);
 
-    // Keys "HostId", "HostName" and the child "ShareList" (see ListConfigForm.h).
+    // Keys "HostId", "HostName" and the child "ShareList" (the id list of RecordForm.h).
     int Serialize(ZOA_ConfigObj* obj) const;
     // Empties the share list first; absent keys leave their fields.
     int Deserialize(ZOA_ConfigObj* obj);
