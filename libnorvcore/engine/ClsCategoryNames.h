@@ -25,9 +25,9 @@ struct ClsAttributeName {
     const char* name;
 };
 inline constexpr ClsAttributeName kClsAttributeNames[] = {
-    {0x20, "ARCHIVE"},  {0x800, "COMPRESSED"},   {0x4000, "ENCRYPTED"}, {0x2, "HIDDEN"},
-    {0x80, "NORMAL"},   {0x1000, "OFFLINE"},     {0x1, "READONLY"},     {0x400, "REPARSE-POINT"},
-    {0x200, "SPARSE-FILE"}, {0x4, "SYSTEM"},     {0x100, "TEMPORARY"},  {0x10, "DIRECTORY"},
+    {0x20, "ARCHIVE"},      {0x800, "COMPRESSED"}, {0x4000, "ENCRYPTED"}, {0x2, "HIDDEN"},
+    {0x80, "NORMAL"},       {0x1000, "OFFLINE"},   {0x1, "READONLY"},     {0x400, "REPARSE-POINT"},
+    {0x200, "SPARSE-FILE"}, {0x4, "SYSTEM"},       {0x100, "TEMPORARY"},  {0x10, "DIRECTORY"},
 };
 
 } // namespace norv

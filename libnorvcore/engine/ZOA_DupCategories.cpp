@@ -11,7 +11,8 @@ ZOA_DupCategories::ZOA_DupCategories(ZOA_CatReport* report) {
     const ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>* table = report->GetCatHash();
     m_count = table->GetItemCount();
     // One entry at least, so that an empty report still has an array.
-    m_categories = static_cast<tagZOA_CLS_CATEGORY**>(std::calloc(m_count ? m_count : 1, sizeof *m_categories));
+    m_categories =
+        static_cast<tagZOA_CLS_CATEGORY**>(std::calloc(m_count ? m_count : 1, sizeof *m_categories));
     if (!m_categories) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupCategories::ZOA_DupCategories: Cannot alloc category list");
         return;
@@ -31,8 +32,8 @@ int ZOA_DupCategories::ClearSelected() {
     return 1;
 }
 
-int ZOA_CollectCategories(const ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>* table, tagZOA_CLS_CATEGORY** categories,
-                          uint32_t count) {
+int ZOA_CollectCategories(const ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>* table,
+                          tagZOA_CLS_CATEGORY** categories, uint32_t count) {
     if (!table || !categories) return 0;
     uint32_t copied = 0;
     for (uint32_t b = 0; b < ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>::BucketCount && copied < count; ++b) {

@@ -29,5 +29,5 @@ private:
 
 // Copies up to count category pointers of the table into categories, bucket 0 to 255, each bucket
 // from head to tail. The caller sizes the array (the table's item count) and frees it. 1.
-int ZOA_CollectCategories(const ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>* table, tagZOA_CLS_CATEGORY** categories,
-                          uint32_t count);
+int ZOA_CollectCategories(const ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>* table,
+                          tagZOA_CLS_CATEGORY** categories, uint32_t count);

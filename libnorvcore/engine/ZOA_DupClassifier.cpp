@@ -71,7 +71,8 @@ int ZOA_DupClassifier::ClearAll() {
     return 1;
 }
 
-int ZOA_DupClassifier::Classify(ZOA_DupReport* report, uint32_t mode, int filteredOnly, ZOA_SearchRuleList* rules) {
+int ZOA_DupClassifier::Classify(ZOA_DupReport* report, uint32_t mode, int filteredOnly,
+                                ZOA_SearchRuleList* rules) {
     if (m_status.load() == ZOA_STATUS_RUNNING) StopProcess();
     ClearAll();
     m_report = report;
@@ -86,7 +87,8 @@ int ZOA_DupClassifier::Classify(ZOA_DupReport* report, uint32_t mode, int filter
     m_status.store(ZOA_STATUS_RUNNING);
     uint32_t error = 0;
     if (!Lock(&error)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupClassifier::Classify: Cannot start process thread (ERR:%" PRIu32 ")", error);
+        ZOA_REPORT(ZOA_LEVEL_ERROR,
+                   "ZOA_DupClassifier::Classify: Cannot start process thread (ERR:%" PRIu32 ")", error);
         m_status.store(ZOA_STATUS_ERROR);
         return 0;
     }
@@ -102,7 +104,8 @@ uint32_t ZOA_DupClassifier::ThreadFunc() {
     return 1;
 }
 
-int ZOA_DupClassifier::DoClassify(ZOA_DupReport* report, uint32_t mode, int clearFirst, ZOA_SearchRuleList* rules) {
+int ZOA_DupClassifier::DoClassify(ZOA_DupReport* report, uint32_t mode, int clearFirst,
+                                  ZOA_SearchRuleList* rules) {
     if (clearFirst) ClearAll();
     m_report = report;
     m_userList = report ? report->GetUserList() : nullptr;
@@ -152,8 +155,8 @@ bool ZOA_DupClassifier::StopRequested() {
 int ZOA_DupClassifier::Run() {
     m_catReport.SetClsMode(m_mode);
     m_timeIndex = 0;
-    for (uint32_t base : {ZOA_CLS_MODE_CREATION_TIME, ZOA_CLS_MODE_CREATION_DATE, ZOA_CLS_MODE_CREATION_DAYS, ZOA_CLS_MODE_CREATION_YEAR,
-                          ZOA_CLS_MODE_CREATION_HOUR, ZOA_CLS_MODE_CREATION_WDAY})
+    for (uint32_t base : {ZOA_CLS_MODE_CREATION_TIME, ZOA_CLS_MODE_CREATION_DATE, ZOA_CLS_MODE_CREATION_DAYS,
+                          ZOA_CLS_MODE_CREATION_YEAR, ZOA_CLS_MODE_CREATION_HOUR, ZOA_CLS_MODE_CREATION_WDAY})
         if (m_mode >= base && m_mode < base + 3) m_timeIndex = m_mode - base;
     switch (m_mode) {
     case ZOA_CLS_MODE_EXTENSION:
@@ -275,7 +278,8 @@ int ZOA_DupClassifier::ClassifyByHostOrShare(bool share) {
         ZOA_GetDiskVolumeList(&own); // without a mount table every local path is the host's
         m_volumes = &own;
     }
-    const int ok = RunSetLoop(share ? &ZOA_DupClassifier::ClassifyFileByShare : &ZOA_DupClassifier::ClassifyFileByHost);
+    const int ok =
+        RunSetLoop(share ? &ZOA_DupClassifier::ClassifyFileByShare : &ZOA_DupClassifier::ClassifyFileByHost);
     m_volumes = nullptr;
     ZOA_FreeDiskVolumeList(&own);
     return ok;
@@ -285,7 +289,8 @@ int ZOA_DupClassifier::InitModule() {
     m_module.ClearAll();
     ZOA_ClsModuleInfo* info = nullptr;
     if (!m_userConfig || !m_userConfig->GetPluginList()->GetModule(ZOA_DEFAULT_CLS_PLUGIN, &info)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupClassifier::InitModule: Invalid plugin name - %s", ZOA_DEFAULT_CLS_PLUGIN);
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupClassifier::InitModule: Invalid plugin name - %s",
+                   ZOA_DEFAULT_CLS_PLUGIN);
         return 0;
     }
     return m_module.Load(info->GetFileName(), 1, 1);
@@ -376,10 +381,12 @@ int ZOA_DupClassifier::GetCategory(const char* name, tagZOA_CLS_CATEGORY** out, 
 int ZOA_DupClassifier::SetSamplePath(tagZOA_CLS_CATEGORY* category, const FileView& file) {
     const char* dir = m_pathHash ? m_pathHash->GetPath(file.dirId) : nullptr;
     const size_t length = std::strlen(file.name) + (dir ? std::strlen(dir) : 0) + 3;
-    char* path = length <= ZOA_MEM_PAGE_DATA
-                     ? reinterpret_cast<char*>(m_catReport.GetMemPool()->AllocBuffer(static_cast<uint32_t>(length)))
-                     : nullptr;
-    if (path && !m_pathHash->BuildFullName(file.dirId, file.name, path, static_cast<uint32_t>(length))) path = nullptr;
+    char* path =
+        length <= ZOA_MEM_PAGE_DATA
+            ? reinterpret_cast<char*>(m_catReport.GetMemPool()->AllocBuffer(static_cast<uint32_t>(length)))
+            : nullptr;
+    if (path && !m_pathHash->BuildFullName(file.dirId, file.name, path, static_cast<uint32_t>(length)))
+        path = nullptr;
     category->samplePath = path;
     return path ? 1 : 0;
 }
@@ -397,7 +404,8 @@ std::string ZOA_DupClassifier::DateCategory(uint32_t index, uint64_t time, bool 
     ZOA_DATE date{};
     ZOA_ConvertAbsTime(time, &date, nullptr);
     char text[64];
-    std::snprintf(text, sizeof text, "%s-%.2ld", norv::ClsMonthAbbrev(date.month), static_cast<long>(date.year));
+    std::snprintf(text, sizeof text, "%s-%.2ld", norv::ClsMonthAbbrev(date.month),
+                  static_cast<long>(date.year));
     return shortName ? std::string(text) : norv::ClsTimePrefix(index) + std::string(text);
 }
 
@@ -555,8 +563,9 @@ int ZOA_DupClassifier::ClassifyFileByTime(const FileView& file) {
         Count(file.size);
         return 1;
     }
-    const std::string name = norv::ClsTimePrefix(m_timeIndex) +
-                             std::string(norv::ClsAgeLabel(m_today, ZOA_GetDayNumber(file.times[m_timeIndex])));
+    const std::string name =
+        norv::ClsTimePrefix(m_timeIndex) +
+        std::string(norv::ClsAgeLabel(m_today, ZOA_GetDayNumber(file.times[m_timeIndex])));
     return AddToCategory(name.c_str(), file, 0);
 }
 
@@ -565,7 +574,8 @@ int ZOA_DupClassifier::ClassifyFileByDate(const FileView& file) {
         Count(file.size);
         return 1;
     }
-    return AddToCategory(DateCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(), file, 0);
+    return AddToCategory(DateCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(), file,
+                         0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByDays(const FileView& file) {
@@ -637,7 +647,8 @@ int ZOA_DupClassifier::ClassifyFileByHour(const FileView& file) {
         Count(file.size);
         return 1;
     }
-    return AddToCategory(HourCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(), file, 0);
+    return AddToCategory(HourCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(), file,
+                         0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByGroup(const FileView& file) {
@@ -682,7 +693,8 @@ int ZOA_DupClassifier::ClassifyFileByWDay(const FileView& file) {
         Count(file.size);
         return 1;
     }
-    return AddToCategory(WeekDayCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(), file, 0);
+    return AddToCategory(WeekDayCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(),
+                         file, 0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByHost(const FileView& file) {
@@ -707,8 +719,8 @@ int ZOA_DupClassifier::ClassifyFileByShare(const FileView& file) {
 
 // ---- Search-time form ----
 
-int ZOA_DupClassifier::ClassifyFile(ZOA_DupReport* report, ZUM_PathHash* paths, tagZOA_DUP_SIGNATURE* signature,
-                                    tagZOA_DUP_FILE* file, uint32_t mode) {
+int ZOA_DupClassifier::ClassifyFile(ZOA_DupReport* report, ZUM_PathHash* paths,
+                                    tagZOA_DUP_SIGNATURE* signature, tagZOA_DUP_FILE* file, uint32_t mode) {
     if (m_lock.Wait(ZOA_INFINITE) != ZOA_WAIT_SIGNALED) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupClassifier::ClassifyFile: no classification lock");
         return 0;
@@ -745,7 +757,8 @@ int ZOA_DupClassifier::ClassifyEngineFile(const FileView& file, uint32_t mode) {
             m_classes.reset(new (std::nothrow) ZOA_List<ZOA_ClsClass*>());
             if (!m_classes) return 0;
         }
-        if (!FillTask(file, nullptr) || !m_module.DoClassify(m_task.get(), nullptr, m_classes.get(), nullptr)) return 0;
+        if (!FillTask(file, nullptr) || !m_module.DoClassify(m_task.get(), nullptr, m_classes.get(), nullptr))
+            return 0;
         Count(file.size);
         ZOA_ClsClass* first = nullptr;
         if (!m_classes->GetHeadItem(&first)) return 1;
@@ -820,7 +833,8 @@ int ZOA_DupClassifier::ClassifyEngineFile(const FileView& file, uint32_t mode) {
     case ZOA_CLS_MODE_GROUP_DOMAIN:
         return AddToCategory(ZOA_UNKNOWN_USER, file, 0);
     default:
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupClassifier::ClassifyFile: invalid classification mode - %" PRIu32, mode);
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupClassifier::ClassifyFile: invalid classification mode - %" PRIu32,
+                   mode);
         return 0;
     }
 }

@@ -252,7 +252,7 @@ private:
     ZOA_Event m_lock;
 
     Clock m_clock = nullptr;
-    bool m_onThread = false; // the run is the thread's: it polls the stop event
+    bool m_onThread = false;              // the run is the thread's: it polls the stop event
     std::unique_ptr<ZOA_FileTask> m_task; // reused by the rule and plug-in modes
     std::unique_ptr<ZOA_List<ZOA_ClsClass*>> m_classes;
     std::unique_ptr<class ZOA_ClsResultsModule> m_results;

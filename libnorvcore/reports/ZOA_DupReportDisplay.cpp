@@ -7,8 +7,9 @@
 
 #include <new>
 
-ZOA_DupReportDisplay::ZOA_DupReportDisplay(ZUM_Config* config, ZUM_ConfigUser* userConfig, ZOA_ConfigObj* params,
-                                           ZOA_SearchRuleSet* customRules, uint32_t reportId)
+ZOA_DupReportDisplay::ZOA_DupReportDisplay(ZUM_Config* config, ZUM_ConfigUser* userConfig,
+                                           ZOA_ConfigObj* params, ZOA_SearchRuleSet* customRules,
+                                           uint32_t reportId)
     : m_config(config), m_userConfig(userConfig), m_params(params), m_customRules(customRules),
       m_reportId(reportId), m_fileFilter(userConfig) {
     if (!m_pool.Init()) {
@@ -55,7 +56,8 @@ int ZOA_DupReportDisplay::GetCategories(ZOA_DupReport* report, ZOA_DupCategories
     }
     auto* classifier = new (std::nothrow) ZOA_DupClassifier(m_config, m_userConfig, m_params, m_customRules);
     if (!ZOA_IsCreated(classifier)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportDisplay::GetCategories: Cannot create ZOA_DupClassifier object");
+        ZOA_REPORT(ZOA_LEVEL_ERROR,
+                   "ZOA_DupReportDisplay::GetCategories: Cannot create ZOA_DupClassifier object");
         ZOA_Destroy(classifier);
         return 0;
     }

@@ -344,7 +344,8 @@ int ZOA_IsDiskRoot(const char* path) {
     return 0;
 }
 
-const tagZOA_DISK_VOLUME* norv::FindVolumeOfPath(const ZOA_List<tagZOA_DISK_VOLUME*>& volumes, std::string_view path) {
+const tagZOA_DISK_VOLUME* norv::FindVolumeOfPath(const ZOA_List<tagZOA_DISK_VOLUME*>& volumes,
+                                                 std::string_view path) {
     if (path.empty() || path[0] != '/') return nullptr;
     const std::string normal = NormalizePathText(path);
     const tagZOA_DISK_VOLUME* best = nullptr;

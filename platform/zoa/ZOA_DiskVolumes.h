@@ -63,7 +63,8 @@ namespace norv {
 
 // The volume of the list that holds an absolute path: the one whose mount point is the longest
 // whole-component prefix of the normalised path; null when none does.
-const tagZOA_DISK_VOLUME* FindVolumeOfPath(const ZOA_List<tagZOA_DISK_VOLUME*>& volumes, std::string_view path);
+const tagZOA_DISK_VOLUME* FindVolumeOfPath(const ZOA_List<tagZOA_DISK_VOLUME*>& volumes,
+                                           std::string_view path);
 
 // One line of /proc/<pid>/mountinfo, with the octal escapes (\040 for a space) undone.
 struct MountEntry {

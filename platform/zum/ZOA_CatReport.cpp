@@ -66,16 +66,41 @@ const char* ZOA_CatReport::GetClsModeDescription() const {
 }
 
 const char* ZUM_GetClsModeDescription(uint32_t mode) {
-    static const char* const texts[] = {
-        "File Extension",    "File Type",         "File Size",        "User",
-        "Creation Time",     "Modification Time", "Last Access Time", "Creation Date",
-        "Modification Date", "Last Access Date",  "Creation Days",    "Modification Days",
-        "Last Access Days",  "Category",          "Change Type",      "File Attribute",
-        "Directory",         "Creation Year",     "Modification Year", "Last Access Year",
-        "Category",          "Creation Hour",     "Change Hour",      "Last Access Hour",
-        "User Group",        "User Domain",       "Group Domain",     "Category",
-        "Category",          "Category",          "Category",         "Category",
-        "Category",          "Host",              "Share"};
+    static const char* const texts[] = {"File Extension",
+                                        "File Type",
+                                        "File Size",
+                                        "User",
+                                        "Creation Time",
+                                        "Modification Time",
+                                        "Last Access Time",
+                                        "Creation Date",
+                                        "Modification Date",
+                                        "Last Access Date",
+                                        "Creation Days",
+                                        "Modification Days",
+                                        "Last Access Days",
+                                        "Category",
+                                        "Change Type",
+                                        "File Attribute",
+                                        "Directory",
+                                        "Creation Year",
+                                        "Modification Year",
+                                        "Last Access Year",
+                                        "Category",
+                                        "Creation Hour",
+                                        "Change Hour",
+                                        "Last Access Hour",
+                                        "User Group",
+                                        "User Domain",
+                                        "Group Domain",
+                                        "Category",
+                                        "Category",
+                                        "Category",
+                                        "Category",
+                                        "Category",
+                                        "Category",
+                                        "Host",
+                                        "Share"};
     static_assert(sizeof texts / sizeof texts[0] == 35);
     return mode >= 100 && mode <= 134 ? texts[mode - 100] : "Category";
 }

@@ -33,9 +33,9 @@ int ZOA_ChartList::AddChart(ZOA_ChartData* chart) {
     return 1;
 }
 
-int ZOA_ChartList::AddChart(uint32_t mode, const char* title, const char* date, const char* time, const char* host,
-                            const char* name, ZOA_CatReport* categories, const char* modeDescription, uint32_t kind,
-                            const char* valueTitle) {
+int ZOA_ChartList::AddChart(uint32_t mode, const char* title, const char* date, const char* time,
+                            const char* host, const char* name, ZOA_CatReport* categories,
+                            const char* modeDescription, uint32_t kind, const char* valueTitle) {
     if (!categories) return 0;
     std::unique_ptr<ZOA_ChartData> chart(new (std::nothrow) ZOA_ChartData());
     std::vector<tagZOA_CLS_CATEGORY*> sorted;
@@ -51,11 +51,13 @@ int ZOA_ChartList::AddChart(uint32_t mode, const char* title, const char* date, 
     }
     if (!chart) return 0;
     const bool byFiles = kind == ZOA_CHART_KIND_FILES;
-    ZOA_SortCategories(sorted.data(), static_cast<uint32_t>(sorted.size()), byFiles ? ZOA_CAT_SORT_FILES : ZOA_CAT_SORT_SPACE);
+    ZOA_SortCategories(sorted.data(), static_cast<uint32_t>(sorted.size()),
+                       byFiles ? ZOA_CAT_SORT_FILES : ZOA_CAT_SORT_SPACE);
     chart->SetName(name ? name : title);
     chart->SetTitle(title);
-    std::string footer = std::string(valueTitle ? valueTitle : "") + " - " + (modeDescription ? modeDescription : "") +
-                         " - " + (date ? date : "") + " " + (time ? time : "") + " - " + (host ? host : "");
+    std::string footer = std::string(valueTitle ? valueTitle : "") + " - " +
+                         (modeDescription ? modeDescription : "") + " - " + (date ? date : "") + " " +
+                         (time ? time : "") + " - " + (host ? host : "");
     chart->SetFooter(footer.c_str());
     chart->SetClsMode(mode);
     chart->SetChartMode(kind);

@@ -51,7 +51,8 @@ int ZOA_ClsModule::BuildPluginPath(const ZUM_Config* config, const char* fileNam
     if (!config || !fileName || !path) return 0;
     const char* dir = config->GetPluginsDir();
     const char* base = ZOA_GetFileName(fileName);
-    if (!dir || !*dir || !base || !*base || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return 0;
+    if (!dir || !*dir || !base || !*base || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0)
+        return 0;
     *path = norv::JoinPath(dir, base);
     return 1;
 }
@@ -70,7 +71,8 @@ int ZOA_ClsModule::Load(const char* fileName, int initRules, int report) {
     uint32_t error = 0;
     if (!parser.LoadXmlFile(path.c_str(), &document, &error)) {
         if (report)
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_ClsModule::Load: cannot read plug-in file (ERR:%" PRIu32 ") - %s", error,
+            ZOA_REPORT(ZOA_LEVEL_ERROR,
+                       "ZOA_ClsModule::Load: cannot read plug-in file (ERR:%" PRIu32 ") - %s", error,
                        path.c_str());
         return 0;
     }
@@ -198,7 +200,8 @@ int ZOA_ClsModule::ReadClass(ZOA_XmlElement* element, ZOA_ClsClassGroup* group, 
         return 0;
     }
     uint32_t id = 0, type = 0;
-    if (!ReadClsModuleNumber(element, "ID", m_classes.Count(), &id) || !ReadClsModuleNumber(element, "TYPE", 0, &type)) {
+    if (!ReadClsModuleNumber(element, "ID", m_classes.Count(), &id) ||
+        !ReadClsModuleNumber(element, "TYPE", 0, &type)) {
         *why = std::string("the class '") + name + "' has a bad id or type";
         return 0;
     }
@@ -226,7 +229,8 @@ int ZOA_ClsModule::ReadClass(ZOA_XmlElement* element, ZOA_ClsClassGroup* group, 
     }
     ZOA_ClsClass* raw = cls.get();
     m_ownedClasses.push_back(std::move(cls));
-    if (!m_classes.AddItemToTail(raw, raw->GetClassName(), id) || !m_classHash.AddItem(raw, raw->GetClassName()) ||
+    if (!m_classes.AddItemToTail(raw, raw->GetClassName(), id) ||
+        !m_classHash.AddItem(raw, raw->GetClassName()) ||
         (group && (!group->GetClassList()->AddItemToTail(raw, raw->GetClassName(), id) ||
                    !raw->GetGroupList()->AddItemToTail(group, group->GetGroupName(), group->GetGroupId())))) {
         *why = "out of memory";
@@ -236,7 +240,8 @@ int ZOA_ClsModule::ReadClass(ZOA_XmlElement* element, ZOA_ClsClassGroup* group, 
     return 1;
 }
 
-int ZOA_ClsModule::DoClassify(ZOA_FileTask* task, ZOA_VirtualEvent* stop, ZOA_List<ZOA_ClsClass*>* classes, void*) {
+int ZOA_ClsModule::DoClassify(ZOA_FileTask* task, ZOA_VirtualEvent* stop, ZOA_List<ZOA_ClsClass*>* classes,
+                              void*) {
     if (!task || !classes) return 0;
     classes->Clear();
     for (ZOA_ListItem<ZOA_ClsClass*>& item : m_classes) {

@@ -51,7 +51,8 @@ public:
     // The classes the file task matches, appended to classes in class order (item id = class id,
     // item name = class name) after the list is emptied; stop may be null. 1, or 0 when a class's
     // rules cannot be evaluated.
-    int DoClassify(ZOA_FileTask* task, ZOA_VirtualEvent* stop, ZOA_List<ZOA_ClsClass*>* classes, void* reserved);
+    int DoClassify(ZOA_FileTask* task, ZOA_VirtualEvent* stop, ZOA_List<ZOA_ClsClass*>* classes,
+                   void* reserved);
     // The groups that hold the class, appended to groups. 0 for a null class.
     int GetClassGroups(ZOA_ClsClass* cls, ZOA_List<ZOA_ClsClassGroup*>* groups);
 

@@ -56,7 +56,8 @@ ZOA_ClsResultsGroup* ZOA_ClsResultsModule::MirrorGroup(ZOA_ClsClassGroup* group)
     return raw;
 }
 
-int ZOA_ClsResultsModule::AddFile(ZOA_ClsCommand* command, ZOA_ClsModule*, ZOA_ClsClass* cls, ZOA_FileTask* task) {
+int ZOA_ClsResultsModule::AddFile(ZOA_ClsCommand* command, ZOA_ClsModule*, ZOA_ClsClass* cls,
+                                  ZOA_FileTask* task) {
     if (!cls || !task) return 0;
     try {
         if (m_serial == 0 || m_lastPath != task->GetFullPath()) {
@@ -79,14 +80,16 @@ int ZOA_ClsResultsModule::AddFile(ZOA_ClsCommand* command, ZOA_ClsModule*, ZOA_C
             m_classOf.emplace(cls, result);
             for (ZOA_ListItem<ZOA_ClsClassGroup*>& item : *cls->GetGroupList()) {
                 ZOA_ClsResultsGroup* group = MirrorGroup(item.GetData());
-                if (!group || !group->GetClassList()->AddItemToTail(result, result->GetClassName(), result->GetClassId()))
+                if (!group || !group->GetClassList()->AddItemToTail(result, result->GetClassName(),
+                                                                    result->GetClassId()))
                     return 0;
             }
         }
         if (!result->AddFile(task->GetFullPath(), task->GetSize(), command ? command->GetFilesPerClass() : 0))
             return 0;
         for (ZOA_ListItem<ZOA_ClsClassGroup*>& item : *cls->GetGroupList()) {
-            for (ZOA_ClsResultsGroup* group = MirrorGroup(item.GetData()); group; group = group->GetParentGroup())
+            for (ZOA_ClsResultsGroup* group = MirrorGroup(item.GetData()); group;
+                 group = group->GetParentGroup())
                 group->AddFile(task->GetSize(), m_serial);
         }
     } catch (const std::bad_alloc&) {
