@@ -458,19 +458,22 @@ TEST(DupClassifier, OnItsThreadAStopEndsTheRunAfterTheCurrentSet) {
     ZOA_DupClassifier classifier(&cfg.config, &cfg.user, nullptr, nullptr);
     ASSERT_EQ(classifier.Init(), 1);
     ASSERT_EQ(classifier.Classify(&report, ZOA_CLS_MODE_EXTENSION, 0, &filter), 1);
+    std::thread stopper;
     {
         std::unique_lock lock(gate.mutex);
         gate.changed.wait(lock, [&] { return gate.entered; });
         EXPECT_EQ(classifier.GetProcessStatus(), ZOA_STATUS_RUNNING);
-        classifier.GetStopEvent()->Set(); // a stop asked while the first set is being classified
+        // The stop is asked while the first set is being classified; StopProcess joins the thread.
+        stopper = std::thread([&] { EXPECT_EQ(classifier.StopProcess(), 1); });
+        EXPECT_EQ(classifier.IsStopRequested(ZOA_INFINITE), 1);
         gate.released = true;
         gate.changed.notify_all();
     }
-    EXPECT_EQ(classifier.Wait(ZOA_INFINITE), 1u);
+    stopper.join();
     norv::SetRuleClock(nullptr);
     g_clsGate = nullptr;
 
-    EXPECT_EQ(classifier.GetProcessStatus(), ZOA_STATUS_COMPLETED);
+    EXPECT_EQ(classifier.GetProcessStatus(), ZOA_STATUS_IDLE);
     EXPECT_EQ(classifier.GetTotalFiles(), 2u); // the two files of the first set, nothing after
     const ClsCounts counts = ClsCountsOf(classifier);
     EXPECT_EQ(counts.count("MP3 Files"), 0u);
@@ -499,4 +502,23 @@ TEST(DupClassifier, AThreadRunCompletesAndAnotherReplacesIt) {
     ASSERT_EQ(classifier.ClearAll(), 1);
     EXPECT_EQ(classifier.GetCatCount(), 0u);
     EXPECT_EQ(classifier.GetProcessStatus(), ZOA_STATUS_IDLE);
+
+    // Filtered only, and no file is filtered: every file counted, only the hours made in advance.
+    classifier.SetPreBuildCategories(1);
+    ASSERT_EQ(classifier.Classify(&report, ZOA_CLS_MODE_CREATION_HOUR, 1, nullptr), 1);
+    EXPECT_EQ(classifier.Wait(ZOA_INFINITE), 1u);
+    EXPECT_EQ(classifier.GetProcessStatus(), ZOA_STATUS_COMPLETED);
+    EXPECT_EQ(classifier.GetTotalFiles(), 7u);
+    const ClsCounts hours = ClsCountsOf(classifier);
+    EXPECT_EQ(hours.size(), 24u);
+    for (const auto& [name, figures] : hours)
+        EXPECT_EQ(figures, std::make_pair(0u, uint64_t{0})) << name;
+
+    // A report without sets.
+    ZOA_DupReport empty(&cfg.config, &cfg.user, nullptr);
+    ASSERT_EQ(classifier.Classify(&empty, ZOA_CLS_MODE_EXTENSION, 0, nullptr), 1);
+    EXPECT_EQ(classifier.Wait(ZOA_INFINITE), 1u);
+    EXPECT_EQ(classifier.GetProcessStatus(), ZOA_STATUS_COMPLETED);
+    EXPECT_EQ(classifier.GetProgress(), 100u);
+    EXPECT_EQ(classifier.GetCatCount(), 0u);
 }
