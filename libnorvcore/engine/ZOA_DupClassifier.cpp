@@ -231,7 +231,9 @@ int ZOA_DupClassifier::RunSetLoop(PerFile perFile) {
             if (!(this->*perFile)(file)) return 0;
         }
         ++done;
-        m_progress.store(static_cast<uint32_t>(static_cast<double>(done) / setCount * 100.0));
+        // The set counter may lag behind the list (sets added without it): never past 100.
+        m_progress.store(
+            done >= setCount ? 100u : static_cast<uint32_t>(static_cast<double>(done) / setCount * 100.0));
         if (StopRequested()) break;
     }
     return 1;
@@ -379,7 +381,9 @@ int ZOA_DupClassifier::GetCategory(const char* name, tagZOA_CLS_CATEGORY** out, 
 }
 
 int ZOA_DupClassifier::SetSamplePath(tagZOA_CLS_CATEGORY* category, const FileView& file) {
-    const char* dir = m_pathHash ? m_pathHash->GetPath(file.dirId) : nullptr;
+    category->samplePath = nullptr;
+    if (!m_pathHash) return 0; // a search-time call without a path table
+    const char* dir = m_pathHash->GetPath(file.dirId);
     const size_t length = std::strlen(file.name) + (dir ? std::strlen(dir) : 0) + 3;
     char* path =
         length <= ZOA_MEM_PAGE_DATA

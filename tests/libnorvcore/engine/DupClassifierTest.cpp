@@ -408,6 +408,19 @@ TEST(DupClassifier, ClassifiesEngineFilesDuringASearch) {
         EXPECT_EQ(ClsCountsOf(classifier), c.expected);
     }
 
+    {
+        // Without a path table the extension category has no sample path, and nothing breaks.
+        ZOA_DupClassifier classifier(&cfg.config, &cfg.user, nullptr, nullptr);
+        ASSERT_EQ(classifier.Init(), 1);
+        ASSERT_EQ(classifier.ClassifyFile(&report, &paths, &signature, &files[0], 100), 1);
+        tagZOA_CLS_CATEGORY* png = nullptr;
+        ASSERT_EQ(classifier.GetCatHash()->GetItem("PNG Files", &png), 1);
+        EXPECT_STREQ(png->samplePath, "/home/ana/a.PNG");
+        ASSERT_EQ(classifier.ClassifyFile(&report, nullptr, &signature, &files[1], 100), 1);
+        EXPECT_EQ(png->samplePath, nullptr);
+        EXPECT_EQ(png->fileCount, 2u);
+    }
+
     // Modes without a search-time form are refused.
     for (uint32_t mode : {110u, 114u, 130u, 133u, 134u, 99u}) {
         ZOA_DupClassifier classifier(&cfg.config, &cfg.user, nullptr, nullptr);
