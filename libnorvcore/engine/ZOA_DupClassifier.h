@@ -22,7 +22,7 @@
 #include "ZOA_CatReport.h"
 #include "ZOA_ClsCommand.h"
 #include "ZOA_ClsModule.h"
-#include "ZOA_DupSignature.h"
+#include "ZOA_DupGroups.h"
 #include "ZOA_Event.h"
 #include "ZOA_ThreadObj.h"
 #include "ZOA_ViewClassifier.h"
