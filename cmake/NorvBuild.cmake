@@ -73,5 +73,5 @@ function(norv_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "NORVALE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+    ENVIRONMENT "NORVALE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;NORVALE_TEST_PLUGINS=${CMAKE_SOURCE_DIR}/share/norvale/plugins")
 endfunction()
