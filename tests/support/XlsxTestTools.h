@@ -13,6 +13,7 @@ struct XlsxCell {
     std::string type;   // s text, n number, d date, b boolean, f formula
     std::string value;  // dates as "YYYY-MM-DD hh:mm:ss"
     std::string format; // number format
+    std::string bottom; // bottom border style ("thin"), empty for none
 };
 
 struct XlsxDump {
@@ -76,7 +77,7 @@ inline XlsxDump ReadXlsx(const std::string& path) {
         else if (f[0] == "width" && f.size() >= 4)
             dump.widths[f[1] + "!" + f[2]] = f[3];
         else if (f[0] == "cell" && f.size() >= 5)
-            dump.cells[f[1]] = XlsxCell{f[2], f[3], f[4]};
+            dump.cells[f[1]] = XlsxCell{f[2], f[3], f[4], f.size() >= 6 ? f[5] : ""};
         else if (f[0] == "chart")
             dump.charts.emplace_back(f.begin() + 1, f.end());
     }

@@ -4,7 +4,7 @@
   prop <name> <value>                      document properties
   sheet <name>                             sheets in order
   width <sheet> <column letter> <width>    columns with a width set
-  cell <sheet>!<ref> <type> <value> <number format>
+  cell <sheet>!<ref> <type> <value> <number format> <bottom border style>
   chart <sheet> <anchor cell> <type> <title> <categories ref> <values ref> <series name ref or text>
 
 Fields are separated by tabs; backslash, tab, line feed and carriage return inside a field are
@@ -68,7 +68,9 @@ def main(path):
                     value = value.strftime("%Y-%m-%d %H:%M:%S")
                 elif cell.data_type == "n" and isinstance(value, float) and value.is_integer():
                     value = int(value)
-                out("cell", "%s!%s" % (sheet.title, cell.coordinate), cell.data_type, value, cell.number_format)
+                bottom = cell.border.bottom.style if cell.border and cell.border.bottom else None
+                out("cell", "%s!%s" % (sheet.title, cell.coordinate), cell.data_type, value, cell.number_format,
+                    bottom or "")
         for chart in sheet._charts:
             for series in chart.series:
                 cats = ""
