@@ -14,6 +14,10 @@ typedef struct tagZOA_DUP_ACTION {
     const char* dupName;
     const char* actionValue; // target directory of the move actions, else null; shared by a set
     uint64_t fileSize;       // size of the duplicate
+    // What the search saw, checked against the disk before anything is changed.
+    uint64_t dupModTime; // the duplicate's modification time (absolute time)
+    uint64_t orgModTime; // the original's modification time
+    uint64_t orgSize;    // the original's size
     struct tagZOA_DUP_ACTION* next;
 } ZOA_DUP_ACTION;
 

@@ -2,6 +2,7 @@
 
 #include "ZOA_Format.h"
 #include "ZOA_MemPool.h"
+#include "ZOA_ProcessLog.h"
 #include "ZOA_ProgressObj.h"
 #include "ZOA_Report.h"
 #include "ZOA_System.h"
@@ -169,12 +170,32 @@ int ZOA_DupReport::RemoveSelectedSets() {
     return 1;
 }
 
-int ZOA_DupReport::BuildActionList(ZOA_MemPool* pool, tagZOA_DUP_ACTION_LIST* list) {
+// A set that plans an action but cannot safely get one: no original to keep, or every file
+// marked (the original too), so that nobody can tell which copy is to stay.
+static const char* dupReportUnsafeSet(const ZOA_DupSet* set) {
+    if (set->GetActionType() == norv::DupActionNone || set->GetSelectedFileCount() == 0) return nullptr;
+    const ZOA_DupFile* original = set->GetOriginalFile();
+    if (!original) return "Skipped, The Set Has No Original";
+    if (original->IsSelected() || set->GetSelectedFileCount() >= set->GetFileCount())
+        return "Skipped, Every File Of The Set Is Marked";
+    return nullptr;
+}
+
+int ZOA_DupReport::BuildActionList(ZOA_MemPool* pool, tagZOA_DUP_ACTION_LIST* list, ZOA_ProcessLog* skipped) {
     if (!pool || !list) return 0;
     for (const ZOA_ListItem<ZOA_DupSet*>& item : m_sets) {
         const ZOA_DupSet* set = item.GetData();
         const ZOA_DupFile* original = set->GetOriginalFile();
         const uint32_t type = set->GetActionType();
+        if (const char* why = dupReportUnsafeSet(set)) {
+            if (skipped) {
+                const ZOA_DupFile* named = original ? original : set->GetFileList()->GetHead()->GetData();
+                char path[ZOA_MAX_PATH];
+                m_paths.BuildFullName(named->GetDirId(), named->GetName(), path, sizeof path);
+                skipped->AddError(path, "%s", why);
+            }
+            continue;
+        }
         if (!original || type == norv::DupActionNone) continue;
         const char* originalName = dupReportPoolText(pool, original->GetName());
         if (!originalName) {
@@ -208,6 +229,9 @@ int ZOA_DupReport::BuildActionList(ZOA_MemPool* pool, tagZOA_DUP_ACTION_LIST* li
             action->dupDirId = file->GetDirId();
             action->actionValue = value;
             action->fileSize = file->GetFileSize();
+            action->dupModTime = file->GetModificationDate();
+            action->orgModTime = original->GetModificationDate();
+            action->orgSize = original->GetFileSize();
             action->dupName = dupReportPoolText(pool, file->GetName());
             // Linked only once it is whole, so the list never holds a half-filled record.
             if (!action->dupName) {

@@ -29,6 +29,7 @@ namespace norv {
 class DupReportSetIds;
 }
 class ZOA_MemPool;
+class ZOA_ProcessLog;
 class ZOA_ProgressObj;
 class ZOA_SqlManager;
 class ZOA_StringStor;
@@ -121,9 +122,11 @@ public:
     // Deletes every set with at least one selected file. 1.
     int RemoveSelectedSets();
     // The planned actions of the selected duplicates of every set that has an original and an
-    // action, appended to the list; records and texts come from the pool. 1, or 0 (reported) when
-    // the pool runs out (what was appended stays).
-    int BuildActionList(ZOA_MemPool* pool, tagZOA_DUP_ACTION_LIST* list);
+    // action, appended to the list; records and texts come from the pool. A set whose files are
+    // all marked, the original too, plans nothing; so does one without an original. Such sets
+    // are named in skipped (may be null). 1, or 0 (reported) when the pool runs out (what was
+    // appended stays).
+    int BuildActionList(ZOA_MemPool* pool, tagZOA_DUP_ACTION_LIST* list, ZOA_ProcessLog* skipped = nullptr);
 
     // Deletes the sets and empties the path table and the owners. 1.
     int ClearData();

@@ -9,6 +9,32 @@
 #include <cstddef>
 #include <cstdint>
 
+class ZOA_VirtualEvent;
+
+// The step of a move, copy or link replacement that failed, so that a caller can tell a problem
+// of the source from one of the target.
+inline constexpr uint32_t ZOA_FILE_STEP_NONE = 0;
+inline constexpr uint32_t ZOA_FILE_STEP_SOURCE = 1;  // the source is gone or cannot be read
+inline constexpr uint32_t ZOA_FILE_STEP_CREATE = 2;  // the target (or link) cannot be created
+inline constexpr uint32_t ZOA_FILE_STEP_WRITE = 3;   // writing or syncing the target failed
+inline constexpr uint32_t ZOA_FILE_STEP_VERIFY = 4;  // the source changed while it was copied, or
+                                                     // the file to replace is no longer the one expected
+inline constexpr uint32_t ZOA_FILE_STEP_REMOVE = 5;  // the source (or replaced file) cannot be removed
+inline constexpr uint32_t ZOA_FILE_STEP_STOPPED = 6; // the stop event was set
+inline constexpr uint32_t ZOA_FILE_STEP_REPLACE = 7; // the link cannot be put in place of the file
+
+// Called after each block of a copy with the bytes of that block.
+typedef void (*ZOA_CopyProgressFunc)(uint64_t bytes, void* data);
+
+// Optional controls of a move or copy, and what the caller learns back.
+typedef struct tagZOA_COPY_CONTROL {
+    ZOA_VirtualEvent* stop;        // tested before each block; a stop fails with ZOA_ERR_CANCELED
+    ZOA_CopyProgressFunc progress; // null: none
+    void* progressData;
+    uint32_t failedStep; // out: ZOA_FILE_STEP_..., NONE on success
+    uint64_t copied;     // out: bytes written into the target (0 when a rename did the move)
+} ZOA_COPY_CONTROL;
+
 // 1 when an entry other than a directory exists at path (a symbolic link counts, even one whose
 // target is gone: its name is taken).
 int ZOA_IsFileExists(const char* path);
@@ -26,13 +52,18 @@ int ZOA_DeleteFileEx(const char* path, uint32_t attributes, uint32_t* error);
 
 // Moves source to target, which must not exist. Within one file system this is a rename
 // (renameat2 with RENAME_NOREPLACE, or link and unlink where the file system lacks it); across
-// file systems a regular file is copied (ZOA_CopyFile), made durable, and the source removed;
-// when the source cannot be removed the copy is removed again and the move fails.
-int ZOA_MoveFileEx(const char* source, const char* target, uint32_t* error = nullptr);
+// file systems a regular file is copied (ZOA_CopyFile), checked, made durable, and the source
+// removed; when the source cannot be removed the copy is removed again and the move fails.
+// control (may be null) brings a stop event and progress to the copy.
+int ZOA_MoveFileEx(const char* source, const char* target, uint32_t* error = nullptr,
+                   ZOA_COPY_CONTROL* control = nullptr);
 // Copies the regular file source (not a link) to a new file target, keeping permission bits
-// (without set-id bits) and the access and modification times. A target left half-written by a
-// failure is removed.
-int ZOA_CopyFile(const char* source, const char* target, uint32_t* error = nullptr);
+// (without set-id bits) and the access and modification times. The copy is checked: every byte
+// of the source's size was written and the source kept its size and modification time while it
+// was read (else ZOA_ERR_FILE_CHANGED). A target left half-written by a failure or a stop is
+// removed.
+int ZOA_CopyFile(const char* source, const char* target, uint32_t* error = nullptr,
+                 ZOA_COPY_CONTROL* control = nullptr);
 
 // Creates a directory and its missing parents with mode 0700; 1 also when it already exists.
 int ZOA_CreateDirectory(const char* path, uint32_t* error = nullptr);
@@ -42,6 +73,20 @@ int ZOA_CreateDirectory(const char* path, uint32_t* error = nullptr);
 int ZOA_CreateHardLink(const char* original, const char* linkPath, uint32_t* error = nullptr);
 // A symbolic link at linkPath whose target is the absolute, normalised path of original.
 int ZOA_CreateLink(const char* original, const char* linkPath, uint32_t* error = nullptr);
+
+// Link kinds of ZOA_ReplaceWithLink.
+inline constexpr uint32_t ZOA_LINK_SYMBOLIC = 0; // as ZOA_CreateLink
+inline constexpr uint32_t ZOA_LINK_HARD = 1;     // as ZOA_CreateHardLink
+
+// Replaces the file at path by a link to original so that path never goes missing: the link is
+// made under a free temporary name beside path (path + ".norvale", then ".norvale.1", ...) and
+// exchanged with path in one step (renameat2 RENAME_EXCHANGE). The file it replaced is removed
+// only when it is the expected one (device and inode; both 0 accept any file), else the two are
+// exchanged back and the call fails with ZOA_ERR_FILE_CHANGED. Where the file system cannot
+// exchange, the file at path is checked and the link renamed over it. On any failure path keeps
+// its file and no temporary name is left; *step (may be null) tells the step that failed.
+int ZOA_ReplaceWithLink(const char* original, const char* path, uint32_t kind, uint64_t device,
+                        uint64_t inode, uint32_t* error, uint32_t* step = nullptr);
 
 namespace norv::testing {
 // Makes moves behave as on a file system without RENAME_NOREPLACE (link and unlink) while set.

@@ -1,16 +1,20 @@
 #include "TestSupport.h"
+#include "ZOA_Event.h"
 #include "ZOA_FileInfo.h"
 #include "ZOA_FileUtil.h"
+#include "ZOA_Types.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using norv::test::FileExists;
 using norv::test::ReadFile;
@@ -195,4 +199,126 @@ TEST(FileOps, LinksAndDirectories) {
     EXPECT_EQ(ZOA_IsPathExists(deep.c_str()), 1);
     EXPECT_EQ(ZOA_CreateDirectory(deep.c_str(), &error), 1);
     EXPECT_EQ(ZOA_CreateDirectory((dir / "orig/sub").c_str(), &error), 0);
+}
+
+namespace {
+
+struct FileOpsStopAfter {
+    ZOA_Event* stop;
+    uint64_t limit; // the stop event is set once this many bytes were reported
+    uint64_t seen;
+};
+
+void FileOpsStopProgress(uint64_t bytes, void* data) {
+    auto* state = static_cast<FileOpsStopAfter*>(data);
+    state->seen += bytes;
+    if (state->seen >= state->limit) state->stop->Set();
+}
+
+} // namespace
+
+// The stop event ends a copy between blocks: the partial target goes, the source stays; progress
+// reports every block once.
+TEST(FileOps, CopyAndMoveStopAndProgress) {
+    TempDir here;
+    std::string content(5 * 0x80000 + 3, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 31 + 1);
+    const std::string src = here / "src.bin";
+    WriteFile(src, content);
+
+    std::vector<std::string> targets = {here / "copy.bin"};
+    struct stat a, b;
+    char pattern[] = "/dev/shm/norv-stop-XXXXXX";
+    std::string other;
+    if (::stat(here.path().c_str(), &a) == 0 && ::stat("/dev/shm", &b) == 0 && a.st_dev != b.st_dev &&
+        ::access("/dev/shm", W_OK) == 0 && ::mkdtemp(pattern))
+        other = pattern;
+    for (int move = 0; move < 2; ++move) {
+        if (move && other.empty()) {
+            std::printf("no second writable file system at /dev/shm: the stopped move is not tried\n");
+            break;
+        }
+        const std::string dst = move ? other + "/moved.bin" : here / "copy.bin";
+        ZOA_Event stop(1, 0);
+        FileOpsStopAfter state{&stop, 0x80000, 0};
+        ZOA_COPY_CONTROL control{&stop, FileOpsStopProgress, &state, 0, 0};
+        uint32_t error = 0;
+        const int done = move ? ZOA_MoveFileEx(src.c_str(), dst.c_str(), &error, &control)
+                              : ZOA_CopyFile(src.c_str(), dst.c_str(), &error, &control);
+        EXPECT_EQ(done, 0) << move;
+        EXPECT_EQ(error, ZOA_ERR_CANCELED);
+        EXPECT_EQ(control.failedStep, ZOA_FILE_STEP_STOPPED);
+        EXPECT_FALSE(FileExists(dst));
+        EXPECT_EQ(ReadFile(src), content);
+        EXPECT_LT(state.seen, content.size());
+
+        // Unstopped, the blocks add up to the file.
+        stop.Reset();
+        state = {&stop, UINT64_MAX, 0};
+        ASSERT_EQ(move ? ZOA_MoveFileEx(src.c_str(), dst.c_str(), &error, &control)
+                       : ZOA_CopyFile(src.c_str(), dst.c_str(), &error, &control),
+                  1)
+            << error;
+        EXPECT_EQ(control.failedStep, ZOA_FILE_STEP_NONE);
+        EXPECT_EQ(state.seen, content.size());
+        EXPECT_EQ(control.copied, content.size());
+        EXPECT_EQ(ReadFile(dst), content);
+        EXPECT_EQ(FileExists(src), move == 0);
+    }
+    if (!other.empty()) norv::test::RemoveTree(other);
+}
+
+TEST(FileOps, ReplaceWithLinkNeverLeavesThePathEmpty) {
+    TempDir dir;
+    WriteFile(dir / "orig", "data");
+    uint32_t error = 0, step = 0;
+    for (uint32_t kind : {ZOA_LINK_SYMBOLIC, ZOA_LINK_HARD}) {
+        SCOPED_TRACE(kind);
+        WriteFile(dir / "dup", "data");
+        WriteFile(dir / "dup.norvale", "someone else's"); // a taken temporary name is left alone
+        ZOA_FILE_INFO seen;
+        ASSERT_EQ(ZOA_GetFileInfo((dir / "dup").c_str(), 0, &seen, &error), 1);
+
+        // Not the expected file (another inode): nothing changes.
+        EXPECT_EQ(ZOA_ReplaceWithLink((dir / "orig").c_str(), (dir / "dup").c_str(), kind, seen.device,
+                                      seen.inode + 1, &error, &step),
+                  0);
+        EXPECT_EQ(error, ZOA_ERR_FILE_CHANGED);
+        EXPECT_EQ(step, ZOA_FILE_STEP_VERIFY);
+        EXPECT_FALSE(FileOpsIsLink(dir / "dup"));
+        ZOA_FILE_INFO now;
+        ASSERT_EQ(ZOA_GetFileInfo((dir / "dup").c_str(), 0, &now, &error), 1);
+        EXPECT_EQ(now.inode, seen.inode);
+
+        ASSERT_EQ(ZOA_ReplaceWithLink((dir / "orig").c_str(), (dir / "dup").c_str(), kind, seen.device,
+                                      seen.inode, &error, &step),
+                  1)
+            << error;
+        EXPECT_EQ(FileOpsIsLink(dir / "dup"), kind == ZOA_LINK_SYMBOLIC);
+        EXPECT_EQ(ReadFile(dir / "dup"), "data");
+        EXPECT_EQ(ReadFile(dir / "dup.norvale"), "someone else's");
+        EXPECT_FALSE(FileExists(dir / "dup.norvale.1"));
+        ::unlink((dir / "dup").c_str());
+    }
+    ZOA_FILE_INFO orig;
+    ASSERT_EQ(ZOA_GetFileInfo((dir / "orig").c_str(), 0, &orig, &error), 1);
+    EXPECT_EQ(orig.hardLinks, 1u);
+
+    // A hard link cannot cross file systems: the file stays where it was.
+    struct stat a, b;
+    if (::stat(dir.path().c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev ||
+        ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no second writable file system at /dev/shm";
+    char pattern[] = "/dev/shm/norv-link-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string far = std::string(pattern) + "/dup";
+    WriteFile(far, "data");
+    EXPECT_EQ(ZOA_ReplaceWithLink((dir / "orig").c_str(), far.c_str(), ZOA_LINK_HARD, 0, 0, &error, &step),
+              0);
+    EXPECT_EQ(step, ZOA_FILE_STEP_CREATE);
+    EXPECT_EQ(error, static_cast<uint32_t>(EXDEV));
+    EXPECT_EQ(ReadFile(far), "data");
+    EXPECT_FALSE(FileExists(far + ".norvale"));
+    norv::test::RemoveTree(pattern);
 }

@@ -1,0 +1,475 @@
+// The duplicate action processor and its workers on real temporary trees: what each action leaves
+// on disk, free copy names, moves across file systems, the checks that skip a file the disk no
+// longer shows as the search saw it, fatal errors, cancel, pause, several workers and the texts.
+#include "DupActionTestTree.h"
+#include "ZOA_DupAction.h"
+#include "ZOA_DupActionProcW.h"
+#include "ZOA_Event.h"
+#include "ZOA_Format.h"
+#include "ZOA_System.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace dupproc_test {
+
+using norv::test::AddDiskSet;
+using norv::test::DupActionLog;
+using norv::test::DupActionResults;
+using norv::test::DupActionStat;
+using norv::test::FileExists;
+using norv::test::MakeDirs;
+using norv::test::OtherFileSystemDir;
+using norv::test::ReadFile;
+using norv::test::RunCommand;
+using norv::test::RunDupActions;
+using norv::test::TempDir;
+using norv::test::TreeSnapshot;
+using norv::test::WriteFile;
+
+bool DupProcIsLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string DupProcLinkTarget(const std::string& path) {
+    char target[ZOA_MAX_PATH] = {};
+    return ::readlink(path.c_str(), target, sizeof target - 1) > 0 ? std::string(target) : std::string();
+}
+
+TEST(DupActionProc, EachActionOnDisk) {
+    const std::string content = "duplicate content\n";
+    {
+        SCOPED_TRACE("delete");
+        TempDir dir;
+        WriteFile(dir / "keep/a.txt", content);
+        WriteFile(dir / "dup/a.txt", content);
+        ZOA_DupReport report(nullptr, nullptr, nullptr);
+        AddDiskSet(&report, {dir / "keep/a.txt", dir / "dup/a.txt"}, ZOA_ACTION_DELETE);
+        ZOA_DupActionProc proc(nullptr, nullptr);
+        EXPECT_EQ(RunDupActions(proc, report), ZOA_STATUS_COMPLETED);
+        EXPECT_FALSE(FileExists(dir / "dup/a.txt"));
+        EXPECT_EQ(ReadFile(dir / "keep/a.txt"), content);
+        EXPECT_EQ(proc.GetFreedSpace(), content.size());
+        EXPECT_EQ(proc.GetDoneFiles(), 1u);
+    }
+    {
+        SCOPED_TRACE("shortcut");
+        TempDir dir;
+        WriteFile(dir / "keep/a.txt", content);
+        WriteFile(dir / "dup/a.txt", content);
+        ZOA_DupReport report(nullptr, nullptr, nullptr);
+        AddDiskSet(&report, {dir / "keep/a.txt", dir / "dup/a.txt"}, ZOA_ACTION_SHORTCUT);
+        ZOA_DupActionProc proc(nullptr, nullptr);
+        EXPECT_EQ(RunDupActions(proc, report), ZOA_STATUS_COMPLETED);
+        EXPECT_TRUE(DupProcIsLink(dir / "dup/a.txt"));
+        EXPECT_EQ(DupProcLinkTarget(dir / "dup/a.txt"), dir / "keep/a.txt");
+        EXPECT_EQ(ReadFile(dir / "dup/a.txt"), content);
+        EXPECT_FALSE(FileExists(dir / "dup/a.txt.norvale"));
+    }
+    {
+        SCOPED_TRACE("hard link");
+        TempDir dir;
+        WriteFile(dir / "keep/a.txt", content);
+        WriteFile(dir / "dup/a.txt", content);
+        ZOA_DupReport report(nullptr, nullptr, nullptr);
+        AddDiskSet(&report, {dir / "keep/a.txt", dir / "dup/a.txt"}, ZOA_ACTION_HARD_LINK);
+        ZOA_DupActionProc proc(nullptr, nullptr);
+        EXPECT_EQ(RunDupActions(proc, report), ZOA_STATUS_COMPLETED);
+        const ZOA_FILE_INFO original = DupActionStat(dir / "keep/a.txt");
+        const ZOA_FILE_INFO linked = DupActionStat(dir / "dup/a.txt");
+        EXPECT_EQ(original.inode, linked.inode);
+        EXPECT_EQ(original.hardLinks, 2u);
+        EXPECT_EQ(ReadFile(dir / "dup/a.txt"), content);
+        EXPECT_EQ(TreeSnapshot(dir / "dup").size(), 1u); // no temporary name left
+    }
+}
+
+TEST(DupActionProc, CompressInPlaceAndBesideAnExistingArchive) {
+    TempDir dir;
+    const std::string content(200000, 'z');
+    WriteFile(dir / "keep/report.doc", content);
+    WriteFile(dir / "dup/report.doc", content);
+    WriteFile(dir / "dup2/report.doc", content);
+    WriteFile(dir / "dup2/report.doc.zip", "not ours");
+    ZOA_DupReport report(nullptr, nullptr, nullptr);
+    AddDiskSet(&report, {dir / "keep/report.doc", dir / "dup/report.doc", dir / "dup2/report.doc"},
+               ZOA_ACTION_COMPRESS);
+    ZOA_DupActionProc proc(nullptr, nullptr);
+    ASSERT_EQ(RunDupActions(proc, report), ZOA_STATUS_COMPLETED) << proc.GetStatusString();
+
+    for (const std::string& zip : {dir / "dup/report.doc.zip", dir / "dup2/report.doc Copy(1).zip"}) {
+        int status = -1;
+        RunCommand("unzip -tq '" + zip + "'", &status);
+        EXPECT_EQ(status, 0) << zip;
+        EXPECT_EQ(RunCommand("unzip -p '" + zip + "'"), content) << zip;
+    }
+    EXPECT_FALSE(FileExists(dir / "dup/report.doc"));
+    EXPECT_FALSE(FileExists(dir / "dup2/report.doc"));
+    EXPECT_EQ(ReadFile(dir / "dup2/report.doc.zip"), "not ours");
+    EXPECT_EQ(ReadFile(dir / "keep/report.doc"), content);
+    EXPECT_EQ(proc.GetDoneFiles(), 2u);
+
+    // Compress and move: the archive goes into the target directory, beside one of the same name.
+    WriteFile(dir / "dup3/report.doc", content);
+    WriteFile(dir / "archive/report.doc.zip", "not ours either");
+    ZOA_DupReport moved(nullptr, nullptr, nullptr);
+    AddDiskSet(&moved, {dir / "keep/report.doc", dir / "dup3/report.doc"}, ZOA_ACTION_COMPRESS_MOVE,
+               dir / "archive");
+    ZOA_DupActionProc mover(nullptr, nullptr);
+    ASSERT_EQ(RunDupActions(mover, moved), ZOA_STATUS_COMPLETED) << mover.GetStatusString();
+    EXPECT_EQ(RunCommand("unzip -p '" + dir / "archive/report.doc Copy(1).zip" + "'"), content);
+    EXPECT_EQ(ReadFile(dir / "archive/report.doc.zip"), "not ours either");
+    EXPECT_FALSE(FileExists(dir / "dup3/report.doc"));
+}
+
+TEST(DupActionProc, MoveTakesFreeCopyNames) {
+    TempDir dir;
+    WriteFile(dir / "keep/a.txt", "A");
+    WriteFile(dir / "d1/a.txt", "A");
+    WriteFile(dir / "d2/a.txt", "A");
+    WriteFile(dir / "keep/name", "N");
+    WriteFile(dir / "d1/name", "N");
+    WriteFile(dir / "target/a.txt", "taken");
+    WriteFile(dir / "target/name", "taken");
+    ZOA_DupReport report(nullptr, nullptr, nullptr);
+    AddDiskSet(&report, {dir / "keep/a.txt", dir / "d1/a.txt", dir / "d2/a.txt"}, ZOA_ACTION_MOVE,
+               dir / "target");
+    AddDiskSet(&report, {dir / "keep/name", dir / "d1/name"}, ZOA_ACTION_MOVE, dir / "target");
+    ZOA_DupActionProc proc(nullptr, nullptr);
+    ASSERT_EQ(RunDupActions(proc, report), ZOA_STATUS_COMPLETED) << proc.GetStatusString();
+    const std::map<std::string, std::string> expected = {{"a.txt", "taken"},
+                                                         {"a Copy(1).txt", "A"},
+                                                         {"a Copy(2).txt", "A"},
+                                                         {"name", "taken"},
+                                                         {"name Copy(1)", "N"}};
+    EXPECT_EQ(TreeSnapshot(dir / "target"), expected);
+    EXPECT_FALSE(FileExists(dir / "d1/a.txt"));
+    EXPECT_FALSE(FileExists(dir / "d2/a.txt"));
+    EXPECT_EQ(ReadFile(dir / "keep/a.txt"), "A");
+    EXPECT_EQ(proc.GetFreedSpace(), 3u);
+}
+
+TEST(DupActionProc, AcrossFileSystems) {
+    TempDir dir;
+    OtherFileSystemDir other(dir);
+    if (other.path().empty()) GTEST_SKIP() << "no second writable file system at /dev/shm";
+    std::string content(3 * 0x80000 + 17, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 13 + 5);
+    WriteFile(dir / "keep/big.bin", content);
+    WriteFile(dir / "dup/big.bin", content);
+    WriteFile(dir / "keep/small", "s");
+    WriteFile(other / "small", "s");
+    ZOA_DupReport report(nullptr, nullptr, nullptr);
+    AddDiskSet(&report, {dir / "keep/big.bin", dir / "dup/big.bin"}, ZOA_ACTION_MOVE,
+               other.path() + "/moved");
+    // A hard link cannot cross: the duplicate stays as it is.
+    AddDiskSet(&report, {dir / "keep/small", other / "small"}, ZOA_ACTION_HARD_LINK);
+    ASSERT_TRUE(norv::test::FileExists(dir / "keep/big.bin"));
+    ::mkdir((other.path() + "/moved").c_str(), 0700);
+
+    ZOA_DupActionProc proc(nullptr, nullptr);
+    EXPECT_EQ(RunDupActions(proc, report), ZOA_STATUS_COMPLETED_ERRORS);
+    EXPECT_EQ(ReadFile(other.path() + "/moved/big.bin"), content);
+    EXPECT_FALSE(FileExists(dir / "dup/big.bin"));
+    EXPECT_EQ(proc.GetFreedSpace(), content.size());
+
+    EXPECT_EQ(ReadFile(other / "small"), "s");
+    EXPECT_FALSE(DupProcIsLink(other / "small"));
+    EXPECT_EQ(DupActionStat(other / "small").hardLinks, 1u);
+    EXPECT_EQ(TreeSnapshot(other.path()).size(), 3u); // moved/, moved/big.bin, small: no temporary link
+    const auto log = DupActionLog(proc);
+    ASSERT_EQ(log.count(other / "small"), 1u);
+    EXPECT_NE(log.at(other / "small").find("Cannot Create Hard Link"), std::string::npos);
+    EXPECT_EQ(proc.GetDoneFiles(), 1u);
+    EXPECT_EQ(proc.GetErrorFiles(), 1u);
+}
+
+// A worker stopped while it copies a large file to another file system: whenever the stop lands,
+// the file is either still at its place or whole at the target, never half here and half there.
+TEST(DupActionProc, StopDuringACopyLosesNothing) {
+    TempDir dir;
+    OtherFileSystemDir other(dir);
+    if (other.path().empty()) GTEST_SKIP() << "no second writable file system at /dev/shm";
+    std::string content(16 << 20, '\0');
+    for (size_t i = 0; i < content.size(); i += 4096)
+        content[i] = static_cast<char>(i / 4096);
+    WriteFile(dir / "keep/big.bin", content);
+    WriteFile(dir / "dup/big.bin", content);
+    ZOA_DupReport report(nullptr, nullptr, nullptr);
+    AddDiskSet(&report, {dir / "keep/big.bin", dir / "dup/big.bin"}, ZOA_ACTION_MOVE, other.path());
+    ZOA_DupActionProc proc(nullptr, nullptr);
+    ASSERT_EQ(proc.Init(&report, nullptr, 1), 1);
+
+    // One worker fed by hand, so that its stop comes right after the first block.
+    ZOA_FastDataQueue<tagZOA_DUP_ACTION*> queue(4);
+    ZOA_Event pause(1, 1), abort(1, 0);
+    ZOA_DupActionProcW worker(&proc, &queue, &pause, &abort, proc.GetPathHash(), proc.GetProcessLog());
+    ASSERT_TRUE(queue.Push(proc.GetActionList()->head));
+    ASSERT_EQ(worker.Start(), 1);
+    while (proc.GetFreedSpace() == 0 && proc.GetDoneFiles() + proc.GetErrorFiles() == 0) {
+    }
+    ASSERT_EQ(worker.Stop(), 1);
+
+    if (proc.GetDoneFiles() == 1) {
+        EXPECT_FALSE(FileExists(dir / "dup/big.bin"));
+        EXPECT_EQ(ReadFile(other / "big.bin"), content);
+        EXPECT_EQ(proc.GetFreedSpace(), content.size());
+    } else {
+        EXPECT_EQ(ReadFile(dir / "dup/big.bin"), content);
+        EXPECT_TRUE(TreeSnapshot(other.path()).empty());
+        EXPECT_EQ(proc.GetFreedSpace(), 0u);
+        EXPECT_EQ(proc.GetProcessLog()->GetErrorCount(), 0u); // a stop is no error of the file
+    }
+    EXPECT_EQ(ReadFile(dir / "keep/big.bin"), content);
+}
+
+// Each case changes the disk (or the plan) after the search; the run must change nothing and name
+// the reason in the process log.
+TEST(DupActionProc, SkipsWhatTheSearchDidNotSee) {
+    struct Case {
+        const char* name;
+        uint32_t action;
+        // Changes the tree after the set was recorded; may edit the set.
+        void (*change)(const TempDir& dir, ZOA_DupSet* set);
+        const char* logged; // text of the entry for the named file
+        const char* loggedFile;
+    };
+    const Case cases[] = {
+        {"duplicate edited", ZOA_ACTION_DELETE,
+         [](const TempDir& dir, ZOA_DupSet*) {
+             WriteFile(dir / "dup/f.txt", "other bytes!");
+             const struct timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
+             ::utimensat(AT_FDCWD, (dir / "dup/f.txt").c_str(), times, 0);
+         },
+         "Skipped, Duplicate Changed After The Search", "dup/f.txt"},
+        {"duplicate touched", ZOA_ACTION_HARD_LINK,
+         [](const TempDir& dir, ZOA_DupSet*) {
+             const struct timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
+             ::utimensat(AT_FDCWD, (dir / "dup/f.txt").c_str(), times, 0);
+         },
+         "Skipped, Duplicate Changed After The Search", "dup/f.txt"},
+        {"original deleted", ZOA_ACTION_SHORTCUT,
+         [](const TempDir& dir, ZOA_DupSet*) { ::unlink((dir / "keep/f.txt").c_str()); },
+         "Skipped, Original File Not Found", "dup/f.txt"},
+        {"original edited", ZOA_ACTION_DELETE,
+         [](const TempDir& dir, ZOA_DupSet*) { WriteFile(dir / "keep/f.txt", "longer than the duplicate"); },
+         "Skipped, Original Changed After The Search", "dup/f.txt"},
+        {"same inode", ZOA_ACTION_DELETE,
+         [](const TempDir& dir, ZOA_DupSet*) {
+             ::unlink((dir / "dup/f.txt").c_str());
+             ::link((dir / "keep/f.txt").c_str(), (dir / "dup/f.txt").c_str());
+         },
+         "Skipped, Duplicate And Original Are The Same File", "dup/f.txt"},
+        {"duplicate replaced by a link", ZOA_ACTION_MOVE,
+         [](const TempDir& dir, ZOA_DupSet*) {
+             ::unlink((dir / "dup/f.txt").c_str());
+             ::symlink((dir / "keep/f.txt").c_str(), (dir / "dup/f.txt").c_str());
+         },
+         "Skipped, Duplicate Is Not A Regular File", "dup/f.txt"},
+        {"every file marked", ZOA_ACTION_DELETE,
+         [](const TempDir&, ZOA_DupSet* set) { set->GetOriginalFile()->SetSelected(1); },
+         "Skipped, Every File Of The Set Is Marked", "keep/f.txt"},
+        {"no original", ZOA_ACTION_DELETE,
+         [](const TempDir&, ZOA_DupSet* set) { set->SetOriginalFile(nullptr); },
+         "Skipped, The Set Has No Original", "keep/f.txt"},
+        {"unknown action", ZOA_ACTION_DELETE, [](const TempDir&, ZOA_DupSet* set) { set->SetActionType(9); },
+         "Invalid Action Type - 9", "dup/f.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir / "keep/f.txt", "same bytes");
+        WriteFile(dir / "dup/f.txt", "same bytes");
+        MakeDirs(dir / "target");
+        ZOA_DupReport report(nullptr, nullptr, nullptr);
+        ZOA_DupSet* set =
+            AddDiskSet(&report, {dir / "keep/f.txt", dir / "dup/f.txt"}, c.action, dir / "target");
+        c.change(dir, set);
+        report.UpdateSelectedCounters();
+        const auto before = TreeSnapshot(dir.path());
+
+        ZOA_DupActionProc proc(nullptr, nullptr);
+        const bool started = proc.Init(&report, nullptr, 1);
+        if (started) {
+            ASSERT_EQ(proc.StartProcess(), 1);
+            ASSERT_EQ(proc.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+            proc.StopProcess(0);
+            EXPECT_EQ(proc.GetProcessStatus(), ZOA_STATUS_COMPLETED_ERRORS);
+            EXPECT_EQ(proc.GetFreedSpace(), 0u);
+        }
+        EXPECT_EQ(TreeSnapshot(dir.path()), before);
+        const auto log = DupActionLog(proc);
+        ASSERT_EQ(log.count(dir / c.loggedFile), 1u);
+        EXPECT_EQ(log.at(dir / c.loggedFile), c.logged);
+    }
+}
+
+TEST(DupActionProc, AFileKeptByOneSetIsNotActedOnByAnother) {
+    TempDir dir;
+    WriteFile(dir / "x", "same");
+    WriteFile(dir / "y", "same");
+    WriteFile(dir / "z", "same");
+    ZOA_DupReport report(nullptr, nullptr, nullptr);
+    AddDiskSet(&report, {dir / "x", dir / "y"}, ZOA_ACTION_DELETE);
+    AddDiskSet(&report, {dir / "y", dir / "z"}, ZOA_ACTION_DELETE); // y is kept here
+    AddDiskSet(&report, {dir / "z", dir / "x"}, ZOA_ACTION_DELETE); // and x is kept by the first
+    ZOA_DupActionProc proc(nullptr, nullptr);
+    // Every planned duplicate is somebody's original: nothing is left to do.
+    EXPECT_EQ(proc.Init(&report, nullptr, 1), 0);
+    const auto log = DupActionLog(proc);
+    for (const char* name : {"x", "y", "z"}) {
+        EXPECT_TRUE(FileExists(dir / name)) << name;
+        ASSERT_EQ(log.count(dir / name), 1u) << name;
+        EXPECT_EQ(log.at(dir / name), "Skipped, Duplicate Is The Original Of A Set");
+    }
+}
+
+TEST(DupActionProc, FatalErrorAbortsTheRun) {
+    TempDir dir;
+    WriteFile(dir / "keep/a", "A");
+    WriteFile(dir / "dup/a", "A");
+    WriteFile(dir / "dup/b", "A");
+    ZOA_DupReport report(nullptr, nullptr, nullptr);
+    AddDiskSet(&report, {dir / "keep/a", dir / "dup/a", dir / "dup/b"}, ZOA_ACTION_COMPRESS_MOVE,
+               dir / "missing");
+    ZOA_DupActionProc proc(nullptr, nullptr);
+    EXPECT_EQ(RunDupActions(proc, report, 2), ZOA_STATUS_ABORTED);
+    char descr[ZOA_MAX_NAME];
+    ZOA_GetErrorDescr(proc.GetErrorCode(), descr, sizeof descr);
+    EXPECT_EQ(std::string(proc.GetStatusString()), std::string(descr) + ", Operation Aborted");
+    EXPECT_EQ(proc.GetProgress(), 0u);
+    EXPECT_EQ(proc.GetErrorFiles(), 1u); // the run ended after the first file
+    EXPECT_EQ(ReadFile(dir / "dup/a"), "A");
+    EXPECT_EQ(ReadFile(dir / "dup/b"), "A");
+    const auto log = DupActionLog(proc);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.begin()->second.rfind("Cannot Create ZIP File", 0), 0u);
+}
+
+// Many small deletes over four workers: one action at a time, every file handled once, the
+// results and texts as the dialogs read them.
+TEST(DupActionProc, WorkersPauseResultsAndTexts) {
+    TempDir dir;
+    ZOA_DupReport report(nullptr, nullptr, nullptr);
+    constexpr int kSets = 150;
+    for (int n = 0; n < kSets; ++n) {
+        const std::string name = "f" + std::to_string(n);
+        WriteFile(dir / ("keep/" + name), "12345");
+        WriteFile(dir / ("dup/" + name), "12345");
+        AddDiskSet(&report, {dir / ("keep/" + name), dir / ("dup/" + name)}, ZOA_ACTION_DELETE);
+    }
+    // One that fails: edited after the search.
+    WriteFile(dir / "keep/g", "12345");
+    WriteFile(dir / "dup/g", "12345");
+    AddDiskSet(&report, {dir / "keep/g", dir / "dup/g"}, ZOA_ACTION_DELETE);
+    WriteFile(dir / "dup/g", "123456");
+
+    ZOA_DupActionProc proc(nullptr, nullptr);
+    ASSERT_EQ(proc.Init(&report, nullptr, 4), 1);
+    EXPECT_EQ(proc.GetSelectedFiles(), static_cast<uint32_t>(kSets + 1));
+    ASSERT_EQ(proc.StartProcess(), 1);
+    ASSERT_EQ(proc.Pause(), 1);
+    EXPECT_STREQ(proc.GetStatusString(), "Paused, Press 'Continue' To Resume ...");
+    EXPECT_EQ(proc.GetProcessStatus(), ZOA_STATUS_RUNNING);
+    const uint32_t atPause = proc.GetDoneFiles();
+    if (atPause < static_cast<uint32_t>(kSets - 2)) {
+        // Paused: the processor and the workers hold at the gate (at most the action in hand ends).
+        EXPECT_EQ(proc.Wait(300), ZOA_WAIT_TIMEOUT);
+        EXPECT_LE(proc.GetDoneFiles(), atPause + 2);
+    }
+    ASSERT_EQ(proc.Continue(), 1);
+    EXPECT_STREQ(proc.GetStatusString(), "Operation In Progress, Please Wait ...");
+    ASSERT_EQ(proc.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+    ASSERT_EQ(proc.StopProcess(0), 1);
+
+    EXPECT_EQ(proc.GetProcessStatus(), ZOA_STATUS_COMPLETED_ERRORS);
+    EXPECT_STREQ(proc.GetStatusString(), "Operation Completed With Errors");
+    EXPECT_EQ(proc.GetMaxInFlight(), 1u);
+    EXPECT_EQ(proc.GetTotalFiles(), static_cast<uint32_t>(kSets + 1));
+    EXPECT_EQ(proc.GetDoneFiles(), static_cast<uint32_t>(kSets));
+    EXPECT_EQ(proc.GetErrorFiles(), 1u);
+    EXPECT_EQ(proc.GetFreedSpace(), 5u * kSets);
+    EXPECT_EQ(proc.GetProgress(), 100u);
+    EXPECT_EQ(TreeSnapshot(dir / "dup"), (std::map<std::string, std::string>{{"g", "123456"}}));
+    EXPECT_EQ(TreeSnapshot(dir / "keep").size(), static_cast<size_t>(kSets + 1));
+
+    char size[ZOA_MAX_NAME];
+    ZOA_FormatSize(5u * kSets, size, sizeof size);
+    const auto results = DupActionResults(proc);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0], (std::pair<std::string, std::string>{"Total Files", std::to_string(kSets + 1)}));
+    EXPECT_EQ(results[1], (std::pair<std::string, std::string>{"Freed Space", size}));
+    EXPECT_EQ(results[2].first, "Process Time");
+    EXPECT_EQ(results[3].first, "Performance");
+    EXPECT_NE(results[3].second.find(" Files/Sec"), std::string::npos);
+
+    char progress[ZOA_MAX_NAME];
+    ASSERT_EQ(proc.BuildProgressString(progress, sizeof progress), 1);
+    EXPECT_EQ(std::string(progress), "Freed: " + std::to_string(kSets) + " Files, " + size);
+
+    struct Row {
+        const char* label;
+        const char* icon;
+        std::string value;
+    };
+    const Row rows[] = {{"Total Files", "file_attr_16px.png", std::to_string(kSets + 1)},
+                        {"Freed Space", "hard_disk_16px.png", size},
+                        {"Process Time", "time_16px.png", results[2].second},
+                        {"Performance", "performance_16px.png", results[3].second},
+                        {"Errors", "file_action_16px.png", "1"}};
+    char label[ZUM_PROC_STATUS_TEXT], value[ZUM_PROC_STATUS_TEXT];
+    for (uint32_t row = 0; row < 5; ++row) {
+        ASSERT_EQ(proc.GetStatusInfo(row, label, value), 1);
+        EXPECT_STREQ(label, rows[row].label);
+        EXPECT_STREQ(value, "0");
+        ASSERT_EQ(proc.GetStatusValue(row, value), 1);
+        EXPECT_EQ(value, rows[row].value) << row;
+        EXPECT_STREQ(proc.GetStatusIcon(row), rows[row].icon);
+    }
+    EXPECT_EQ(proc.GetStatusInfo(5, label, value), 0);
+    EXPECT_STREQ(label, "NA");
+    EXPECT_STREQ(proc.GetStatusIcon(5), "ask_16px.png");
+    proc.UpdateStatusString();
+    EXPECT_EQ(std::string(proc.GetStatusString())
+                  .rfind("Total Files: " + std::to_string(kSets + 1) +
+                             ", Processed: " + std::to_string(kSets) + ", Perf: ",
+                         0),
+              0u);
+}
+
+TEST(DupActionProc, CancelAndNothingToDo) {
+    TempDir dir;
+    WriteFile(dir / "keep/a", "A");
+    WriteFile(dir / "dup/a", "A");
+    {
+        ZOA_DupReport report(nullptr, nullptr, nullptr);
+        AddDiskSet(&report, {dir / "keep/a", dir / "dup/a"}, ZOA_ACTION_DELETE);
+        ZOA_DupActionProc proc(nullptr, nullptr);
+        ASSERT_EQ(proc.Init(&report, nullptr, 1), 1);
+        ASSERT_EQ(proc.StartProcess(), 1);
+        ASSERT_EQ(proc.StopProcess(1), 1);
+        EXPECT_EQ(proc.GetProcessStatus(), ZOA_STATUS_CANCELED);
+        EXPECT_STREQ(proc.GetStatusString(), "Operation Canceled");
+        EXPECT_EQ(DupActionResults(proc).size(), 4u);
+        EXPECT_EQ(ReadFile(dir / "keep/a"), "A");
+    }
+    {
+        // Marked files, but no set plans an action.
+        norv::ReportCapture capture;
+        ZOA_DupReport report(nullptr, nullptr, nullptr);
+        AddDiskSet(&report, {dir / "keep/a", dir / "keep/a"}, norv::DupActionNone);
+        ZOA_DupActionProc proc(nullptr, nullptr);
+        EXPECT_EQ(proc.Init(&report, nullptr, 1), 0);
+        EXPECT_TRUE(capture.Contains("No duplicate files actions selected."));
+        EXPECT_EQ(proc.GetProcessStatus(), ZOA_STATUS_IDLE);
+    }
+}
+
+} // namespace dupproc_test
