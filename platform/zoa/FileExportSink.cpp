@@ -29,7 +29,9 @@ uint32_t FileSinkPathProblem(const char* path) {
 
 } // namespace
 
-std::unique_ptr<FileExportSink> FileExportSink::Open(const char* path, bool utf8Mark, uint32_t* error) {
+std::unique_ptr<FileExportSink> FileExportSink::Open(const char* path, bool utf8Mark, uint32_t* error,
+                                                     bool* markFailed) {
+    if (markFailed) *markFailed = false;
     uint32_t code = FileSinkPathProblem(path);
     std::unique_ptr<FileExportSink> sink;
     if (!code) {
@@ -42,7 +44,10 @@ std::unique_ptr<FileExportSink> FileExportSink::Open(const char* path, bool utf8
             if (sink->m_file->Open(temp.c_str(), ZOA_FILE_MODE_REPORT | ZOA_FILE_EXCLUSIVE, &code))
                 sink->m_temp = std::move(temp);
         }
-        if (!sink->m_temp.empty() && utf8Mark && !sink->m_file->AddHeaderUtf8(&code)) sink.reset();
+        if (!sink->m_temp.empty() && utf8Mark && !sink->m_file->AddHeaderUtf8(&code)) {
+            if (markFailed) *markFailed = true;
+            sink.reset();
+        }
         if (sink && sink->m_temp.empty()) sink.reset();
     }
     if (error) *error = sink ? 0 : code;

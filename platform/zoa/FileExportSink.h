@@ -14,7 +14,9 @@ class FileExportSink final : public ExportSink {
 public:
     // Creates the temporary file in the target's directory and, with utf8Mark, writes the UTF-8
     // byte order mark into it. Null (with *error) when that fails; nothing is left then.
-    static std::unique_ptr<FileExportSink> Open(const char* path, bool utf8Mark, uint32_t* error);
+    // markFailed, when given, tells whether the file was made but the mark could not be written.
+    static std::unique_ptr<FileExportSink> Open(const char* path, bool utf8Mark, uint32_t* error,
+                                                bool* markFailed = nullptr);
     ~FileExportSink() override;
 
     bool WriteLine(const char* text) override;

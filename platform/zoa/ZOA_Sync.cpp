@@ -56,6 +56,9 @@ template <class Ready> bool waitFor(std::condition_variable& cv, std::unique_loc
         cv.wait(lk, ready);
         return true;
     }
+    // A poll: an expired timed wait would still enter the kernel and yield the thread.
+    if (timeout == 0)
+        return ready();
     return cv.wait_until(lk, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout), ready);
 }
 

@@ -8,7 +8,9 @@
 #include "ZOA_SqlReportList.h"
 #include "ZOA_SysDir.h"
 #include "ZOA_Text.h"
+#include "ZUM_ConfigUser.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -252,6 +254,25 @@ int ZOA_SqlManager::CleanupReport(uint32_t reportId) {
 
 int ZOA_SqlManager::DeleteReport(uint32_t reportId) {
     return RemoveReport(reportId, true, "DeleteReport");
+}
+
+int ZOA_SqlManager::ManageReports(uint32_t type, const char* hostName, const char* inputSignature) {
+    if (!m_userConfig) return 0;
+    ZOA_SqlReportList list;
+    if (!GetReportInfoList(type, &list)) return 0;
+    std::vector<uint32_t> ids;
+    for (const auto& item : list) {
+        const ZOA_SqlReportInfo* info = item.GetData();
+        if (std::strcmp(info->GetHostName(), hostName ? hostName : "") == 0 &&
+            std::strcmp(info->GetInputSignature(), inputSignature ? inputSignature : "") == 0)
+            ids.push_back(info->GetReportId());
+    }
+    const size_t keep = std::max<size_t>(1, m_userConfig->GetMaxReportsInDatabase());
+    int result = 1;
+    // The list comes in id order, and ids count up: the oldest come first.
+    for (size_t i = 0; i + keep < ids.size(); ++i)
+        if (!DeleteReport(ids[i])) result = 0;
+    return result;
 }
 
 int ZOA_SqlManager::IsReportExists(uint32_t type, const char* date, const char* time, const char* hostName,

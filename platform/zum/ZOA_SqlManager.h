@@ -94,6 +94,11 @@ public:
     int CleanupReport(uint32_t reportId);
     // The same for a stored report; 0 when there is no such report.
     int DeleteReport(uint32_t reportId);
+    // Keeps the newest complete reports of a type for one host and input signature (exact,
+    // case-sensitive matches): while more than the user configuration's MaxReportsInDatabase are
+    // stored, the oldest (lowest id) is deleted. At least one report is always kept. 0 without a
+    // user configuration or when a list or a delete fails.
+    int ManageReports(uint32_t type, const char* hostName, const char* inputSignature);
     // 1 with the id when a complete report of the type has this date, time and host name;
     // 0 with all ones otherwise.
     int IsReportExists(uint32_t type, const char* date, const char* time, const char* hostName,

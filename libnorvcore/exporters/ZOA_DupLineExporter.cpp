@@ -1,0 +1,92 @@
+#include "ZOA_DupLineExporter.h"
+
+#include "FileExportSink.h"
+#include "StringListExportSink.h"
+#include "ZOA_DupReporter.h"
+#include "ZOA_Report.h"
+#include "ZipExportSink.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+ZOA_DupLineExporter::ZOA_DupLineExporter(ZOA_DupReporter* owner) : ZOA_DupExporter(owner) {}
+
+ZOA_DupLineExporter::~ZOA_DupLineExporter() = default;
+
+int ZOA_DupLineExporter::DoExport(ZOA_DupReport* report, const char* path) {
+    return GetOwner()->GetCompress() ? DoExportZip(report, path) : DoExportPlain(report, path);
+}
+
+int ZOA_DupLineExporter::DoExport(ZOA_DupReport* report, ZOA_StringList* list) {
+    if (!report || !list) return 0;
+    InitSetLimit(report);
+    norv::StringListExportSink sink(list);
+    return WriteThrough(&sink, report);
+}
+
+int ZOA_DupLineExporter::DoExportPlain(ZOA_DupReport* report, const char* path) {
+    if (!report) return 0;
+    InitSetLimit(report);
+    const bool mark = UsesUtf8Mark() && GetAdvancedOption(ZOA_OPTION_UTF8_HEADER);
+    uint32_t error = 0;
+    bool markFailed = false;
+    std::unique_ptr<norv::FileExportSink> sink = norv::FileExportSink::Open(path, mark, &error, &markFailed);
+    if (!sink) {
+        if (markFailed)
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExportPlain: cannot add UTF-8 header (ERR:%" PRIu32 ") to - %s",
+                       GetClassName(), error, path ? path : "");
+        else
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExportPlain: Cannot create report file - %s", GetClassName(),
+                       path ? path : "");
+        return 0;
+    }
+    return WriteThrough(sink.get(), report);
+}
+
+int ZOA_DupLineExporter::DoExportZip(ZOA_DupReport* report, const char* path) {
+    if (!report) return 0;
+    InitSetLimit(report);
+    uint32_t error = 0;
+    std::unique_ptr<norv::ZipExportSink> sink = norv::ZipExportSink::Open(path, &error);
+    if (!sink) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExportZip: Cannot create ZIP file (ERR:%" PRIu32 ") - %s", GetClassName(),
+                   error, path ? path : "");
+        return 0;
+    }
+    return WriteThrough(sink.get(), report);
+}
+
+int ZOA_DupLineExporter::WriteThrough(norv::ExportSink* sink, ZOA_DupReport* report) {
+    m_sink = sink;
+    const int written = ExportReport(report);
+    // Finish puts a file in place only when every line reached it.
+    const bool finished = written && sink->Finish();
+    m_sink = nullptr;
+    m_line = {};
+    return finished ? 1 : 0;
+}
+
+int ZOA_DupLineExporter::WriteString(const char* text) {
+    return m_sink && m_sink->WriteLine(text ? text : "") ? 1 : 0;
+}
+
+int ZOA_DupLineExporter::WriteStringEx(const char* format, ...) {
+    if (!format) return 0;
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    if (m_line.size() < 8192) m_line.resize(8192);
+    const int needed = std::vsnprintf(m_line.data(), m_line.size(), format, args);
+    va_end(args);
+    if (needed < 0) {
+        va_end(again);
+        return 0;
+    }
+    if (static_cast<size_t>(needed) >= m_line.size()) {
+        m_line.resize(static_cast<size_t>(needed) + 1);
+        std::vsnprintf(m_line.data(), m_line.size(), format, again);
+    }
+    va_end(again);
+    return WriteString(m_line.c_str());
+}
