@@ -258,8 +258,8 @@ int ZOA_DupExporterXls::ExportSetList(ZOA_DupReport* report, lxw_worksheet* work
 int ZOA_DupExporterXls::ExportFileList(ZOA_DupReport* report, uint32_t setCount, lxw_worksheet* worksheet) {
     if (std::min(setCount, GetAvailableSets()) == 0) return 1;
     std::string path;
-    char title[ZOA_MAX_NAME];
     char space[ZOA_MAX_NAME];
+    char title[ZOA_MAX_NAME + 64];
     bool limitReached = false;
     const bool done = ForEachChosenSet(report, false, [&](const ZOA_DupSet* set, uint32_t number) {
         if (number > setCount) {
