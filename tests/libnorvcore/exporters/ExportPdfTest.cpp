@@ -224,6 +224,16 @@ TEST_F(PdfExport, NothingToShowLeavesTheSetPartOut) {
     EXPECT_NE(pages[0].find("File Filter"), std::string::npos);
     EXPECT_EQ(pages[0].find("Duplicate File Set"), std::string::npos);
     EXPECT_EQ(pages[0].find("Per File Extension"), std::string::npos);
+
+    // Categories without files or space: both pies without a slice still make their place.
+    AddCategory("Nothing", 0, 0, 0);
+    AddCategory("Nothing Either", 0, 0, 0);
+    m_reporter->SetFilterActive(0);
+    std::string text;
+    for (const std::string& page : Export(5, "zero.pdf"))
+        text += page;
+    EXPECT_EQ(PdfExpCount(text, "No data"), 2u) << text;
+    EXPECT_EQ(text.find("Nothing"), std::string::npos);
 }
 
 // A report of many sets, its file names in four scripts, built in memory.

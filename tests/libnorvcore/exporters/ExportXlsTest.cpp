@@ -174,6 +174,15 @@ TEST_F(XlsExport, LimitsAndASingleCategory) {
     EXPECT_EQ(d.Value("Duplicate Files!B3"), "Set #1 - 3 Duplicate Files, 15.00 GB Disk Space");
     EXPECT_EQ(d.Value("Duplicate Files!B10"), "<none>");
 
+    // Categories without space: the table, but no pie of nothing.
+    m_categories.Clear();
+    AddCategory("Nothing", 0, 0, 0);
+    AddCategory("Nothing Either", 0, 0, 0);
+    d = Export(1, "zero.xlsx");
+    EXPECT_EQ(d.Value("Summary!B21"), "2 File Categories");
+    EXPECT_EQ(d.Value("Summary!D25"), "0");
+    EXPECT_TRUE(d.charts.empty());
+
     // No set allowed: the set sheets keep their header lines only.
     m_reporter->SetMaxSet(0);
     d = Export(5, "none.xlsx");
