@@ -16,6 +16,11 @@ typedef struct tagZOA_DUP_FILE {
     uint64_t creationTime;
     uint64_t modificationTime;
     uint64_t accessTime;
+    // Identity and owner as the scan saw them: two records of one device and inode are one file
+    // reached by two paths.
+    uint64_t device;
+    uint64_t inode;
+    uint32_t ownerUid; // ZOA_NO_ID when not known
 } ZOA_DUP_FILE;
 
 class ZOA_DupFile : public ZOA_Object {

@@ -1,9 +1,8 @@
 #include "DupReportInputs.h"
 
 #include "ZOA_System.h"
+#include "ZUM_Command.h"
 #include "ZOA_Text.h"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <fstream>
@@ -74,53 +73,18 @@ std::string BuildHostText(const std::vector<std::string>& servers) {
     return servers[0] + " (+" + std::to_string(servers.size() - 1) + ")";
 }
 
+// One definition of both texts: the command's, which reports read back unchanged whatever their age.
 void BuildInputDescription(const ZOA_List<uint32_t>& inputs, size_t maxChars, char* buffer, size_t capacity) {
     if (!buffer || capacity == 0) return;
-    std::string text;
-    for (const ZOA_ListItem<uint32_t>& item : inputs) {
-        if (!text.empty()) text += "; ";
-        text += item.GetName() ? item.GetName() : "";
-    }
-    if (Utf8Length(text) > maxChars) {
-        // Cut after maxChars characters (a stray byte counts one, like Utf8Length).
-        size_t at = 0, chars = 0;
-        while (at < text.size() && chars < maxChars) {
-            ++at;
-            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-                ++at;
-            ++chars;
-        }
-        text.resize(at);
-        text += "...";
-    }
-    CopyText(buffer, capacity, text);
+    buffer[0] = '\0';
+    ZUM_Command::BuildInputDescription(&inputs, static_cast<uint32_t>(maxChars), buffer,
+                                       static_cast<uint32_t>(std::min<size_t>(capacity, UINT32_MAX)));
 }
 
 void BuildInputSignature(const ZOA_List<uint32_t>& inputs, char* buffer, size_t capacity) {
     if (!buffer || capacity == 0) return;
     buffer[0] = '\0';
-    std::vector<std::string> entries;
-    for (const ZOA_ListItem<uint32_t>& item : inputs)
-        entries.push_back(std::to_string(item.GetData()) + ":" + (item.GetName() ? item.GetName() : ""));
-    if (entries.empty()) return;
-    std::sort(entries.begin(), entries.end());
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    bool ok = context && EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
-    for (const std::string& entry : entries) // each entry with its terminator, so none runs into the next
-        ok = ok && EVP_DigestUpdate(context, entry.c_str(), entry.size() + 1);
-    ok = ok && EVP_DigestFinal_ex(context, digest, &length);
-    EVP_MD_CTX_free(context);
-    if (!ok) return;
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 0xF];
-    }
-    CopyText(buffer, capacity, hex);
+    ZUM_Command::BuildInputSignature(&inputs, buffer, static_cast<uint32_t>(std::min<size_t>(capacity, UINT32_MAX)));
 }
 
 } // namespace norv

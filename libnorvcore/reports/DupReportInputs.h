@@ -37,9 +37,9 @@ std::vector<MountEntry> ReadOwnMountTable();
 // None: the local host name; one: that name; several: "first (+N)" with the number of the others.
 std::string BuildHostText(const std::vector<std::string>& servers);
 
-// The input paths joined by "; ", cut after maxChars characters with "..." and to capacity bytes.
+// The command's texts (ZUM_Command::BuildInputDescription and BuildInputSignature): each path
+// shortened to maxChars characters, joined by ", "; the hexadecimal SHA-256 of the sorted inputs.
 void BuildInputDescription(const ZOA_List<uint32_t>& inputs, size_t maxChars, char* buffer, size_t capacity);
-// Upper-case hex SHA-256 of the sorted (kind, path) pairs; "" without inputs.
 void BuildInputSignature(const ZOA_List<uint32_t>& inputs, char* buffer, size_t capacity);
 
 } // namespace norv

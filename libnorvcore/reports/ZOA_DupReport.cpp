@@ -1,5 +1,7 @@
 #include "ZOA_DupReport.h"
 
+#include "ZOA_DupCommand.h"
+
 #include "ZOA_Format.h"
 #include "ZOA_MemPool.h"
 #include "ZOA_ProcessLog.h"
@@ -86,6 +88,19 @@ int ZOA_DupReport::UpdateResults(const norv::DupReportRun& run) {
     m_showUsers = run.showUsers;
     m_signatureType = run.signatureType;
     return UpdateResults();
+}
+
+int ZOA_DupReport::UpdateResults(ZOA_DupCommand* command) {
+    if (!command) return 0;
+    norv::DupReportRun run;
+    run.commandName = command->GetName();
+    run.reportTitle = command->GetReportTitle();
+    run.hostName = command->GetHostName();
+    for (const ZOA_ListItem<uint32_t>& item : *command->GetInputs())
+        run.inputs.emplace_back(item.GetName() ? item.GetName() : "", item.GetData());
+    run.showUsers = command->GetShowUsers();
+    run.signatureType = command->GetSignatureType();
+    return UpdateResults(run);
 }
 
 int ZOA_DupReport::UpdateResults() {

@@ -28,6 +28,7 @@ template <class T> class ZOA_IdHashTable;
 namespace norv {
 class DupReportSetIds;
 }
+class ZOA_DupCommand;
 class ZOA_MemPool;
 class ZOA_ProcessLog;
 class ZOA_ProgressObj;
@@ -109,6 +110,9 @@ public:
     // Fills the header from a finished run (time, date, title, names, host, inputs with their
     // description and signature, show-users flag, signature type), then the "Results". 1.
     int UpdateResults(const norv::DupReportRun& run);
+    // The same from the search command of the run (title, name, host, inputs, show-users flag,
+    // signature type). 0 for a null command.
+    int UpdateResults(ZOA_DupCommand* command);
     // Counts the selected files and their space over all sets. 1.
     int UpdateSelectedCounters();
     // Files in all sets, the originals included.

@@ -343,3 +343,35 @@ int ZOA_IsDiskRoot(const char* path) {
         if (entry.mountPoint == normal && norv::IsVolumeMount(entry)) return 1;
     return 0;
 }
+
+const tagZOA_DISK_VOLUME* norv::FindVolumeOfPath(const ZOA_List<tagZOA_DISK_VOLUME*>& volumes,
+                                                 std::string_view path) {
+    if (path.empty() || path[0] != '/') return nullptr;
+    const std::string normal = NormalizePathText(path);
+    const tagZOA_DISK_VOLUME* best = nullptr;
+    size_t bestLength = 0;
+    for (const ZOA_ListItem<tagZOA_DISK_VOLUME*>& item : volumes) {
+        const tagZOA_DISK_VOLUME* volume = item.GetData();
+        if (!volume) continue;
+        const std::string_view mount(volume->path);
+        const bool inside = mount == "/" || (normal.compare(0, mount.size(), mount) == 0 &&
+                                             (normal.size() == mount.size() || normal[mount.size()] == '/'));
+        if (inside && (!best || mount.size() >= bestLength)) {
+            best = volume;
+            bestLength = mount.size();
+        }
+    }
+    return best;
+}
+
+int ZOA_GetDiskName(const char* path, char* name, size_t capacity) {
+    if (name && capacity > 0) name[0] = '\0';
+    if (!path || path[0] != '/' || !name || capacity == 0) return 0;
+    ZOA_List<tagZOA_DISK_VOLUME*> volumes;
+    ZOA_GetDiskVolumeList(&volumes);
+    const tagZOA_DISK_VOLUME* volume = norv::FindVolumeOfPath(volumes, path);
+    const bool ok = norv::CopyText(name, capacity, volume ? volume->path : "/");
+    ZOA_FreeDiskVolumeList(&volumes);
+    if (!ok) name[0] = '\0';
+    return ok ? 1 : 0;
+}

@@ -52,10 +52,19 @@ void ZOA_FreeDiskVolumeList(ZOA_List<tagZOA_DISK_VOLUME*>* list);
 // Nonzero when the path names the root of a disk: "/" or the mount point of a listed volume (the
 // path is compared after lexical normalisation; the mount table is read on each call).
 int ZOA_IsDiskRoot(const char* path);
+// The disk a path lies on: the mount point of the listed volume whose mount point is the longest
+// whole-component prefix of the (lexically normalised, absolute) path, "/" when none is. 0 (name
+// "") for a path that is not absolute or a name that does not fit. Reads the mount table.
+int ZOA_GetDiskName(const char* path, char* name, size_t capacity);
 // Description text of a volume kind ("Local Disk", "Network Drive", ...).
 const char* ZOA_GetVolumeTypeName(uint32_t type);
 
 namespace norv {
+
+// The volume of the list that holds an absolute path: the one whose mount point is the longest
+// whole-component prefix of the normalised path; null when none does.
+const tagZOA_DISK_VOLUME* FindVolumeOfPath(const ZOA_List<tagZOA_DISK_VOLUME*>& volumes,
+                                           std::string_view path);
 
 // One line of /proc/<pid>/mountinfo, with the octal escapes (\040 for a space) undone.
 struct MountEntry {

@@ -251,3 +251,40 @@ int ZOA_GetNetworkServer(const char* path, char* server, size_t capacity) {
     if (host.empty() || host.size() >= capacity) return 0;
     return norv::PathCopyOut(server, capacity, host) ? 1 : 0;
 }
+
+int ZOA_GetTopDirName(const char* path, uint32_t levels, char* name, size_t capacity) {
+    if (name && capacity > 0) name[0] = '\0';
+    if (!path || !*path || levels == 0 || !name || capacity == 0) return 0;
+    const std::string_view text(path);
+    std::string_view rest;
+    char separator = '/';
+    size_t pos = 0;     // where the next level starts
+    uint32_t taken = 0; // levels taken
+    if (norv::SplitShareText(text, &rest, &separator)) {
+        // The root of a share is its prefix, server and share name.
+        pos = text.size() - rest.size();
+        for (int part = 0; part < 2; ++part) {
+            while (pos < text.size() && text[pos] == separator)
+                ++pos;
+            const size_t next = text.find(separator, pos);
+            pos = next == std::string_view::npos ? text.size() : next;
+        }
+        taken = 1;
+    } else if (text[0] == '/') {
+        pos = 1;
+        taken = 1;
+    }
+    size_t end = pos;
+    while (taken < levels) {
+        while (pos < text.size() && text[pos] == separator)
+            ++pos;
+        if (pos >= text.size()) break;
+        const size_t next = text.find(separator, pos);
+        end = pos = next == std::string_view::npos ? text.size() : next;
+        ++taken;
+    }
+    if (end == 0 || end >= capacity) return 0;
+    std::memcpy(name, path, end);
+    name[end] = '\0';
+    return 1;
+}

@@ -42,6 +42,13 @@ int ZOA_SplitFileName(const char* path, char* directory, char* name, char* exten
 // Joins directory and name with exactly one '/' into path[capacity]; 0 when it does not fit.
 int ZOA_BuildFullPath(const char* directory, const char* name, char* path, size_t capacity);
 
+// The first levels of a directory path, the root counting as the first level: "/" for a local
+// path, "//server/share" (or "\\server\share", "smb://server/share", kept as written) for a
+// share. ("/home/user/docs", 2) gives "/home", ("//nas/data/photos/2024", 2) gives
+// "//nas/data/photos", ("/", 2) gives "/"; a relative path starts at its first component.
+// 0 (name "") for a null or empty path, levels 0, or a result that does not fit.
+int ZOA_GetTopDirName(const char* path, uint32_t levels, char* name, size_t capacity);
+
 // Nonzero when name may be used as the name of a stored profile: not empty, none of the
 // characters \ / . : * ? < > " and no control characters.
 int ZOA_ValidateFileName(const char* name);

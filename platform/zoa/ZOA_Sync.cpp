@@ -29,6 +29,9 @@ bool creationFails() {
 // virtual machine): a short look first saves most of them.
 constexpr auto kSyncSpin = std::chrono::microseconds(20);
 
+// Counts released at once up to this wake one waiter each; more wake them all.
+constexpr uint32_t kSyncMaxWakes = 16;
+
 inline void syncCpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -56,9 +59,9 @@ template <class Ready> bool waitFor(std::condition_variable& cv, std::unique_loc
         cv.wait(lk, ready);
         return true;
     }
-    // A poll: an expired timed wait would still enter the kernel and yield the thread.
-    if (timeout == 0)
-        return ready();
+    // A look without waiting: a wait on an expired time would still enter the kernel, and the
+    // workers look at their stop events this way for every file.
+    if (timeout == 0) return ready();
     return cv.wait_until(lk, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout), ready);
 }
 
@@ -182,10 +185,10 @@ public:
                 return 0;
             m_count += count;
         }
-        if (count == 1)
+        // One waiter per count: waking every waiter for a few counts makes the rest wake for nothing.
+        for (uint32_t i = 0; i < count && i < kSyncMaxWakes; ++i)
             m_cv.notify_one();
-        else
-            m_cv.notify_all();
+        if (count >= kSyncMaxWakes) m_cv.notify_all();
         return 1;
     }
 

@@ -17,6 +17,9 @@
 #include <string>
 #include <sys/sysinfo.h>
 #include <thread>
+#include <linux/capability.h>
+#include <string_view>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -233,4 +236,60 @@ int ZOA_GetErrorDescr(uint32_t code, char* text, size_t capacity) {
     }
     norv::FormatText(text, capacity, "Unknown error (%" PRIu32 ")", code);
     return 0;
+}
+
+uint32_t ZOA_ExpandEnvStrings(const char* source, char* target, size_t capacity) {
+    if (!target || capacity == 0) return 0;
+    target[0] = '\0';
+    if (!source) return 0;
+    std::string out;
+    const std::string_view text(source);
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find('%', at);
+        if (open == std::string_view::npos) {
+            out.append(text.substr(at));
+            break;
+        }
+        out.append(text.substr(at, open - at));
+        const size_t close = text.find('%', open + 1);
+        if (close == std::string_view::npos) {
+            out.append(text.substr(open));
+            break;
+        }
+        const std::string name(text.substr(open + 1, close - open - 1));
+        const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
+        if (value) {
+            out.append(value);
+            at = close + 1;
+        } else {
+            // Not a variable: keep the '%' and look for a name from the next one on.
+            out.push_back('%');
+            at = open + 1;
+        }
+    }
+    if (out.size() + 1 > capacity) return 0;
+    std::memcpy(target, out.c_str(), out.size() + 1);
+    return static_cast<uint32_t>(out.size() + 1);
+}
+
+int ZOA_EnableBackupPermissions(int enable, uint32_t* error) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0) {
+        if (error) *error = static_cast<uint32_t>(errno);
+        return 0;
+    }
+    const uint32_t bit = 1u << (CAP_DAC_READ_SEARCH % 32);
+    __user_cap_data_struct& word = data[CAP_DAC_READ_SEARCH / 32];
+    if (enable && !(word.permitted & bit)) {
+        if (error) *error = EPERM;
+        return 0;
+    }
+    word.effective = enable ? (word.effective | bit) : (word.effective & ~bit);
+    if (syscall(SYS_capset, &header, data) != 0) {
+        if (error) *error = static_cast<uint32_t>(errno);
+        return 0;
+    }
+    return 1;
 }

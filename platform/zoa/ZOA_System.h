@@ -31,3 +31,13 @@ int ZOA_GetMemoryStatus(uint64_t* total, uint64_t* available, uint32_t* error);
 // (ZOA_ERR_...), errno values below. Thread-safe. Returns 1 for a known code, 0 for an unknown
 // one, which reads "Unknown error (<code>)".
 int ZOA_GetErrorDescr(uint32_t code, char* text, size_t capacity);
+
+// Copies source into target[capacity] with every "%NAME%" replaced by the value of the environment
+// variable NAME; a name that is not set, and a '%' without a closing one, stay as written. The
+// bytes written with the terminator; 0 (target "") when the result does not fit.
+uint32_t ZOA_ExpandEnvStrings(const char* source, char* target, size_t capacity);
+
+// Read-everything rights for a scan: raises (enable 1) or drops (0) CAP_DAC_READ_SEARCH in the
+// effective set of the calling thread, when the process is permitted it. 1 on success; 0 with an
+// errno value in *error (EPERM when the capability is not permitted).
+int ZOA_EnableBackupPermissions(int enable, uint32_t* error);

@@ -1,10 +1,14 @@
 #include "ZOA_ChartList.h"
 
+#include "ZOA_CatReport.h"
+
 #include "ZOA_ConfigObj.h"
 #include "ZOA_Report.h"
 
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 int ZOA_ChartList::AddChart(ZOA_ChartData** out) {
     auto* chart = new (std::nothrow) ZOA_ChartData();
@@ -26,6 +30,43 @@ int ZOA_ChartList::AddChart(ZOA_ChartData* chart) {
     if (!chart || !AddItemToTail(chart, chart->GetChartId())) return 0;
     if (chart->GetChartId() != ZOA_NO_ID && chart->GetChartId() >= GetNextItemId())
         SetNextItemId(chart->GetChartId() + 1);
+    return 1;
+}
+
+int ZOA_ChartList::AddChart(uint32_t mode, const char* title, const char* date, const char* time,
+                            const char* host, const char* name, ZOA_CatReport* categories,
+                            const char* modeDescription, uint32_t kind, const char* valueTitle) {
+    if (!categories) return 0;
+    std::unique_ptr<ZOA_ChartData> chart(new (std::nothrow) ZOA_ChartData());
+    std::vector<tagZOA_CLS_CATEGORY*> sorted;
+    try {
+        const ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>* table = categories->GetCatHash();
+        sorted.reserve(table->GetItemCount());
+        for (uint32_t b = 0; b < ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>::BucketCount; ++b)
+            if (const ZOA_List<tagZOA_CLS_CATEGORY*>* bucket = table->GetBucket(b))
+                for (const ZOA_ListItem<tagZOA_CLS_CATEGORY*>& item : *bucket)
+                    sorted.push_back(item.GetData());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    if (!chart) return 0;
+    const bool byFiles = kind == ZOA_CHART_KIND_FILES;
+    ZOA_SortCategories(sorted.data(), static_cast<uint32_t>(sorted.size()),
+                       byFiles ? ZOA_CAT_SORT_FILES : ZOA_CAT_SORT_SPACE);
+    chart->SetName(name ? name : title);
+    chart->SetTitle(title);
+    std::string footer = std::string(valueTitle ? valueTitle : "") + " - " +
+                         (modeDescription ? modeDescription : "") + " - " + (date ? date : "") + " " +
+                         (time ? time : "") + " - " + (host ? host : "");
+    chart->SetFooter(footer.c_str());
+    chart->SetClsMode(mode);
+    chart->SetChartMode(kind);
+    for (const tagZOA_CLS_CATEGORY* category : sorted)
+        if (!chart->AddValue(category->name, byFiles ? category->fileCount : category->space)) return 0;
+    if (!chart->BuildDisplayList(ZOA_CHART_MAX_DISPLAY, "Others")) return 0;
+    chart->SetChartId(GetNextItemId());
+    if (!AddChart(chart.get())) return 0;
+    chart.release();
     return 1;
 }
 

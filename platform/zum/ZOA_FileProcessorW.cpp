@@ -3,6 +3,8 @@
 #include "ZOA_FileProcessor.h"
 #include "ZOA_Report.h"
 
+#include <algorithm>
+
 ZOA_FileProcessorW::ZOA_FileProcessorW(ZOA_FileProcessor* processor, uint32_t workerId)
     : m_processor(processor), m_workerId(workerId) {}
 
@@ -30,26 +32,40 @@ bool ZOA_FileProcessorW::HandOn(ZOA_FileTask* task) {
 uint32_t ZOA_FileProcessorW::ThreadFunc() {
     m_status.store(ZOA_STATUS_RUNNING);
     ZOA_FastDataQueue<ZOA_FileTask*>* input = m_processor->GetInputQueue();
+    ZOA_FastDataQueue<ZOA_FileTask*>* output = m_processor->GetOutputQueue();
     ZOA_VirtualEvent* gate = m_processor->GetRunGate();
+    // A worker takes a few tasks at once and hands them on together: a wake-up of a sleeping
+    // thread costs far more than a small file, so one per task would leave the workers waiting on
+    // the owner and the owner on the workers. Its share keeps the other workers fed.
+    const uint32_t workers = m_processor->GetWorkerCount() ? m_processor->GetWorkerCount() : 1;
+    const uint32_t share = std::clamp<uint32_t>(32 / workers, 1, kWorkerBatch);
+    ZOA_FileTask* batch[kWorkerBatch];
     uint32_t result = ZOA_STATUS_COMPLETED;
     while (!Stopping()) {
         // A closed gate holds the worker between tasks; the short wait keeps a stop noticed.
         if (gate && gate->Wait(100) != ZOA_WAIT_SIGNALED) continue;
-        ZOA_FileTask* task = nullptr;
-        const uint32_t r = input->Pop(&task, 100);
-        if (r == ZOA_WAIT_TIMEOUT) continue;
-        if (r != ZOA_WAIT_SIGNALED || !task) {
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_FileProcessorW::ThreadFunc: the input queue failed");
-            result = ZOA_STATUS_ERROR;
-            break;
+        const uint32_t taken = input->PopMany(batch, share, 100);
+        if (taken == 0) continue;
+        uint32_t done = 0;
+        for (; done < taken; ++done) {
+            // A pause or a stop between two tasks of the batch is honoured as between batches.
+            while (gate && gate->Wait(100) != ZOA_WAIT_SIGNALED && !Stopping()) {
+            }
+            if (Stopping()) break;
+            ZOA_FileTask* task = batch[done];
+            task->SetWorkerId(m_workerId);
+            m_processor->GetFunction()(m_workerId, task, m_processor->GetStopEvent(),
+                                       m_processor->GetUserData());
+            m_processor->AddTask();
         }
-        task->SetWorkerId(m_workerId);
-        m_processor->GetFunction()(m_workerId, task, m_processor->GetStopEvent(), m_processor->GetUserData());
-        m_processor->AddTask();
-        if (!HandOn(task)) {
-            result = ZOA_STATUS_ERROR;
-            break;
-        }
+        // Every task taken goes on, processed or not, so the owner's count stays whole.
+        const uint32_t pushed = output->PushMany(batch, taken);
+        for (uint32_t i = pushed; i < taken; ++i)
+            if (!HandOn(batch[i])) {
+                result = ZOA_STATUS_ERROR;
+                break;
+            }
+        if (result != ZOA_STATUS_COMPLETED) break;
     }
     m_status.store(result);
     return 1;

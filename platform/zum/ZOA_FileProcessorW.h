@@ -24,6 +24,9 @@ private:
     bool Stopping() const;
     bool HandOn(ZOA_FileTask* task);
 
+    // The most tasks a worker takes from the input queue at once.
+    static constexpr uint32_t kWorkerBatch = 16;
+
     ZOA_FileProcessor* m_processor;
     uint32_t m_workerId;
     std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};

@@ -12,7 +12,7 @@ class ZOA_ConfigObj;
 class ZOA_ProcessLog;
 class ZUM_Command;
 
-inline constexpr size_t ZUM_PROC_STATUS_TEXT = ZOA_SHORT_TEXT;
+inline constexpr size_t ZUM_PROC_STATUS_TEXT = ZOA_MAX_NAME;
 
 class ZUM_ProcManager {
 public:

@@ -1,6 +1,7 @@
 #include "DupReportInputs.h"
 #include "DupReportTestData.h"
 #include "ZOA_DupReport.h"
+#include "ZUM_Command.h"
 #include "ZOA_MemPool1.h"
 #include "ZOA_Report.h"
 #include "ZOA_System.h"
@@ -223,7 +224,11 @@ TEST(DupReport, HostFromInputs) {
     EXPECT_TRUE(report.IsCurrent());
     EXPECT_FALSE(report.IsLocal());
     EXPECT_EQ(std::string(report.GetInputSignature()).size(), 64u);
-    EXPECT_EQ(std::string(report.GetInputDescription()).substr(0, 16), "\\\\srv1\\a; \\\\srv2");
+    // The texts are the command's own, so a report and its command never disagree.
+    EXPECT_EQ(std::string(report.GetInputDescription()).substr(0, 16), "\\\\srv1\\a, \\\\srv2");
+    char commandText[260];
+    ASSERT_TRUE(ZUM_Command::BuildInputSignature(report.GetInputs(), commandText, sizeof commandText));
+    EXPECT_STREQ(report.GetInputSignature(), commandText);
 
     // The same inputs in another order give the same signature.
     ZOA_DupReport other(nullptr, nullptr, nullptr);

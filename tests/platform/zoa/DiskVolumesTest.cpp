@@ -2,6 +2,7 @@
 // this machine's own.
 #include "TestSupport.h"
 #include "ZOA_DiskVolumes.h"
+#include "ZOA_Text.h"
 
 #include <gtest/gtest.h>
 
@@ -131,3 +132,30 @@ TEST(DiskVolumes, ThisMachineListsItsRootWithFigures) {
 }
 
 } // namespace norv_voltest
+
+TEST(DiskVolumes, TheVolumeOfAPathIsItsLongestWholeMountPrefix) {
+    ZOA_List<tagZOA_DISK_VOLUME*> volumes;
+    for (const char* mount : {"/", "/data", "/data2", "/mnt/cifs"}) {
+        auto* volume = new tagZOA_DISK_VOLUME();
+        norv::CopyText(volume->path, mount);
+        volumes.AddItemToTail(volume, mount);
+    }
+    const struct {
+        const char* path;
+        const char* mount; // null: none
+    } cases[] = {
+        {"/data2/x", "/data2"},  {"/data", "/data"}, {"/data/", "/data"},
+        {"/datax/y", "/"},       {"/home", "/"},     {"/data/../mnt/cifs/a", "/mnt/cifs"},
+        {"relative/x", nullptr}, {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const tagZOA_DISK_VOLUME* volume = norv::FindVolumeOfPath(volumes, c.path);
+        if (!c.mount) {
+            EXPECT_EQ(volume, nullptr) << c.path;
+            continue;
+        }
+        ASSERT_NE(volume, nullptr) << c.path;
+        EXPECT_STREQ(volume->path, c.mount) << c.path;
+    }
+    ZOA_FreeDiskVolumeList(&volumes);
+}

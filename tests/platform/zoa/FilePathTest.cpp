@@ -185,3 +185,51 @@ TEST(FilePath, DiskRoots) {
     EXPECT_EQ(ZOA_IsDiskRoot(""), 0);
     EXPECT_EQ(ZOA_IsDiskRoot(nullptr), 0);
 }
+
+TEST(FilePath, TopDirectoryNames) {
+    const struct {
+        const char* path;
+        uint32_t levels;
+        const char* top; // null: 0
+    } cases[] = {
+        {"/home/user/docs", 1, "/"},
+        {"/home/user/docs", 2, "/home"},
+        {"/home/user/docs", 3, "/home/user"},
+        {"/home/user/docs", 9, "/home/user/docs"},
+        {"/home//user/", 3, "/home//user"},
+        {"/", 2, "/"},
+        {"//nas/data/photos/2024", 1, "//nas/data"},
+        {"//nas/data/photos/2024", 2, "//nas/data/photos"},
+        {"\\\\nas\\data\\photos", 2, "\\\\nas\\data\\photos"},
+        {"smb://nas/data/x/y", 2, "smb://nas/data/x"},
+        {"relative/dir/x", 2, "relative/dir"},
+        {"/home", 0, nullptr},
+        {"", 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        char top[ZOA_MAX_PATH] = "x";
+        EXPECT_EQ(ZOA_GetTopDirName(c.path, c.levels, top, sizeof top), c.top ? 1 : 0)
+            << c.path << " " << c.levels;
+        EXPECT_STREQ(top, c.top ? c.top : "") << c.path << " " << c.levels;
+    }
+    char small[4];
+    EXPECT_EQ(ZOA_GetTopDirName("/home/user", 2, small, sizeof small), 0);
+    EXPECT_STREQ(small, "");
+    EXPECT_EQ(ZOA_GetTopDirName(nullptr, 2, small, sizeof small), 0);
+}
+
+TEST(FilePath, DiskNameOfAPath) {
+    char name[ZOA_MAX_PATH] = "x";
+    EXPECT_EQ(ZOA_GetDiskName("/", name, sizeof name), 1);
+    EXPECT_STREQ(name, "/");
+    norv::test::TempDir dir;
+    ASSERT_EQ(ZOA_GetDiskName(dir.path().c_str(), name, sizeof name), 1);
+    // The disk's mount point is a whole-component prefix of the path.
+    const std::string disk = name;
+    EXPECT_TRUE(disk == "/" ||
+                (dir.path().compare(0, disk.size(), disk) == 0 && dir.path()[disk.size()] == '/'))
+        << disk;
+    EXPECT_EQ(ZOA_GetDiskName("relative", name, sizeof name), 0);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(ZOA_GetDiskName(nullptr, name, sizeof name), 0);
+}

@@ -96,3 +96,30 @@ TEST(System, StopwatchAndSleep) {
     double second = counter.GetTime();
     EXPECT_GE(second, 5.0);
 }
+
+TEST(System, ExpandEnvStrings) {
+    setenv("NORV_TEST_HOME", "/home/ana", 1);
+    unsetenv("NORV_TEST_UNSET");
+    struct Case {
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%NORV_TEST_HOME%/music", "/home/ana/music"},
+        {"a%NORV_TEST_HOME%b%NORV_TEST_HOME%", "a/home/anab/home/ana"},
+        {"%NORV_TEST_UNSET%/x", "%NORV_TEST_UNSET%/x"}, // not set: kept as written
+        {"50%/%NORV_TEST_HOME%", "50%//home/ana"},      // a lone '%' before a variable
+        {"100%", "100%"},                               // no closing '%'
+        {"%%", "%%"},                                   // empty name
+        {"plain", "plain"},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        EXPECT_EQ(ZOA_ExpandEnvStrings(c.source, out, sizeof out), std::strlen(c.expected) + 1) << c.source;
+        EXPECT_STREQ(out, c.expected);
+    }
+    char small[8];
+    EXPECT_EQ(ZOA_ExpandEnvStrings("%NORV_TEST_HOME%", small, sizeof small), 0u);
+    EXPECT_STREQ(small, "");
+    unsetenv("NORV_TEST_HOME");
+}

@@ -1,0 +1,269 @@
+// The duplicate search engine: walks a search command's inputs and groups the files it finds by
+// size, then by a partial CRC, then by a content signature; a signature group of two or more
+// files is a duplicate set. At the end of a run the sets go into the engine's report.
+//
+// A run is a pipeline around a fixed pool of 64 file tasks and three task queues:
+//   - the file scanner takes free tasks, fills each with a file it found and queues it for the
+//     engine (output queue);
+//   - the engine's search thread (ThreadFunc/DoProcess) takes every task from the output queue,
+//     sorts the file into its size group, and either re-submits the task for a CRC or a signature
+//     (process queue) or releases it (free queue, or at once to a first file waiting in the
+//     pending-task queue);
+//   - the file processor's workers compute CRCs and signatures (ProcessTask) and queue the tasks
+//     back to the engine.
+// The first file of a size (or CRC) group costs nothing until a second one turns up; it is then
+// re-read through a pending task.
+//
+// Sound forms kept over the plain design:
+//   - a file reached twice (hard links, overlapping inputs, bind mounts) is never its own
+//     duplicate: every file that joins a signature group is compared by device and inode, as the
+//     scan saw them, with the files already in the group;
+//   - lookups of sizes, CRC records and signature records stay O(1) for groups of any size (an
+//     index beside the lists, whose order is the order the sets are built in);
+//   - the tasks are owned by the engine alone (the queues carry pointers) and freed once;
+//   - status and counters that other threads poll are atomics.
+//
+// Threads: the caller's thread runs construction, Init, StartProcess, Pause, Continue,
+// StopProcess and the accessors; the search thread owns the group tree, the path table, the pool
+// and the report while a run is on; workers only touch their task and the process log.
+#pragma once
+
+#include "DupGroupIndex.h"
+#include "ZOA_DupCommand.h"
+#include "ZOA_DupGroups.h"
+#include "ZOA_DupPendingTask.h"
+#include "ZOA_DupReport.h"
+#include "ZOA_Event.h"
+#include "ZOA_FastDataQueue.h"
+#include "ZOA_FileProcessor.h"
+#include "ZOA_FileScanner.h"
+#include "ZOA_IdHashTable.h"
+#include "ZOA_MemPool1.h"
+#include "ZOA_PerfCounter.h"
+#include "ZOA_ProcessLog.h"
+#include "ZOA_Queue.h"
+#include "ZOA_ThreadObj.h"
+#include "ZUM_PathHash.h"
+#include "ZUM_ProcManager.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class ZUM_Config;
+class ZUM_ConfigUser;
+
+// Called on the search thread each time a file joins a signature group of two or more files.
+typedef int (*ZOA_DupUpdateCallback)(tagZOA_DUP_SIGNATURE* signature, tagZOA_DUP_FILE* file, void* userData);
+
+// File tasks in flight.
+inline constexpr uint32_t ZOA_DUP_TASK_COUNT = 64;
+// Status rows of the engine.
+inline constexpr uint32_t ZOA_DUP_STATUS_ROWS = 9;
+
+class ZOA_DupManager : public ZUM_ProcManager, public ZOA_ThreadObj {
+public:
+    ZOA_DupManager(ZUM_Config* config, ZUM_ConfigUser* userConfig, ZOA_ConfigObj* params);
+    ~ZOA_DupManager() override;
+
+    // ---- Process manager ----
+    int StartProcess() override;
+    int Pause() override;
+    int Continue() override;
+    int StopProcess(int cancel) override;
+    int IsProgressReported() override { return 0; }
+    uint32_t GetProgress() override { return 0; }
+    uint32_t GetProcessStatus() override { return m_status.load(); }
+    // A copy of the status text, good until this thread asks again.
+    const char* GetStatusString() override;
+    int UpdateStatusString() override;
+    ZOA_ProcessLog* GetProcessLog() override { return &m_processLog; }
+    ZUM_Command* GetCommand() override { return &m_command; }
+    ZOA_ConfigObj* GetResults() override { return m_report.GetResults(); }
+    uint32_t GetTotalFiles() override { return m_counters.totalFiles.load(); }
+    uint64_t GetTotalSpace() override { return m_counters.totalSpace.load(); }
+    uint32_t GetStatusCount() override { return ZOA_DUP_STATUS_ROWS; }
+    int GetStatusInfo(uint32_t row, char* label, char* value) override;
+    int GetStatusValue(uint32_t row, char* value) override;
+    const char* GetStatusIcon(uint32_t row) override;
+    void Destroy() override { delete this; }
+
+    // ---- Thread ----
+    uint32_t ThreadFunc() override;
+    int DoProcess();
+
+    // ---- A run ----
+    // Prepares a run of the command (copied); 1 on success.
+    int Init(ZOA_DupCommand* command);
+    // The CRC and signature work of one task, on a processor worker thread.
+    int ProcessTask(uint32_t workerId, ZOA_FileTask* task, ZOA_VirtualEvent* stop);
+    void SetUpdateCallback(ZOA_DupUpdateCallback callback, void* userData) {
+        m_updateCallback = callback;
+        m_updateCallbackData = userData;
+    }
+    int ResetAll();
+    int ClearWorkingData();
+    int ClearAll();
+
+    // ---- Signature types ----
+    int SetSignatureType(uint32_t type);
+    int SetSignatureTypeName(const char* name);
+    uint32_t GetSignatureType() const { return m_signatureType; }
+    uint32_t GetSigType() const { return m_signatureType; }
+    uint32_t GetSigLength() const { return m_signatureLength; }
+
+    // ---- Group tree (search thread, or after the run) ----
+    int GetCrc(tagZOA_DUP_SIZE* size, uint32_t crc, tagZOA_DUP_CRC** out);
+    int GetSignature(tagZOA_DUP_CRC* crc, const uint8_t* signature, tagZOA_DUP_SIGNATURE** out);
+    int CalcDuplicates(tagZOA_DUP_SIZE* size, uint32_t* count, uint32_t* files);
+    // The full path of an engine file record into buffer[capacity]; 0 (reported) when its
+    // directory id is unknown or the path does not fit.
+    int BuildFullName(const tagZOA_DUP_FILE* file, char* buffer, uint32_t capacity);
+
+    // ---- Finishing ----
+    int BuildSetList(ZOA_Event* event);
+    int BuildSetList(tagZOA_DUP_SIZE* size, ZOA_List<tagZOA_DUP_SIGNATURE*>* list);
+    int BuildSetList(tagZOA_DUP_CRC* crc, ZOA_List<tagZOA_DUP_SIGNATURE*>* list);
+    int SortDupSetList(ZOA_List<tagZOA_DUP_SIGNATURE*>* list);
+    // The saving and e-mailing the command asks for at the end of a successful run; the reporter
+    // does that work, and this hook is where it plugs in. 1.
+    int FinishSearch();
+
+    // ---- Accessors ----
+    ZOA_DupReport* GetDupReport() { return &m_report; }
+    ZOA_DupCommand* GetDupCommand() { return &m_command; }
+    ZUM_PathHash* GetPathHash() { return &m_paths; }
+    ZOA_FileScanner* GetFileScanner() { return &m_scanner; }
+    ZOA_FileProcessor* GetFileProcessor() { return &m_processor; }
+    uint32_t GetDupFiles() const { return m_counters.dupFiles.load(); }
+    uint32_t GetDupSets() const { return m_counters.dupSets.load(); }
+    uint64_t GetDiskSpace() const { return m_counters.diskSpace.load(); }
+    uint32_t GetTotalDirs() const { return m_counters.totalDirs.load(); }
+    double GetFilesPerSec() const { return m_counters.filesPerSec.load(); }
+    // Milliseconds of search time.
+    uint64_t GetProcessTime() const { return m_counters.processTimeMs.load(); }
+    uint32_t GetMaxDupSet() const { return m_maxDupSet; }
+    void SetMaxDupSet(uint32_t count) { m_maxDupSet = count; }
+    int IsCanceled() const { return m_canceled.load(); }
+    void SetCanceled(int canceled) { m_canceled.store(canceled); }
+    int IsAborted() const { return m_aborted.load(); }
+    uint32_t GetAbortCode() const { return m_abortCode.load(); }
+    uint32_t GetSkippedFiles() const { return m_skippedFiles.load(); }
+    void SetSkippedFiles(uint32_t count) { m_skippedFiles.store(count); }
+    void AddSkippedFile() { m_skippedFiles.fetch_add(1); }
+    uint32_t GetDebugLevel() const { return m_debugLevel; }
+    void SetDebugLevel(uint32_t level) { m_debugLevel = level; }
+    uint32_t GetReadLength() const { return m_readLength; }
+    uint32_t GetCrcThreshold() const { return m_crcThreshold; }
+    uint32_t GetSessionId() const { return m_sessionId; }
+    // "Duplicates: N File(s), <wasted space>".
+    int BuildProgressString(char* buffer, uint32_t size);
+
+private:
+    // The counters progress pollers read while the search thread writes them.
+    struct RunCounters {
+        std::atomic<uint32_t> totalDirs{0};
+        std::atomic<uint32_t> totalFiles{0};
+        std::atomic<uint64_t> totalSpace{0};
+        std::atomic<uint32_t> dupSets{0};
+        std::atomic<uint32_t> dupFiles{0};
+        std::atomic<uint64_t> diskSpace{0};
+        std::atomic<uint64_t> processTimeMs{0};
+        std::atomic<double> filesPerSec{0};
+        void Clear();
+    };
+
+    // Set-up.
+    int InitParamsInput();
+    int InitExcludeDirs();
+    int AllocTasks();
+    // Starts the workers, then the scanner; 0 when either does not start.
+    int StartPipeline();
+    void ReleaseTasks();
+    void ClearQueues();
+    void SetStatusText(const char* text);
+
+    // The loop (search thread).
+    int HandleTask(ZOA_FileTask* task);
+    int HandleScanTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* size);
+    int HandleCrcTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* size);
+    int HandleSigTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* size);
+    int HandleCrcSigTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* size);
+    tagZOA_DUP_SIZE* GetSize(uint64_t size);
+    // Null when the record cannot be made; *dropped tells a file that was logged and left out.
+    tagZOA_DUP_FILE* CreateDupFile(ZOA_FileTask* task, bool* dropped);
+    tagZOA_DUP_CRC* FindOrAddCrc(tagZOA_DUP_SIZE* size, uint32_t crc);
+    int AddSignature(tagZOA_DUP_CRC* crc, tagZOA_DUP_SIZE* size, const uint8_t* signature,
+                     tagZOA_DUP_FILE* file);
+    void CountOwner(tagZOA_DUP_FILE* file, uint64_t size);
+    int SubmitTask(ZOA_FileTask* task, tagZOA_DUP_FILE* file, uint32_t type);
+    int AddPendingTask(tagZOA_DUP_FILE* file, uint32_t type, uint32_t crc, uint64_t size);
+    int ReleaseTask(ZOA_FileTask* task);
+    void FlushProcessQueue();
+    bool IsRunOver();
+    void UpdateTime(bool final);
+    void LogPathFailure(const tagZOA_DUP_FILE* file);
+    template <class T> T* PoolAlloc();
+    tagZOA_DUP_NODE* AppendNode(tagZOA_DUP_NODE** head, tagZOA_DUP_NODE** tail, void* value);
+
+    // Counters: the report's fields and their atomic mirrors, written together.
+    void AddTotalFile(uint64_t space);
+    void AddDupSet();
+    void AddDupFile(uint64_t size);
+
+    ZUM_Config* m_config;
+    ZUM_ConfigUser* m_userConfig;
+    ZOA_ConfigObj* m_params;
+    std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};
+    std::atomic<int> m_stopping{0};
+    uint32_t m_readLength = 1024;
+    uint32_t m_crcThreshold = 1024;
+    uint32_t m_sessionId = 0;
+    ZOA_Event m_runGate{1, 1};
+    int m_showUsers = 0;
+    ZOA_DupCommand m_command;
+    std::atomic<int> m_canceled{0};
+    std::atomic<int> m_aborted{0};
+    std::atomic<uint32_t> m_abortCode{ZOA_NO_ID};
+    uint32_t m_signatureType = 0;
+    uint32_t m_signatureLength = 32;
+    uint32_t m_maxDupSet = 1000;
+    uint32_t m_debugLevel = 0;
+    uint32_t m_submittedTasks = 0;
+    uint32_t m_completedTasks = 0;
+    std::atomic<uint32_t> m_skippedFiles{0};
+    ZOA_Queue<ZOA_DupPendingTask*> m_pendingTasks;
+    ZOA_FastDataQueue<ZOA_FileTask*> m_freeQueue{ZOA_DUP_TASK_COUNT};
+    ZOA_FastDataQueue<ZOA_FileTask*> m_processQueue{ZOA_DUP_TASK_COUNT};
+    ZOA_FastDataQueue<ZOA_FileTask*> m_outputQueue{ZOA_DUP_TASK_COUNT};
+    ZOA_IdHashTable<tagZOA_DUP_SIZE*> m_sizes;
+    ZOA_ProcessLog m_processLog;
+    ZOA_FileScanner m_scanner;
+    ZOA_FileProcessor m_processor;
+    ZUM_PathHash m_paths;
+    std::unique_ptr<ZOA_MemPool1> m_pool;
+    ZOA_SearchRuleList* m_rules = nullptr;
+    ZOA_DupReport m_report;
+    ZOA_DupUpdateCallback m_updateCallback = nullptr;
+    void* m_updateCallbackData = nullptr;
+
+    mutable std::mutex m_statusLock;
+    std::string m_statusText{"Idle"};
+    RunCounters m_counters;
+
+    // The tasks, owned here; the queues only carry them.
+    std::vector<std::unique_ptr<ZOA_FileTask>> m_tasks;
+    // Tasks re-submitted during one pass, handed to the workers together.
+    std::vector<ZOA_FileTask*> m_toProcess;
+    std::vector<ZOA_FileTask*> m_toFree;
+    norv::DupGroupIndex m_index;
+    ZOA_PerfCounter m_stopwatch;
+    uint32_t m_lastDirId = ZOA_NO_ID;
+    std::string m_lastDir;
+    // Owner names by user id (show-users runs).
+    std::unordered_map<uint32_t, std::string> m_ownerNames;
+    uint32_t m_blockDelay = 0;
+};

@@ -1,0 +1,148 @@
+// The end of a run: stopping the threads, turning the signature groups into the report's
+// duplicate sets (heaviest first, up to the maximum), and the final status.
+#include "ZOA_DupManager.h"
+
+#include "ZOA_CrashLog.h"
+#include "ZOA_Report.h"
+#include "ZOA_System.h"
+#include "ZUM_ConfigUser.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <utility>
+
+int ZOA_DupManager::StopProcess(int cancel) {
+    m_stopping.store(1);
+    m_runGate.Set();
+    Unlock("ZOA_DupManager::StopProcess");
+    m_scanner.StopAll();
+    m_processor.StopAll();
+    ClearQueues();
+
+    m_report.UpdateResults(&m_command);
+    // The sets carry signatures of the type the run used, which a parameter may have changed.
+    m_report.SetSignatureType(m_signatureType);
+    BuildSetList(nullptr);
+    m_report.UpdateSelectedCounters();
+    ClearWorkingData();
+
+    if (cancel) {
+        m_status.store(ZOA_STATUS_CANCELED);
+        SetStatusText("Operation Canceled");
+    } else if (m_aborted.load()) {
+        char reason[ZOA_MAX_NAME];
+        ZOA_GetErrorDescr(m_abortCode.load(), reason, sizeof reason);
+        m_status.store(ZOA_STATUS_ABORTED);
+        SetStatusText((std::string(reason) + ", Operation Aborted").c_str());
+    } else if (m_processLog.GetErrorCount() > 0) {
+        m_status.store(ZOA_STATUS_COMPLETED_ERRORS);
+        SetStatusText("Operation Completed With Errors");
+    } else {
+        m_status.store(ZOA_STATUS_COMPLETED);
+        SetStatusText("Operation Successfully Completed");
+    }
+    if (!cancel && !m_aborted.load()) FinishSearch();
+    if (m_userConfig) {
+        std::lock_guard<std::mutex> lock(m_statusLock);
+        m_userConfig->GetCrashLog()->AddMessage(0, "%-20s %s", "--- Stop Operation:", m_statusText.c_str());
+    }
+    m_stopping.store(0);
+    return 1;
+}
+
+int ZOA_DupManager::FinishSearch() {
+    // Saving the report and e-mailing it as the command asks belong to the reporter; until it is
+    // wired in, a run keeps its report in memory only.
+    return 1;
+}
+
+int ZOA_DupManager::BuildSetList(tagZOA_DUP_CRC* crc, ZOA_List<tagZOA_DUP_SIGNATURE*>* list) {
+    for (const tagZOA_DUP_NODE* node = crc->sigHead; node; node = node->next) {
+        auto* record = static_cast<tagZOA_DUP_SIGNATURE*>(node->value);
+        if (record->fileCount >= 2 && !list->AddItemToTail(record)) return 0;
+    }
+    return 1;
+}
+
+int ZOA_DupManager::BuildSetList(tagZOA_DUP_SIZE* size, ZOA_List<tagZOA_DUP_SIGNATURE*>* list) {
+    for (const tagZOA_DUP_NODE* node = size->crcHead; node; node = node->next)
+        if (!BuildSetList(static_cast<tagZOA_DUP_CRC*>(node->value), list)) return 0;
+    return 1;
+}
+
+int ZOA_DupManager::SortDupSetList(ZOA_List<tagZOA_DUP_SIGNATURE*>* list) {
+    const uint32_t count = list->Count();
+    if (count < 2) return 1;
+    std::vector<std::pair<tagZOA_DUP_SIGNATURE*, uint64_t>> weights;
+    try {
+        weights.reserve(count);
+    } catch (const std::bad_alloc&) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot alloc %ld bytes of memory",
+                   static_cast<long>(count * sizeof(weights[0])));
+        return 0;
+    }
+    for (ZOA_ListItem<tagZOA_DUP_SIGNATURE*>& item : *list) {
+        tagZOA_DUP_SIGNATURE* record = item.GetData();
+        weights.emplace_back(record, static_cast<uint64_t>(record->fileCount) * record->sizeRecord->size);
+    }
+    list->Clear();
+    const size_t keep = std::min<size_t>(weights.size(), std::max<uint32_t>(m_maxDupSet, 1));
+    auto heavier = [](const auto& a, const auto& b) { return a.second > b.second; };
+    std::partial_sort(weights.begin(), weights.begin() + static_cast<std::ptrdiff_t>(keep), weights.end(),
+                      heavier);
+    for (size_t i = 0; i < keep; ++i)
+        if (!list->AddItemToTail(weights[i].first)) return 0;
+    return 1;
+}
+
+int ZOA_DupManager::BuildSetList(ZOA_Event* event) {
+    ZOA_List<tagZOA_DUP_SIGNATURE*> list;
+    for (uint32_t b = 0; b < ZOA_IdHashTable<tagZOA_DUP_SIZE*>::BucketCount; ++b) {
+        const ZOA_List<tagZOA_DUP_SIZE*>* bucket = m_sizes.GetBucket(b);
+        if (!bucket) continue;
+        for (const ZOA_ListItem<tagZOA_DUP_SIZE*>& item : *bucket)
+            if (!BuildSetList(item.GetData(), &list)) return 0;
+    }
+    if (!SortDupSetList(&list)) return 0;
+
+    static const char digits[] = "0123456789ABCDEF";
+    std::string signature;
+    // Directory ids of the engine's path table, as ids of the report's.
+    std::unordered_map<uint32_t, uint32_t> reportDirIds;
+    ZUM_PathHash* reportPaths = m_report.GetPathHash();
+    for (ZOA_ListItem<tagZOA_DUP_SIGNATURE*>& item : list) {
+        tagZOA_DUP_SIGNATURE* record = item.GetData();
+        const uint64_t fileSize = record->sizeRecord->size;
+        ZOA_DupSet* set = nullptr;
+        if (!m_report.AddSet(&set)) return 0;
+        signature.clear();
+        for (uint32_t i = 0; i < m_signatureLength; ++i) {
+            signature += digits[record->signature[i] >> 4];
+            signature += digits[record->signature[i] & 0xF];
+        }
+        set->SetSignature(signature.c_str());
+        set->SetDiskSpace(static_cast<uint64_t>(record->fileCount) * fileSize);
+        set->SetFileSize(fileSize);
+        for (const tagZOA_DUP_NODE* node = record->fileHead; node; node = node->next) {
+            const auto* source = static_cast<const tagZOA_DUP_FILE*>(node->value);
+            ZOA_DupFile* file = nullptr;
+            if (!set->AddFile(ZOA_NO_ID, &file)) return 0;
+            file->SetUserId(source->ownerId);
+            auto known = reportDirIds.find(source->dirId);
+            if (known == reportDirIds.end())
+                known = reportDirIds
+                            .emplace(source->dirId, reportPaths->GetPathId(m_paths.GetPath(source->dirId)))
+                            .first;
+            file->SetDirId(known->second);
+            file->SetName(source->name);
+            file->SetCreationDate(source->creationTime);
+            file->SetModificationDate(source->modificationTime);
+            file->SetAccessDate(source->accessTime);
+            file->SetFileSize(fileSize);
+            file->SetAttributes(source->attributes);
+        }
+        if (!set->Init(&m_command, event)) return 0;
+    }
+    return 1;
+}

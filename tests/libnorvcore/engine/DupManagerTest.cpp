@@ -1,0 +1,451 @@
+#include "ZOA_ConfigObj.h"
+#include "ZOA_DupConfigUser.h"
+#include "ZOA_DupManager.h"
+#include "ZOA_Format.h"
+#include "ZOA_ProcessOp.h"
+#include "ZOA_Report.h"
+#include "ZOA_SignatureType.h"
+#include "ZUM_Config.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using norv::test::MakeDirs;
+using norv::test::TempDir;
+using norv::test::WriteFile;
+
+// One engine with the configuration it needs, run to its end on a list of directories.
+struct DupEngineRun {
+    ZUM_Config config;
+    ZOA_ConfigObj params{"Params"};
+    ZOA_DupConfigUser user{&config, &params};
+    ZOA_DupCommand command{&user};
+    ZOA_DupManager* engine = nullptr;
+    int callbacks = 0;
+
+    explicit DupEngineRun(const std::vector<std::string>& inputs, uint32_t streams = 2) {
+        command.SetName("engine test");
+        command.SetStreamCount(streams);
+        for (const std::string& input : inputs)
+            command.AddInput(ZUM_INPUT_DIRECTORY, input.c_str());
+    }
+    ~DupEngineRun() {
+        if (engine) engine->Destroy();
+    }
+
+    static int CountCallback(tagZOA_DUP_SIGNATURE*, tagZOA_DUP_FILE*, void* self) {
+        ++static_cast<DupEngineRun*>(self)->callbacks;
+        return 1;
+    }
+
+    bool Init() {
+        engine = new ZOA_DupManager(&config, &user, &params);
+        engine->SetUpdateCallback(&CountCallback, this);
+        return engine->IsValid() && engine->Init(&command);
+    }
+
+    // Init, start, wait for the search thread, StopProcess(0); the final status.
+    uint32_t Run() {
+        if (!Init() || !engine->StartProcess()) return ZOA_NO_ID;
+        engine->Wait(ZOA_INFINITE);
+        engine->StopProcess(0);
+        return engine->GetProcessStatus();
+    }
+
+    // The report's sets as sorted path lists, the sets sorted too.
+    std::vector<std::vector<std::string>> Sets() {
+        std::vector<std::vector<std::string>> sets;
+        ZOA_DupReport* report = engine->GetDupReport();
+        char path[ZOA_MAX_PATH];
+        for (ZOA_ListItem<ZOA_DupSet*>& item : *report->GetSetList()) {
+            std::vector<std::string> files;
+            for (ZOA_ListItem<ZOA_DupFile*>& f : *item.GetData()->GetFileList()) {
+                EXPECT_TRUE(report->GetPathHash()->BuildFullName(f.GetData()->GetDirId(),
+                                                                 f.GetData()->GetName(), path, sizeof path));
+                files.push_back(path);
+            }
+            std::sort(files.begin(), files.end());
+            sets.push_back(files);
+        }
+        std::sort(sets.begin(), sets.end());
+        return sets;
+    }
+};
+
+std::string dupTestBytes(size_t size, char fill, char first = 0, char last = 0) {
+    std::string bytes(size, fill);
+    if (first) bytes.front() = first;
+    if (last) bytes.back() = last;
+    return bytes;
+}
+
+TEST(DupManager, GroupsOnlyEqualContent) {
+    TempDir dir;
+    const std::string root = dir.path();
+    const std::string big = dupTestBytes(5000, 'a'); // above the CRC threshold: CRC, then signature
+    MakeDirs(root + "/d1/d2");
+    WriteFile(root + "/one", big);
+    WriteFile(root + "/d1/two", big);
+    WriteFile(root + "/d1/d2/three", big);
+    // Same size, other first bytes: different CRCs, no signature, no set.
+    WriteFile(root + "/head", dupTestBytes(5000, 'a', 'x'));
+    // Same first kilobytes, other tail: same CRC, different signatures, no set.
+    WriteFile(root + "/tail", dupTestBytes(5000, 'a', 0, 'x'));
+    // Small files take the one-pass CRC and signature.
+    WriteFile(root + "/small1", "same small");
+    WriteFile(root + "/d1/small2", "same small");
+    WriteFile(root + "/small3", "diff small");
+    // Empty files and symbolic links are counted, never grouped.
+    WriteFile(root + "/empty1", "");
+    WriteFile(root + "/d1/empty2", "");
+    ASSERT_EQ(symlink((root + "/one").c_str(), (root + "/link1").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/one").c_str(), (root + "/d1/link2").c_str()), 0);
+
+    DupEngineRun run({root});
+    ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+    EXPECT_EQ(run.Sets(), (std::vector<std::vector<std::string>>{
+                              {root + "/d1/d2/three", root + "/d1/two", root + "/one"},
+                              {root + "/d1/small2", root + "/small1"},
+                          }));
+    ZOA_DupManager* engine = run.engine;
+    EXPECT_EQ(engine->GetTotalFiles(), 12u);
+    EXPECT_EQ(engine->GetDupSets(), 2u);
+    EXPECT_EQ(engine->GetDupFiles(), 3u); // two of three copies, one of two
+    EXPECT_EQ(engine->GetDiskSpace(), 2u * 5000u + 10u);
+    EXPECT_EQ(run.callbacks, 3);
+    EXPECT_EQ(engine->GetStatusString(), std::string("Operation Successfully Completed"));
+
+    // The heaviest set is first; each set's signature is the run's type in upper-case hex.
+    ZOA_DupSet* first = engine->GetDupReport()->GetSetList()->GetHead()->GetData();
+    EXPECT_EQ(first->GetFileSize(), 5000u);
+    EXPECT_EQ(first->GetDiskSpace(), 15000u);
+    EXPECT_EQ(std::string(first->GetSignature()).size(), 64u);
+}
+
+TEST(DupManager, OneFileReachedTwiceIsNeverItsOwnDuplicate) {
+    TempDir dir;
+    const std::string root = dir.path();
+    const std::string content = dupTestBytes(3000, 'q');
+    MakeDirs(root + "/top/sub");
+    WriteFile(root + "/top/sub/a", content);
+    ASSERT_EQ(link((root + "/top/sub/a").c_str(), (root + "/top/sub/a_link").c_str()), 0);
+    WriteFile(root + "/top/b", content);
+    WriteFile(root + "/top/sub/small", "abc");
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> inputs;
+    };
+    const std::vector<Case> cases = {
+        {"one tree", {root + "/top"}},
+        {"the same directory twice", {root + "/top", root + "/top"}},
+        {"a directory with its parent", {root + "/top/sub", root + "/top"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DupEngineRun run(c.inputs);
+        ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+        const auto sets = run.Sets();
+        ASSERT_EQ(sets.size(), 1u);
+        // a and its hard link are one file: the set holds b and one of the two names.
+        ASSERT_EQ(sets[0].size(), 2u);
+        EXPECT_EQ(sets[0][0], root + "/top/b");
+        EXPECT_EQ(run.engine->GetDupFiles(), 1u);
+        EXPECT_EQ(run.engine->GetDiskSpace(), 3000u);
+        EXPECT_EQ(run.callbacks, 1);
+    }
+}
+
+TEST(DupManager, SizesFourGibApartShareABucketNotAGroup) {
+    TempDir dir;
+    const std::string root = dir.path();
+    WriteFile(root + "/small", "0123456789");
+    {
+        // A sparse file of 4 GiB + 10 bytes: nothing of it is read unless it finds a partner.
+        const int fd = open((root + "/sparse").c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, (1ll << 32) + 10), 0);
+        close(fd);
+    }
+    DupEngineRun run({root});
+    ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+    EXPECT_TRUE(run.Sets().empty());
+    EXPECT_EQ(run.engine->GetTotalFiles(), 2u);
+    EXPECT_EQ(run.engine->GetTotalSpace(), (1ull << 32) + 20);
+}
+
+TEST(DupManager, MaxDupSetKeepsTheHeaviestSets) {
+    TempDir dir;
+    const std::string root = dir.path();
+    // Weights: 2 x 150 = 300, 3 x 100 = 300, 2 x 40 = 80, 2 x 500 = 1000.
+    for (int i = 0; i < 2; ++i)
+        WriteFile(root + "/a" + std::to_string(i), dupTestBytes(150, 'a'));
+    for (int i = 0; i < 3; ++i)
+        WriteFile(root + "/b" + std::to_string(i), dupTestBytes(100, 'b'));
+    for (int i = 0; i < 2; ++i)
+        WriteFile(root + "/c" + std::to_string(i), dupTestBytes(40, 'c'));
+    for (int i = 0; i < 2; ++i)
+        WriteFile(root + "/d" + std::to_string(i), dupTestBytes(500, 'd'));
+
+    struct Case {
+        uint32_t max;
+        std::vector<uint64_t> sizes; // file sizes of the sets kept, in report order
+    };
+    for (const Case& c :
+         std::vector<Case>{{0, {500}}, {1, {500}}, {4, {500, 0, 0, 40}}, {100, {500, 0, 0, 40}}}) {
+        SCOPED_TRACE(c.max);
+        DupEngineRun run({root});
+        run.params.AddField("max_dup_set", c.max);
+        ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+        std::vector<uint64_t> sizes;
+        for (ZOA_ListItem<ZOA_DupSet*>& item : *run.engine->GetDupReport()->GetSetList())
+            sizes.push_back(item.GetData()->GetFileSize());
+        ASSERT_EQ(sizes.size(), c.sizes.size());
+        for (size_t i = 0; i < sizes.size(); ++i)
+            if (c.sizes[i]) {
+                EXPECT_EQ(sizes[i], c.sizes[i]) << i;
+            }
+        if (sizes.size() == 4) {
+            // The two sets of equal weight sit between, in either order.
+            EXPECT_EQ(std::min(sizes[1], sizes[2]), 100u);
+            EXPECT_EQ(std::max(sizes[1], sizes[2]), 150u);
+        }
+        // Counters cover every set found, not only those kept.
+        EXPECT_EQ(run.engine->GetDupSets(), 4u);
+    }
+}
+
+TEST(DupManager, EachSignatureTypeGivesItsLength) {
+    TempDir dir;
+    const std::string root = dir.path();
+    WriteFile(root + "/small1", "content");
+    WriteFile(root + "/small2", "content");
+    WriteFile(root + "/large1", dupTestBytes(4000, 'z'));
+    WriteFile(root + "/large2", dupTestBytes(4000, 'z'));
+    for (const norv::SignatureTypeInfo& type : norv::SignatureTypes()) {
+        SCOPED_TRACE(type.name);
+        DupEngineRun run({root});
+        run.params.AddField("signature_type", type.name);
+        ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+        EXPECT_EQ(run.engine->GetSigType(), type.id);
+        ASSERT_EQ(run.engine->GetDupReport()->GetSetList()->Count(), 2u);
+        for (ZOA_ListItem<ZOA_DupSet*>& item : *run.engine->GetDupReport()->GetSetList()) {
+            const std::string signature = item.GetData()->GetSignature();
+            EXPECT_EQ(signature.size(), 2u * type.length);
+            EXPECT_EQ(signature.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+        }
+    }
+}
+
+TEST(DupManager, SignatureTypeSetters) {
+    ZUM_Config config;
+    ZOA_DupConfigUser user(&config, nullptr);
+    ZOA_DupManager* engine = new ZOA_DupManager(&config, &user, nullptr);
+    norv::ReportCapture capture;
+    EXPECT_TRUE(engine->SetSignatureTypeName("BLAKE2B"));
+    EXPECT_EQ(engine->GetSigType(), 6u);
+    EXPECT_EQ(engine->GetSigLength(), 64u);
+    EXPECT_FALSE(engine->SetSignatureTypeName("sha256"));
+    EXPECT_EQ(capture.Count(), 0u);
+    for (uint32_t bad : {3u, 4u, 8u}) {
+        EXPECT_FALSE(engine->SetSignatureType(bad));
+        EXPECT_TRUE(capture.Contains("Invalid signature type - " + std::to_string(bad)));
+    }
+    EXPECT_EQ(engine->GetSigType(), 6u);
+    EXPECT_TRUE(engine->SetSignatureType(ZOA_SIGNATURE_MD5));
+    EXPECT_EQ(engine->GetSigLength(), 16u);
+    engine->Destroy();
+}
+
+TEST(DupManager, InitErrors) {
+    TempDir dir;
+    const std::string root = dir.path();
+    {
+        DupEngineRun run({});
+        norv::ReportCapture capture;
+        EXPECT_FALSE(run.Init());
+        EXPECT_TRUE(capture.Contains("engine test - cannot start command, no input directories specified."));
+    }
+    {
+        DupEngineRun run({root});
+        run.params.AddField("signature_type", "CRC64");
+        norv::ReportCapture capture;
+        EXPECT_FALSE(run.Init());
+        EXPECT_TRUE(capture.Contains("Invalid signature type - CRC64"));
+    }
+    {
+        DupEngineRun run({root, root + "/missing"});
+        norv::ReportCapture capture;
+        EXPECT_FALSE(run.Init());
+        EXPECT_TRUE(capture.Contains("Directory does not exist - " + root + "/missing"));
+        ZOA_List<ZOA_ProcessOp*>* log = run.engine->GetProcessLog()->GetOperationList();
+        ASSERT_EQ(log->Count(), 1u);
+        EXPECT_EQ(run.engine->GetProcessLog()->GetErrorCount(), 1u);
+    }
+    {
+        // After a failed Init the same engine runs the next command.
+        DupEngineRun run({root});
+        ASSERT_TRUE(run.Init());
+        ASSERT_TRUE(run.engine->Init(&run.command));
+        ASSERT_TRUE(run.engine->StartProcess());
+        run.engine->Wait(ZOA_INFINITE);
+        run.engine->StopProcess(0);
+        EXPECT_EQ(run.engine->GetProcessStatus(), ZOA_STATUS_COMPLETED);
+    }
+}
+
+TEST(DupManager, PauseHoldsTheRunAndStopEndsItCanceled) {
+    TempDir dir;
+    const std::string root = dir.path();
+    // More files than tasks, so the pipeline cannot drain while paused.
+    for (int i = 0; i < 300; ++i)
+        WriteFile(root + "/f" + std::to_string(i), "same content " + std::to_string(i % 3));
+
+    {
+        DupEngineRun run({root});
+        ASSERT_TRUE(run.Init());
+        ASSERT_TRUE(run.engine->Pause());
+        ASSERT_TRUE(run.engine->StartProcess());
+        EXPECT_EQ(run.engine->GetStatusString(), std::string("Scanning In Progress, Please Wait ..."));
+        run.engine->Pause();
+        EXPECT_EQ(run.engine->GetStatusString(), std::string("Paused, Press 'Continue' To Resume ..."));
+        // Paused, the run does not end by itself.
+        EXPECT_EQ(run.engine->Wait(300), ZOA_WAIT_TIMEOUT);
+        EXPECT_EQ(run.engine->GetProcessStatus(), ZOA_STATUS_RUNNING);
+        EXPECT_LE(run.engine->GetTotalFiles(), ZOA_DUP_TASK_COUNT);
+        ASSERT_TRUE(run.engine->StopProcess(1));
+        EXPECT_EQ(run.engine->GetProcessStatus(), ZOA_STATUS_CANCELED);
+        EXPECT_EQ(run.engine->GetStatusString(), std::string("Operation Canceled"));
+    }
+    {
+        // Continue lets the same kind of run finish whole.
+        DupEngineRun run({root});
+        ASSERT_TRUE(run.Init());
+        run.engine->Pause();
+        ASSERT_TRUE(run.engine->StartProcess());
+        run.engine->Pause();
+        EXPECT_EQ(run.engine->Wait(100), ZOA_WAIT_TIMEOUT);
+        run.engine->Continue();
+        ASSERT_EQ(run.engine->Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+        run.engine->StopProcess(0);
+        EXPECT_EQ(run.engine->GetProcessStatus(), ZOA_STATUS_COMPLETED);
+        EXPECT_EQ(run.engine->GetTotalFiles(), 300u);
+        EXPECT_EQ(run.Sets().size(), 3u);
+        EXPECT_EQ(run.engine->GetDupFiles(), 297u);
+    }
+}
+
+// Drops the read-everything capabilities of this thread (and so of the threads it starts) while
+// alive, so that a root test run meets a file it cannot read.
+class DupTestNoReadOverride {
+public:
+    DupTestNoReadOverride() {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0) return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~DupTestNoReadOverride() {
+        if (m_dropped) syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_dropped = false;
+};
+
+TEST(DupManager, UnreadableFileEndsWithErrors) {
+    TempDir dir;
+    const std::string root = dir.path();
+    WriteFile(root + "/a", "twin");
+    WriteFile(root + "/b", "twin");
+    WriteFile(root + "/locked", "twin");
+    ASSERT_EQ(chmod((root + "/locked").c_str(), 0), 0);
+    DupTestNoReadOverride noOverride;
+    const int probe = open((root + "/locked").c_str(), O_RDONLY);
+    if (probe >= 0) {
+        close(probe);
+        GTEST_SKIP() << "this process reads files without read permission";
+    }
+    DupEngineRun run({root});
+    ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED_ERRORS);
+    EXPECT_EQ(run.engine->GetStatusString(), std::string("Operation Completed With Errors"));
+    EXPECT_EQ(run.Sets(), (std::vector<std::vector<std::string>>{{root + "/a", root + "/b"}}));
+    EXPECT_EQ(run.engine->GetProcessLog()->GetErrorCount(), 1u);
+    char value[ZOA_MAX_NAME];
+    ASSERT_TRUE(run.engine->GetStatusValue(8, value));
+    EXPECT_STREQ(value, "1");
+}
+
+TEST(DupManager, StatusRows) {
+    TempDir dir;
+    const std::string root = dir.path();
+    MakeDirs(root + "/sub");
+    WriteFile(root + "/a", dupTestBytes(2048, 'k'));
+    WriteFile(root + "/sub/b", dupTestBytes(2048, 'k'));
+    WriteFile(root + "/c", "x");
+    DupEngineRun run({root});
+    ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+    ZOA_DupManager* engine = run.engine;
+
+    struct Row {
+        const char* label;
+        const char* icon;
+    };
+    const Row rows[] = {
+        {"Total Dirs", "folder_16px.png"},     {"Total Files", "file_attr_16px.png"},
+        {"Total Space", "hard_disk_16px.png"}, {"Dup Sets", "dup_files_16px.png"},
+        {"Dup Files", "dup_files_16px.png"},   {"Disk Space", "norvwin_16px.png"},
+        {"Process Time", "time_16px.png"},     {"Performance", "performance_16px.png"},
+        {"Errors", "file_action_16px.png"},    {"NA", "ask_16px.png"},
+    };
+    ASSERT_EQ(engine->GetStatusCount(), 9u);
+    char formatted[ZOA_MAX_NAME];
+    const std::string values[] = {"2", "3", ZOA_FormatSize(4097, formatted, sizeof formatted),
+                                  "1", "1", ZOA_FormatSize(2048, formatted, sizeof formatted)};
+    for (uint32_t row = 0; row < 10; ++row) {
+        SCOPED_TRACE(row);
+        char label[ZOA_MAX_NAME] = {};
+        char value[ZOA_MAX_NAME] = {};
+        EXPECT_EQ(engine->GetStatusInfo(row, label, value), row < 9 ? 1 : 0);
+        EXPECT_STREQ(label, rows[row].label);
+        EXPECT_STREQ(engine->GetStatusIcon(row), rows[row].icon);
+        EXPECT_EQ(engine->GetStatusValue(row, value), row < 9 ? 1 : 0);
+        std::string expected = row < 6 ? values[row] : row == 8 ? "0" : row == 9 ? "NA" : "";
+        if (row == 7) {
+            EXPECT_NE(std::string(value).find(" Files/Sec"), std::string::npos);
+        } else if (row != 6) {
+            EXPECT_EQ(std::string(value), expected);
+        }
+    }
+
+    char text[ZOA_MAX_NAME];
+    ASSERT_TRUE(engine->BuildProgressString(text, sizeof text));
+    EXPECT_EQ(std::string(text), std::string("Duplicates: 1 File, ") + values[5]);
+    ASSERT_TRUE(engine->UpdateStatusString());
+    EXPECT_EQ(std::string(engine->GetStatusString()), std::string("Files: 3, Duplicates: 1, ") + values[5]);
+    EXPECT_EQ(engine->IsProgressReported(), 0);
+    EXPECT_EQ(engine->GetProgress(), 0u);
+
+    // The report's header comes from the command.
+    ZOA_DupReport* report = engine->GetDupReport();
+    EXPECT_STREQ(report->GetCommandName(), "engine test");
+    EXPECT_EQ(report->GetInputs()->Count(), 1u);
+    EXPECT_EQ(std::string(report->GetInputDescription()), root);
+}
+
+} // namespace
