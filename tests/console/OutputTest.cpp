@@ -35,15 +35,18 @@ protected:
 struct FormatCase {
     const char* option;
     const char* file;
-    const char* start; // how the file begins
+    const char* start;  // how the file begins
+    const char* reader; // command that prints the file's text (@: the file); null: the file is text
 };
 
 TEST_F(NorvaleOutputs, EveryFileFormatIsWrittenAndReplacesTheSetListing) {
     const FormatCase cases[] = {
-        {"-save_html_report", "r.html", "<!DOCTYPE HTML"},
-        {"-save_text_report", "r.txt", "GENERATOR: "},
-        {"-save_csv_report", "r.csv", "GENERATOR: "},
-        {"-save_xml_report", "r.xml", "<?xml "},
+        {"-save_html_report", "r.html", "<!DOCTYPE HTML", nullptr},
+        {"-save_text_report", "r.txt", "GENERATOR: ", nullptr},
+        {"-save_csv_report", "r.csv", "GENERATOR: ", nullptr},
+        {"-save_xml_report", "r.xml", "<?xml ", nullptr},
+        {"-save_pdf_report", "r.pdf", "%PDF-", "pdftotext -q @ -"},
+        {"-save_excel_report", "r.xlsx", "PK\x03\x04", "unzip -p @"},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.option);
@@ -54,8 +57,14 @@ TEST_F(NorvaleOutputs, EveryFileFormatIsWrittenAndReplacesTheSetListing) {
                   std::string::npos)
             << r.out;
         EXPECT_EQ(r.out.find("Duplicate Set"), std::string::npos) << r.out;
-        const std::string text = ReadFile(path);
-        EXPECT_EQ(text.rfind(c.start, 0), 0u) << text.substr(0, 80);
+        const std::string raw = ReadFile(path);
+        EXPECT_EQ(raw.rfind(c.start, 0), 0u) << raw.substr(0, 80);
+        std::string text = raw;
+        if (c.reader) {
+            std::string command = c.reader;
+            command.replace(command.find('@'), 1, ShellQuote(path));
+            text = RunCommand(command);
+        }
         for (const std::string& p : tree.big) {
             EXPECT_NE(text.find(p.substr(p.rfind('/') + 1)), std::string::npos);
         }
