@@ -172,6 +172,24 @@ SigResult SignatureCalc::CalcCrc(ZOA_VirtualFile* file, uint64_t expectedSize, u
     const PartialCrcRange range = MakePartialCrcRange(m_stat.size, m_partialLength);
     m_progressTotal = range.headEnd + (range.size - range.tailStart);
     uLong value = crc32_z(0, nullptr, 0);
+    if (range.headEnd < range.tailStart && range.size <= kWholeCrcRead) {
+        // A small file is read whole in one call: a second system call costs more than the bytes
+        // between its head and its tail.
+        struct Whole {
+            uLong crc;
+            PartialCrcRange range;
+        } whole{value, range};
+        m_progressTotal = range.size;
+        Span all{0, range.size,
+                 [](void* context, uint64_t offset, const uint8_t* data, size_t length) {
+                     Whole* w = static_cast<Whole*>(context);
+                     FeedPartialCrc(&w->crc, w->range, offset, data, length);
+                 },
+                 &whole};
+        if (SigResult r = ReadSpan(file, all); r != SigResult::Done) return r;
+        if (crc) *crc = FinishPartialCrc(whole.crc);
+        return SigResult::Done;
+    }
     auto sink = [](void* context, uint64_t, const uint8_t* data, size_t length) {
         uLong* c = static_cast<uLong*>(context);
         *c = crc32_z(*c, data, length);
