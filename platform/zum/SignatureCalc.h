@@ -35,6 +35,8 @@ std::string SignatureHex(const uint8_t* bytes, uint32_t length);
 class SignatureCalc {
 public:
     static constexpr uint32_t kBlockSize = 1u << 20;
+    // The largest single read; the read buffer holds one more byte (the probe past the end).
+    static constexpr uint32_t kReadChunk = 128u << 10;
     // Expected size that accepts whatever size the file has.
     static constexpr uint64_t kAnySize = UINT64_MAX;
     static constexpr uint32_t kDefaultPartialLength = 1024;
