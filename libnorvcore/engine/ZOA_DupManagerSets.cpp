@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <new>
 #include <utility>
 
@@ -19,6 +20,10 @@ int ZOA_DupManager::StopProcess(int cancel) {
     m_scanner.StopAll();
     m_processor.StopAll();
     ClearQueues();
+    // The sets are built from the group lists alone: the lookup index goes first, and the memory
+    // the run's threads freed goes back to the system before the report takes its own.
+    m_index.Clear();
+    malloc_trim(0);
 
     m_report.UpdateResults(&m_command);
     // The sets carry signatures of the type the run used, which a parameter may have changed.

@@ -1,8 +1,9 @@
-// Events, mutexes and semaphores on std::mutex + std::condition_variable, timed on the steady clock.
+// Events and mutexes on std::mutex + std::condition_variable, semaphores on a futex word; all timed on
+// the steady clock.
+#include "ZOA_SyncFaults.h"
 #include "ZOA_VirtualEvent.h"
 #include "ZOA_VirtualMutex.h"
 #include "ZOA_VirtualSemaphore.h"
-#include "ZOA_SyncFaults.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,12 @@
 #include <new>
 #include <thread>
 
+#include <climits>
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 std::atomic<int> g_failSyncCreations{0};
@@ -19,8 +26,7 @@ std::atomic<int> g_failSyncCreations{0};
 bool creationFails() {
     int n = g_failSyncCreations.load();
     while (n > 0)
-        if (g_failSyncCreations.compare_exchange_weak(n, n - 1))
-            return true;
+        if (g_failSyncCreations.compare_exchange_weak(n, n - 1)) return true;
     return false;
 }
 
@@ -28,9 +34,6 @@ bool creationFails() {
 // locks for a few steps only, while one sleep and wake-up costs microseconds (tens of them on a
 // virtual machine): a short look first saves most of them.
 constexpr auto kSyncSpin = std::chrono::microseconds(20);
-
-// Counts released at once up to this wake one waiter each; more wake them all.
-constexpr uint32_t kSyncMaxWakes = 16;
 
 inline void syncCpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -40,21 +43,45 @@ inline void syncCpuRelax() {
 #endif
 }
 
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
+              std::atomic<uint32_t>::is_always_lock_free);
+
+// Sleeps while *word holds expected, until woken or the steady-clock deadline passes (null: no
+// deadline). Returns early on a signal or when the word changed before the sleep.
+void syncFutexWait(std::atomic<uint32_t>* word, uint32_t expected,
+                   const std::chrono::steady_clock::time_point* deadline) {
+    struct timespec at;
+    struct timespec* until = nullptr;
+    if (deadline) {
+        const auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline->time_since_epoch()).count();
+        at.tv_sec = static_cast<time_t>(ns / 1000000000);
+        at.tv_nsec = static_cast<long>(ns % 1000000000);
+        until = &at;
+    }
+    // The steady clock is CLOCK_MONOTONIC, the clock of FUTEX_WAIT_BITSET without FUTEX_CLOCK_REALTIME.
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_BITSET_PRIVATE, expected, until, nullptr,
+            FUTEX_BITSET_MATCH_ANY);
+}
+
+void syncFutexWake(std::atomic<uint32_t>* word, uint32_t count) {
+    const int n = count > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(count);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, n, nullptr, nullptr, 0);
+}
+
 // Looks at ready() for up to kSyncSpin; true when it held.
 template <class Ready> bool spinFor(Ready ready) {
     const auto start = std::chrono::steady_clock::now();
     for (unsigned i = 1;; ++i) {
-        if (ready())
-            return true;
+        if (ready()) return true;
         syncCpuRelax();
-        if ((i & 63) == 0 && std::chrono::steady_clock::now() - start > kSyncSpin)
-            return false;
+        if ((i & 63) == 0 && std::chrono::steady_clock::now() - start > kSyncSpin) return false;
     }
 }
 
 // Waits on cv until ready() holds or the time-out passes; ZOA_INFINITE waits without limit.
-template <class Ready> bool waitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t timeout,
-                                    Ready ready) {
+template <class Ready>
+bool waitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t timeout, Ready ready) {
     if (timeout == ZOA_INFINITE) {
         cv.wait(lk, ready);
         return true;
@@ -73,10 +100,8 @@ public:
         std::unique_lock<std::mutex> lk(m_lock);
         uint64_t generation = m_pulses;
         bool ok = waitFor(m_cv, lk, timeout, [&] { return m_set || m_pulses != generation; });
-        if (!ok)
-            return ZOA_WAIT_TIMEOUT;
-        if (m_set && !m_manual)
-            m_set = false;
+        if (!ok) return ZOA_WAIT_TIMEOUT;
+        if (m_set && !m_manual) m_set = false;
         return ZOA_WAIT_SIGNALED;
     }
     int Set() override {
@@ -129,8 +154,7 @@ public:
             spinFor([&] { return m_depth.load(std::memory_order_relaxed) == 0; });
             lk.lock();
         }
-        if (!waitFor(m_cv, lk, timeout, [&] { return m_depth == 0; }))
-            return ZOA_WAIT_TIMEOUT;
+        if (!waitFor(m_cv, lk, timeout, [&] { return m_depth == 0; })) return ZOA_WAIT_TIMEOUT;
         m_owner = self;
         m_depth = 1;
         return ZOA_WAIT_SIGNALED;
@@ -138,10 +162,8 @@ public:
     int Unlock() override {
         {
             std::lock_guard<std::mutex> lk(m_lock);
-            if (m_depth == 0 || m_owner != std::this_thread::get_id())
-                return 0;
-            if (--m_depth > 0)
-                return 1;
+            if (m_depth == 0 || m_owner != std::this_thread::get_id()) return 0;
+            if (--m_depth > 0) return 1;
             m_owner = std::thread::id();
         }
         m_cv.notify_one();
@@ -155,70 +177,86 @@ private:
     std::atomic<uint32_t> m_depth{0}; // written under m_lock; read without it while spinning
 };
 
+// A count in one word that waiters sleep on directly (futex): a release enters the kernel only
+// when a thread sleeps, and a woken waiter takes its count without a lock to fight for. The waiter
+// count is raised before a waiter's last look at the count, and a releaser reads it after raising
+// the count (both sequentially consistent), so a release never misses a sleeper.
 class SyncSemaphore final : public ZOA_VirtualSemaphore {
 public:
     SyncSemaphore(uint32_t initial, uint32_t maximum) : m_count(initial), m_max(maximum) { m_valid = 1; }
 
     uint32_t Wait(uint32_t timeout) override {
-        std::unique_lock<std::mutex> lk(m_lock);
-        if (m_count == 0 && timeout != 0) {
-            lk.unlock();
-            spinFor([&] { return m_count.load(std::memory_order_relaxed) > 0; });
-            lk.lock();
+        if (TryTake()) return ZOA_WAIT_SIGNALED;
+        if (timeout == 0) return ZOA_WAIT_TIMEOUT;
+        if (spinFor([&] { return m_count.load(std::memory_order_relaxed) > 0 && TryTake(); }))
+            return ZOA_WAIT_SIGNALED;
+        const bool infinite = timeout == ZOA_INFINITE;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(infinite ? 0 : timeout);
+        m_waiters.fetch_add(1);
+        uint32_t result = ZOA_WAIT_TIMEOUT;
+        for (;;) {
+            if (TryTake()) {
+                result = ZOA_WAIT_SIGNALED;
+                break;
+            }
+            if (!infinite && std::chrono::steady_clock::now() >= deadline) break;
+            syncFutexWait(&m_count, 0, infinite ? nullptr : &deadline);
         }
-        if (!waitFor(m_cv, lk, timeout, [&] { return m_count > 0; }))
-            return ZOA_WAIT_TIMEOUT;
-        --m_count;
-        return ZOA_WAIT_SIGNALED;
+        m_waiters.fetch_sub(1);
+        return result;
     }
     uint32_t TryWaitMany(uint32_t max) override {
-        std::lock_guard<std::mutex> lk(m_lock);
-        const uint32_t taken = std::min<uint32_t>(max, m_count);
-        m_count -= taken;
-        return taken;
+        uint32_t count = m_count.load();
+        for (;;) {
+            const uint32_t taken = std::min(max, count);
+            if (taken == 0) return 0;
+            if (m_count.compare_exchange_weak(count, count - taken)) return taken;
+        }
     }
     int Release() override { return ReleaseMany(1); }
     int ReleaseMany(uint32_t count) override {
-        {
-            std::lock_guard<std::mutex> lk(m_lock);
-            if (count == 0 || count > m_max - m_count)
-                return 0;
-            m_count += count;
-        }
-        // One waiter per count: waking every waiter for a few counts makes the rest wake for nothing.
-        for (uint32_t i = 0; i < count && i < kSyncMaxWakes; ++i)
-            m_cv.notify_one();
-        if (count >= kSyncMaxWakes) m_cv.notify_all();
+        uint32_t current = m_count.load();
+        do {
+            if (count == 0 || count > m_max - current) return 0;
+        } while (!m_count.compare_exchange_weak(current, current + count));
+        // One waiter per count: the first ones woken take the counts, the rest would wake for nothing.
+        if (m_waiters.load() > 0) syncFutexWake(&m_count, count);
         return 1;
     }
 
 private:
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    std::atomic<uint32_t> m_count; // written under m_lock; read without it while spinning
+    bool TryTake() {
+        uint32_t count = m_count.load();
+        while (count > 0)
+            if (m_count.compare_exchange_weak(count, count - 1)) return true;
+        return false;
+    }
+
+    std::atomic<uint32_t> m_count;
+    std::atomic<uint32_t> m_waiters{0};
     const uint32_t m_max;
 };
 
 } // namespace
 
 ZOA_VirtualEvent* ZOA_CreateEvent(int manualReset, int initiallySet) {
-    if (creationFails())
-        return nullptr;
+    if (creationFails()) return nullptr;
     return new (std::nothrow) SyncEvent(manualReset != 0, initiallySet != 0);
 }
 
 ZOA_VirtualMutex* ZOA_CreateMutex() {
-    if (creationFails())
-        return nullptr;
+    if (creationFails()) return nullptr;
     return new (std::nothrow) SyncMutex();
 }
 
 ZOA_VirtualSemaphore* ZOA_CreateSemaphore(uint32_t initialCount, uint32_t maximumCount) {
-    if (maximumCount == 0 || initialCount > maximumCount || creationFails())
-        return nullptr;
+    if (maximumCount == 0 || initialCount > maximumCount || creationFails()) return nullptr;
     return new (std::nothrow) SyncSemaphore(initialCount, maximumCount);
 }
 
 namespace norv::testing {
-void FailNextSyncCreations(int count) { g_failSyncCreations.store(count); }
+void FailNextSyncCreations(int count) {
+    g_failSyncCreations.store(count);
+}
 } // namespace norv::testing

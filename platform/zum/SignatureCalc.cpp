@@ -47,7 +47,8 @@ struct SigThreadScratch {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context{nullptr, &EVP_MD_CTX_free};
 
     bool Ready() {
-        if (!buffer) buffer.reset(static_cast<uint8_t*>(std::aligned_alloc(4096, SignatureCalc::kBlockSize)));
+        if (!buffer)
+            buffer.reset(static_cast<uint8_t*>(std::aligned_alloc(4096, SignatureCalc::kReadChunk + 4096)));
         if (!context) context.reset(EVP_MD_CTX_new());
         return buffer && context;
     }
@@ -140,27 +141,36 @@ SigResult SignatureCalc::Begin(ZOA_VirtualFile* file, uint64_t expectedSize) {
     return SigResult::Done;
 }
 
-// Reads the span in blocks. When the span ends at the end of the file and its last block has
-// room, one byte more is asked for: getting it means the file grew, and getting exactly the
-// span's bytes confirms the end without another system call.
+// Reads the span in blocks, each block in reads of at most kReadChunk bytes (a small buffer per
+// thread, the same block steps for the progress callback and the stop). When the span ends at the
+// end of the file and its last read has room, one byte more is asked for: getting it means the
+// file grew, and getting exactly the span's bytes confirms the end without another system call.
 SigResult SignatureCalc::ReadSpan(ZOA_VirtualFile* file, Span& span) {
     uint8_t* buffer = SigScratch().buffer.get();
     const bool spanEndsFile = span.to == m_stat.size;
     for (uint64_t offset = span.from; offset < span.to || (spanEndsFile && span.reads == 0);) {
         if (StopRequested()) return Stop();
         const uint64_t remaining = span.to - offset;
-        const bool probe = spanEndsFile && remaining < kBlockSize;
-        const uint32_t want = probe ? static_cast<uint32_t>(remaining + 1)
-                                    : static_cast<uint32_t>(std::min<uint64_t>(remaining, kBlockSize));
-        uint32_t done = 0;
-        uint32_t error = 0;
-        if (!file->ReadAt(buffer, want, offset, &done, &error)) return Fail(error ? error : ZOA_ERR_FILE_IO);
-        ++span.reads;
-        if (done > remaining || done < std::min<uint64_t>(want, remaining)) return Fail(ZOA_ERR_FILE_CHANGED);
-        span.endConfirmed = probe;
-        span.sink(span.context, offset, buffer, done);
-        offset += done;
-        m_progressDone += done;
+        const bool lastBlock = spanEndsFile && remaining < kBlockSize;
+        const uint64_t blockBytes = lastBlock ? remaining : std::min<uint64_t>(remaining, kBlockSize);
+        uint64_t got = 0;
+        do {
+            const uint64_t left = blockBytes - got;
+            const bool probe = lastBlock && left <= kReadChunk;
+            const uint32_t want = probe ? static_cast<uint32_t>(left + 1)
+                                        : static_cast<uint32_t>(std::min<uint64_t>(left, kReadChunk));
+            uint32_t done = 0;
+            uint32_t error = 0;
+            if (!file->ReadAt(buffer, want, offset + got, &done, &error))
+                return Fail(error ? error : ZOA_ERR_FILE_IO);
+            ++span.reads;
+            if (done > left || done < std::min<uint64_t>(want, left)) return Fail(ZOA_ERR_FILE_CHANGED);
+            span.endConfirmed = probe;
+            span.sink(span.context, offset + got, buffer, done);
+            got += done;
+        } while (got < blockBytes);
+        offset += got;
+        m_progressDone += got;
         if (m_progress && !m_progress(m_progressDone, m_progressTotal, m_progressData)) return Stop();
         if (remaining == 0) break;
     }
@@ -172,6 +182,24 @@ SigResult SignatureCalc::CalcCrc(ZOA_VirtualFile* file, uint64_t expectedSize, u
     const PartialCrcRange range = MakePartialCrcRange(m_stat.size, m_partialLength);
     m_progressTotal = range.headEnd + (range.size - range.tailStart);
     uLong value = crc32_z(0, nullptr, 0);
+    if (range.headEnd < range.tailStart && range.size <= kWholeCrcRead) {
+        // A small file is read whole in one call: a second system call costs more than the bytes
+        // between its head and its tail.
+        struct Whole {
+            uLong crc;
+            PartialCrcRange range;
+        } whole{value, range};
+        m_progressTotal = range.size;
+        Span all{0, range.size,
+                 [](void* context, uint64_t offset, const uint8_t* data, size_t length) {
+                     Whole* w = static_cast<Whole*>(context);
+                     FeedPartialCrc(&w->crc, w->range, offset, data, length);
+                 },
+                 &whole};
+        if (SigResult r = ReadSpan(file, all); r != SigResult::Done) return r;
+        if (crc) *crc = FinishPartialCrc(whole.crc);
+        return SigResult::Done;
+    }
     auto sink = [](void* context, uint64_t, const uint8_t* data, size_t length) {
         uLong* c = static_cast<uLong*>(context);
         *c = crc32_z(*c, data, length);

@@ -35,9 +35,13 @@ std::string SignatureHex(const uint8_t* bytes, uint32_t length);
 class SignatureCalc {
 public:
     static constexpr uint32_t kBlockSize = 1u << 20;
+    // The largest single read; the read buffer holds one more byte (the probe past the end).
+    static constexpr uint32_t kReadChunk = 128u << 10;
     // Expected size that accepts whatever size the file has.
     static constexpr uint64_t kAnySize = UINT64_MAX;
     static constexpr uint32_t kDefaultPartialLength = 1024;
+    // Files up to this size have their partial CRC read in one call, head, middle and tail.
+    static constexpr uint64_t kWholeCrcRead = 16384;
 
     // stopEvent (may be null) is tested before every block; partialLength is the engine's "l".
     SignatureCalc(ZOA_VirtualEvent* stopEvent, uint32_t partialLength);

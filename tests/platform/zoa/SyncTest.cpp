@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -62,6 +63,54 @@ TEST(Sync, SemaphoreCountsUpToItsMaximum) {
     for (int i = 0; i < 65; ++i)
         ASSERT_EQ(sem.Wait(0), ZOA_WAIT_SIGNALED);
     EXPECT_EQ(sem.Wait(10), ZOA_WAIT_TIMEOUT);
+}
+
+// Consumers that sleep without a time-out must each be woken by the counts released for them,
+// whether a release comes one at a time or several at once, while others are still spinning.
+TEST(Sync, SemaphoreReleasesReachSleepingWaiters) {
+    constexpr int kConsumers = 6;
+    constexpr int kEach = 3000;
+    ZOA_Semaphore sem(0, 64);
+    std::atomic<int> taken{0};
+    std::vector<std::thread> consumers;
+    for (int c = 0; c < kConsumers; ++c)
+        consumers.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                ASSERT_EQ(sem.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+                taken.fetch_add(1);
+            }
+        });
+    int released = 0;
+    for (int round = 0; released < kConsumers * kEach; ++round) {
+        const int batch = std::min(1 + round % 9, kConsumers * kEach - released);
+        if (sem.ReleaseMany(static_cast<uint32_t>(batch)))
+            released += batch;
+        else
+            std::this_thread::yield(); // the count is at its maximum: let the consumers take some
+        if (round % 64 == 0) std::this_thread::sleep_for(microseconds(200)); // let them fall asleep
+    }
+    for (std::thread& t : consumers)
+        t.join();
+    EXPECT_EQ(taken.load(), kConsumers * kEach);
+    EXPECT_EQ(sem.Wait(0), ZOA_WAIT_TIMEOUT) << "no count is left over or made up";
+}
+
+// A timed wait ends as soon as a count arrives, and a refused release adds nothing.
+TEST(Sync, SemaphoreTimedWaitTakesALateCountAndReleaseManyIsAllOrNone) {
+    ZOA_Semaphore sem(0, 4);
+    std::thread late([&] {
+        std::this_thread::sleep_for(milliseconds(30));
+        sem.Release();
+    });
+    const auto t0 = steady_clock::now();
+    EXPECT_EQ(sem.Wait(5000), ZOA_WAIT_SIGNALED);
+    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - t0).count(), 4000);
+    late.join();
+
+    ASSERT_EQ(sem.ReleaseMany(3), 1);
+    EXPECT_EQ(sem.ReleaseMany(2), 0) << "3 + 2 passes the maximum of 4";
+    EXPECT_EQ(sem.TryWaitMany(10), 3u);
+    EXPECT_EQ(sem.Wait(0), ZOA_WAIT_TIMEOUT);
 }
 
 TEST(Sync, MutexIsRecursiveForItsOwnerAndTimesOutForOthers) {

@@ -135,6 +135,8 @@ TEST(SignatureCalc, SignaturesEqualTheCommandLineTools) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"empty", ""},
         {"one", "a"},
+        {"read-chunk", SigRandomBytes(SignatureCalc::kReadChunk, 5)},
+        {"read-chunk-plus-one", SigRandomBytes(SignatureCalc::kReadChunk + 1, 6)},
         {"block", SigRandomBytes(kSigBlock, 1)},
         {"block-plus-one", SigRandomBytes(kSigBlock + 1, 2)},
         {"several", SigRandomBytes(3 * kSigBlock + 12345, 3)},
