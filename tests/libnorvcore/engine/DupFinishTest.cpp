@@ -6,6 +6,7 @@
 #include "ZOA_DupConfigUser.h"
 #include "ZOA_DupManager.h"
 #include "ZOA_Report.h"
+#include "ZOA_SmtpClient.h"
 #include "ZOA_SqlManager.h"
 #include "ZOA_SqlReportList.h"
 #include "ZOA_System.h"
@@ -322,3 +323,29 @@ TEST(DupFinish, SavesIntoTheReportDatabaseOnce) {
 }
 
 } // namespace
+
+// A secure connection in the user's settings is TLS: STARTTLS to a server whose certificate the
+// finish is told to trust goes through; the same server unknown to the system is refused.
+TEST(DupFinish, SecureConnectionUsesTls) {
+    norv::test::SmtpSinkCertificate certificate;
+    ASSERT_TRUE(certificate.ok);
+    SmtpSinkServer server({"--tls", certificate.cert, certificate.key});
+    ASSERT_NE(server.Port(), 0u) << server.Log();
+    TempDir tree;
+    finishTestTree(tree.path());
+    FinishRun run({tree.path()}, server.Port());
+    ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+    run.user.SetEmailSecureConnect(1);
+    run.user.SetEmailConnectMode(ZOA_SMTP_CONNECT_STARTTLS);
+    run.Send(1, 0);
+    norv::DupSearchFinish finish(&run.config, &run.user, &run.params);
+    {
+        norv::ReportCapture capture;
+        EXPECT_EQ(finish.SendReport(run.engine->GetDupReport(), &run.command), 0);
+        EXPECT_TRUE(capture.Contains("Unable to connect to the specified SMTP server.", ZOA_LEVEL_ERROR));
+        EXPECT_FALSE(server.HasMessage(1));
+    }
+    finish.SetCertificateFile(certificate.cert.c_str());
+    ASSERT_EQ(finish.SendReport(run.engine->GetDupReport(), &run.command), 1) << server.Log();
+    EXPECT_NE(server.Stored(1, "part0").find("2 Duplicate File Sets"), std::string::npos);
+}
