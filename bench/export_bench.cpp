@@ -1,7 +1,7 @@
 // Exporting a large duplicate report: N sets of 3 files (default 100,000 sets, 300,000 files) in
-// 20,000 directories, to every line format in full mode, plain and as a ZIP archive, and to the
-// native report file. The report is saved as a native file and loaded back first, so the
-// exporters read what a real load gives.
+// 20,000 directories, to every line format in full mode, plain and as a ZIP archive, to the
+// native report file, and to PDF and Excel in compact and full mode. The report is saved as a
+// native file and loaded back first, so the exporters read what a real load gives.
 // Prints one line per export, "<format> <seconds> <peak RSS MiB> <file MiB>": the peak is the
 // process's high-water mark during the export, reset before it (the report itself is in memory
 // throughout; the "loaded" line shows what it takes).
@@ -151,6 +151,23 @@ int main(int argc, char** argv) {
                      reporter.WaitForExport();
                      return reporter.GetProcessStatus() == 1;
                  });
+            written.push_back(path);
+        }
+    }
+    // The document formats, compact (one row per set) and full (every file of every set; the
+    // workbook's file sheet stops at the user's level limit, 10,000 sets by default).
+    const Target documents[] = {{6, "pdf", "r.pdf"}, {9, "excel", "r.xlsx"}};
+    reporter.SetCompress(0);
+    for (uint32_t mode : {1u, 5u}) {
+        for (const Target& t : documents) {
+            if (!ok) break;
+            const std::string path = work + "/" + (mode == 1 ? "compact-" : "full-") + t.file;
+            const std::string name = std::string(t.name) + (mode == 1 ? " compact" : " full");
+            ok = Phase(name.c_str(), path, [&] {
+                if (!reporter.StartExport(report.get(), t.format, mode, path.c_str())) return false;
+                reporter.WaitForExport();
+                return reporter.GetProcessStatus() == 1;
+            });
             written.push_back(path);
         }
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times duplicate finders on a tree made by gen_tree.py and checks their sets against its manifest.
 
-    bench/run_bench.py /tmp/norv-tree [--ours 'build/rel/bench/norv_bench_driver --streams 8'] [--runs 3]
+    bench/run_bench.py /tmp/norv-tree [--ours 'build/release/console/norvale -streams 8'] [--runs 3]
 
 Installs the peers (jdupes, rdfind, rmlint, fdupes from Debian) with scripts/setup.sh, warms the
 cache by reading the whole tree, times the floor (the bytes that must be read) and every tool on the
@@ -320,9 +320,58 @@ def run_tool(tool, inputs, workdir, timeout):
     return seconds, rss_kib, tool.parse(stdout_bytes, workdir), None
 
 
+def unescape_kvr(line):
+    """A native report line: ESC e, ESC n, ESC r stand for ESC, LF, CR."""
+    out, i = bytearray(), 0
+    while i < len(line):
+        if line[i] == 0x1B and i + 1 < len(line):
+            out.append({ord("e"): 0x1B, ord("n"): 0x0A, ord("r"): 0x0D}.get(line[i + 1], line[i + 1]))
+            i += 2
+        else:
+            out.append(line[i])
+            i += 1
+    return bytes(out)
+
+
+def parse_norvale_report(path):
+    """The sets of a native report file (docs/formats/report-file.md): state, owners, paths, sets."""
+    with open(path, "rb") as f:
+        lines = [unescape_kvr(l.rstrip(b"\r")) for l in f.read().split(b"\n")]
+    i = next(n for n, l in enumerate(lines) if l.startswith(b"#userlist "))
+    i += 1 + int(lines[i].split()[2])
+    assert lines[i].startswith(b"#pathhash "), "path table expected"
+    paths = {}
+    for line in lines[i + 1:i + 1 + int(lines[i].split()[2])]:
+        pid, _, path = line.partition(b" ")
+        paths[int(pid)] = path
+    i += 1 + len(paths)
+    sets = []
+    count, i = int(lines[i]), i + 1
+    for _ in range(count):
+        files, i = int(lines[i + 1]), i + 2
+        members = []
+        for line in lines[i:i + files]:
+            fields = line.split(b" ", 8)
+            members.append(os.fsdecode(os.path.join(paths[int(fields[6])], fields[8])))
+        sets.append(members)
+        i += files
+    return sets
+
+
+NORVALE_HOME = tempfile.mkdtemp(prefix="norv-bench-home-")
+
+
 def ours_tool(index, command):
     words = shlex.split(command)
     name = "ours" if index == 0 else "ours-%d" % (index + 1)
+    if os.path.basename(words[0]) == "norvale":
+        # The console program: a search that writes its sets into a native report file.
+        def argv(ins, wd):
+            return (["env", "NORVALE_HOME=" + NORVALE_HOME] + words +
+                    ["-search", "-no_results", "-max_set", "4294967295",
+                     "-save_report", os.path.join(wd, "ours.kvr"), "-dir"] + list(ins))
+        return Tool(name, argv, lambda out, wd: parse_norvale_report(os.path.join(wd, "ours.kvr")),
+                    command_text=command)
     return Tool(name, lambda ins, wd: words + list(ins), lambda out, wd: parse_blank_line_sets(out),
                 command_text=command)
 

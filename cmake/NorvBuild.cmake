@@ -72,6 +72,8 @@ function(norv_test name)
     set(A_TIMEOUT 600)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # Tests keep what a person should look at (rendered pages, workbooks) in the build tree.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/artefacts)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "NORVALE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;NORVALE_TEST_PLUGINS=${CMAKE_SOURCE_DIR}/share/norvale/plugins")
+    ENVIRONMENT "NORVALE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;NORVALE_TEST_PLUGINS=${CMAKE_SOURCE_DIR}/share/norvale/plugins;NORV_ARTEFACT_DIR=${CMAKE_BINARY_DIR}/artefacts")
 endfunction()

@@ -54,19 +54,24 @@ void ZOA_DupExporter::ReportProgress(uint32_t visited) const {
     m_owner->SetProgress(static_cast<uint32_t>(uint64_t{visited} * 100 / m_setLimit));
 }
 
-bool ZOA_DupExporter::ChooseCategories(Categories* out) const {
+bool ZOA_DupExporter::CollectCategories(std::vector<tagZOA_CLS_CATEGORY*>* out) const {
+    out->clear();
     ZUM_ConfigUser* user = GetUserConfig();
     ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>* table = m_owner->GetCategories();
     if (!user || !user->GetSaveCategories() || !table || table->GetItemCount() == 0) return false;
-    std::vector<tagZOA_CLS_CATEGORY*> all;
-    all.reserve(table->GetItemCount());
+    out->reserve(table->GetItemCount());
     for (uint32_t b = 0; b < ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>::BucketCount; ++b) {
         const ZOA_List<tagZOA_CLS_CATEGORY*>* bucket = table->GetBucket(b);
         if (!bucket) continue;
         for (const ZOA_ListItem<tagZOA_CLS_CATEGORY*>& item : *bucket)
-            if (item.GetData()) all.push_back(item.GetData());
+            if (item.GetData()) out->push_back(item.GetData());
     }
-    if (all.empty()) return false;
+    return !out->empty();
+}
+
+bool ZOA_DupExporter::ChooseCategories(Categories* out) const {
+    std::vector<tagZOA_CLS_CATEGORY*> all;
+    if (!CollectCategories(&all)) return false;
     ZOA_SortCategories(all.data(), static_cast<uint32_t>(all.size()), ZOA_CAT_SORT_SPACE);
     ZOA_List<tagZOA_CLS_CATEGORY*> chosen;
     char title[ZOA_MAX_NAME] = {};

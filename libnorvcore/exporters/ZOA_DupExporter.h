@@ -72,11 +72,15 @@ protected:
     // Calls visit(set, number) for the chosen sets in list order, number counting from 1;
     // reportProgress calls the owner's SetProgress after each set visited. Stops with false when
     // a visit gives false or a stop is asked for; true when the loop ran to its end.
-    template <class Visit> bool ForEachChosenSet(const ZOA_DupReport* report, bool reportProgress, Visit&& visit);
+    template <class Visit>
+    bool ForEachChosenSet(const ZOA_DupReport* report, bool reportProgress, Visit&& visit);
 
     // The category section, when one is to be written: the user configuration saves categories,
     // the owner has a category table and it holds at least one category. false: no section.
     bool ChooseCategories(Categories* out) const;
+    // Every category of the owner's table in bucket and list order (unsorted), under the same
+    // conditions as ChooseCategories. false: no section.
+    bool CollectCategories(std::vector<tagZOA_CLS_CATEGORY*>* out) const;
 
     // The original of a set: the marked one, else the set's first file (null for an empty set).
     static const ZOA_DupFile* GetOriginal(const ZOA_DupSet* set);
@@ -84,7 +88,8 @@ protected:
     // the name alone. Replaces out.
     static void BuildFullPath(const ZOA_DupReport* report, const ZOA_DupFile* file, std::string* out);
     // The modification date and time as the owner's date format and delimiter give them.
-    void FormatFileDate(const ZOA_DupFile* file, char* date, size_t dateSize, char* time, size_t timeSize) const;
+    void FormatFileDate(const ZOA_DupFile* file, char* date, size_t dateSize, char* time,
+                        size_t timeSize) const;
     // "%u File" or "%u Files".
     static std::string FormatFileCount(uint32_t files);
     // The category's share of the owner's category space in percent; 0 when either is 0.

@@ -3,8 +3,10 @@
 #include "ZOA_ClsCategory.h"
 #include "ZOA_DupExporterCsv.h"
 #include "ZOA_DupExporterHtml.h"
+#include "ZOA_DupExporterPdf.h"
 #include "ZOA_DupExporterSmr.h"
 #include "ZOA_DupExporterText.h"
+#include "ZOA_DupExporterXls.h"
 #include "ZOA_DupExporterXml.h"
 #include "ZOA_DupReport.h"
 #include "ZOA_FileList.h"
@@ -97,11 +99,13 @@ void ZOA_DupReporter::SetDateDelimiter(const char* delimiter) {
     norv::CopyText(m_dateDelimiter, delimiter ? delimiter : "");
 }
 
-int ZOA_DupReporter::StartExport(ZOA_DupReport* report, uint32_t format, uint32_t mode, const char* fileName) {
+int ZOA_DupReporter::StartExport(ZOA_DupReport* report, uint32_t format, uint32_t mode,
+                                 const char* fileName) {
     return BeginExport(report, format, mode, fileName ? fileName : "", nullptr);
 }
 
-int ZOA_DupReporter::StartExport(ZOA_DupReport* report, uint32_t format, uint32_t mode, ZOA_StringList* list) {
+int ZOA_DupReporter::StartExport(ZOA_DupReport* report, uint32_t format, uint32_t mode,
+                                 ZOA_StringList* list) {
     return BeginExport(report, format, mode, "", list);
 }
 
@@ -129,7 +133,8 @@ int ZOA_DupReporter::BeginExport(ZOA_DupReport* report, uint32_t format, uint32_
     return StartThread("ZOA_DupReporter::StartExport");
 }
 
-int ZOA_DupReporter::StartProcess(ZOA_SqlManager* sql, ZOA_DupReport* report, uint32_t reportId, uint32_t operation) {
+int ZOA_DupReporter::StartProcess(ZOA_SqlManager* sql, ZOA_DupReport* report, uint32_t reportId,
+                                  uint32_t operation) {
     if (GetProcessStatus() != ZOA_STATUS_IDLE) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::StartExport: export manager is already running.");
         return 0;
@@ -181,7 +186,8 @@ uint32_t ZOA_DupReporter::ThreadFunc() {
     } else if (m_reportMode == ZOA_REPORT_MODE_COMPACT || m_reportMode == ZOA_REPORT_MODE_FULL) {
         done = DoProcessFull();
     } else {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::ThreadFunc: invalid report mode - %" PRIu32, m_reportMode);
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::ThreadFunc: invalid report mode - %" PRIu32,
+                   m_reportMode);
     }
     if (done) {
         SetProgress(100);
@@ -209,11 +215,13 @@ int ZOA_DupReporter::DoProcessSql() {
     if (m_dbOperation == ZOA_REPORT_DB_SAVE) {
         if (!m_report->Save(m_sql, this, &m_reportId)) return 0;
         // Trimming older reports never turns a saved report into a failure.
-        if (m_manageReports) m_sql->ManageReports(ZOA_DUP_REPORT_TYPE, m_report->GetHostName(), m_report->GetInputSignature());
+        if (m_manageReports)
+            m_sql->ManageReports(ZOA_DUP_REPORT_TYPE, m_report->GetHostName(), m_report->GetInputSignature());
         return 1;
     }
     if (m_dbOperation == ZOA_REPORT_DB_LOAD) return m_report->Load(m_sql, this, m_reportId);
-    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::DoProcessSql: invalid database operation - %" PRIu32, m_dbOperation);
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::DoProcessSql: invalid database operation - %" PRIu32,
+               m_dbOperation);
     return 0;
 }
 
@@ -239,7 +247,8 @@ int ZOA_DupReporter::DoProcessFull() {
         case ZOA_REPORT_FORMAT_XML:
             return ZOA_DupExporterXml(this).DoExport(m_report, m_stringList);
         default:
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::DoProcessFull: invalid report format - %" PRIu32, m_format);
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::DoProcessFull: invalid report format - %" PRIu32,
+                       m_format);
             return 0;
         }
     }
@@ -263,13 +272,14 @@ int ZOA_DupReporter::DoProcessFull() {
         break;
     }
     case ZOA_REPORT_FORMAT_PDF:
+        done = ZOA_DupExporterPdf(this).DoExport(m_report, m_fileName);
+        break;
     case ZOA_REPORT_FORMAT_EXCEL:
-        // Their exporters are not part of this build yet.
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::DoProcessFull: %s reports are not available yet - format %" PRIu32,
-                   m_format == ZOA_REPORT_FORMAT_PDF ? "PDF" : "Excel", m_format);
-        return 0;
+        done = ZOA_DupExporterXls(this).DoExport(m_report, m_fileName);
+        break;
     default:
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::DoProcessFull: invalid report format - %" PRIu32, m_format);
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::DoProcessFull: invalid report format - %" PRIu32,
+                   m_format);
         return 0;
     }
     if (done && m_manageReports) ManageReportFiles();
@@ -298,8 +308,9 @@ int ZOA_DupReporter::ManageReportFiles() {
     return files.DeleteFiles();
 }
 
-int ZOA_DupReporter::FillExpCats(tagZOA_CLS_CATEGORY** categories, uint32_t count, ZOA_List<tagZOA_CLS_CATEGORY*>* out,
-                                 char* title, uint32_t titleSize, int all) {
+int ZOA_DupReporter::FillExpCats(tagZOA_CLS_CATEGORY** categories, uint32_t count,
+                                 ZOA_List<tagZOA_CLS_CATEGORY*>* out, char* title, uint32_t titleSize,
+                                 int all) {
     if (!categories) count = 0;
     uint32_t taken = 0;
     const char* prefix = "";
@@ -325,7 +336,8 @@ int ZOA_DupReporter::FillExpCats(tagZOA_CLS_CATEGORY** categories, uint32_t coun
         plural = count;
     }
     if (title && titleSize)
-        std::snprintf(title, titleSize, "%s%" PRIu32 " %sFile Categor%s", prefix, taken, kind, plural == 1 ? "y" : "ies");
+        std::snprintf(title, titleSize, "%s%" PRIu32 " %sFile Categor%s", prefix, taken, kind,
+                      plural == 1 ? "y" : "ies");
     return 1;
 }
 

@@ -134,6 +134,8 @@ const char* platformErrorText(uint32_t code) {
         return "The e-mail attachment cannot be read";
     case ZOA_ERR_SMTP_FAILED:
         return "The e-mail could not be sent";
+    case ZOA_ERR_XLSX_FAILED:
+        return "The Excel workbook could not be written";
     default:
         return nullptr;
     }

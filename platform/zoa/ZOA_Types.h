@@ -67,6 +67,8 @@ inline constexpr uint32_t ZOA_ERR_SMTP_ARGUMENT = 100269;    // no server, or no
 inline constexpr uint32_t ZOA_ERR_SMTP_ATTACHMENT = 100270;  // the attachment cannot be read
 inline constexpr uint32_t ZOA_ERR_SMTP_FAILED = 100271;      // any other failure of the transfer
 
+inline constexpr uint32_t ZOA_ERR_XLSX_FAILED = 100280; // the workbook library could not build or write the workbook
+
 // Process status codes shared by every long-running worker.
 inline constexpr uint32_t ZOA_STATUS_ERROR = 0;
 inline constexpr uint32_t ZOA_STATUS_COMPLETED = 1;

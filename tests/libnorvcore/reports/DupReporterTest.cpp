@@ -204,8 +204,7 @@ TEST_F(DupReporterTest, RefusedExportsFailWithTheirMessage) {
         {6, 5, true, "ZOA_DupReporter::DoProcessFull: invalid report format - 6"},
         {4, 5, false, "ZOA_DupReporter::DoProcessFull: invalid report format - 4"},
         {8, 1, false, "ZOA_DupReporter::DoProcessFull: invalid report format - 8"},
-        {6, 5, false, "PDF reports are not available yet"},
-        {9, 1, false, "Excel reports are not available yet"},
+        {9, 1, true, "ZOA_DupReporter::DoProcessFull: invalid report format - 9"},
         {3, 0, false, "ZOA_DupExporterSmr::DoExport: invalid report format - 3"},
         {6, 0, true, "ZOA_DupExporterSmr::DoExport: invalid report format - 6"},
     };

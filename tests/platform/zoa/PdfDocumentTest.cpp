@@ -340,7 +340,7 @@ TEST(PdfDocument, DocumentsSaveOnSeveralThreadsAtOnce) {
     }
 }
 
-// Renders the first page to PNG (as a person would look at it). With NORV_PDF_ARTEFACT_DIR set,
+// Renders the first page to PNG (as a person would look at it). With NORV_ARTEFACT_DIR set,
 // the page is also kept there.
 TEST(PdfDocument, FirstPageRendersToAPicture) {
     TempDir dir;
@@ -376,7 +376,7 @@ TEST(PdfDocument, FirstPageRendersToAPicture) {
     std::string png = ReadFile(dir / "page.png");
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
-    if (const char* keep = std::getenv("NORV_PDF_ARTEFACT_DIR"))
+    if (const char* keep = std::getenv("NORV_ARTEFACT_DIR"))
         WriteFile(std::string(keep) + "/table-page.png", png);
 }
 

@@ -1,0 +1,95 @@
+// The command processor of the console program: one command per start, picked from a fixed,
+// ordered table as the first entry the command line names. It owns the product and user
+// configuration that every engine, reporter and loader it builds is given, together with the
+// options object of the command line as their parameter object.
+//
+// Every handler returns 1 on success and 0 on failure; the program's exit code is 0 or 1 from it.
+// The program starts no thread of its own: it polls the workers it starts.
+#pragma once
+
+#include "ZOA_CmdTool.h"
+#include "ZOA_DupConfigUser.h"
+#include "ZOA_DupManager.h"
+#include "ZUM_Config.h"
+
+class ZOA_DupCommand;
+class ZOA_DupReport;
+
+// Version and build date that the banner shows.
+inline constexpr const char* ZOA_NORVALE_VERSION = "16.9.26";
+inline constexpr const char* ZOA_NORVALE_BUILD_DATE = "Mar 21 2025";
+// Product identifier whose configuration the console shares.
+inline constexpr const char* ZOA_NORVALE_PRODUCT_ID = "norvwin";
+
+class ZOA_Norvale : public ZOA_CmdTool {
+public:
+    ZOA_Norvale();
+    ~ZOA_Norvale() override;
+
+    int ProcessCommandLine(int argc, char** argv) override;
+    uint32_t GetOptionKind(const char* name) override;
+
+    // Prints the usage text; 1.
+    int ShowUsage();
+
+    // ---- Handlers ----
+    int ShowVersion();
+    // Handler of the commands this build does not carry: says so; 0.
+    int NotAvailable();
+    int Search();
+    int Execute();
+    int BatchExecute();
+    int ShowCommands();
+
+    // ---- Local runs ----
+    // Lays the command line's search options over a command; 0 (told) on an invalid value.
+    int ApplySearchOptions(ZOA_DupCommand* command);
+    int SearchInputs(ZOA_DupCommand* command);
+    int SearchNetwork(ZOA_DupCommand* command);
+    int RunSearch(ZOA_DupCommand* command);
+    int ExecuteProfile(ZOA_List<uint32_t>* inputs);
+    int ExecuteProfileNetwork();
+    int ExecuteXmlCommand(const char* path, ZOA_List<uint32_t>* inputs);
+    // Waits for the started run and does the work after it; 0 only when the run itself failed.
+    int FinishSearch();
+    int ShowDupSets(ZOA_DupReport* report);
+    int LoadUsers(ZOA_DupReport* report);
+
+    // ---- Report outputs ----
+    // Writes every output the command line asks for; 1 when at least one was written.
+    int SaveReports();
+    int SaveReport(uint32_t format, uint32_t mode, const char* fileName);
+    int ExportReport(uint32_t format, uint32_t mode, const char* fileName);
+    int SaveReportToDatabase();
+    int ValidateReport();
+
+    // ---- Removal actions ----
+    int PreviewActions();
+    int ExecuteActions();
+
+private:
+    typedef int (ZOA_Norvale::*Handler)();
+    struct CommandEntry {
+        char name[ZOA_MAX_NAME];
+        Handler handler;
+    };
+
+    int LoadConfiguration();
+    // Reads a whole-number option: 1 and *present 0 when absent, 1 and the value when valid, 0
+    // (told) when its text is not a number.
+    int ReadNumberOption(const char* name, uint32_t* value, int* present);
+    // The profile the option "execute" names (exact name); null (told) when there is none.
+    ZOA_DupCommand* FindProfile(int network);
+    // The "title", "label" and "host" options laid over the engine's report.
+    void ApplyReportOverrides();
+    int ShowMemoryStatus();
+
+    ZUM_Config m_config{ZOA_NO_ID};
+    ZOA_DupConfigUser m_userConfig{&m_config, &m_options};
+    ZOA_DupManager m_engine{&m_config, &m_userConfig, &m_options};
+    ZOA_List<uint32_t> m_inputs;
+    uint32_t m_debugLevel = 0;
+    const char* m_currentCommand = "";
+    // Set when a requested output or removal action failed: the run then ends with exit code 1.
+    int m_failedWork = 0;
+};

@@ -1,0 +1,121 @@
+// Base of the command-line programs: parses the command line into an options object and an
+// input list, follows a running process with its progress, and prints results and process errors.
+//
+// Command line: every option begins with '-' and is stored in the options object as a text field
+// named without the dash, holding its value ("" when it has none). How an option takes a value is
+// told by GetOptionKind:
+//   - a switch never takes one;
+//   - a value option takes the next argument, even when it begins with '-' ("-title -x-");
+//   - any other option takes the next argument unless it begins with '-';
+//   - an inputs option ("-dir") takes every following argument up to the next one beginning with
+//     '-'; each becomes an input (item name = absolute path, value 1 for a regular file, else 0).
+// An option given twice keeps its last value. The parse fails on an argument that belongs to no
+// option, on a bare "-", and on an inputs option without a path.
+//
+// Progress: on a terminal the running process's status text is printed in place (erased with
+// backspaces before the next poll) and Esc cancels the process; elsewhere only the final status
+// line is printed, so logs and pipes get no control characters and a script never waits on stdin.
+#pragma once
+
+#include "ZOA_ConfigObj.h"
+#include "ZOA_List.h"
+#include "ZOA_Object.h"
+#include "ZOA_Types.h"
+
+#include <string>
+
+class ZOA_ProcessLog;
+class ZUM_ProcManager;
+
+// How an option takes its value (GetOptionKind).
+inline constexpr uint32_t ZOA_CMD_OPTION_SWITCH = 0;
+inline constexpr uint32_t ZOA_CMD_OPTION_VALUE = 1;
+inline constexpr uint32_t ZOA_CMD_OPTION_OPTIONAL = 2;
+inline constexpr uint32_t ZOA_CMD_OPTION_INPUTS = 3;
+
+// Milliseconds between two polls of a followed process.
+inline constexpr uint32_t ZOA_CMD_POLL_INTERVAL = 200;
+
+class ZOA_CmdTool : public ZOA_Object {
+public:
+    explicit ZOA_CmdTool(const char* toolName);
+    ~ZOA_CmdTool() override;
+
+    // ---- Virtual operations, in slot order ----
+
+    // Fills the options object and the input list (see above); 0 (reported) when the command line
+    // cannot be parsed. The input list may be null: inputs are then refused.
+    virtual int ParseCommandLine(int argc, char** argv, ZOA_List<uint32_t>* inputs);
+    virtual int ParseCommandLine(int argc, char** argv);
+    virtual int ProcessCommandLine(int argc, char** argv) = 0;
+    // Options the tool does not name take an optional value.
+    virtual uint32_t GetOptionKind(const char* name);
+
+    // ---- Running work ----
+
+    // Follows a started process until it is no longer running (Esc on a terminal cancels it),
+    // then prints its final status text. 0 when it ended in error, was aborted or canceled.
+    int DoProcess(ZUM_ProcManager* process);
+    // Prints the named fields of a results object, one per line.
+    int ShowResults(ZOA_ConfigObj* results);
+    // Prints the entries of a process log, and how many more errors it counted than it kept.
+    int ShowProcessErrors(ZOA_ProcessLog* log);
+
+    static const char* GetStatusDescription(uint32_t status) {
+        switch (status) {
+        case 0:
+        case 24:
+            return "Error";
+        case 1:
+        case 22:
+        case 23:
+            return "Ready";
+        case 10:
+            return "Idle";
+        case 11:
+            return "Active";
+        case 12:
+            return "Paused";
+        case 17:
+            return "Canceled";
+        default:
+            return "INV";
+        }
+    }
+
+    ZOA_ConfigObj* GetOptions() { return &m_options; }
+    const char* GetToolName() const { return m_toolName.c_str(); }
+    // 1 when the option was given, with or without a value.
+    int IsOptionPresent(const char* name);
+
+protected:
+    ZOA_ConfigObj m_options{"Options"};
+
+private:
+    int StoreOption(const char* name, const char* value);
+
+    std::string m_toolName;
+};
+
+namespace norv {
+
+// A text that changes in place on a terminal: Show prints it after erasing the previous one with
+// backspaces; Finish prints the last text with the trailing blanks that clear a longer earlier
+// one. Off a terminal only Finish prints.
+class InPlaceText {
+public:
+    InPlaceText();
+    void Show(const char* text);
+    void Erase();
+    void Finish(const char* text);
+    bool IsLive() const { return m_live; }
+
+private:
+    bool m_live;
+    size_t m_shown = 0;
+};
+
+// 1 when the console's Esc key was pressed since the last poll (other keys are read and dropped).
+int EscapePressed();
+
+} // namespace norv

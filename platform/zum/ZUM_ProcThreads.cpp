@@ -1,0 +1,5 @@
+#include "ZUM_ProcThreads.h"
+
+uint32_t ZUM_GetMaxProcThreads(uint32_t) {
+    return ZUM_MAX_PROC_THREADS;
+}

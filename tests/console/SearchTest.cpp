@@ -1,0 +1,136 @@
+// The local search on a real tree: the printed sets, the search options and batch runs.
+#include "DupTree.h"
+#include "NorvaleRun.h"
+#include "ZOA_Format.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace norv::test {
+namespace {
+
+std::string SizeText(uint64_t bytes) {
+    char text[64];
+    return ZOA_FormatSize(bytes, text, sizeof text);
+}
+
+// Lines of a set's file list: "  n | YYYY-MM-DD hh:mm:ss | /path".
+size_t CountFileLines(const std::string& block) {
+    std::istringstream in(block);
+    std::string line;
+    size_t n = 0;
+    while (std::getline(in, line)) {
+        if (line.size() < 30 || line.compare(0, 2, "  ") != 0 || line.compare(3, 3, " | ") != 0) continue;
+        const std::string stamp = line.substr(6, 19);
+        const bool shaped = stamp[4] == '-' && stamp[7] == '-' && stamp[10] == ' ' && stamp[13] == ':' &&
+                            stamp[16] == ':' && line.compare(25, 4, " | /") == 0;
+        if (shaped) ++n;
+    }
+    return n;
+}
+
+class NorvaleSearch : public ::testing::Test {
+protected:
+    TempDir home;
+    DupTree tree;
+};
+
+TEST_F(NorvaleSearch, PrintsTheSetsHeaviestFirst) {
+    NorvaleResult r = RunNorvale(home.path(), {"-search", "-dir", tree.root});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Total Files"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n2 Duplicate File Sets:\n"), std::string::npos) << r.out;
+    const std::string set1 =
+        "\nDuplicate Set     1 : Duplicate Files - 3, Disk Space - " + SizeText(6000) + "\n\n";
+    const std::string set2 =
+        "\nDuplicate Set     2 : Duplicate Files - 2, Disk Space - " + SizeText(1000) + "\n\n";
+    const size_t p1 = r.out.find(set1);
+    const size_t p2 = r.out.find(set2);
+    ASSERT_NE(p1, std::string::npos) << r.out;
+    ASSERT_NE(p2, std::string::npos) << r.out;
+    EXPECT_LT(p1, p2);
+    // Each set lists its own files: number, modification date and time, path.
+    const std::string block1 = r.out.substr(p1, p2 - p1);
+    const std::string block2 = r.out.substr(p2);
+    EXPECT_EQ(CountFileLines(block1), 3u) << block1;
+    EXPECT_EQ(CountFileLines(block2), 2u) << block2;
+    for (const std::string& p : tree.big)
+        EXPECT_NE(block1.find(" | " + p + "\n"), std::string::npos) << p;
+    for (const std::string& p : tree.small)
+        EXPECT_NE(block2.find(" | " + p + "\n"), std::string::npos) << p;
+    EXPECT_EQ(r.out.find(tree.unique), std::string::npos);
+    EXPECT_EQ(r.out.find("/empty"), std::string::npos);
+}
+
+struct OptionCase {
+    std::vector<std::string> options;
+    int status;
+    std::vector<std::string> present; // in standard output, or standard error for diagnostics
+    std::vector<std::string> absent;
+};
+
+TEST_F(NorvaleSearch, SearchOptions) {
+    const OptionCase cases[] = {
+        {{"-max_set", "1"},
+         0,
+         {"\nTop 1 Duplicate File Sets:\n", "Duplicate Set     1 :"},
+         {"Duplicate Set     2"}},
+        {{"-max_set", "0"}, 0, {"max sets 10000", "\n2 Duplicate File Sets:\n"}, {}},
+        {{"-perf", "bogus"},
+         1,
+         {"The specified performance mode is invalid.\n"},
+         {"Duplicate Set", "Total Files"}},
+        {{"-perf", "FULLY"}, 1, {"The specified performance mode is invalid.\n"}, {"Duplicate Set"}},
+        {{"-perf", "medium"}, 0, {"perf 1", "\n2 Duplicate File Sets:\n"}, {}},
+        {{"-scan_mode", "xx"}, 1, {"The specified dir scan mode is invalid.\n"}, {"Duplicate Set"}},
+        {{"-scan_mode", "hp"}, 0, {"scan mode 1"}, {}},
+        {{"-streams", "0", "-scanners", "0"}, 0, {"streams 1,", "scanners 1,"}, {}},
+        {{"-streams", "99", "-scanners", "17"}, 0, {"streams 16,", "scanners 16,"}, {}},
+        {{"-streams", "many"}, 1, {"The value of -streams is not a valid number - many"}, {"Duplicate Set"}},
+        {{"-no_results"}, 0, {"Total Files"}, {"Duplicate File Sets"}},
+        // Files counted as sets plus duplicates: 2 + 3.
+        {{"-load_users", "-no_results"}, 0, {"Loading Users ... 100 %   \n", "\nFiles: 5, Perf: "}, {}},
+        {{"-server", "nas1;nas2"}, 1, {"network share enumeration"}, {"Duplicate Set"}},
+        {{"-network"}, 1, {"network share enumeration"}, {"Duplicate Set"}},
+    };
+    for (const OptionCase& c : cases) {
+        std::vector<std::string> args = {"-search", "-dir", tree.root};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(c.options[0]);
+        NorvaleResult r = RunNorvale(home.path(), args, {"NORVALE_LOG_LEVEL=2"});
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        const std::string both = r.out + r.err;
+        for (const std::string& p : c.present)
+            EXPECT_NE(both.find(p), std::string::npos) << p << "\n" << both;
+        for (const std::string& a : c.absent)
+            EXPECT_EQ(r.out.find(a), std::string::npos) << a << "\n" << r.out;
+    }
+}
+
+TEST_F(NorvaleSearch, BatchRunsOncePerInput) {
+    NorvaleResult r =
+        RunNorvale(home.path(), {"-search", "-batch", "-dir", tree.root + "/a", tree.root + "/b"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const size_t a = r.out.find("Processing Directory: " + tree.root + "/a\n\n");
+    const size_t b = r.out.find("Processing Directory: " + tree.root + "/b\n\n");
+    ASSERT_NE(a, std::string::npos) << r.out;
+    ASSERT_NE(b, std::string::npos) << r.out;
+    EXPECT_LT(a, b);
+    // Each run has its own sets: a/ alone holds no duplicate, b/ two copies of the photo.
+    EXPECT_EQ(CountOf(r.out, "Total Files"), 2u) << r.out;
+    EXPECT_EQ(CountOf(r.out, "\n1 Duplicate File Sets:\n"), 1u) << r.out;
+    EXPECT_GT(r.out.find("Duplicate Set     1 : Duplicate Files - 2"), b) << r.out;
+}
+
+TEST_F(NorvaleSearch, FileInputsAndMissingInputs) {
+    NorvaleResult r = RunNorvale(home.path(), {"-search", "-dir", tree.small[0], tree.small[1]});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\n1 Duplicate File Sets:\n"), std::string::npos) << r.out;
+    r = RunNorvale(home.path(), {"-search"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("No input directories specified.\n"), std::string::npos) << r.out;
+}
+
+} // namespace
+} // namespace norv::test
