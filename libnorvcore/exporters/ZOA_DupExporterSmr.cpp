@@ -245,6 +245,10 @@ int ZOA_DupExporterSmr::DoExport(ZOA_DupReport* report, uint32_t format, const c
         return ZOA_DupLineExporter::DoExport(report, path);
     case ZOA_REPORT_FORMAT_PDF:
         return DoExportPdf(report, path);
+    case ZOA_REPORT_FORMAT_EXCEL:
+        // The workbook form of the summary is not part of this build yet.
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExport: Excel summary reports are not available yet");
+        return 0;
     default:
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExport: invalid report format - %" PRIu32, format);
         return 0;

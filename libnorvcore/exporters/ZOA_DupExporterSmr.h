@@ -3,7 +3,7 @@
 // the report's categories, found by running the classifier over every file of the report.
 //
 // Formats: 0 HTML, 1 text, 2 CSV and 5 XML to a file or a string list (an e-mail body); 6 PDF to
-// a file. The line formats go through the sinks of ZOA_DupLineExporter (temporary file beside the
+// a file. The Excel form (9) is refused for now with its own message. The line formats go through the sinks of ZOA_DupLineExporter (temporary file beside the
 // target, renamed only when complete); the PDF document is saved the same way by the document.
 //
 // Each mode runs a classifier on its own thread while the export thread waits on it; a stop of

@@ -327,6 +327,9 @@ TEST_F(SummaryFixture, SummaryRefusesOtherFormats) {
     EXPECT_FALSE(RunExport(3, 0, m_dir / "x.kvr"));
     EXPECT_TRUE(capture.Contains("ZOA_DupExporterSmr::DoExport: invalid report format - 3"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "x.kvr"));
+    EXPECT_FALSE(RunExport(9, 0, m_dir / "x.xlsx"));
+    EXPECT_TRUE(capture.Contains("ZOA_DupExporterSmr::DoExport: Excel summary reports are not available yet"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "x.xlsx"));
 }
 
 } // namespace
