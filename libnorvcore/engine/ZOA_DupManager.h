@@ -128,9 +128,17 @@ public:
     int BuildSetList(tagZOA_DUP_SIZE* size, ZOA_List<tagZOA_DUP_SIGNATURE*>* list);
     int BuildSetList(tagZOA_DUP_CRC* crc, ZOA_List<tagZOA_DUP_SIGNATURE*>* list);
     int SortDupSetList(ZOA_List<tagZOA_DUP_SIGNATURE*>* list);
-    // The saving and e-mailing the command asks for at the end of a successful run; the reporter
-    // does that work, and this hook is where it plugs in. 1.
+    // The saving and e-mailing the command asks for at the end of a run that was neither canceled
+    // nor aborted (norv::DupSearchFinish does the work; see DupSearchFinish.h). Their results never
+    // change the run's status. 1 when everything asked for was done.
     int FinishSearch();
+    // The single steps on the run's report and command.
+    int SaveReport();
+    int SaveReport(uint32_t format, uint32_t mode, const char* fileName);
+    int SaveToDatabase();
+    int SendReport();
+    int SendReportInline(const char* subject, const char* address);
+    int SendReportAttachment(const char* subject, const char* address);
 
     // ---- Accessors ----
     ZOA_DupReport* GetDupReport() { return &m_report; }

@@ -2,6 +2,8 @@
 // duplicate sets (heaviest first, up to the maximum), and the final status.
 #include "ZOA_DupManager.h"
 
+#include "DupSearchFinish.h"
+
 #include "ZOA_CrashLog.h"
 #include "ZOA_Report.h"
 #include "ZOA_System.h"
@@ -57,9 +59,33 @@ int ZOA_DupManager::StopProcess(int cancel) {
 }
 
 int ZOA_DupManager::FinishSearch() {
-    // Saving the report and e-mailing it as the command asks belong to the reporter; until it is
-    // wired in, a run keeps its report in memory only.
-    return 1;
+    return norv::DupSearchFinish(m_config, m_userConfig, m_params).Finish(&m_report, &m_command);
+}
+
+int ZOA_DupManager::SaveReport() {
+    return norv::DupSearchFinish(m_config, m_userConfig, m_params).SaveReport(&m_report, &m_command);
+}
+
+int ZOA_DupManager::SaveReport(uint32_t format, uint32_t mode, const char* fileName) {
+    return norv::DupSearchFinish(m_config, m_userConfig, m_params).SaveReport(&m_report, format, mode, fileName);
+}
+
+int ZOA_DupManager::SaveToDatabase() {
+    return norv::DupSearchFinish(m_config, m_userConfig, m_params).SaveToDatabase(&m_report);
+}
+
+int ZOA_DupManager::SendReport() {
+    return norv::DupSearchFinish(m_config, m_userConfig, m_params).SendReport(&m_report, &m_command);
+}
+
+int ZOA_DupManager::SendReportInline(const char* subject, const char* address) {
+    return norv::DupSearchFinish(m_config, m_userConfig, m_params)
+        .SendReportInline(&m_report, &m_command, subject, address);
+}
+
+int ZOA_DupManager::SendReportAttachment(const char* subject, const char* address) {
+    return norv::DupSearchFinish(m_config, m_userConfig, m_params)
+        .SendReportAttachment(&m_report, &m_command, subject, address);
 }
 
 int ZOA_DupManager::BuildSetList(tagZOA_DUP_CRC* crc, ZOA_List<tagZOA_DUP_SIGNATURE*>* list) {

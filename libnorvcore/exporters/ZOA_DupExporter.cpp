@@ -26,6 +26,12 @@ void ZOA_DupExporter::InitSetLimit(const ZOA_DupReport* report) {
     m_shownSets = std::min(m_owner->GetMaxSet(), m_availableSets);
 }
 
+void ZOA_DupExporter::InitSetLimit(const ZOA_DupReport* report, uint32_t limit) {
+    InitSetLimit(report);
+    m_setLimit = std::min(m_setLimit, limit);
+    m_shownSets = std::min(m_shownSets, limit);
+}
+
 const char* ZOA_DupExporter::GetTopPrefix() const {
     return m_shownSets < m_availableSets ? "Top " : "";
 }

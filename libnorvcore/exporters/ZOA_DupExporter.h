@@ -56,6 +56,8 @@ public:
 protected:
     // Computes the set limit and N for the report; call it before any set loop.
     void InitSetLimit(const ZOA_DupReport* report);
+    // The same with a format's own limit below the owner's.
+    void InitSetLimit(const ZOA_DupReport* report, uint32_t limit);
     uint32_t GetSetLimit() const { return m_setLimit; }
     // N: the sets an export shows.
     uint32_t GetShownSets() const { return m_shownSets; }

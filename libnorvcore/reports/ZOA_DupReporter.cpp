@@ -4,6 +4,7 @@
 #include "ZOA_DupExporterCsv.h"
 #include "ZOA_DupExporterHtml.h"
 #include "ZOA_DupExporterPdf.h"
+#include "ZOA_DupExporterSmr.h"
 #include "ZOA_DupExporterText.h"
 #include "ZOA_DupExporterXls.h"
 #include "ZOA_DupExporterXml.h"
@@ -225,12 +226,12 @@ int ZOA_DupReporter::DoProcessSql() {
 }
 
 int ZOA_DupReporter::DoProcessSummary() {
-    // The summary exporter (category charts and top sets) is not part of this build yet.
-    ZOA_REPORT(ZOA_LEVEL_ERROR,
-               "ZOA_DupReporter::DoProcessSummary: summary reports are not available yet - "
-               "format %" PRIu32,
-               m_format);
-    return 0;
+    if (!m_report) return 0;
+    ZOA_DupExporterSmr exporter(this);
+    if (m_stringList) return exporter.DoExport(m_report, m_format, m_stringList);
+    const int done = exporter.DoExport(m_report, m_format, m_fileName);
+    if (done && m_manageReports) ManageReportFiles();
+    return done;
 }
 
 int ZOA_DupReporter::DoProcessFull() {

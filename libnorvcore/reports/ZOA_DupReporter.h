@@ -136,6 +136,11 @@ public:
     void SetDateFormat(uint32_t format) { m_dateFormat = format; }
     const char* GetDateDelimiter() const { return m_dateDelimiter; }
     void SetDateDelimiter(const char* delimiter);
+    // The clock ("now" as an absolute time) of the classifications a summary runs, for ages and
+    // days; null (the default) is the system clock.
+    using Clock = uint64_t (*)();
+    Clock GetClock() const { return m_clock; }
+    void SetClock(Clock clock) { m_clock = clock; }
 
 protected:
     uint32_t ThreadFunc() override;
@@ -177,6 +182,7 @@ private:
     uint64_t m_maxFilteredSpace = 0;
     uint32_t m_dateFormat = 0;
     char m_dateDelimiter[ZOA_SHORT_TEXT] = "-";
+    Clock m_clock = nullptr;
     // Whether something stood at the target when the export started: only a file this run made
     // may be deleted after a failure.
     bool m_targetExisted = false;

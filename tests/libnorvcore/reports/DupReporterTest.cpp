@@ -205,8 +205,8 @@ TEST_F(DupReporterTest, RefusedExportsFailWithTheirMessage) {
         {4, 5, false, "ZOA_DupReporter::DoProcessFull: invalid report format - 4"},
         {8, 1, false, "ZOA_DupReporter::DoProcessFull: invalid report format - 8"},
         {9, 1, true, "ZOA_DupReporter::DoProcessFull: invalid report format - 9"},
-        {0, 0, false, "summary reports are not available yet"},
-        {5, 0, true, "summary reports are not available yet"},
+        {3, 0, false, "ZOA_DupExporterSmr::DoExport: invalid report format - 3"},
+        {6, 0, true, "ZOA_DupExporterSmr::DoExport: invalid report format - 6"},
     };
     ZOA_DupReporter reporter(m_config.get(), m_user.get(), nullptr);
     for (const Case& c : cases) {
@@ -232,7 +232,7 @@ TEST_F(DupReporterTest, FailedExportLeavesTheTargetAsItWas) {
     ZOA_DupReporter reporter(m_config.get(), m_user.get(), nullptr);
     const std::string existing = m_dir / "kept.html";
     WriteFile(existing, "an older report");
-    EXPECT_FALSE(Run(&reporter, 0, 0, existing));
+    EXPECT_FALSE(Run(&reporter, 8, 1, existing));
     EXPECT_EQ(ReadFile(existing), "an older report");
 
     // A target whose directory is a plain file cannot be made, whoever runs the test.
