@@ -363,6 +363,9 @@ NORVALE_HOME = tempfile.mkdtemp(prefix="norv-bench-home-")
 
 def ours_tool(index, command):
     words = shlex.split(command)
+    # Tools run in their own working directories: a program named by a relative path is resolved here.
+    if os.sep in words[0] and not os.path.isabs(words[0]):
+        words[0] = os.path.abspath(words[0])
     name = "ours" if index == 0 else "ours-%d" % (index + 1)
     if os.path.basename(words[0]) == "norvale":
         # The console program: a search that writes its sets into a native report file.
