@@ -2,25 +2,35 @@
 // sets, and for each of up to twelve classification modes a disk-space and a file-count chart of
 // the report's categories, found by running the classifier over every file of the report.
 //
-// Formats: 0 HTML, 1 text, 2 CSV and 5 XML to a file or a string list (an e-mail body); 6 PDF to
-// a file. The Excel form (9) is refused for now with its own message. The line formats go through the sinks of ZOA_DupLineExporter (temporary file beside the
-// target, renamed only when complete); the PDF document is saved the same way by the document.
+// Formats: 0 HTML, 1 text, 2 CSV and 5 XML to a file or a string list (an e-mail body); 6 PDF and
+// 9 Excel to a file. The line formats go through the sinks of ZOA_DupLineExporter (temporary file
+// beside the target, renamed only when complete); the PDF document and the workbook are saved the
+// same way.
 //
 // Each mode runs a classifier on its own thread while the export thread waits on it; a stop of
 // the owner's export stops the classifier and fails the export, so a stopped summary never
 // reports success. A mode whose classification fails or finds nothing is left out.
 //
-// The line formats list at most 20 values a chart, the smallest beyond 19 summed into "Other";
-// the PDF pie lists every category. CSV always separates with a comma and quotes a field that
+// The line formats list at most 20 values a chart and the workbook 10, the smallest beyond the
+// limit less one summed into "Other"; the PDF pie lists every category. The workbook has one
+// "Summary" sheet: the summary table, the ten largest sets and a table per chart, each with two
+// or more rows followed by a pie of its shares. CSV always separates with a comma and quotes a field that
 // holds a comma, a quote or a line break.
 #pragma once
 
 #include "ZOA_DupLineExporter.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 class ZOA_PdfDocument;
+struct lxw_format;
+struct lxw_workbook;
+struct lxw_worksheet;
+namespace norv {
+class XlsxWorkbook;
+}
 
 // One chart of the summary: the classification mode and its title ("File Extension").
 typedef struct tagZOA_SUMMARY_REPORT_CHART {
@@ -42,7 +52,7 @@ public:
     explicit ZOA_DupExporterSmr(ZOA_DupReporter* owner);
     ~ZOA_DupExporterSmr() override;
 
-    // File export in format 0, 1, 2, 5 or 6; 1 when the file was written. A failure leaves no new
+    // File export in format 0, 1, 2, 5, 6 or 9; 1 when the file was written. A failure leaves no new
     // file and an existing one unchanged.
     int DoExport(ZOA_DupReport* report, uint32_t format, const char* path);
     // String-list export in format 0, 1, 2 or 5.
@@ -73,6 +83,7 @@ protected:
     int DoExportText(ZOA_DupReport* report);
     int DoExportXml(ZOA_DupReport* report);
     int DoExportPdf(ZOA_DupReport* report, const char* path);
+    int DoExportXls(ZOA_DupReport* report, const char* path);
 
 private:
     struct ChartData {
@@ -104,6 +115,22 @@ private:
     int AddPieChartPdf(ZOA_PdfDocument* document, const char* title, uint32_t measure,
                        const norv::SummaryValueList& values);
 
+    // The eleven cell formats of the workbook. 1.
+    int AddFormats(lxw_workbook* workbook);
+    // A sheet with the header line in row 0; the row counter then stands on row 2.
+    int AddWorksheet(ZOA_DupReport* report, const char* name, norv::XlsxWorkbook* workbook,
+                     lxw_worksheet** worksheet);
+    int ExportWorkbook(ZOA_DupReport* report, norv::XlsxWorkbook* workbook);
+    int ExportSummaryXls(ZOA_DupReport* report, lxw_worksheet* worksheet);
+    int ExportSetListXls(ZOA_DupReport* report, lxw_worksheet* worksheet);
+    int AddPieChartXls(norv::XlsxWorkbook* workbook, lxw_worksheet* worksheet, const char* title,
+                       const char* modeTitle, bool space, uint64_t total,
+                       const norv::SummaryValueList& values);
+    // Title, an empty row and the headings from column 1; the counter then stands on the first
+    // data row.
+    int WriteTableTopXls(lxw_worksheet* worksheet, const char* title,
+                         std::initializer_list<const char*> headings);
+
     // A CSV field (quoted when it must be) or, in text, the text with control characters as '?'.
     const std::string& PlainField(std::string_view text, std::string& out) const;
 
@@ -112,4 +139,19 @@ private:
     std::string m_path;
     std::string m_text;
     std::string m_text2;
+
+    // The workbook: the row counter, the cell formats and the name the summary sheet got.
+    int32_t m_row = 0;
+    lxw_format* m_headerLine = nullptr;
+    lxw_format* m_title = nullptr;
+    lxw_format* m_heading = nullptr;
+    lxw_format* m_cellText = nullptr;
+    lxw_format* m_lastText = nullptr;
+    lxw_format* m_number = nullptr;
+    lxw_format* m_lastNumber = nullptr;
+    lxw_format* m_decimal = nullptr;
+    lxw_format* m_lastDecimal = nullptr;
+    lxw_format* m_date = nullptr;
+    lxw_format* m_lastDate = nullptr;
+    std::string m_sheetName;
 };

@@ -309,7 +309,7 @@ private:
 
 // A stop after the first chart fails the export in every format: no file, no success.
 TEST_F(SummaryFixture, StoppedSummaryFailsAndLeavesNoFile) {
-    for (uint32_t format : {0u, 1u, 2u, 5u, 6u}) {
+    for (uint32_t format : {0u, 1u, 2u, 5u, 6u, 9u}) {
         SCOPED_TRACE(format);
         const std::string path = m_dir / ("stopped." + std::to_string(format));
         SmrStopReporter reporter(m_config.get(), m_user.get(), nullptr);
@@ -327,9 +327,6 @@ TEST_F(SummaryFixture, SummaryRefusesOtherFormats) {
     EXPECT_FALSE(RunExport(3, 0, m_dir / "x.kvr"));
     EXPECT_TRUE(capture.Contains("ZOA_DupExporterSmr::DoExport: invalid report format - 3"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "x.kvr"));
-    EXPECT_FALSE(RunExport(9, 0, m_dir / "x.xlsx"));
-    EXPECT_TRUE(capture.Contains("ZOA_DupExporterSmr::DoExport: Excel summary reports are not available yet"));
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "x.xlsx"));
 }
 
 } // namespace
