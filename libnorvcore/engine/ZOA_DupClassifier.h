@@ -22,6 +22,7 @@
 #include "ZOA_CatReport.h"
 #include "ZOA_ClsCommand.h"
 #include "ZOA_ClsModule.h"
+#include "ZOA_ClsModuleInfo.h"
 #include "ZOA_DupGroups.h"
 #include "ZOA_Event.h"
 #include "ZOA_ThreadObj.h"
@@ -76,9 +77,6 @@ inline constexpr uint32_t ZOA_CLS_MODE_MODIFICATION_WDAY = 131;
 inline constexpr uint32_t ZOA_CLS_MODE_ACCESS_WDAY = 132;
 inline constexpr uint32_t ZOA_CLS_MODE_HOST = 133;
 inline constexpr uint32_t ZOA_CLS_MODE_SHARE = 134;
-
-// The name of the plug-in that mode 101 loads from the user's plug-in list.
-inline constexpr const char* ZOA_DEFAULT_CLS_PLUGIN = "Default File Classification Plugin";
 
 class ZOA_DupClassifier : public ZOA_ThreadObj, public ZOA_ViewClassifier {
 public:

@@ -6,6 +6,11 @@
 
 class ZOA_ConfigObj;
 
+// The product's own classification plug-in (mode 101 loads it from the user's plug-in list) and the
+// data file it ships as, in the installation's plug-in directory.
+inline constexpr const char* ZOA_DEFAULT_CLS_PLUGIN = "Default File Classification Plugin";
+inline constexpr const char* ZOA_DEFAULT_CLS_PLUGIN_FILE = "default.xml";
+
 class ZOA_ClsModuleInfo : public ZOA_Object {
 public:
     ZOA_ClsModuleInfo() { m_valid = 1; }

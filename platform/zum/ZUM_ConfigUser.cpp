@@ -179,6 +179,7 @@ void ZUM_ConfigUser::ResetToDefaults() {
     ClearShortcuts();
     m_advancedOptions.Clear();
     m_pluginList.ClearAll();
+    AddDefaultPlugin();
     m_exifTags.Clear();
     for (const auto& tag : norv::kDefaultExifTags)
         m_exifTags.AddField(tag.description, std::to_string(tag.tag).c_str());
@@ -470,6 +471,18 @@ int ZUM_ConfigUser::Deserialize(ZUM_Config* config, ZOA_ConfigObj* obj, uint32_t
     return DeserializeChildren(obj);
 }
 
+void ZUM_ConfigUser::AddDefaultPlugin() {
+    if (m_pluginList.IsModuleExists(ZOA_DEFAULT_CLS_PLUGIN)) return;
+    ZOA_ClsModuleInfo* info = new (std::nothrow) ZOA_ClsModuleInfo();
+    if (!info) return;
+    info->SetModuleName(ZOA_DEFAULT_CLS_PLUGIN);
+    info->SetFileName(ZOA_DEFAULT_CLS_PLUGIN_FILE);
+    info->SetModuleAuthor("Norvale");
+    info->SetModuleVersion("1");
+    info->SetProtected(1);
+    if (!m_pluginList.AddModule(info)) delete info;
+}
+
 int ZUM_ConfigUser::DeserializeChildren(ZOA_ConfigObj* obj) {
     ZOA_ConfigObj* child = nullptr;
     if (obj->GetField("KeyboardShortcuts", &child)) {
@@ -486,7 +499,10 @@ int ZUM_ConfigUser::DeserializeChildren(ZOA_ConfigObj* obj) {
         if (!m_advancedOptions.Load(child)) return 0;
         AddMissingAdvancedOptions(GetProductType());
     }
-    if (obj->GetField("PluginList", &child) && !m_pluginList.Deserialize(child)) return 0;
+    if (obj->GetField("PluginList", &child)) {
+        if (!m_pluginList.Deserialize(child)) return 0;
+        AddDefaultPlugin();
+    }
     if (obj->GetField("ExifTags", &child) && !m_exifTags.Load(child)) return 0;
     // Rules that cannot be read here (a kind this build does not know) cost only the rules.
     if (obj->GetField("Rules", &child) && !m_rules.Deserialize(child)) {

@@ -358,6 +358,8 @@ protected:
 private:
     int DeserializeChildren(ZOA_ConfigObj* obj);
     void AddMissingAdvancedOptions(uint32_t productType);
+    // Lists the product's own classification plug-in when the list lacks it.
+    void AddDefaultPlugin();
 
     // The platform's two values: the file type written into the stored form, and the product type
     // found in the last stored form read.

@@ -334,6 +334,7 @@ TEST(DupClassifier, PluginModeFailsWithoutItsEntryOrFile) {
     FillClsReport(&report);
     {
         ZOA_DupConfigUser bare(&cfg.config, nullptr);
+        bare.GetPluginList()->ClearAll(); // a fresh configuration lists the product's own plug-in
         ZOA_DupClassifier classifier(&cfg.config, &bare, nullptr, nullptr);
         ASSERT_EQ(classifier.Init(), 1);
         norv::ReportCapture capture;

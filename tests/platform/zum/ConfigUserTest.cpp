@@ -200,8 +200,8 @@ void FillConfigUserRecords(ZUM_ConfigUser& u) {
     u.ValidateShortcut(ZOA_KEYCMD_EXIT, "Ctrl+Q", 1);
     u.SetAdvancedOption("Enable Crash Log File", 1);
     auto* module = new ZOA_ClsModuleInfo();
-    module->SetModuleName("Default File Classification Plugin");
-    module->SetFileName("/usr/share/norvale/plugins/default.xml");
+    module->SetModuleName("Camera Classification Plugin");
+    module->SetFileName("camera.xml");
     u.GetPluginList()->AddModule(module);
     u.GetExifTags()->AddField("Maker Note", "37500");
     u.GetExcludeDirs()->AddField("/home/user/.cache", "");
@@ -239,7 +239,7 @@ void ExpectConfigUserRecords(ZUM_ConfigUser& c) {
     EXPECT_EQ(c.IsKeyboardShortcutExists(ZOA_KEYCMD_START), 1);
     EXPECT_EQ(c.GetAdvancedOption("Enable Crash Log File"), 1);
     EXPECT_EQ(c.GetAdvancedOption("Show Main Toolbar"), 1);
-    EXPECT_EQ(c.GetPluginList()->IsModuleExists("Default File Classification Plugin"), 1);
+    EXPECT_EQ(c.GetPluginList()->IsModuleExists("Camera Classification Plugin"), 1);
     EXPECT_STREQ(c.GetExifTagDescription(37500), "Maker Note");
     EXPECT_EQ(c.GetExcludeDirs()->IsFieldExists("/home/user/.cache"), 1);
     ASSERT_EQ(c.GetRules()->GetRuleCount(), 1u);
@@ -285,6 +285,10 @@ TEST(ConfigUser, DefaultsAndAdvancedOptions) {
     EXPECT_EQ(user.GetServerControlPort(), config.GetControlPort());
     EXPECT_EQ(user.GetExcludeDirs()->IsFieldExists("/proc"), 1);
     EXPECT_NE(user.GetErrorLogDirectory()[0], '\0');
+    // The product's own plug-in is listed, by its file name in the plug-in folder.
+    ZOA_ClsModuleInfo* plugin = nullptr;
+    ASSERT_EQ(user.GetPluginList()->GetModule(ZOA_DEFAULT_CLS_PLUGIN, &plugin), 1);
+    EXPECT_STREQ(plugin->GetFileName(), "default.xml");
 
     EXPECT_EQ(user.SetAdvancedOption("Show Main Toolbar", 0), 1);
     EXPECT_EQ(user.GetAdvancedOption("Show Main Toolbar"), 0);
