@@ -18,6 +18,8 @@
 // holds a comma, a quote or a line break.
 #pragma once
 
+#include "XlsReportFormats.h"
+
 #include "ZOA_DupLineExporter.h"
 
 #include <initializer_list>
@@ -116,7 +118,6 @@ private:
                        const norv::SummaryValueList& values);
 
     // The eleven cell formats of the workbook. 1.
-    int AddFormats(lxw_workbook* workbook);
     // A sheet with the header line in row 0; the row counter then stands on row 2.
     int AddWorksheet(ZOA_DupReport* report, const char* name, norv::XlsxWorkbook* workbook,
                      lxw_worksheet** worksheet);
@@ -142,16 +143,6 @@ private:
 
     // The workbook: the row counter, the cell formats and the name the summary sheet got.
     int32_t m_row = 0;
-    lxw_format* m_headerLine = nullptr;
-    lxw_format* m_title = nullptr;
-    lxw_format* m_heading = nullptr;
-    lxw_format* m_cellText = nullptr;
-    lxw_format* m_lastText = nullptr;
-    lxw_format* m_number = nullptr;
-    lxw_format* m_lastNumber = nullptr;
-    lxw_format* m_decimal = nullptr;
-    lxw_format* m_lastDecimal = nullptr;
-    lxw_format* m_date = nullptr;
-    lxw_format* m_lastDate = nullptr;
+    norv::XlsReportFormats m_formats;
     std::string m_sheetName;
 };

@@ -11,6 +11,8 @@
 // unless the whole workbook was written.
 #pragma once
 
+#include "XlsReportFormats.h"
+
 #include "ZOA_DupExporter.h"
 
 #include <cstdint>
@@ -34,7 +36,6 @@ public:
 
 protected:
     // The eleven cell formats. 1.
-    int AddFormats(lxw_workbook* workbook);
     // A sheet with the report's header line in row 0; the row counter then stands on row 2.
     int AddWorksheet(ZOA_DupReport* report, const char* name, norv::XlsxWorkbook* workbook,
                      lxw_worksheet** worksheet);
@@ -51,17 +52,7 @@ private:
                       std::initializer_list<const char*> headings);
 
     int32_t m_row = 0;
-    lxw_format* m_headerLine = nullptr;
-    lxw_format* m_title = nullptr;
-    lxw_format* m_heading = nullptr;
-    lxw_format* m_text = nullptr;
-    lxw_format* m_lastText = nullptr;
-    lxw_format* m_number = nullptr;
-    lxw_format* m_lastNumber = nullptr;
-    lxw_format* m_decimal = nullptr;
-    lxw_format* m_lastDecimal = nullptr;
-    lxw_format* m_date = nullptr;
-    lxw_format* m_lastDate = nullptr;
+    norv::XlsReportFormats m_formats;
     // The name the summary sheet got (the chart's ranges point into it).
     std::string m_summarySheet;
 };
