@@ -10,7 +10,7 @@
 
 namespace norv::searchruledate_detail {
 
-bool ParseDate(std::string_view token, ZOA_SearchRuleDate::DateSpec* spec) {
+bool ParseDate(std::string_view token, ZOA_SearchRuleDate::DateParts* date) {
     uint32_t parts[3] = {0, 0, 0};
     size_t k = 0;
     size_t i = 0;
@@ -27,14 +27,14 @@ bool ParseDate(std::string_view token, ZOA_SearchRuleDate::DateSpec* spec) {
         ++i;
     }
     if (i != token.size() || k != 3) return false;
-    spec->year = parts[0];
-    spec->month = parts[1];
-    spec->day = parts[2];
+    date->year = parts[0];
+    date->month = parts[1];
+    date->day = parts[2];
     return true;
 }
 
 // The first and last day of the period a date names; false for an impossible date.
-bool Period(const ZOA_SearchRuleDate::DateSpec& d, int64_t* first, int64_t* last) {
+bool Period(const ZOA_SearchRuleDate::DateParts& d, int64_t* first, int64_t* last) {
     if (d.year < 1601 || d.year > 9999 || d.month > 12 || (d.month == 0 && d.day != 0)) return false;
     if (d.month == 0) {
         *first = DaysFromCivil(d.year, 1, 1);
@@ -79,7 +79,7 @@ std::string ZOA_SearchRuleDate::GetValueText() const {
 }
 
 int ZOA_SearchRuleDate::SetValueText(std::string_view text, std::string* why) {
-    DateSpec dates[2];
+    DateParts dates[2];
     uint32_t count = 0;
     size_t i = 0;
     while (i < text.size()) {

@@ -10,7 +10,7 @@
 
 class ZOA_SearchRuleDate : public ZOA_SearchRule {
 public:
-    struct DateSpec {
+    struct DateParts {
         uint32_t year = 0;
         uint32_t month = 0; // 0: the whole year
         uint32_t day = 0;   // 0: the whole month
@@ -19,7 +19,7 @@ public:
     ZOA_SearchRuleDate(ZUM_ConfigUser* user, uint32_t kind) : ZOA_SearchRule(user, kind) {}
     static ZOA_SearchRule* Create(ZUM_ConfigUser* user, uint32_t kind);
 
-    const DateSpec& GetDate(uint32_t index) const { return m_dates[index ? 1 : 0]; }
+    const DateParts& GetDate(uint32_t index) const { return m_dates[index ? 1 : 0]; }
     void SetDate(uint32_t index, uint32_t year, uint32_t month, uint32_t day);
 
     std::string GetValueText() const override;
@@ -35,7 +35,7 @@ protected:
     int Prepare(std::string* why) override;
 
 private:
-    DateSpec m_dates[2];
+    DateParts m_dates[2];
     uint32_t m_count = 0;
     int64_t m_first[2] = {0, 0}; // first and last day (days since 1970) of each date's period
     int64_t m_last[2] = {0, 0};

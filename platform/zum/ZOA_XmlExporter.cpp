@@ -38,10 +38,10 @@ private:
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-// snprintf of one conversion whose specification was checked by the caller.
-template <class T> void AppendNumber(std::string& out, const std::string& spec, T value) {
+// snprintf of one conversion whose directive was checked by the caller.
+template <class T> void AppendNumber(std::string& out, const std::string& directive, T value) {
     char buf[512];
-    int n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+    int n = std::snprintf(buf, sizeof buf, directive.c_str(), value);
     if (n > 0) out.append(buf, std::min<size_t>(static_cast<size_t>(n), sizeof buf - 1));
 }
 #pragma GCC diagnostic pop
@@ -77,44 +77,44 @@ bool FormatEscaped(std::string& out, const char* format, va_list args) {
             ++p;
         }
         long width = 0;
-        std::string spec(start, p);
+        std::string directive(start, p);
         if (*p == '*') {
             int w = va_arg(args, int);
             if (w < 0) {
                 left = true;
                 w = -w;
-                spec += '-';
+                directive += '-';
             }
             width = w;
-            spec += std::to_string(w);
+            directive += std::to_string(w);
             ++p;
         } else {
             while (*p >= '0' && *p <= '9')
                 width = width * 10 + (*p++ - '0');
-            spec.append(start + spec.size(), p);
+            directive.append(start + directive.size(), p);
         }
         long precision = -1;
         if (*p == '.') {
-            spec += *p++;
+            directive += *p++;
             precision = 0;
             if (*p == '*') {
                 int prec = va_arg(args, int);
                 precision = prec < 0 ? -1 : prec;
-                spec += std::to_string(prec < 0 ? 0 : prec);
+                directive += std::to_string(prec < 0 ? 0 : prec);
                 ++p;
             } else {
                 const char* digits = p;
                 while (*p >= '0' && *p <= '9')
                     precision = precision * 10 + (*p++ - '0');
-                spec.append(digits, p);
+                directive.append(digits, p);
             }
         }
         std::string length;
         while (*p && std::strchr("hlLqjzt", *p))
             length += *p++;
         char conversion = *p ? *p++ : '\0';
-        spec += length;
-        spec += conversion;
+        directive += length;
+        directive += conversion;
         const bool isLong = length == "l";
         const bool isLongLong = length == "ll" || length == "q" || length == "j";
         const bool isSize = length == "z" || length == "t";
@@ -136,22 +136,22 @@ bool FormatEscaped(std::string& out, const char* format, va_list args) {
         case 'd':
         case 'i':
             if (isLongLong)
-                AppendNumber(out, spec, va_arg(args, long long));
+                AppendNumber(out, directive, va_arg(args, long long));
             else if (isLong || isSize)
-                AppendNumber(out, spec, va_arg(args, long));
+                AppendNumber(out, directive, va_arg(args, long));
             else
-                AppendNumber(out, spec, va_arg(args, int));
+                AppendNumber(out, directive, va_arg(args, int));
             break;
         case 'u':
         case 'x':
         case 'X':
         case 'o':
             if (isLongLong)
-                AppendNumber(out, spec, va_arg(args, unsigned long long));
+                AppendNumber(out, directive, va_arg(args, unsigned long long));
             else if (isLong || isSize)
-                AppendNumber(out, spec, va_arg(args, unsigned long));
+                AppendNumber(out, directive, va_arg(args, unsigned long));
             else
-                AppendNumber(out, spec, va_arg(args, unsigned int));
+                AppendNumber(out, directive, va_arg(args, unsigned int));
             break;
         case 'f':
         case 'F':
@@ -162,9 +162,9 @@ bool FormatEscaped(std::string& out, const char* format, va_list args) {
         case 'a':
         case 'A':
             if (length == "L")
-                AppendNumber(out, spec, va_arg(args, long double));
+                AppendNumber(out, directive, va_arg(args, long double));
             else
-                AppendNumber(out, spec, va_arg(args, double));
+                AppendNumber(out, directive, va_arg(args, double));
             break;
         default:
             return false; // %n, %p and unknown letters have no place in a document

@@ -19,19 +19,19 @@ using norv::test::TempDir;
 using norv::test::WriteFile;
 
 // A set of files (directory id, modification time, name) in list order.
-struct DupSetFileSpec {
+struct DupSetFileEntry {
     uint32_t dir;
     uint64_t mtime;
     const char* name;
 };
 
-void fillDupSet(ZOA_DupSet* set, const std::vector<DupSetFileSpec>& files) {
-    for (const DupSetFileSpec& spec : files) {
+void fillDupSet(ZOA_DupSet* set, const std::vector<DupSetFileEntry>& files) {
+    for (const DupSetFileEntry& entry : files) {
         ZOA_DupFile* file = nullptr;
         ASSERT_TRUE(set->AddFile(ZOA_NO_ID, &file));
-        file->SetDirId(spec.dir);
-        file->SetModificationDate(spec.mtime);
-        file->SetName(spec.name);
+        file->SetDirId(entry.dir);
+        file->SetModificationDate(entry.mtime);
+        file->SetName(entry.name);
     }
 }
 

@@ -18,7 +18,7 @@
 
 namespace searchruleform_test {
 
-struct FormSpec {
+struct FormRuleEntry {
     uint32_t id;
     uint32_t kind;
     uint32_t op;
@@ -27,15 +27,15 @@ struct FormSpec {
     const char* name;
 };
 
-ZOA_SearchRule* AddFormRule(ZOA_SearchRuleList& list, const FormSpec& spec, uint32_t pos = ZOA_NO_ID) {
+ZOA_SearchRule* AddFormRule(ZOA_SearchRuleList& list, const FormRuleEntry& entry, uint32_t pos = ZOA_NO_ID) {
     ZOA_SearchRuleFactory factory(nullptr, 1);
     ZOA_SearchRule* rule = nullptr;
-    EXPECT_EQ(list.AddRule(&factory, spec.kind, &rule, spec.id, pos), 1) << spec.id;
+    EXPECT_EQ(list.AddRule(&factory, entry.kind, &rule, entry.id, pos), 1) << entry.id;
     if (!rule) return nullptr;
-    rule->SetOperator(spec.op);
-    rule->SetRuleFlags(spec.flags);
-    rule->SetRuleName(spec.name);
-    EXPECT_EQ(rule->Init(spec.value), 1) << spec.value;
+    rule->SetOperator(entry.op);
+    rule->SetRuleFlags(entry.flags);
+    rule->SetRuleName(entry.name);
+    EXPECT_EQ(rule->Init(entry.value), 1) << entry.value;
     return rule;
 }
 

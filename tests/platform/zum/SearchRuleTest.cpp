@@ -6,10 +6,10 @@
 #include "ZOA_Event.h"
 #include "ZOA_FileInfo.h"
 #include "ZOA_FileOwner.h"
+#include "ZOA_FileTask.h"
 #include "ZOA_Report.h"
 #include "ZOA_SearchRuleContent.h"
 #include "ZOA_SearchRuleFactory.h"
-#include "ZOA_FileTask.h"
 #include "ZOA_SearchRuleList.h"
 #include "ZOA_Time.h"
 
@@ -69,7 +69,7 @@ private:
     std::string m_oldTz;
 };
 
-struct RuleSpec {
+struct RuleEntry {
     uint32_t kind;
     uint32_t op;
     const char* value;
@@ -77,22 +77,22 @@ struct RuleSpec {
 };
 
 // Adds one configured leaf rule to a list; fails the test when the rule does not take the value.
-ZOA_SearchRule* AddLeaf(ZOA_SearchRuleList& list, const RuleSpec& spec) {
+ZOA_SearchRule* AddLeaf(ZOA_SearchRuleList& list, const RuleEntry& entry) {
     ZOA_SearchRuleFactory factory(nullptr, 1);
     ZOA_SearchRule* rule = nullptr;
-    EXPECT_EQ(list.AddRule(&factory, spec.kind, &rule), 1) << spec.kind;
+    EXPECT_EQ(list.AddRule(&factory, entry.kind, &rule), 1) << entry.kind;
     if (!rule) return nullptr;
-    rule->SetOperator(spec.op);
-    rule->SetRuleFlags(spec.flags);
-    EXPECT_EQ(rule->Init(spec.value), 1) << spec.kind << " " << spec.value;
+    rule->SetOperator(entry.op);
+    rule->SetRuleFlags(entry.flags);
+    EXPECT_EQ(rule->Init(entry.value), 1) << entry.kind << " " << entry.value;
     char why[ZOA_MAX_NAME];
-    EXPECT_EQ(rule->IsValid(why, sizeof why), 1) << spec.kind << " " << spec.value << ": " << why;
+    EXPECT_EQ(rule->IsValid(why, sizeof why), 1) << entry.kind << " " << entry.value << ": " << why;
     return rule;
 }
 
-bool EvaluateOne(const RuleSpec& spec, const norv::RuleFile& file) {
+bool EvaluateOne(const RuleEntry& entry, const norv::RuleFile& file) {
     ZOA_SearchRuleList list(nullptr);
-    AddLeaf(list, spec);
+    AddLeaf(list, entry);
     return list.Evaluate(file, nullptr, 0, nullptr) != 0;
 }
 
@@ -132,7 +132,7 @@ struct TruthFiles {
 };
 
 struct TruthCase {
-    RuleSpec rule;
+    RuleEntry rule;
     const char* expected; // one character per file: '1' matches, '0' does not
 };
 
@@ -485,14 +485,14 @@ TEST(SearchRule, RulesThatReadTheDiskOrCannotBePrepared) {
     norv::test::WriteFile(patterns, "^notes$\r\n# a comment\n\n\\.jpg$\n");
     TruthFiles files;
     RuleClockScope clock("UTC0", Utc(2025, 3, 12, 12, 0, 0));
-    const RuleSpec fromFile = {ZOA_RULE_KIND_NAME, ZOA_RULE_OP_REGEX_FILE, patterns.c_str(), 0};
+    const RuleEntry fromFile = {ZOA_RULE_KIND_NAME, ZOA_RULE_OP_REGEX_FILE, patterns.c_str(), 0};
     EXPECT_FALSE(EvaluateOne(fromFile, files.f[0]));
     EXPECT_TRUE(EvaluateOne(fromFile, files.f[1]));
     EXPECT_TRUE(EvaluateOne(fromFile, files.f[2]));
 
     // Rules that cannot be evaluated say why, fail Init, and match nothing.
     struct BadCase {
-        RuleSpec rule;
+        RuleEntry rule;
         const char* reason;
     };
     const BadCase bad[] = {
