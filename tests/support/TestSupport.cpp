@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +119,27 @@ ScopedHome::~ScopedHome() {
         ::setenv("NORVALE_HOME", m_old.c_str(), 1);
     else
         ::unsetenv("NORVALE_HOME");
+}
+
+ObeyPermissions::ObeyPermissions() {
+    if (::geteuid() != 0) return;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2] = {};
+    if (::syscall(SYS_capget, &header, saved) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved[0], saved[1]};
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        reduced[cap / 32].effective &= ~(1u << (cap % 32));
+    static_assert(sizeof saved == sizeof m_saved);
+    std::memcpy(m_saved, saved, sizeof saved);
+    m_active = ::syscall(SYS_capset, &header, reduced) == 0;
+}
+
+ObeyPermissions::~ObeyPermissions() {
+    if (!m_active) return;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2];
+    std::memcpy(saved, m_saved, sizeof saved);
+    ::syscall(SYS_capset, &header, saved);
 }
 
 } // namespace norv::test

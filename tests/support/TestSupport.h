@@ -47,4 +47,18 @@ private:
     bool m_hadOld;
 };
 
+// While alive, the calling thread (and the threads it starts) obey file permissions even as root:
+// the capabilities that override them are dropped, so an unreadable file is unreadable in the test.
+class ObeyPermissions {
+public:
+    ObeyPermissions();
+    ~ObeyPermissions();
+    ObeyPermissions(const ObeyPermissions&) = delete;
+    ObeyPermissions& operator=(const ObeyPermissions&) = delete;
+
+private:
+    uint32_t m_saved[6] = {}; // the capability sets as they were (two 32-bit words of three sets)
+    bool m_active = false;
+};
+
 } // namespace norv::test

@@ -230,6 +230,47 @@ TEST(DupActionProc, StopDuringACopyLosesNothing) {
     EXPECT_EQ(ReadFile(dir / "keep/big.bin"), content);
 }
 
+// The copy of a move across file systems and the archive of a compress are made, but the duplicate
+// cannot be deleted: both are taken back, the duplicate stays, and nothing counts as freed.
+TEST(DupActionProc, ADuplicateThatCannotBeDeletedFreesNothing) {
+    TempDir dir;
+    OtherFileSystemDir other(dir);
+    if (other.path().empty()) GTEST_SKIP() << "no second writable file system at /dev/shm";
+    const std::string content(300000, 'm');
+    WriteFile(dir / "keep/a.bin", content);
+    WriteFile(dir / "locked/a.bin", content);
+    WriteFile(dir / "keep/b.doc", content + "b");
+    WriteFile(dir / "locked/b.doc", content + "b");
+    MakeDirs(dir / "archive");
+    ZOA_DupReport report(nullptr, nullptr, nullptr);
+    AddDiskSet(&report, {dir / "keep/a.bin", dir / "locked/a.bin"}, ZOA_ACTION_MOVE, other.path());
+    AddDiskSet(&report, {dir / "keep/b.doc", dir / "locked/b.doc"}, ZOA_ACTION_COMPRESS_MOVE, dir / "archive");
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
+    {
+        norv::test::ObeyPermissions obey;
+        const int probe = ::open((dir / "locked/probe").c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        if (probe >= 0) {
+            ::close(probe);
+            GTEST_SKIP() << "this process writes into read-only directories";
+        }
+        ZOA_DupActionProc proc(nullptr, nullptr);
+        EXPECT_EQ(RunDupActions(proc, report), ZOA_STATUS_COMPLETED_ERRORS) << proc.GetStatusString();
+        EXPECT_EQ(proc.GetFreedSpace(), 0u);
+        EXPECT_EQ(proc.GetDoneFiles(), 0u);
+        EXPECT_EQ(proc.GetErrorFiles(), 2u);
+        const auto log = DupActionLog(proc);
+        for (const std::string& duplicate : {dir / "locked/a.bin", dir / "locked/b.doc"}) {
+            ASSERT_EQ(log.count(duplicate), 1u) << duplicate;
+            EXPECT_NE(log.at(duplicate).find("Cannot Delete File"), std::string::npos) << log.at(duplicate);
+        }
+    }
+    ::chmod((dir / "locked").c_str(), 0755);
+    EXPECT_EQ(ReadFile(dir / "locked/a.bin"), content);
+    EXPECT_EQ(ReadFile(dir / "locked/b.doc"), content + "b");
+    EXPECT_TRUE(TreeSnapshot(other.path()).empty());
+    EXPECT_TRUE(TreeSnapshot(dir / "archive").empty());
+}
+
 // Each case changes the disk (or the plan) after the search; the run must change nothing and name
 // the reason in the process log.
 TEST(DupActionProc, SkipsWhatTheSearchDidNotSee) {

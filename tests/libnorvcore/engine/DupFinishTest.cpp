@@ -22,12 +22,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <linux/capability.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -198,27 +196,6 @@ TEST(DupFinish, FailuresAreReportedAndLeaveNothingBehind) {
     EXPECT_FALSE(server.HasMessage(2));
 }
 
-// Drops the read-everything capabilities of this thread (and the threads it starts) while alive,
-// so that a root test run meets a file it cannot read.
-class FinishTestNoReadOverride {
-public:
-    FinishTestNoReadOverride() {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0) return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            reduced[cap / 32].effective &= ~(1u << (cap % 32));
-        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~FinishTestNoReadOverride() {
-        if (m_dropped) syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_dropped = false;
-};
-
 // Only a run that ended by itself with duplicates saves and sends: a canceled run, an aborted run
 // and a run without duplicates never do; a run with errors does both.
 TEST(DupFinish, OnlyFinishedRunsWithDuplicatesSaveAndSend) {
@@ -261,7 +238,7 @@ TEST(DupFinish, OnlyFinishedRunsWithDuplicatesSaveAndSend) {
 
     WriteFile(tree / "locked", "twin text");
     ASSERT_EQ(chmod((tree / "locked").c_str(), 0), 0);
-    FinishTestNoReadOverride noOverride;
+    norv::test::ObeyPermissions noOverride;
     const int probe = open((tree / "locked").c_str(), O_RDONLY);
     if (probe >= 0) {
         close(probe);

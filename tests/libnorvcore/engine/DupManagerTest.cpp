@@ -13,10 +13,8 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -101,8 +99,12 @@ TEST(DupManager, GroupsOnlyEqualContent) {
     WriteFile(root + "/d1/d2/three", big);
     // Same size, other first bytes: different CRCs, no signature, no set.
     WriteFile(root + "/head", dupTestBytes(5000, 'a', 'x'));
-    // Same first kilobytes, other tail: same CRC, different signatures, no set.
+    // Same first kilobytes, other last byte: the tail is in the CRC, so no signature, no set.
     WriteFile(root + "/tail", dupTestBytes(5000, 'a', 0, 'x'));
+    // Same first and last kilobytes, other middle: same CRC, different signatures, no set.
+    std::string middle = big;
+    middle[2500] = 'x';
+    WriteFile(root + "/middle", middle);
     // Small files take the one-pass CRC and signature.
     WriteFile(root + "/small1", "same small");
     WriteFile(root + "/d1/small2", "same small");
@@ -120,7 +122,7 @@ TEST(DupManager, GroupsOnlyEqualContent) {
                               {root + "/d1/small2", root + "/small1"},
                           }));
     ZOA_DupManager* engine = run.engine;
-    EXPECT_EQ(engine->GetTotalFiles(), 12u);
+    EXPECT_EQ(engine->GetTotalFiles(), 13u);
     EXPECT_EQ(engine->GetDupSets(), 2u);
     EXPECT_EQ(engine->GetDupFiles(), 3u); // two of three copies, one of two
     EXPECT_EQ(engine->GetDiskSpace(), 2u * 5000u + 10u);
@@ -347,27 +349,6 @@ TEST(DupManager, PauseHoldsTheRunAndStopEndsItCanceled) {
     }
 }
 
-// Drops the read-everything capabilities of this thread (and so of the threads it starts) while
-// alive, so that a root test run meets a file it cannot read.
-class DupTestNoReadOverride {
-public:
-    DupTestNoReadOverride() {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0) return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            reduced[cap / 32].effective &= ~(1u << (cap % 32));
-        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~DupTestNoReadOverride() {
-        if (m_dropped) syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_dropped = false;
-};
-
 TEST(DupManager, UnreadableFileEndsWithErrors) {
     TempDir dir;
     const std::string root = dir.path();
@@ -375,7 +356,7 @@ TEST(DupManager, UnreadableFileEndsWithErrors) {
     WriteFile(root + "/b", "twin");
     WriteFile(root + "/locked", "twin");
     ASSERT_EQ(chmod((root + "/locked").c_str(), 0), 0);
-    DupTestNoReadOverride noOverride;
+    norv::test::ObeyPermissions noOverride;
     const int probe = open((root + "/locked").c_str(), O_RDONLY);
     if (probe >= 0) {
         close(probe);

@@ -215,7 +215,8 @@ TEST(ConfigStore, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(big->Save((path + "/sub.kvx").c_str(), kStoreKey, &error), 0);
     EXPECT_TRUE(norv::test::ReadFile(path) == old);
 
-    if (::geteuid() != 0) {
+    {
+        norv::test::ObeyPermissions obey; // so that a root run meets the read-only directory too
         ::chmod(tmp.path().c_str(), 0500);
         EXPECT_EQ(big->Save(path.c_str(), kStoreKey, &error), 0);
         ::chmod(tmp.path().c_str(), 0700);

@@ -188,7 +188,8 @@ TEST(XlsxWorkbookTest, UnwritableTargetsFailAndLeaveNoFile) {
         EXPECT_FALSE(book.Close(&error));
         EXPECT_EQ(error, static_cast<uint32_t>(EISDIR));
     }
-    if (::geteuid() != 0) {
+    {
+        norv::test::ObeyPermissions obey; // so that a root run meets the read-only directory too
         ASSERT_EQ(::chmod((dir / "adir").c_str(), 0500), 0);
         XlsxWorkbook book;
         EXPECT_FALSE(book.Create((dir / "adir/book.xlsx").c_str(), &error));

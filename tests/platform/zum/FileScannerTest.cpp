@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-using norv::scantest::ObeyPermissions;
+using norv::test::ObeyPermissions;
 using norv::scantest::Scanned;
 using norv::scantest::ScanPool;
 using norv::test::MakeDirs;

@@ -11,7 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-using norv::scantest::ObeyPermissions;
+using norv::test::ObeyPermissions;
 using norv::scantest::ScanPool;
 using norv::test::TempDir;
 using norv::test::WriteFile;

@@ -10,11 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <linux/capability.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -88,31 +86,6 @@ public:
     ZOA_FastDataQueue<ZOA_FileTask*> free;
     ZOA_FastDataQueue<ZOA_FileTask*> output;
     std::vector<std::unique_ptr<ZOA_FileTask>> tasks;
-};
-
-// While alive, the calling thread (and the threads it starts) obey file permissions even as root,
-// so that an unreadable directory is unreadable in the test too.
-class ObeyPermissions {
-public:
-    ObeyPermissions() {
-        if (::geteuid() != 0) return;
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        m_header.pid = 0;
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0) return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~ObeyPermissions() {
-        if (m_active) ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    ObeyPermissions(const ObeyPermissions&) = delete;
-    ObeyPermissions& operator=(const ObeyPermissions&) = delete;
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_active = false;
 };
 
 } // namespace norv::scantest

@@ -251,11 +251,16 @@ TEST(SignatureCalc, FilesThatChangedOrVanishedFailWithTheSystemText) {
 }
 
 TEST(SignatureCalc, UnreadableFileFails) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
     TempDir dir;
     const std::string path = dir / "locked";
     WriteFile(path, "secret");
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    norv::test::ObeyPermissions obey;
+    const int probe = ::open(path.c_str(), O_RDONLY);
+    if (probe >= 0) {
+        ::close(probe);
+        GTEST_SKIP() << "this process reads files whatever their mode";
+    }
     SignatureCalc calc(nullptr, SignatureCalc::kDefaultPartialLength);
     uint32_t crc = 0;
     EXPECT_EQ(calc.CalcCrc(path.c_str(), 6, &crc), SigResult::Failed);
