@@ -80,6 +80,7 @@ protected:
     int ExportReport(ZOA_DupReport* report) override;
     const char* GetClassName() const override { return "ZOA_DupExporterSmr"; }
     bool UsesUtf8Mark() const override { return m_format == 1 || m_format == 2; }
+    void ReportCannotCreate(const char* path, uint32_t error) const override;
 
     int DoExportHtml(ZOA_DupReport* report);
     int DoExportText(ZOA_DupReport* report);

@@ -36,11 +36,15 @@ int ZOA_DupLineExporter::DoExportPlain(ZOA_DupReport* report, const char* path) 
             ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExportPlain: cannot add UTF-8 header (ERR:%" PRIu32 ") to - %s",
                        GetClassName(), error, path ? path : "");
         else
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExportPlain: Cannot create report file - %s", GetClassName(),
-                       path ? path : "");
+            ReportCannotCreate(path ? path : "", error);
         return 0;
     }
     return WriteThrough(sink.get(), report);
+}
+
+void ZOA_DupLineExporter::ReportCannotCreate(const char* path, uint32_t error) const {
+    (void)error;
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExportPlain: Cannot create report file - %s", GetClassName(), path);
 }
 
 int ZOA_DupLineExporter::DoExportZip(ZOA_DupReport* report, const char* path) {

@@ -43,6 +43,8 @@ protected:
     virtual const char* GetClassName() const = 0;
     // Whether a plain file starts with the UTF-8 mark (when the user's option asks for it).
     virtual bool UsesUtf8Mark() const { return false; }
+    // Reports a plain file that cannot be created (error: the system's code).
+    virtual void ReportCannotCreate(const char* path, uint32_t error) const;
 
     // One line to the sink; 1, or 0 once any write has failed.
     int WriteString(const char* text);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -327,6 +328,12 @@ TEST_F(SummaryFixture, SummaryRefusesOtherFormats) {
     EXPECT_FALSE(RunExport(3, 0, m_dir / "x.kvr"));
     EXPECT_TRUE(capture.Contains("ZOA_DupExporterSmr::DoExport: invalid report format - 3"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "x.kvr"));
+
+    // A plain summary file that cannot be created names the system's code.
+    WriteFile(m_dir / "plain", "a file, not a directory");
+    EXPECT_FALSE(RunExport(0, 0, m_dir / "plain/summary.html"));
+    EXPECT_TRUE(capture.Contains("ZOA_DupExporterSmr::DoExport: cannot create report file (ERR:" +
+                                 std::to_string(ENOTDIR) + ") - " + m_dir / "plain/summary.html"));
 }
 
 } // namespace
