@@ -145,6 +145,14 @@ TEST(DupFinish, SendsInlineAndAsAttachment) {
     EXPECT_EQ(stamp.substr(15), ".pdf\n");
     EXPECT_NE(server.Stored(2, "part0").find("Number of Files Per File Extension"), std::string::npos);
     EXPECT_EQ(server.Stored(2, "part1").rfind("%PDF-", 0), 0u);
+
+    // Sent, the temporary attachment and its private directory are gone too.
+    norv::DupSearchFinish finish(&pdf.config, &pdf.user, &pdf.params);
+    ASSERT_EQ(finish.SendReport(pdf.engine->GetDupReport(), &pdf.command), 1);
+    ASSERT_TRUE(server.HasMessage(3)) << server.Log();
+    ASSERT_FALSE(finish.GetLastAttachment().empty());
+    EXPECT_FALSE(std::filesystem::exists(finish.GetLastAttachment()));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(finish.GetLastAttachment()).parent_path()));
 }
 
 // What the finish does with the attachment and the connection when things go wrong: a refused
