@@ -31,9 +31,10 @@ protected:
             EXPECT_TRUE(config.Init("norvwin") && config.LoadConfig());
             EXPECT_TRUE(user.Init(&config, nullptr) && user.InitDefConfig(&config));
         }
-        // A profile over the tree; with a rule, one that deletes the duplicates of every set and keeps
-        // the oldest file as the original.
-        void Add(const char* name, const std::string& input, bool deleteRule, uint32_t actionsMode) {
+        // A profile over the tree; with a rule, one that deletes the duplicates of every set (or acts
+        // on them as actionType says, with its value) and keeps the oldest file as the original.
+        void Add(const char* name, const std::string& input, bool deleteRule, uint32_t actionsMode,
+                 uint32_t actionType = 2, const std::string& actionValue = "") {
             ZOA_DupCommand command(&user);
             command.SetName(name);
             command.AddInputDir(input.c_str());
@@ -41,7 +42,8 @@ protected:
             if (deleteRule) {
                 ZOA_DupAction* action = nullptr;
                 ASSERT_TRUE(command.AddAction(&action));
-                action->SetActionType(2);
+                action->SetActionType(actionType);
+                action->SetActionValue(actionValue.c_str());
                 action->SetOriginalMode(0);
             }
             uint32_t id = 0;
@@ -125,6 +127,25 @@ TEST_F(NorvaleProfiles, ExecuteModeProfileActsWithoutBeingAsked) {
     // A run that acts writes no report outputs.
     EXPECT_FALSE(FileExists(home.path() + "/r.kvr"));
     EXPECT_EQ(Contents(tree.All()).size(), 3u);
+}
+
+// A removal action that fails (a move into a path that is a file) fails the run: exit code 1, and
+// every file is still there as it was.
+TEST_F(NorvaleProfiles, FailedRemovalActionGivesExitCodeOne) {
+    const std::string notADirectory = home.path() + "/not-a-directory";
+    WriteFile(notADirectory, "x");
+    {
+        Profiles p;
+        p.Add("Move", tree.root, true, 0, 3, notADirectory);
+        p.Save();
+    }
+    const std::vector<std::string> files = tree.All();
+    const auto before = Contents(files);
+    NorvaleResult r = RunNorvale(home.path(), {"-execute", "Move", "-execute_actions"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Removing Duplicate Files"), std::string::npos) << r.out;
+    EXPECT_EQ(Contents(files), before);
+    EXPECT_EQ(ReadFile(notADirectory), "x");
 }
 
 TEST_F(NorvaleProfiles, BatchExecuteRunsEveryValidCommandFileInNameOrder) {
