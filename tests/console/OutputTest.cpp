@@ -37,6 +37,7 @@ struct FormatCase {
     const char* file;
     const char* start;  // how the file begins
     const char* reader; // command that prints the file's text (@: the file); null: the file is text
+    const char* shows = nullptr; // a text the file shows; null: the name of every duplicate
 };
 
 TEST_F(NorvaleOutputs, EveryFileFormatIsWrittenAndReplacesTheSetListing) {
@@ -47,6 +48,13 @@ TEST_F(NorvaleOutputs, EveryFileFormatIsWrittenAndReplacesTheSetListing) {
         {"-save_xml_report", "r.xml", "<?xml ", nullptr},
         {"-save_pdf_report", "r.pdf", "%PDF-", "pdftotext -q @ -"},
         {"-save_excel_report", "r.xlsx", "PK\x03\x04", "unzip -p @"},
+        // The summaries show the categories of the sets, not every file.
+        {"-save_html_summary", "s.html", "<!DOCTYPE HTML", nullptr, "File Extension"},
+        {"-save_text_summary", "s.txt", "GENERATOR: ", nullptr, "File Extension"},
+        {"-save_csv_summary", "s.csv", "GENERATOR: ", nullptr, "File Extension"},
+        {"-save_xml_summary", "s.xml", "<?xml ", nullptr, "File Extension"},
+        {"-save_pdf_summary", "s.pdf", "%PDF-", "pdftotext -q @ -", "File Extension"},
+        {"-save_excel_summary", "s.xlsx", "PK\x03\x04", "unzip -p @", "File Extension"},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.option);
@@ -65,8 +73,12 @@ TEST_F(NorvaleOutputs, EveryFileFormatIsWrittenAndReplacesTheSetListing) {
             command.replace(command.find('@'), 1, ShellQuote(path));
             text = RunCommand(command);
         }
-        for (const std::string& p : tree.big) {
-            EXPECT_NE(text.find(p.substr(p.rfind('/') + 1)), std::string::npos);
+        if (c.shows) {
+            EXPECT_NE(text.find(c.shows), std::string::npos) << text.substr(0, 400);
+        } else {
+            for (const std::string& p : tree.big) {
+                EXPECT_NE(text.find(p.substr(p.rfind('/') + 1)), std::string::npos);
+            }
         }
         if (std::string(c.file).find(".xml") != std::string::npos) {
             EXPECT_TRUE(XmlIsWellFormed(path));
