@@ -3,6 +3,7 @@
 #include "ExportTestFixture.h"
 
 #include "TestSupport.h"
+#include "ZOA_StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,14 @@ TEST_F(ExportFixture, Utf8MarkOnlyWhereItBelongs) {
     const std::string entry = norv::test::RunCommand("unzip -p '" + zip + "' m.txt", &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(entry.rfind("GENERATOR: ", 0), 0u);
+
+    // Nor does a string list (an e-mail body) start with one.
+    ZOA_StringList list;
+    ASSERT_TRUE(m_reporter->StartExport(m_report.get(), 1, 5, &list));
+    m_reporter->WaitForExport();
+    ASSERT_EQ(m_reporter->GetProcessStatus(), ZOA_STATUS_COMPLETED);
+    ASSERT_NE(list.GetHead(), nullptr);
+    EXPECT_EQ(std::string(list.GetHead()->GetData()).rfind("GENERATOR: ", 0), 0u);
 }
 
 } // namespace
