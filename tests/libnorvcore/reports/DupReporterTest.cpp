@@ -260,6 +260,20 @@ TEST_F(DupReporterTest, FailedExportLeavesTheTargetAsItWas) {
     EXPECT_TRUE(capture.Contains("ZOA_DupExporterCsv::DoExportZip: Cannot create ZIP file (ERR:", 5));
     EXPECT_EQ(listing(), before);
     EXPECT_EQ(ReadFile(blocker), "x");
+
+    // A directory the user may not write into.
+    reporter.SetCompress(0);
+    const std::string locked = m_dir / "locked";
+    ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+    {
+        norv::test::ObeyPermissions obey;
+        norv::ReportCapture refused;
+        EXPECT_FALSE(Run(&reporter, 0, 5, locked + "/report.html"));
+        EXPECT_TRUE(
+            refused.Contains("::DoExportPlain: Cannot create report file - " + locked + "/report.html", 5));
+    }
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_TRUE(std::filesystem::is_empty(locked));
 }
 
 // The native format through the reporter loads back into the same sets; the synchronous Export
