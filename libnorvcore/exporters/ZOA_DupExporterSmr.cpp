@@ -261,8 +261,8 @@ int ZOA_DupExporterSmr::DoExport(ZOA_DupReport* report, uint32_t format, const c
 }
 
 void ZOA_DupExporterSmr::ReportCannotCreate(const char* path, uint32_t error) const {
-    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExport: cannot create report file (ERR:%" PRIu32 ") - %s",
-               error, path);
+    ZOA_REPORT(ZOA_LEVEL_ERROR,
+               "ZOA_DupExporterSmr::DoExport: cannot create report file (ERR:%" PRIu32 ") - %s", error, path);
 }
 
 int ZOA_DupExporterSmr::DoExport(ZOA_DupReport* report, uint32_t format, ZOA_StringList* list) {

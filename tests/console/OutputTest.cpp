@@ -35,8 +35,8 @@ protected:
 struct FormatCase {
     const char* option;
     const char* file;
-    const char* start;  // how the file begins
-    const char* reader; // command that prints the file's text (@: the file); null: the file is text
+    const char* start;           // how the file begins
+    const char* reader;          // command that prints the file's text (@: the file); null: the file is text
     const char* shows = nullptr; // a text the file shows; null: the name of every duplicate
 };
 

@@ -244,7 +244,8 @@ TEST(DupActionProc, ADuplicateThatCannotBeDeletedFreesNothing) {
     MakeDirs(dir / "archive");
     ZOA_DupReport report(nullptr, nullptr, nullptr);
     AddDiskSet(&report, {dir / "keep/a.bin", dir / "locked/a.bin"}, ZOA_ACTION_MOVE, other.path());
-    AddDiskSet(&report, {dir / "keep/b.doc", dir / "locked/b.doc"}, ZOA_ACTION_COMPRESS_MOVE, dir / "archive");
+    AddDiskSet(&report, {dir / "keep/b.doc", dir / "locked/b.doc"}, ZOA_ACTION_COMPRESS_MOVE,
+               dir / "archive");
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
     {
         norv::test::ObeyPermissions obey;

@@ -18,10 +18,10 @@
 #include <unistd.h>
 #include <vector>
 
-using norv::test::ObeyPermissions;
 using norv::scantest::Scanned;
 using norv::scantest::ScanPool;
 using norv::test::MakeDirs;
+using norv::test::ObeyPermissions;
 using norv::test::TempDir;
 using norv::test::WriteFile;
 

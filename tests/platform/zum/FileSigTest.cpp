@@ -11,8 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-using norv::test::ObeyPermissions;
 using norv::scantest::ScanPool;
+using norv::test::ObeyPermissions;
 using norv::test::TempDir;
 using norv::test::WriteFile;
 
