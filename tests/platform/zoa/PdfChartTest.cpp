@@ -132,7 +132,7 @@ TEST(PdfLineChart, AxisLimitsSuffixLegendAndLabels) {
     EXPECT_EQ(text.find("inf"), std::string::npos);
 }
 
-// One chart page rendered to PNG; kept in NORV_PDF_ARTEFACT_DIR when that is set.
+// One chart page rendered to PNG; kept in NORV_ARTEFACT_DIR when that is set.
 TEST(PdfCharts, ChartPageRendersToAPicture) {
     TempDir dir;
     ZOA_PdfDocument doc;
@@ -165,7 +165,7 @@ TEST(PdfCharts, ChartPageRendersToAPicture) {
     ASSERT_EQ(status, 0);
     std::string png = ReadFile(dir / "page.png");
     EXPECT_EQ(png.substr(1, 3), "PNG");
-    if (const char* keep = std::getenv("NORV_PDF_ARTEFACT_DIR"))
+    if (const char* keep = std::getenv("NORV_ARTEFACT_DIR"))
         WriteFile(std::string(keep) + "/chart-page.png", png);
 }
 
