@@ -75,5 +75,5 @@ function(norv_test name)
   # Tests keep what a person should look at (rendered pages, workbooks) in the build tree.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/artefacts)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "NORVALE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;NORVALE_TEST_PLUGINS=${CMAKE_SOURCE_DIR}/share/norvale/plugins;NORV_ARTEFACT_DIR=${CMAKE_BINARY_DIR}/artefacts;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp")
+    ENVIRONMENT "NORVALE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;NORVALE_TEST_PLUGINS=${CMAKE_SOURCE_DIR}/share/norvale/plugins;NORV_ARTEFACT_DIR=${CMAKE_BINARY_DIR}/artefacts;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
 endfunction()

@@ -144,23 +144,9 @@ ObeyPermissions::~ObeyPermissions() {
 
 } // namespace norv::test
 
-// Third-party libraries behind the PDF classes, not built with the sanitizers:
-// - fontconfig (2.14) never frees a small allocation made while it parses its configuration
-//   files, once per process;
-// - glib, pango, fontconfig, harfbuzz and cairo guard their shared state with locks that
-//   ThreadSanitizer cannot see (glib's futex-based mutexes, glibc's internal lock around tzset), so
-//   what it sees of them through its interceptors looks like races. Not ours to fix.
+// fontconfig (2.14, behind the PDF classes, not built with the sanitizers) never frees a small
+// allocation made while it parses its configuration files, once per process. The races that
+// ThreadSanitizer sees in those libraries are suppressed through scripts/tsan.supp.
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
-}
-
-extern "C" __attribute__((used, visibility("default"))) const char* __tsan_default_suppressions() {
-    return "race:libglib-2.0.so\n"
-           "race:libfontconfig.so\n"
-           "race:libpango-1.0.so\n"
-           "race:libpangoft2-1.0.so\n"
-           "race:libpangocairo-1.0.so\n"
-           "race:libharfbuzz.so\n"
-           "race:libcairo.so\n"
-           "race:tzset_internal\n";
 }
