@@ -94,8 +94,9 @@ int ZOA_Norvale::ExportReport(uint32_t format, uint32_t mode, const char* fileNa
     reporter->SetManageReports(manage);
     std::printf("\nSaving Duplicate Files Search Report ...\n");
     if (!reporter->StartExport(m_engine.GetDupReport(), format, mode, path)) return 0;
-    while (reporter->GetProcessStatus() == ZOA_STATUS_RUNNING)
-        ZOA_Sleep(200);
+    while (reporter->GetProcessStatus() == ZOA_STATUS_RUNNING &&
+           reporter->WaitForExport(200) != ZOA_WAIT_SIGNALED) {
+    }
     if (reporter->GetProcessStatus() == ZOA_STATUS_COMPLETED) {
         std::printf("\nDuplicate Files Search Report Saved To:\n\n%s\n", path);
         return 1;
@@ -134,8 +135,9 @@ int ZOA_Norvale::SaveReportToDatabase() {
     reporter->SetManageReports(1);
     if (!reporter->StartProcess(sql.get(), report, ZOA_NO_ID, ZOA_REPORT_DB_SAVE)) return 0;
     std::printf("\nExporting Report To the Database ...\n");
-    while (reporter->GetProcessStatus() == ZOA_STATUS_RUNNING)
-        ZOA_Sleep(100);
+    while (reporter->GetProcessStatus() == ZOA_STATUS_RUNNING &&
+           reporter->WaitForExport(100) != ZOA_WAIT_SIGNALED) {
+    }
     if (reporter->GetProcessStatus() == ZOA_STATUS_COMPLETED) {
         std::printf("\nExport Successfully Completed.\n");
         return 1;

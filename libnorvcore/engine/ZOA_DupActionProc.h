@@ -41,6 +41,8 @@ inline constexpr uint32_t ZOA_DUP_ACTION_QUEUE = 64;
 
 class ZOA_DupActionProc : public ZUM_ProcManager, public ZOA_ThreadObj {
 public:
+    // Wakes as soon as the run's thread ends, instead of sleeping the whole poll interval.
+    uint32_t WaitForEnd(uint32_t timeout) override { return WaitOrSleep(timeout); }
     ZOA_DupActionProc(ZUM_Config* config, ZUM_ConfigUser* user);
     ~ZOA_DupActionProc() override;
 

@@ -66,6 +66,8 @@ inline constexpr uint32_t ZOA_DUP_STATUS_ROWS = 9;
 
 class ZOA_DupManager : public ZUM_ProcManager, public ZOA_ThreadObj {
 public:
+    // Wakes as soon as the run's thread ends, instead of sleeping the whole poll interval.
+    uint32_t WaitForEnd(uint32_t timeout) override { return WaitOrSleep(timeout); }
     ZOA_DupManager(ZUM_Config* config, ZUM_ConfigUser* userConfig, ZOA_ConfigObj* params);
     ~ZOA_DupManager() override;
 

@@ -2,6 +2,7 @@
 
 #include "ZOA_Event.h"
 #include "ZOA_Report.h"
+#include "ZOA_System.h"
 
 #include <cerrno>
 #include <new>
@@ -30,8 +31,7 @@ ZOA_ThreadObj::ZOA_ThreadObj() {
 }
 
 ZOA_ThreadObj::~ZOA_ThreadObj() {
-    if (m_thread)
-        Unlock("ZOA_ThreadObj::~ZOA_ThreadObj");
+    if (m_thread) Unlock("ZOA_ThreadObj::~ZOA_ThreadObj");
     ZOA_Destroy(m_stopEvent);
 }
 
@@ -75,16 +75,14 @@ int ZOA_ThreadObj::Lock(uint32_t* error) {
 }
 
 int ZOA_ThreadObj::Unlock(const char* caller) {
-    if (!m_thread)
-        return 1;
+    if (!m_thread) return 1;
     if (m_thread->thread.get_id() == std::this_thread::get_id()) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s: a thread cannot stop and join itself", caller ? caller : "ZOA_ThreadObj");
-        if (m_stopEvent)
-            m_stopEvent->Set();
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s: a thread cannot stop and join itself",
+                   caller ? caller : "ZOA_ThreadObj");
+        if (m_stopEvent) m_stopEvent->Set();
         return 0;
     }
-    if (m_stopEvent)
-        m_stopEvent->Set();
+    if (m_stopEvent) m_stopEvent->Set();
     if (m_thread->done.Wait(m_threadExitTimeout) != ZOA_WAIT_SIGNALED) {
         ZOA_REPORT(ZOA_LEVEL_WARNING, "%s: thread still running after %" PRIu32 " ms, waiting for it to end",
                    caller ? caller : "ZOA_ThreadObj", m_threadExitTimeout);
@@ -94,17 +92,25 @@ int ZOA_ThreadObj::Unlock(const char* caller) {
 }
 
 void ZOA_ThreadObj::JoinThread() {
-    if (m_thread->thread.joinable())
-        m_thread->thread.join();
+    if (m_thread->thread.joinable()) m_thread->thread.join();
     delete m_thread;
     m_thread = nullptr;
     m_threadState.store(ZOA_STATUS_IDLE);
 }
 
 uint32_t ZOA_ThreadObj::Wait(uint32_t timeout) {
-    if (!m_thread)
-        return 0;
+    if (!m_thread) return 0;
     return m_thread->done.Wait(timeout);
+}
+
+uint32_t ZOA_ThreadObj::WaitOrSleep(uint32_t timeout) {
+    const uint32_t result = Wait(timeout);
+    if (result == ZOA_WAIT_TIMEOUT) return ZOA_WAIT_TIMEOUT;
+    if (result == 0) {
+        ZOA_Sleep(timeout);
+        return ZOA_WAIT_TIMEOUT;
+    }
+    return ZOA_WAIT_SIGNALED;
 }
 
 int ZOA_ThreadObj::IsStopRequested(uint32_t timeout) const {

@@ -29,6 +29,9 @@ public:
 
     // Waits for the thread to end: 1 ended, 15 time-out, 0 when no thread was started.
     uint32_t Wait(uint32_t timeout);
+    // Waits for the thread to end as Wait does, but without a started thread lets the time pass:
+    // 1 ended, 15 time-out. For pollers that must not spin.
+    uint32_t WaitOrSleep(uint32_t timeout);
 
     uint32_t GetThreadExitTimeout() const { return m_threadExitTimeout; }
     void SetThreadExitTimeout(uint32_t timeout) { m_threadExitTimeout = timeout; }

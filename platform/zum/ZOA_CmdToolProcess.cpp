@@ -13,7 +13,8 @@ int ZOA_CmdTool::DoProcess(ZUM_ProcManager* process) {
     int cancel = 0;
     uint32_t status = process->GetProcessStatus();
     while (status == ZOA_STATUS_RUNNING || status == ZOA_STATUS_PAUSED) {
-        ZOA_Sleep(ZOA_CMD_POLL_INTERVAL);
+        // Once the work's thread has ended, its status is final: no need to wait out the interval.
+        const bool ended = process->WaitForEnd(ZOA_CMD_POLL_INTERVAL) == ZOA_WAIT_SIGNALED;
         if (norv::EscapePressed()) {
             cancel = 1;
             break;
@@ -23,6 +24,7 @@ int ZOA_CmdTool::DoProcess(ZUM_ProcManager* process) {
             progress.Show(process->GetStatusString());
         }
         status = process->GetProcessStatus();
+        if (ended) break;
     }
     // A run that failed before its end keeps its error status; any other run is stopped, which
     // gives it its final status and results.

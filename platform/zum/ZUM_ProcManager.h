@@ -6,6 +6,7 @@
 // no more than that.
 #pragma once
 
+#include "ZOA_System.h"
 #include "ZOA_Types.h"
 
 class ZOA_ConfigObj;
@@ -42,6 +43,12 @@ public:
     virtual const char* GetStatusIcon(uint32_t row) {
         (void)row;
         return "ask_16px.png";
+    }
+    // Waits up to timeout ms for the work's thread to end: 1 when it has ended, 15 otherwise. A
+    // manager without a thread of its own just lets the time pass.
+    virtual uint32_t WaitForEnd(uint32_t timeout) {
+        ZOA_Sleep(timeout);
+        return ZOA_WAIT_TIMEOUT;
     }
     virtual void Destroy() = 0;
 };

@@ -37,6 +37,7 @@ public:
 TEST(ThreadObj, WaitBeforeStartReturnsZero) {
     OneShot w;
     EXPECT_EQ(w.Wait(0), 0u);
+    EXPECT_EQ(w.WaitOrSleep(1), ZOA_WAIT_TIMEOUT) << "a poller without a thread is told to go on";
     EXPECT_EQ(w.Unlock("test"), 1) << "stopping a worker that never ran is harmless";
 }
 
@@ -49,6 +50,7 @@ TEST(ThreadObj, RunsStopsAndRestarts) {
     ASSERT_EQ(w.started.Wait(5000), ZOA_WAIT_SIGNALED);
     EXPECT_EQ(w.GetThreadState(), ZOA_STATUS_RUNNING);
     EXPECT_EQ(w.Wait(0), ZOA_WAIT_TIMEOUT);
+    EXPECT_EQ(w.WaitOrSleep(0), ZOA_WAIT_TIMEOUT);
     EXPECT_EQ(w.Lock(&err), 0) << "a second start while running is refused";
     EXPECT_NE(err, 0u);
 
@@ -68,6 +70,7 @@ TEST(ThreadObj, ThreadThatEndsByItselfIsJoinedOnNextStart) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(w.Lock(nullptr), 1);
         ASSERT_EQ(w.Wait(5000), ZOA_WAIT_SIGNALED);
+        EXPECT_EQ(w.WaitOrSleep(5000), ZOA_WAIT_SIGNALED);
     }
     EXPECT_EQ(w.runs.load(), 3);
 }
