@@ -2,9 +2,11 @@
 
 #include "XlsxWorkbook.h"
 #include "ZOA_DupExporter.h"
+#include "ZOA_Report.h"
 #include "ZOA_Time.h"
 #include "ZOA_Types.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <string>
 #include <xlsxwriter.h>
@@ -57,6 +59,40 @@ int WriteXlsHeaderLine(lxw_worksheet* sheet, const char* title, const char* prod
                    XlsxWorkbook::WriteText(sheet, 0, generatorColumn, generator, format)
                ? 1
                : 0;
+}
+
+lxw_worksheet* AddXlsReportSheet(const char* className, XlsxWorkbook* workbook, const char* name,
+                                 const char* title, const char* product, uint16_t generatorColumn,
+                                 lxw_format* headerFormat, std::string* usedName) {
+    lxw_worksheet* sheet = workbook->AddWorksheet(name, usedName);
+    if (!sheet) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::AddWorksheet: cannot add worksheet - %s", className, name);
+        return nullptr;
+    }
+    return WriteXlsHeaderLine(sheet, title, product, generatorColumn, headerFormat) ? sheet : nullptr;
+}
+
+int WriteXlsReport(const char* className, const char* path, const char* title, const char* product,
+                   const char* category, XlsReportFormats* formats,
+                   const std::function<int(XlsxWorkbook*)>& build) {
+    XlsxWorkbook workbook;
+    uint32_t error = 0;
+    if (!workbook.Create(path, &error)) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExport: cannot create Excel workbook file - %s", className, path);
+        return 0;
+    }
+    workbook.SetProperties(title, title, product, category, category);
+    if (!formats->Add(workbook.Get()) || !build(&workbook)) {
+        // A failed or stopped workbook never reaches the target: it goes with its temporary file.
+        workbook.Discard();
+        return 0;
+    }
+    if (!workbook.Close(&error)) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExport: cannon close Excel workbook file (ERR:%" PRIu32 ") - %s",
+                   className, error, path);
+        return 0;
+    }
+    return 1;
 }
 
 } // namespace norv

@@ -1,14 +1,18 @@
-// The cell formats and the header line that the Excel reports (the full report and the category
-// summary) share, so both workbooks look the same.
+// The cell formats, the header line and the workbook life that the Excel reports (the full report
+// and the category summary) share, so both workbooks look and fail the same.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 struct lxw_format;
 struct lxw_workbook;
 struct lxw_worksheet;
 
 namespace norv {
+
+class XlsxWorkbook;
 
 struct XlsReportFormats {
     lxw_format* headerLine = nullptr;
@@ -33,5 +37,18 @@ struct XlsReportFormats {
 // in generatorColumn. 1 written, 0 a cell was refused.
 int WriteXlsHeaderLine(lxw_worksheet* sheet, const char* title, const char* product, uint16_t generatorColumn,
                        lxw_format* format);
+
+// Adds a report sheet (name made valid and unique, the used name in *usedName when given) with its
+// header line. Null, reported under className ("ZOA_DupExporterXls"), when either fails.
+lxw_worksheet* AddXlsReportSheet(const char* className, XlsxWorkbook* workbook, const char* name,
+                                 const char* title, const char* product, uint16_t generatorColumn,
+                                 lxw_format* headerFormat, std::string* usedName = nullptr);
+
+// Writes a report workbook to path: creates it, sets its properties, adds the formats, lets build
+// fill it and closes it. A workbook that build refuses never reaches path. 1 written; 0 reported
+// under className.
+int WriteXlsReport(const char* className, const char* path, const char* title, const char* product,
+                   const char* category, XlsReportFormats* formats,
+                   const std::function<int(XlsxWorkbook*)>& build);
 
 } // namespace norv

@@ -670,40 +670,16 @@ int ZOA_DupExporterSmr::AddPieChartPdf(ZOA_PdfDocument* document, const char* ti
 int ZOA_DupExporterSmr::DoExportXls(ZOA_DupReport* report, const char* path) {
     if (!path) return 0;
     InitSetLimit(report, kSmrXlsLimit);
-    norv::XlsxWorkbook workbook;
-    uint32_t error = 0;
-    if (!workbook.Create(path, &error)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExport: cannot create Excel workbook file - %s",
-                   path);
-        return 0;
-    }
-    workbook.SetProperties(report->GetReportTitle(), report->GetReportTitle(), GetProductDisplayName(),
-                           "Duplicate Files", "Duplicate Files");
-    if (!m_formats.Add(workbook.Get()) || !ExportWorkbook(report, &workbook)) {
-        // A failed or stopped workbook never reaches the target.
-        workbook.Discard();
-        return 0;
-    }
-    if (!workbook.Close(&error)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR,
-                   "ZOA_DupExporterSmr::DoExport: cannon close Excel workbook file (ERR:%" PRIu32 ") - %s",
-                   error, path);
-        return 0;
-    }
-    return 1;
+    return norv::WriteXlsReport(
+        "ZOA_DupExporterSmr", path, report->GetReportTitle(), GetProductDisplayName(), "Duplicate Files",
+        &m_formats, [&](norv::XlsxWorkbook* workbook) { return ExportWorkbook(report, workbook); });
 }
 
 int ZOA_DupExporterSmr::AddWorksheet(ZOA_DupReport* report, const char* name, norv::XlsxWorkbook* workbook,
                                      lxw_worksheet** worksheet) {
-    *worksheet = workbook->AddWorksheet(name, &m_sheetName);
-    if (!*worksheet) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::AddWorksheet: cannot add worksheet - %s", name);
-        return 0;
-    }
-    m_row = 0;
-    if (!norv::WriteXlsHeaderLine(*worksheet, report->GetReportTitle(), GetProductDisplayName(), 2,
-                                  m_formats.headerLine))
-        return 0;
+    *worksheet = norv::AddXlsReportSheet("ZOA_DupExporterSmr", workbook, name, report->GetReportTitle(),
+                                         GetProductDisplayName(), 2, m_formats.headerLine, &m_sheetName);
+    if (!*worksheet) return 0;
     m_row = 2;
     return 1;
 }

@@ -36,40 +36,16 @@ ZOA_DupExporterXls::~ZOA_DupExporterXls() = default;
 int ZOA_DupExporterXls::DoExport(ZOA_DupReport* report, const char* path) {
     if (!report || !path) return 0;
     InitSetLimit(report);
-    norv::XlsxWorkbook workbook;
-    uint32_t error = 0;
-    if (!workbook.Create(path, &error)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterXls::DoExport: cannot create Excel workbook file - %s",
-                   path);
-        return 0;
-    }
-    workbook.SetProperties(report->GetReportTitle(), report->GetReportTitle(), GetProductDisplayName(),
-                           kXlsExpCategory, kXlsExpCategory);
-    if (!m_formats.Add(workbook.Get()) || !ExportWorksheets(report, &workbook)) {
-        // Nothing reaches the target: the half-built workbook goes with its temporary file.
-        workbook.Discard();
-        return 0;
-    }
-    if (!workbook.Close(&error)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR,
-                   "ZOA_DupExporterXls::DoExport: cannon close Excel workbook file (ERR:%" PRIu32 ") - %s",
-                   error, path);
-        return 0;
-    }
-    return 1;
+    return norv::WriteXlsReport(
+        "ZOA_DupExporterXls", path, report->GetReportTitle(), GetProductDisplayName(), kXlsExpCategory,
+        &m_formats, [&](norv::XlsxWorkbook* workbook) { return ExportWorksheets(report, workbook); });
 }
 
 int ZOA_DupExporterXls::AddWorksheet(ZOA_DupReport* report, const char* name, norv::XlsxWorkbook* workbook,
                                      lxw_worksheet** worksheet) {
-    *worksheet = workbook->AddWorksheet(name);
-    if (!*worksheet) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterXls::AddWorksheet: cannot add worksheet - %s", name);
-        return 0;
-    }
-    m_row = 0;
-    if (!norv::WriteXlsHeaderLine(*worksheet, report->GetReportTitle(), GetProductDisplayName(), 3,
-                                  m_formats.headerLine))
-        return 0;
+    *worksheet = norv::AddXlsReportSheet("ZOA_DupExporterXls", workbook, name, report->GetReportTitle(),
+                                         GetProductDisplayName(), 3, m_formats.headerLine);
+    if (!*worksheet) return 0;
     m_row = 2;
     return 1;
 }
