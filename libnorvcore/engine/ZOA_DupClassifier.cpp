@@ -228,6 +228,11 @@ int ZOA_DupClassifier::RunSetLoop(PerFile perFile) {
                                 f->GetFileSize() ? f->GetFileSize() : set->GetFileSize(),
                                 {f->GetCreationDate(), f->GetModificationDate(), f->GetAccessDate()},
                                 f->IsFiltered()};
+            // A file the filter or the search rules leave out is counted in no category.
+            if (!PassesFilter(file)) {
+                Count(file.size);
+                continue;
+            }
             if (!(this->*perFile)(file)) return 0;
         }
         ++done;
@@ -508,18 +513,10 @@ bool ZOA_DupClassifier::ShareOfPath(const std::string& dir, std::string* share) 
 // ---- Per-file classifiers of the run form ----
 
 int ZOA_DupClassifier::ClassifyFileByExtension(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     return AddToCategory(norv::ClsExtensionCategory(file.name).c_str(), file, 1);
 }
 
 int ZOA_DupClassifier::ClassifyFileByPlugin(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     if (!m_classes) {
         m_classes.reset(new (std::nothrow) ZOA_List<ZOA_ClsClass*>());
         if (!m_classes) return 0;
@@ -535,18 +532,10 @@ int ZOA_DupClassifier::ClassifyFileByPlugin(const FileView& file) {
 }
 
 int ZOA_DupClassifier::ClassifyFileBySize(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     return AddToCategory(norv::ClsSizeCategory(file.size), file, 0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByUser(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     ZOA_UserInfo* user = nullptr;
     std::string name = ZOA_UNKNOWN_USER;
     if (m_report->GetShowUsers() && m_userList && m_userList->GetUserInfo(file.userId, &user)) {
@@ -563,10 +552,6 @@ int ZOA_DupClassifier::ClassifyFileByUser(const FileView& file) {
 }
 
 int ZOA_DupClassifier::ClassifyFileByTime(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     const std::string name =
         norv::ClsTimePrefix(m_timeIndex) +
         std::string(norv::ClsAgeLabel(m_today, ZOA_GetDayNumber(file.times[m_timeIndex])));
@@ -574,20 +559,32 @@ int ZOA_DupClassifier::ClassifyFileByTime(const FileView& file) {
 }
 
 int ZOA_DupClassifier::ClassifyFileByDate(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     return AddToCategory(DateCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(), file,
                          0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByDays(const FileView& file) {
-    if (PassesFilter(file)) {
-        const uint32_t day = ZOA_GetDayNumber(file.times[m_timeIndex]);
-        const uint32_t days = day > m_today ? 0 : m_today - day;
+    const uint32_t day = ZOA_GetDayNumber(file.times[m_timeIndex]);
+    const uint32_t days = day > m_today ? 0 : m_today - day;
+    tagZOA_CLS_CATEGORY* category = nullptr;
+    if (m_catReport.GetCategory(ClsNumber(days).c_str(), &category, 0)) {
+        ++category->fileCount;
+        category->space += file.size;
+    }
+    Count(file.size);
+    return 1;
+}
+
+int ZOA_DupClassifier::ClassifyFileByRules(const FileView& file) {
+    std::string name;
+    if (!RuleCategory(file, m_onThread ? GetStopEvent() : nullptr, &name)) return 0;
+    return AddToCategory(name.c_str(), file, 0);
+}
+
+int ZOA_DupClassifier::ClassifyFileByAttributes(const FileView& file) {
+    for (const norv::ClsAttributeName& attribute : norv::kClsAttributeNames) {
         tagZOA_CLS_CATEGORY* category = nullptr;
-        if (m_catReport.GetCategory(ClsNumber(days).c_str(), &category, 0)) {
+        if ((file.attributes & attribute.bit) && GetCategory(attribute.name, &category, nullptr)) {
             ++category->fileCount;
             category->space += file.size;
         }
@@ -596,35 +593,7 @@ int ZOA_DupClassifier::ClassifyFileByDays(const FileView& file) {
     return 1;
 }
 
-int ZOA_DupClassifier::ClassifyFileByRules(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
-    std::string name;
-    if (!RuleCategory(file, m_onThread ? GetStopEvent() : nullptr, &name)) return 0;
-    return AddToCategory(name.c_str(), file, 0);
-}
-
-int ZOA_DupClassifier::ClassifyFileByAttributes(const FileView& file) {
-    if (PassesFilter(file)) {
-        for (const norv::ClsAttributeName& attribute : norv::kClsAttributeNames) {
-            tagZOA_CLS_CATEGORY* category = nullptr;
-            if ((file.attributes & attribute.bit) && GetCategory(attribute.name, &category, nullptr)) {
-                ++category->fileCount;
-                category->space += file.size;
-            }
-        }
-    }
-    Count(file.size);
-    return 1;
-}
-
 int ZOA_DupClassifier::ClassifyFileByDirectory(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     char name[ZOA_MAX_PATH];
     const std::string dir = DirPath(file);
     if (dir.empty() || !ZOA_GetTopDirName(dir.c_str(), 2, name, sizeof name)) norv::CopyText(name, "NA");
@@ -632,10 +601,6 @@ int ZOA_DupClassifier::ClassifyFileByDirectory(const FileView& file) {
 }
 
 int ZOA_DupClassifier::ClassifyFileByYear(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     ZOA_DATE date{};
     ZOA_ConvertAbsTime(file.times[m_timeIndex], &date, nullptr);
     const bool ranged = m_minYear != ZOA_NO_ID || m_maxYear != ZOA_NO_ID;
@@ -647,19 +612,11 @@ int ZOA_DupClassifier::ClassifyFileByYear(const FileView& file) {
 }
 
 int ZOA_DupClassifier::ClassifyFileByHour(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     return AddToCategory(HourCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(), file,
                          0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByGroup(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     char path[ZOA_MAX_PATH];
     char group[ZOA_MAX_NAME];
     uint32_t error = 0;
@@ -669,10 +626,6 @@ int ZOA_DupClassifier::ClassifyFileByGroup(const FileView& file) {
 }
 
 int ZOA_DupClassifier::ClassifyFileByDomain(const FileView& file, bool group) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     char path[ZOA_MAX_PATH];
     char name[ZOA_MAX_NAME];
     char domain[ZOA_MAX_NAME] = {};
@@ -693,29 +646,17 @@ int ZOA_DupClassifier::ClassifyFileByGroupDomain(const FileView& file) {
 }
 
 int ZOA_DupClassifier::ClassifyFileByWDay(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     return AddToCategory(WeekDayCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(),
                          file, 0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByHost(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     std::string host;
     if (!HostOfPath(DirPath(file), &host)) return 1; // skipped: neither added nor counted
     return AddToCategory(host.c_str(), file, 0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByShare(const FileView& file) {
-    if (!PassesFilter(file)) {
-        Count(file.size);
-        return 1;
-    }
     std::string share;
     if (!ShareOfPath(DirPath(file), &share)) return 1;
     return AddToCategory(share.c_str(), file, 0);

@@ -186,7 +186,7 @@ private:
     std::string WeekDayCategory(uint32_t index, uint64_t time, bool shortName) const;
     int RuleCategory(const FileView& file, ZOA_VirtualEvent* stop, std::string* category);
 
-    // Per-file classifiers of the run form.
+    // Per-file classifiers of the run form, called for the files that pass the filter.
     int ClassifyFileByExtension(const FileView& file);
     int ClassifyFileByPlugin(const FileView& file);
     int ClassifyFileBySize(const FileView& file);
