@@ -15,17 +15,6 @@ struct NorvaleResult {
     int status = -1;
 };
 
-inline std::string ShellQuote(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
-
 // home: the directory NORVALE_HOME points at for the run.
 // env: more "NAME=value" words for the environment of the run.
 inline NorvaleResult RunNorvale(const std::string& home, const std::vector<std::string>& args,

@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <linux/capability.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace norv::test {
@@ -18,12 +18,13 @@ namespace norv::test {
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/norvale-test-XXXXXX";
-    if (!::mkdtemp(tmpl.data()))
-        std::abort();
+    if (!::mkdtemp(tmpl.data())) std::abort();
     m_path = tmpl;
 }
 
-TempDir::~TempDir() { RemoveTree(m_path); }
+TempDir::~TempDir() {
+    RemoveTree(m_path);
+}
 
 void MakeDirs(const std::string& path) {
     for (size_t pos = 1; pos <= path.size(); ++pos) {
@@ -37,8 +38,7 @@ void MakeDirs(const std::string& path) {
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        MakeDirs(path.substr(0, slash));
+    if (slash != std::string::npos && slash > 0) MakeDirs(path.substr(0, slash));
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path << ": " << std::strerror(errno);
     ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
@@ -48,8 +48,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 std::string ReadFile(const std::string& path) {
     std::string out;
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
+    if (!f) return out;
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
@@ -70,15 +69,13 @@ static int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 }
 
 static int unlockEntry(const char* path, const struct stat* st, int type, struct FTW*) {
-    if (type == FTW_D || type == FTW_DNR)
-        ::chmod(path, 0700);
+    if (type == FTW_D || type == FTW_DNR) ::chmod(path, 0700);
     (void)st;
     return 0;
 }
 
 void RemoveTree(const std::string& path) {
-    if (path.empty() || path == "/")
-        return;
+    if (path.empty() || path == "/") return;
     ::nftw(path.c_str(), unlockEntry, 32, FTW_PHYS);
     ::nftw(path.c_str(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
 }
@@ -87,8 +84,7 @@ std::string RunCommand(const std::string& command, int* status) {
     std::string out;
     FILE* p = ::popen(command.c_str(), "r");
     if (!p) {
-        if (status)
-            *status = -1;
+        if (status) *status = -1;
         return out;
     }
     char buf[4096];
@@ -96,8 +92,28 @@ std::string RunCommand(const std::string& command, int* status) {
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
         out.append(buf, n);
     int rc = ::pclose(p);
-    if (status)
-        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string RunPython(const TempDir& dir, const std::string& script, const std::vector<std::string>& args) {
+    const std::string path = dir / "check.py";
+    WriteFile(path, script);
+    // Debian's own interpreter, the one CI has; any python3 elsewhere.
+    std::string command =
+        (::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ") + ShellQuote(path);
+    for (const std::string& arg : args)
+        command += " " + ShellQuote(arg);
+    int status = -1;
+    const std::string out = RunCommand(command + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
     return out;
 }
 
@@ -109,8 +125,7 @@ std::string DataDir() {
 ScopedHome::ScopedHome() {
     const char* old = std::getenv("NORVALE_HOME");
     m_hadOld = old != nullptr;
-    if (old)
-        m_old = old;
+    if (old) m_old = old;
     ::setenv("NORVALE_HOME", m_dir.path().c_str(), 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace norv::test {
 
@@ -31,6 +32,11 @@ void MakeDirs(const std::string& path);
 void RemoveTree(const std::string& path);
 // Runs a command through /bin/sh and returns its standard output; *status gets the exit code.
 std::string RunCommand(const std::string& command, int* status = nullptr);
+// The text in single quotes for /bin/sh, whatever it holds.
+std::string ShellQuote(const std::string& text);
+// Runs a Python script (written into dir) on the arguments with Debian's python3 when there, any
+// python3 elsewhere; its output. A status other than 0 fails the test.
+std::string RunPython(const TempDir& dir, const std::string& script, const std::vector<std::string>& args);
 // The folder of checked-in test data (tests/data).
 std::string DataDir();
 

@@ -55,13 +55,9 @@ inline std::vector<std::string> XlsxSplitLine(const std::string& line) {
 
 inline XlsxDump ReadXlsx(const std::string& path) {
     XlsxDump dump;
-    std::string quoted = "'";
-    for (char c : path)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    quoted += "'";
     int status = -1;
-    dump.output =
-        RunCommand("/usr/bin/python3 " + DataDir() + "/../support/xlsx_dump.py " + quoted + " 2>&1", &status);
+    dump.output = RunCommand(
+        "/usr/bin/python3 " + DataDir() + "/../support/xlsx_dump.py " + ShellQuote(path) + " 2>&1", &status);
     dump.ok = status == 0;
     if (!dump.ok) return dump;
     size_t start = 0;

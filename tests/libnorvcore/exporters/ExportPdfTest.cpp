@@ -2,6 +2,7 @@
 // the pages where they belong, long set tables over pages, scripts, and a rendered first page.
 #include "ExportTestFixture.h"
 
+#include "PdfTestTools.h"
 #include "TestSupport.h"
 #include "ZOA_Report.h"
 #include "ZOA_Time.h"
@@ -19,46 +20,11 @@ namespace {
 using norv::test::ReadFile;
 using norv::test::RunCommand;
 
-std::string PdfExpQuote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// The text of each page in order (pdftotext -layout keeps a table row on one line).
-std::vector<std::string> PdfExpPages(const std::string& pdf) {
-    int status = -1;
-    const std::string text =
-        RunCommand("pdftotext -layout -enc UTF-8 " + PdfExpQuote(pdf) + " - 2>&1", &status);
-    std::vector<std::string> pages;
-    if (status != 0) return pages;
-    size_t start = 0;
-    for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1)
-        pages.push_back(text.substr(start, ff - start));
-    return pages;
-}
-
-std::string PdfExpInfo(const std::string& pdf, const std::string& key) {
-    const std::string out = RunCommand("pdfinfo -enc UTF-8 " + PdfExpQuote(pdf) + " 2>&1");
-    const size_t at = out.find(key + ":");
-    if (at == std::string::npos) return "";
-    const size_t begin = out.find_first_not_of(' ', at + key.size() + 1);
-    return out.substr(begin, out.find('\n', at) - begin);
-}
-
 // The first page holding text, or -1.
 int PdfExpPageOf(const std::vector<std::string>& pages, const std::string& text) {
     for (size_t i = 0; i < pages.size(); ++i)
         if (pages[i].find(text) != std::string::npos) return static_cast<int>(i);
     return -1;
-}
-
-size_t PdfExpCount(const std::string& text, const std::string& needle) {
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
-        ++n;
-    return n;
 }
 
 // The file names (the part after the last '/', up to the size column) of the rows marked "O".
@@ -83,7 +49,7 @@ protected:
     std::vector<std::string> Export(uint32_t mode, const std::string& name) {
         m_path = m_dir / name;
         EXPECT_TRUE(RunExport(6, mode, m_path));
-        return PdfExpPages(m_path);
+        return norv_pdftest::PdfPageTexts(m_path);
     }
     std::string m_path;
 };
@@ -94,9 +60,9 @@ TEST_F(PdfExport, FullReportUnderAFilter) {
     const std::vector<std::string> pages = Export(5, "full.pdf");
     ASSERT_GE(pages.size(), 2u);
 
-    EXPECT_EQ(PdfExpInfo(m_path, "Title"), "Dups & <Friends> 'n' \"more\", ok; \xEF\xBF\xBD");
-    EXPECT_EQ(PdfExpInfo(m_path, "Author"), "Norvale");
-    EXPECT_EQ(PdfExpInfo(m_path, "Keywords"),
+    EXPECT_EQ(norv_pdftest::PdfInfo(m_path, "Title"), "Dups & <Friends> 'n' \"more\", ok; \xEF\xBF\xBD");
+    EXPECT_EQ(norv_pdftest::PdfInfo(m_path, "Author"), "Norvale");
+    EXPECT_EQ(norv_pdftest::PdfInfo(m_path, "Keywords"),
               "Duplicate Files, Duplicate Files Finder, Duplicate Files Cleaner");
 
     char today[ZOA_MAX_NAME];
@@ -159,14 +125,14 @@ TEST_F(PdfExport, FullReportUnderAFilter) {
     EXPECT_EQ(PdfExpMarkedLines(table2), std::vector<std::string>{"it's \"quoted\", ok;.txt"}) << table2;
 
     // Real text and drawn charts: not one image in the document.
-    const std::string images = RunCommand("pdfimages -list " + PdfExpQuote(m_path) + " 2>&1");
-    EXPECT_EQ(PdfExpCount(images, "\n"), 2u) << images;
+    const std::string images = RunCommand("pdfimages -list " + norv::test::ShellQuote(m_path) + " 2>&1");
+    EXPECT_EQ(norv_pdftest::PdfCount(images, "\n"), 2u) << images;
 
     // Keep the first pages to look at.
     if (const char* keep = std::getenv("NORV_ARTEFACT_DIR")) {
         int status = -1;
-        RunCommand("pdftoppm -r 60 -png -f 1 -l 3 " + PdfExpQuote(m_path) + " " +
-                       PdfExpQuote(std::string(keep) + "/exporter-pdf-page"),
+        RunCommand("pdftoppm -r 60 -png -f 1 -l 3 " + norv::test::ShellQuote(m_path) + " " +
+                       norv::test::ShellQuote(std::string(keep) + "/exporter-pdf-page"),
                    &status);
         EXPECT_EQ(status, 0);
         norv::test::WriteFile(std::string(keep) + "/exporter-pdf-full.pdf", ReadFile(m_path));
@@ -193,9 +159,9 @@ TEST_F(PdfExport, CompactReportWithoutAFilter) {
         setPages += pages[p];
     EXPECT_NE(setPages.find("small.txt"), std::string::npos);
     // Bars against the first set of the list.
-    EXPECT_EQ(PdfExpCount(setPages, "100.0%"), 1u);
-    EXPECT_EQ(PdfExpCount(setPages, "53.3%"), 1u);
-    EXPECT_EQ(PdfExpCount(setPages, " 0.0%"), 1u);
+    EXPECT_EQ(norv_pdftest::PdfCount(setPages, "100.0%"), 1u);
+    EXPECT_EQ(norv_pdftest::PdfCount(setPages, "53.3%"), 1u);
+    EXPECT_EQ(norv_pdftest::PdfCount(setPages, " 0.0%"), 1u);
 
     // A limit below the sets available, and a first set without space: every bar empty.
     m_categories.Clear();
@@ -208,7 +174,7 @@ TEST_F(PdfExport, CompactReportWithoutAFilter) {
     for (const std::string& page : top)
         text += page;
     EXPECT_NE(text.find("Top 2 Duplicate File Sets"), std::string::npos);
-    EXPECT_EQ(PdfExpCount(text, " 0.0%"), 2u) << text;
+    EXPECT_EQ(norv_pdftest::PdfCount(text, " 0.0%"), 2u) << text;
     EXPECT_EQ(text.find("100.0%"), std::string::npos);
     EXPECT_EQ(text.find("small.txt"), std::string::npos);
 }
@@ -232,7 +198,7 @@ TEST_F(PdfExport, NothingToShowLeavesTheSetPartOut) {
     std::string text;
     for (const std::string& page : Export(5, "zero.pdf"))
         text += page;
-    EXPECT_EQ(PdfExpCount(text, "No data"), 2u) << text;
+    EXPECT_EQ(norv_pdftest::PdfCount(text, "No data"), 2u) << text;
     EXPECT_EQ(text.find("Nothing"), std::string::npos);
 }
 
@@ -272,7 +238,7 @@ TEST_F(PdfExport, LongSetTableSpansPagesWithItsHeadingAndScriptsStayText) {
     ASSERT_GT(pages.size(), 20u);
     size_t rows = 0;
     for (size_t p = 0; p < pages.size(); ++p) {
-        const size_t here = PdfExpCount(pages[p], "/data/f");
+        const size_t here = norv_pdftest::PdfCount(pages[p], "/data/f");
         rows += here;
         if (here) {
             EXPECT_NE(pages[p].find("Original File"), std::string::npos) << "page " << p + 1;
@@ -282,7 +248,8 @@ TEST_F(PdfExport, LongSetTableSpansPagesWithItsHeadingAndScriptsStayText) {
     EXPECT_NE(pages[0].find("2000 Duplicate File Sets"), std::string::npos);
     EXPECT_NE(pages.back().find("/data/f1999/"), std::string::npos);
     // Every script as text (without -layout each cell is one run).
-    const std::string text = RunCommand("pdftotext -f 1 -l 1 -enc UTF-8 " + PdfExpQuote(m_path) + " -");
+    const std::string text =
+        RunCommand("pdftotext -f 1 -l 1 -enc UTF-8 " + norv::test::ShellQuote(m_path) + " -");
     for (const char* word :
          {"R\xC3\xA9sum\xC3\xA9.txt", "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.txt",
           "\xE9\x87\x8D\xE5\xA4\x8D\xE6\x96\x87\xE4\xBB\xB6.txt", "\xD8\xAA\xD9\x82\xD8\xB1\xD9\x8A\xD8\xB1"})
@@ -314,8 +281,8 @@ TEST_F(ExportFixture, UnwritableTargetsFailAndLeaveNoFile) {
         const std::string taken = m_dir / "taken";
         EXPECT_FALSE(RunExport(c.format, 5, taken));
         EXPECT_TRUE(capture.Contains(c.directoryMessage + taken, 5));
-        EXPECT_EQ(RunCommand("ls -A " + PdfExpQuote(taken)), "");
-        EXPECT_EQ(RunCommand("ls -A " + PdfExpQuote(m_dir.path())), "fixture.kvr\ntaken\n");
+        EXPECT_EQ(RunCommand("ls -A " + norv::test::ShellQuote(taken)), "");
+        EXPECT_EQ(RunCommand("ls -A " + norv::test::ShellQuote(m_dir.path())), "fixture.kvr\ntaken\n");
     }
 }
 

@@ -11,7 +11,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <csignal>
@@ -26,30 +25,9 @@ namespace {
 using norv::test::DataDir;
 using norv::test::ReadFile;
 using norv::test::RunCommand;
+using norv::test::RunPython;
+using norv::test::ShellQuote;
 using norv::test::WriteFile;
-
-std::string ShellQuote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Runs a Python script kept in the temp dir on the arguments; its output, status 0 expected.
-std::string RunPython(const norv::test::TempDir& dir, const std::string& script,
-                      const std::vector<std::string>& args) {
-    const std::string path = dir / "check.py";
-    WriteFile(path, script);
-    // Debian's own interpreter, the one CI has; any python3 elsewhere.
-    std::string command =
-        (::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ") + ShellQuote(path);
-    for (const std::string& arg : args)
-        command += " " + ShellQuote(arg);
-    int status = -1;
-    const std::string out = RunCommand(command + " 2>&1", &status);
-    EXPECT_EQ(status, 0) << out;
-    return out;
-}
 
 // Every file's full path in set order: what the full exports show, one record per file.
 std::vector<std::string> FullPaths(ZOA_DupReport* report, bool filteredOnly) {

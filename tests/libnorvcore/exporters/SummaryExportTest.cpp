@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace norv::exptest {
 namespace {
@@ -25,14 +24,9 @@ namespace {
 using norv::test::DataDir;
 using norv::test::ReadFile;
 using norv::test::RunCommand;
+using norv::test::RunPython;
+using norv::test::ShellQuote;
 using norv::test::WriteFile;
-
-std::string SmrQuote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 std::string SmrMaskTime(std::string text) {
     const std::string marker = "<td></td><td align=right>";
@@ -40,21 +34,6 @@ std::string SmrMaskTime(std::string text) {
     if (at == std::string::npos) return text;
     const size_t from = at + marker.size();
     return text.replace(from, text.find("</td>", from) - from, "TIME");
-}
-
-// Runs a Python script on the arguments; its output, status 0 expected.
-std::string SmrPython(const norv::test::TempDir& dir, const std::string& script,
-                      const std::vector<std::string>& args) {
-    const std::string path = dir / "check.py";
-    WriteFile(path, script);
-    std::string command =
-        (::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ") + SmrQuote(path);
-    for (const std::string& arg : args)
-        command += " " + SmrQuote(arg);
-    int status = -1;
-    const std::string out = RunCommand(command + " 2>&1", &status);
-    EXPECT_EQ(status, 0) << out;
-    return out;
 }
 
 // The fixture with the default classification plug-in of the source tree, so that the category
@@ -123,7 +102,7 @@ TEST_F(SummaryFixture, SummaryReadsBackThroughStandardReaders) {
     ASSERT_TRUE(RunExport(2, 0, csv));
 
     // HTML: the names of the report add no element; every chart table has its heading.
-    const std::string htmlOut = SmrPython(m_dir, R"(
+    const std::string htmlOut = RunPython(m_dir, R"(
 import sys
 from html.parser import HTMLParser
 class P(HTMLParser):
@@ -152,9 +131,9 @@ print('|'.join(p.captions))
 
     // XML: well formed; each chart's values add up to the report's files.
     int status = -1;
-    const std::string lint = RunCommand("xmllint --noout " + SmrQuote(xml) + " 2>&1", &status);
+    const std::string lint = RunCommand("xmllint --noout " + ShellQuote(xml) + " 2>&1", &status);
     EXPECT_EQ(status, 0) << lint;
-    const std::string xmlOut = SmrPython(m_dir, R"(
+    const std::string xmlOut = RunPython(m_dir, R"(
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
 for c in root.findall('categories'):
@@ -168,7 +147,7 @@ print('sets', len(root.find('sets')))
     EXPECT_NE(xmlOut.find("sets 2\n"), std::string::npos) << xmlOut;
 
     // CSV: every record of the chart blocks has three fields, the hard names come back whole.
-    const std::string csvOut = SmrPython(m_dir, R"(
+    const std::string csvOut = RunPython(m_dir, R"(
 import sys, csv
 rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', errors='replace', newline='')))
 print(sorted(set(len(r) for r in rows)))
@@ -182,7 +161,7 @@ TEST_F(SummaryFixture, SummaryPdfShowsEveryCategoryWithoutOther) {
     const std::string pdf = m_dir / "summary.pdf";
     ASSERT_TRUE(RunExport(6, 0, pdf));
     int status = -1;
-    const std::string text = RunCommand("pdftotext -enc UTF-8 " + SmrQuote(pdf) + " - 2>&1", &status);
+    const std::string text = RunCommand("pdftotext -enc UTF-8 " + ShellQuote(pdf) + " - 2>&1", &status);
     ASSERT_EQ(status, 0) << text;
     for (const char* expected :
          {"2 Duplicate File Sets", "Original File", "Disk Space Usage Per File Extension",

@@ -23,7 +23,7 @@ using norv::test::WriteFile;
 std::string SaveAndReadText(ZOA_PdfDocument& doc, const std::string& pdf) {
     uint32_t error = 0;
     EXPECT_EQ(doc.Save(pdf.c_str(), &error), 1) << error;
-    return RunCommand("pdftotext -enc UTF-8 " + PdfQuote(pdf) + " -");
+    return RunCommand("pdftotext -enc UTF-8 " + norv::test::ShellQuote(pdf) + " -");
 }
 
 std::string SliceName(int i) {
@@ -160,7 +160,8 @@ TEST(PdfCharts, ChartPageRendersToAPicture) {
     ASSERT_EQ(doc.Save(pdf.c_str()), 1);
     ASSERT_EQ(PdfInfo(pdf, "Pages"), "2");
     int status = -1;
-    RunCommand("pdftoppm -r 50 -png -f 1 -l 1 -singlefile " + PdfQuote(pdf) + " " + PdfQuote(dir / "page"),
+    RunCommand("pdftoppm -r 50 -png -f 1 -l 1 -singlefile " + norv::test::ShellQuote(pdf) + " " +
+                   norv::test::ShellQuote(dir / "page"),
                &status);
     ASSERT_EQ(status, 0);
     std::string png = ReadFile(dir / "page.png");

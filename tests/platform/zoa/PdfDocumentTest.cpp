@@ -174,16 +174,16 @@ TEST(PdfDocument, FileNamesInFourScriptsAreText) {
     ASSERT_EQ(doc.Save(pdf.c_str()), 1);
     EXPECT_EQ(PdfInfo(pdf, "Title"), "Отчёт 重复文件 تقرير");
     // Without -layout pdftotext gives each cell as one run of text.
-    std::string text = RunCommand("pdftotext -enc UTF-8 " + PdfQuote(pdf) + " -");
+    std::string text = RunCommand("pdftotext -enc UTF-8 " + norv::test::ShellQuote(pdf) + " -");
     for (const char* word : {"Résumé final (copy).odt", "Отчёт о дубликатах.txt", "重复文件报告.txt", "تقرير",
                              "الملفات", "المستندات"})
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
     EXPECT_NE(text.find("bad\xEF\xBF\xBD\xEF\xBF\xBD(name\xEF\xBF\xBD\xEF\xBF\xBD.txt"), std::string::npos)
         << text;
     // Text is drawn as text: no image anywhere, every font embedded.
-    std::string images = RunCommand("pdfimages -list " + PdfQuote(pdf) + " 2>&1");
+    std::string images = RunCommand("pdfimages -list " + norv::test::ShellQuote(pdf) + " 2>&1");
     EXPECT_EQ(PdfCount(images, "\n"), 2u) << images; // the two heading lines only
-    std::string fonts = RunCommand("pdffonts " + PdfQuote(pdf) + " 2>&1");
+    std::string fonts = RunCommand("pdffonts " + norv::test::ShellQuote(pdf) + " 2>&1");
     EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("WenQuanYi"), std::string::npos) << fonts;
     EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;
@@ -209,7 +209,7 @@ TEST(PdfDocument, LongCellsWrapOrCutInTheMiddle) {
     const std::string pdf = dir / "cells.pdf";
     ASSERT_EQ(doc.Save(pdf.c_str()), 1);
     // Words with their boxes, in reading order: the cut cell, then the wrapped lines.
-    std::string boxes = RunCommand("pdftotext -bbox " + PdfQuote(pdf) + " -");
+    std::string boxes = RunCommand("pdftotext -bbox " + norv::test::ShellQuote(pdf) + " -");
     std::vector<std::pair<double, std::string>> words; // right edge, text
     for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1)) {
         size_t xMax = boxes.find("xMax=\"", at) + 6;
@@ -370,7 +370,8 @@ TEST(PdfDocument, FirstPageRendersToAPicture) {
     const std::string pdf = dir / "look.pdf";
     ASSERT_EQ(doc.Save(pdf.c_str()), 1);
     int status = -1;
-    RunCommand("pdftoppm -r 50 -png -f 1 -l 1 -singlefile " + PdfQuote(pdf) + " " + PdfQuote(dir / "page"),
+    RunCommand("pdftoppm -r 50 -png -f 1 -l 1 -singlefile " + norv::test::ShellQuote(pdf) + " " +
+                   norv::test::ShellQuote(dir / "page"),
                &status);
     ASSERT_EQ(status, 0);
     std::string png = ReadFile(dir / "page.png");

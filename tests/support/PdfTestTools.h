@@ -9,18 +9,11 @@
 
 namespace norv_pdftest {
 
-inline std::string PdfQuote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // The text of every page, in page order (pdftotext -layout keeps a table row on one line).
 inline std::vector<std::string> PdfPageTexts(const std::string& pdf) {
     int status = -1;
-    std::string text =
-        norv::test::RunCommand("pdftotext -layout -enc UTF-8 " + PdfQuote(pdf) + " - 2>&1", &status);
+    std::string text = norv::test::RunCommand(
+        "pdftotext -layout -enc UTF-8 " + norv::test::ShellQuote(pdf) + " - 2>&1", &status);
     std::vector<std::string> pages;
     if (status != 0) return pages;
     size_t start = 0;
@@ -31,7 +24,7 @@ inline std::vector<std::string> PdfPageTexts(const std::string& pdf) {
 
 // pdfinfo's value for a key ("Title", "Pages", "Page size"), empty when absent.
 inline std::string PdfInfo(const std::string& pdf, const std::string& key) {
-    std::string out = norv::test::RunCommand("pdfinfo -enc UTF-8 " + PdfQuote(pdf) + " 2>&1");
+    std::string out = norv::test::RunCommand("pdfinfo -enc UTF-8 " + norv::test::ShellQuote(pdf) + " 2>&1");
     size_t at = out.find("\n" + key + ":");
     if (at == std::string::npos && out.rfind(key + ":", 0) == 0)
         at = 0;
