@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ZOA_ClsCategory.h"
+#include "ZOA_ClsModuleInfo.h"
 #include "ZOA_DupConfigUser.h"
 #include "ZOA_DupReport.h"
 #include "ZOA_DupReporter.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
@@ -207,5 +209,46 @@ protected:
     std::string m_oldTz;
     bool m_hadTz = false;
 };
+
+// The fixture of the category summary: ages counted from the report's own day, and the default
+// classification plug-in of the source tree, so that its category chart is there too.
+class SummaryFixture : public ExportFixture {
+protected:
+    void SetUp() override {
+        ExportFixture::SetUp();
+        m_reporter->SetClock([] { return ZOA_CalcAbsTimeEx(2024, 3, 5, 9, 5, 0); });
+        if (const char* plugins = std::getenv("NORVALE_TEST_PLUGINS")) m_config->SetPluginsDir(plugins);
+        auto* module = new ZOA_ClsModuleInfo();
+        module->SetModuleName(ZOA_DEFAULT_CLS_PLUGIN);
+        module->SetFileName("default.xml");
+        m_user->GetPluginList()->AddModule(module);
+    }
+};
+
+// A report of n sets, each two files with their own extension (".e00" ...), set i of size 1000 + i;
+// with largestFirst the sets come in falling size.
+inline void BuildExtensionReport(ZOA_DupReport* report, int n, bool largestFirst = false) {
+    report->SetReportTitle("extensions");
+    const uint32_t dir = report->GetPathHash()->GetPathId("/x");
+    for (int k = 0; k < n; ++k) {
+        const int i = largestFirst ? n - 1 - k : k;
+        ZOA_DupSet* set = nullptr;
+        ASSERT_TRUE(report->AddSet(&set));
+        const uint64_t size = 1000 + static_cast<uint64_t>(i);
+        set->SetFileSize(size);
+        set->SetDiskSpace(2 * size);
+        for (int f = 0; f < 2; ++f) {
+            ZOA_DupFile* file = nullptr;
+            ASSERT_TRUE(set->AddFile(ZOA_NO_ID, &file));
+            char name[32];
+            std::snprintf(name, sizeof name, "f%d.e%02d", f, i);
+            file->SetName(name);
+            file->SetDirId(dir);
+            file->SetFileSize(size);
+        }
+        report->AddDupSets();
+        report->AddDupFiles();
+    }
+}
 
 } // namespace norv::exptest

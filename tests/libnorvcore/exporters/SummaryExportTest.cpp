@@ -36,22 +36,6 @@ std::string SmrMaskTime(std::string text) {
     return text.replace(from, text.find("</td>", from) - from, "TIME");
 }
 
-// The fixture with the default classification plug-in of the source tree, so that the category
-// chart is there too.
-class SummaryFixture : public ExportFixture {
-protected:
-    void SetUp() override {
-        ExportFixture::SetUp();
-        // Ages are counted from the report's own day, so the files' ages never move.
-        m_reporter->SetClock([] { return ZOA_CalcAbsTimeEx(2024, 3, 5, 9, 5, 0); });
-        if (const char* plugins = std::getenv("NORVALE_TEST_PLUGINS")) m_config->SetPluginsDir(plugins);
-        auto* module = new ZOA_ClsModuleInfo();
-        module->SetModuleName(ZOA_DEFAULT_CLS_PLUGIN);
-        module->SetFileName("default.xml");
-        m_user->GetPluginList()->AddModule(module);
-    }
-};
-
 struct SummaryCase {
     uint32_t format;
     const char* file;
@@ -169,30 +153,6 @@ TEST_F(SummaryFixture, SummaryPdfShowsEveryCategoryWithoutOther) {
           "2023", "Property"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("Other"), std::string::npos);
-}
-
-// A report of n sets, each two files with their own extension.
-void BuildExtensionReport(ZOA_DupReport* report, int n) {
-    report->SetReportTitle("extensions");
-    const uint32_t dir = report->GetPathHash()->GetPathId("/x");
-    for (int i = 0; i < n; ++i) {
-        ZOA_DupSet* set = nullptr;
-        ASSERT_TRUE(report->AddSet(&set));
-        const uint64_t size = 1000 + static_cast<uint64_t>(i);
-        set->SetFileSize(size);
-        set->SetDiskSpace(2 * size);
-        for (int k = 0; k < 2; ++k) {
-            ZOA_DupFile* file = nullptr;
-            ASSERT_TRUE(set->AddFile(ZOA_NO_ID, &file));
-            char name[32];
-            std::snprintf(name, sizeof name, "f%d.e%02d", k, i);
-            file->SetName(name);
-            file->SetDirId(dir);
-            file->SetFileSize(size);
-        }
-        report->AddDupSets();
-        report->AddDupFiles();
-    }
 }
 
 // Up to 20 categories a chart are listed; from 21 on the smallest are summed into "Other", and the

@@ -21,18 +21,8 @@ namespace {
 using norv::test::ReadXlsx;
 using norv::test::XlsxDump;
 
-class SmrXlsExport : public ExportFixture {
+class SmrXlsExport : public SummaryFixture {
 protected:
-    void SetUp() override {
-        ExportFixture::SetUp();
-        m_reporter->SetClock([] { return ZOA_CalcAbsTimeEx(2024, 3, 5, 9, 5, 0); });
-        if (const char* plugins = std::getenv("NORVALE_TEST_PLUGINS")) m_config->SetPluginsDir(plugins);
-        auto* module = new ZOA_ClsModuleInfo();
-        module->SetModuleName(ZOA_DEFAULT_CLS_PLUGIN);
-        module->SetFileName("default.xml");
-        m_user->GetPluginList()->AddModule(module);
-    }
-
     XlsxDump Export(ZOA_DupReport* report, const std::string& name) {
         const std::string path = m_dir / name;
         EXPECT_TRUE(m_reporter->StartExport(report, 9, 0, path.c_str()));
@@ -148,30 +138,6 @@ TEST_F(SmrXlsExport, FixtureWorkbookReadsBack) {
     EXPECT_NE(SmrXlsRowOf(d, "Number of Files Per User Name"), 0);
 }
 
-// A report of n sets, each two files with their own extension, the larger sets first.
-void SmrXlsBuildReport(ZOA_DupReport* report, int n) {
-    report->SetReportTitle("extensions");
-    const uint32_t dir = report->GetPathHash()->GetPathId("/x");
-    for (int i = n - 1; i >= 0; --i) {
-        ZOA_DupSet* set = nullptr;
-        ASSERT_TRUE(report->AddSet(&set));
-        const uint64_t size = 1000 + static_cast<uint64_t>(i);
-        set->SetFileSize(size);
-        set->SetDiskSpace(2 * size);
-        for (int k = 0; k < 2; ++k) {
-            ZOA_DupFile* file = nullptr;
-            ASSERT_TRUE(set->AddFile(ZOA_NO_ID, &file));
-            char name[32];
-            std::snprintf(name, sizeof name, "f%d.e%02d", k, i);
-            file->SetName(name);
-            file->SetDirId(dir);
-            file->SetFileSize(size);
-        }
-        report->AddDupSets();
-        report->AddDupFiles();
-    }
-}
-
 // Ten sets and ten values a chart: up to ten listed, from eleven on nine and "Other"; the tenth set
 // closes its table; an empty report has the summary alone.
 TEST_F(SmrXlsExport, ListsStopAtTen) {
@@ -179,7 +145,7 @@ TEST_F(SmrXlsExport, ListsStopAtTen) {
     for (int n : {10, 11, 14}) {
         SCOPED_TRACE(n);
         ZOA_DupReport report(m_config.get(), m_user.get(), nullptr);
-        SmrXlsBuildReport(&report, n);
+        BuildExtensionReport(&report, n, true);
         const XlsxDump d = Export(&report, "ext" + std::to_string(n) + ".xlsx");
         ASSERT_TRUE(d.ok);
         const int sets = SmrXlsRowOf(d, n > 10 ? "Top 10 Duplicate File Sets" : "10 Duplicate File Sets");
