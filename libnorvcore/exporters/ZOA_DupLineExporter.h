@@ -14,6 +14,7 @@
 
 #include <cstdarg>
 #include <memory>
+#include <span>
 #include <string>
 
 class ZOA_StringList;
@@ -45,6 +46,10 @@ protected:
     virtual bool UsesUtf8Mark() const { return false; }
     // Reports a plain file that cannot be created (error: the system's code).
     virtual void ReportCannotCreate(const char* path, uint32_t error) const;
+
+    // The head of an HTML report up to the opening <center>: the escaped title, the style rules,
+    // and the header bar with the product and the time of the export.
+    int WriteHtmlHead(const char* title, std::span<const char* const> styleRules);
 
     // One line to the sink; 1, or 0 once any write has failed.
     int WriteString(const char* text);
