@@ -34,6 +34,12 @@ constexpr uint32_t kSmrXlsLimit = 10;
 // Rows from the last data row of a chart table to the next table: the pie lies between.
 constexpr int32_t kSmrXlsChartRows = 19;
 
+// The formats written line by line, to a file or a string list.
+bool smrIsLineFormat(uint32_t format) {
+    return format == ZOA_REPORT_FORMAT_HTML || format == ZOA_REPORT_FORMAT_TEXT ||
+           format == ZOA_REPORT_FORMAT_CSV || format == ZOA_REPORT_FORMAT_XML;
+}
+
 constexpr const char* kSmrStyleRules[] = {
     "body { margin: 0; padding: 0; background-color: #FFFFFF; font-family: verdana, arial; font-size: "
     "0.75em; }",
@@ -244,20 +250,11 @@ int ZOA_DupExporterSmr::DoExport(ZOA_DupReport* report, uint32_t format, const c
     if (!report) return 0;
     m_format = format;
     InitCharts(report);
-    switch (format) {
-    case ZOA_REPORT_FORMAT_HTML:
-    case ZOA_REPORT_FORMAT_TEXT:
-    case ZOA_REPORT_FORMAT_CSV:
-    case ZOA_REPORT_FORMAT_XML:
-        return ZOA_DupLineExporter::DoExport(report, path);
-    case ZOA_REPORT_FORMAT_PDF:
-        return DoExportPdf(report, path);
-    case ZOA_REPORT_FORMAT_EXCEL:
-        return DoExportXls(report, path);
-    default:
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExport: invalid report format - %" PRIu32, format);
-        return 0;
-    }
+    if (smrIsLineFormat(format)) return ZOA_DupLineExporter::DoExport(report, path);
+    if (format == ZOA_REPORT_FORMAT_PDF) return DoExportPdf(report, path);
+    if (format == ZOA_REPORT_FORMAT_EXCEL) return DoExportXls(report, path);
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExport: invalid report format - %" PRIu32, format);
+    return 0;
 }
 
 void ZOA_DupExporterSmr::ReportCannotCreate(const char* path, uint32_t error) const {
@@ -269,16 +266,9 @@ int ZOA_DupExporterSmr::DoExport(ZOA_DupReport* report, uint32_t format, ZOA_Str
     if (!report) return 0;
     m_format = format;
     InitCharts(report);
-    switch (format) {
-    case ZOA_REPORT_FORMAT_HTML:
-    case ZOA_REPORT_FORMAT_TEXT:
-    case ZOA_REPORT_FORMAT_CSV:
-    case ZOA_REPORT_FORMAT_XML:
-        return ZOA_DupLineExporter::DoExport(report, list);
-    default:
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExport: invalid report format - %" PRIu32, format);
-        return 0;
-    }
+    if (smrIsLineFormat(format)) return ZOA_DupLineExporter::DoExport(report, list);
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExport: invalid report format - %" PRIu32, format);
+    return 0;
 }
 
 int ZOA_DupExporterSmr::ExportReport(ZOA_DupReport* report) {

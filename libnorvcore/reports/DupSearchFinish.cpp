@@ -50,6 +50,13 @@ bool finishHasLineBreak(const char* text) {
     return text && std::strpbrk(text, "\r\n") != nullptr;
 }
 
+// A message that cannot go to the address: the two lines the user reads (line breaks of a refused
+// address shown as spaces).
+void finishReportNotSent(const char* address) {
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to send e-mail notification to - %s", finishOneLine(address).c_str());
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "%s", kFinishSettingsHint);
+}
+
 const char* finishAttachmentExt(uint32_t format) {
     switch (format) {
     case ZOA_REPORT_FORMAT_HTML:
@@ -187,9 +194,7 @@ int DupSearchFinish::SendReportInline(ZOA_DupReport* report, ZOA_DupCommand* com
     if (!m_userConfig) return 0;
     // A line break would start a header of its own: such an address is no address.
     if (finishHasLineBreak(address)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to send e-mail notification to - %s",
-                   finishOneLine(address).c_str());
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s", kFinishSettingsHint);
+        finishReportNotSent(address);
         return 0;
     }
     const uint32_t format = command->GetSendReportFormat();
@@ -205,8 +210,7 @@ int DupSearchFinish::SendReportInline(ZOA_DupReport* report, ZOA_DupCommand* com
     if (!Connect(&client)) return 0;
     if (!client.SendMessage(m_userConfig->GetEmailAddress(), address, finishOneLine(subject).c_str(), &body,
                             plainText, nullptr)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to send e-mail notification to - %s", address);
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s", kFinishSettingsHint);
+        finishReportNotSent(address);
         return 0;
     }
     return 1;
@@ -216,9 +220,7 @@ int DupSearchFinish::SendReportAttachment(ZOA_DupReport* report, ZOA_DupCommand*
                                           const char* address) {
     if (!m_userConfig) return 0;
     if (finishHasLineBreak(address)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to send e-mail notification to - %s",
-                   finishOneLine(address).c_str());
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s", kFinishSettingsHint);
+        finishReportNotSent(address);
         return 0;
     }
     FinishAttachmentDir temp;
@@ -264,8 +266,7 @@ int DupSearchFinish::SendReportAttachment(ZOA_DupReport* report, ZOA_DupCommand*
     if (!Connect(&client)) return 0;
     if (!client.SendMessage(m_userConfig->GetEmailAddress(), address, finishOneLine(subject).c_str(), &body,
                             0, path, format, nullptr)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to send e-mail notification to - %s", address);
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s", kFinishSettingsHint);
+        finishReportNotSent(address);
         return 0;
     }
     return 1;
