@@ -7,18 +7,16 @@
 // throughout; the "loaded" line shows what it takes).
 //
 //     export_bench [sets] [work directory]
+#include "BenchPhase.h"
 #include "ZOA_DupConfigUser.h"
 #include "ZOA_DupReport.h"
 #include "ZOA_DupReporter.h"
 #include "ZOA_SysDir.h"
 #include "ZUM_Config.h"
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -26,35 +24,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-void ResetPeakRss() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double PeakRssMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
-
 double FileMiB(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / (1024.0 * 1024.0) : 0;
 }
 
 template <class Work> bool Phase(const char* name, const std::string& output, Work work) {
-    malloc_trim(0);
-    ResetPeakRss();
-    const auto t0 = Clock::now();
-    const bool ok = work();
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    std::printf("%-12s %8.2f s %9.1f MiB %9.1f MiB%s\n", name, seconds, PeakRssMiB(),
-                output.empty() ? 0.0 : FileMiB(output), ok ? "" : "  FAILED");
+    const norv::bench::PhaseResult r = norv::bench::RunPhase(work);
+    std::printf("%-12s %8.2f s %9.1f MiB %9.1f MiB%s\n", name, r.seconds, r.peakMiB,
+                output.empty() ? 0.0 : FileMiB(output), r.ok ? "" : "  FAILED");
     std::fflush(stdout);
-    return ok;
+    return r.ok;
 }
 
 bool FillReport(ZOA_DupReport* report, uint32_t sets) {

@@ -6,46 +6,25 @@
 // in memory throughout).
 //
 //     report_bench [sets] [work directory] [PostgreSQL ODBC connection string]
+#include "BenchPhase.h"
 #include "ZOA_DupReport.h"
 #include "ZOA_SqlManager.h"
 #include "ZOA_SysDir.h"
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Resets the peak RSS to the current RSS (Linux 4.0 and later).
-void ResetPeakRss() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double PeakRssMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
-
 template <class Work> bool Phase(const char* name, Work work) {
-    malloc_trim(0); // give freed memory back first, so the phase's peak is its own
-    ResetPeakRss();
-    const auto t0 = Clock::now();
-    const bool ok = work();
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    std::printf("%-16s %8.2f s %9.1f MiB%s\n", name, seconds, PeakRssMiB(), ok ? "" : "  FAILED");
+    const norv::bench::PhaseResult r = norv::bench::RunPhase(work);
+    std::printf("%-16s %8.2f s %9.1f MiB%s\n", name, r.seconds, r.peakMiB, r.ok ? "" : "  FAILED");
     std::fflush(stdout);
-    return ok;
+    return r.ok;
 }
 
 bool FillReport(ZOA_DupReport* report, uint32_t sets) {
