@@ -8,15 +8,13 @@
 #include "ZOA_DupExporterSmr.h"
 #include "ZOA_StringList.h"
 
+#include "StopWaitingReporter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 namespace norv::exptest {
 namespace {
@@ -219,40 +217,12 @@ TEST_F(SummaryFixture, SummaryOfAnEmptyReportHasNoSetsAndNoCharts) {
     EXPECT_STREQ(exporter.GetCharts().back().title, "User Name");
 }
 
-// Waits at its first progress report on the export thread until a stop is asked for.
-class SmrStopReporter : public ZOA_DupReporter {
-public:
-    using ZOA_DupReporter::ZOA_DupReporter;
-    ~SmrStopReporter() override { StopAll(); }
-    void SetProgress(uint32_t progress) override {
-        if (progress > 0 && std::this_thread::get_id() != m_starter && GetStopEvent()) {
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_waiting = true;
-            }
-            m_changed.notify_all();
-            GetStopEvent()->Wait(ZOA_INFINITE);
-        }
-        ZOA_DupReporter::SetProgress(progress);
-    }
-    void WaitUntilWaiting() {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [this] { return m_waiting; });
-    }
-
-private:
-    std::thread::id m_starter = std::this_thread::get_id();
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_waiting = false;
-};
-
 // A stop after the first chart fails the export in every format: no file, no success.
 TEST_F(SummaryFixture, StoppedSummaryFailsAndLeavesNoFile) {
     for (uint32_t format : {0u, 1u, 2u, 5u, 6u, 9u}) {
         SCOPED_TRACE(format);
         const std::string path = m_dir / ("stopped." + std::to_string(format));
-        SmrStopReporter reporter(m_config.get(), m_user.get(), nullptr);
+        norv::test::StopWaitingReporter reporter(m_config.get(), m_user.get(), nullptr, 1);
         ASSERT_TRUE(reporter.StartExport(m_report.get(), format, 0, path.c_str()));
         reporter.WaitUntilWaiting();
         reporter.StopAll();

@@ -12,6 +12,7 @@
 #include "ZOA_VirtualEvent.h"
 #include "ZUM_Config.h"
 
+#include "StopWaitingReporter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -73,35 +74,6 @@ private:
     std::condition_variable m_changed;
     bool m_held = false;
     bool m_released = false;
-};
-
-// Waits at its first progress report on the export thread until a stop is asked for.
-class StopWaitingReporter : public ZOA_DupReporter {
-public:
-    using ZOA_DupReporter::ZOA_DupReporter;
-    ~StopWaitingReporter() override { StopAll(); }
-
-    void SetProgress(uint32_t progress) override {
-        if (std::this_thread::get_id() != m_starter && GetStopEvent()) {
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_waiting = true;
-            }
-            m_changed.notify_all();
-            GetStopEvent()->Wait(ZOA_INFINITE);
-        }
-        ZOA_DupReporter::SetProgress(progress);
-    }
-    void WaitUntilWaiting() {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [this] { return m_waiting; });
-    }
-
-private:
-    std::thread::id m_starter = std::this_thread::get_id();
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_waiting = false;
 };
 
 class DupReporterTest : public testing::Test {
@@ -174,7 +146,7 @@ TEST_F(DupReporterTest, StoppedExportLeavesNoFile) {
         {0, m_dir / "stopped.html", 0}, {2, m_dir / "kept.csv", 0}, {5, m_dir / "stopped.xml.zip", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        StopWaitingReporter reporter(m_config.get(), m_user.get(), nullptr);
+        norv::test::StopWaitingReporter reporter(m_config.get(), m_user.get(), nullptr);
         reporter.SetCompress(c.compress);
         ASSERT_TRUE(reporter.StartExport(m_report.get(), c.format, 5, c.path.c_str()));
         reporter.WaitUntilWaiting();
