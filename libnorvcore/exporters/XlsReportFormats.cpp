@@ -72,6 +72,25 @@ lxw_worksheet* AddXlsReportSheet(const char* className, XlsxWorkbook* workbook, 
     return WriteXlsHeaderLine(sheet, title, product, generatorColumn, headerFormat) ? sheet : nullptr;
 }
 
+int InsertXlsPieChart(XlsxWorkbook* workbook, lxw_worksheet* sheet, const std::string& sheetName,
+                      const char* title, int32_t firstRow, int32_t lastRow, int32_t atRow, double xScale,
+                      double yScale) {
+    lxw_chart* chart = workbook_add_chart(workbook->Get(), LXW_CHART_PIE);
+    if (!chart) return 0;
+    const std::string name = XlsxWorkbook::CleanText(title);
+    chart_title_set_name(chart, name.c_str());
+    lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+    if (!series) return 0;
+    chart_series_set_categories(series, sheetName.c_str(), firstRow, 1, lastRow, 1);
+    chart_series_set_values(series, sheetName.c_str(), firstRow, 3, lastRow, 3);
+    chart_series_set_name(series, name.c_str());
+    chart_set_style(chart, 10);
+    lxw_chart_options options{};
+    options.x_scale = xScale;
+    options.y_scale = yScale;
+    return worksheet_insert_chart_opt(sheet, atRow, 1, chart, &options) == LXW_NO_ERROR ? 1 : 0;
+}
+
 int WriteXlsReport(const char* className, const char* path, const char* title, const char* product,
                    const char* category, XlsReportFormats* formats,
                    const std::function<int(XlsxWorkbook*)>& build) {

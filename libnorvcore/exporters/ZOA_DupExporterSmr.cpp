@@ -748,22 +748,9 @@ int ZOA_DupExporterSmr::AddPieChartXls(norv::XlsxWorkbook* workbook, lxw_workshe
         ++m_row;
         return 1;
     }
-    lxw_chart* chart = workbook_add_chart(workbook->Get(), LXW_CHART_PIE);
-    if (!chart) return 0;
-    const std::string name = norv::XlsxWorkbook::CleanText(title);
-    chart_title_set_name(chart, name.c_str());
-    lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
-    if (!series) return 0;
-    chart_series_set_categories(series, m_sheetName.c_str(), firstRow, 1, lastRow, 1);
-    chart_series_set_values(series, m_sheetName.c_str(), firstRow, 3, lastRow, 3);
-    chart_series_set_name(series, name.c_str());
-    chart_set_style(chart, 10);
-    lxw_chart_options options{};
-    options.x_offset = 0;
-    options.y_offset = 0;
-    options.x_scale = 1.49;
-    options.y_scale = 1.112;
-    if (worksheet_insert_chart_opt(worksheet, lastRow + 2, 1, chart, &options) != LXW_NO_ERROR) return 0;
+    if (!norv::InsertXlsPieChart(workbook, worksheet, m_sheetName, title, firstRow, lastRow, lastRow + 2,
+                                 1.49, 1.112))
+        return 0;
     m_row = lastRow + kSmrXlsChartRows;
     return 1;
 }

@@ -27,8 +27,6 @@
 #include <vector>
 
 class ZOA_PdfDocument;
-struct lxw_format;
-struct lxw_workbook;
 struct lxw_worksheet;
 namespace norv {
 class XlsxWorkbook;

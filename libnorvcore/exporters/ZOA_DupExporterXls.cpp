@@ -145,22 +145,8 @@ int ZOA_DupExporterXls::ExportCategories(ZOA_DupReport* report, norv::XlsxWorkbo
     if (count < 2 || slices == 0) return 1;
     const int32_t lastSlice = firstRow + static_cast<int32_t>(slices) - 1;
 
-    lxw_chart* chart = workbook_add_chart(workbook->Get(), LXW_CHART_PIE);
-    if (!chart) return 0;
-    const std::string title = norv::XlsxWorkbook::CleanText(categories.title);
-    chart_title_set_name(chart, title.c_str());
-    lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
-    if (!series) return 0;
-    chart_series_set_categories(series, m_summarySheet.c_str(), firstRow, 1, lastSlice, 1);
-    chart_series_set_values(series, m_summarySheet.c_str(), firstRow, 3, lastSlice, 3);
-    chart_series_set_name(series, title.c_str());
-    chart_set_style(chart, 10);
-    lxw_chart_options options{};
-    options.x_offset = 0;
-    options.y_offset = 0;
-    options.x_scale = 1.5;
-    options.y_scale = 1.4;
-    return worksheet_insert_chart_opt(worksheet, lastRow + 3, 1, chart, &options) == LXW_NO_ERROR ? 1 : 0;
+    return norv::InsertXlsPieChart(workbook, worksheet, m_summarySheet, categories.title.c_str(), firstRow,
+                                   lastSlice, lastRow + 3, 1.5, 1.4);
 }
 
 int ZOA_DupExporterXls::ExportSetList(ZOA_DupReport* report, lxw_worksheet* worksheet) {

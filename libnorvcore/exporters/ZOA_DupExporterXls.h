@@ -19,8 +19,6 @@
 #include <initializer_list>
 #include <string>
 
-struct lxw_format;
-struct lxw_workbook;
 struct lxw_worksheet;
 namespace norv {
 class XlsxWorkbook;
@@ -35,7 +33,6 @@ public:
     int DoExport(ZOA_DupReport* report, const char* path);
 
 protected:
-    // The eleven cell formats. 1.
     // A sheet with the report's header line in row 0; the row counter then stands on row 2.
     int AddWorksheet(ZOA_DupReport* report, const char* name, norv::XlsxWorkbook* workbook,
                      lxw_worksheet** worksheet);
