@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-scripts/setup.sh
+scripts/setup.sh scripts/packages.txt scripts/packages-test.txt
 
 seconds=${1:-${NORV_FUZZ_SECONDS:-20}}
 build=build/fuzz

@@ -5,7 +5,9 @@
 #                              NORVALE_PG_DIR (the cluster's directory); exit 1 when it cannot
 #   scripts/pg.sh stop DIR     stops that cluster and removes its directory
 # Usage: pg_env=$(scripts/pg.sh start) && eval "$pg_env"; ...; scripts/pg.sh stop "$NORVALE_PG_DIR"
-# The cluster trusts local connections on 127.0.0.1 only; it holds nothing but test data.
+# The cluster trusts local connections on 127.0.0.1 only; it holds nothing but test data. Its data,
+# socket and log live in the temporary directory: the system's PostgreSQL service and clusters are
+# never started or touched (scripts/setup.sh installs the server without creating any).
 set -euo pipefail
 
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
