@@ -8,11 +8,11 @@
 //
 //     export_bench [sets] [work directory]
 #include "BenchPhase.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_SysDir.h"
-#include "ZUM_Config.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zum/config/ZUM_Config.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -3,10 +3,10 @@
 // counters go to standard error.
 //
 //   norv_bench_driver [--streams N] [--scanners N] [--signature NAME] [--min-crc BYTES] DIR...
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupManager.h"
-#include "ZOA_System.h"
-#include "ZUM_Config.h"
+#include "engine/ZOA_DupManager.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "zoa/core/ZOA_System.h"
+#include "zum/config/ZUM_Config.h"
 
 #include <cstdio>
 #include <cstdlib>

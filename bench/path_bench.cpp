@@ -4,10 +4,10 @@
 // peak being the process's high-water mark when the phase ended.
 //
 //     path_bench [count] [work directory]
-#include "ZOA_ConfigObj.h"
-#include "ZOA_StringStor.h"
-#include "ZOA_SysDir.h"
-#include "ZUM_PathHash.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/files/ZOA_StringStor.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zum/tables/ZUM_PathHash.h"
 
 #include <chrono>
 #include <cinttypes>

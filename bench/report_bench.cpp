@@ -7,9 +7,9 @@
 //
 //     report_bench [sets] [work directory] [PostgreSQL ODBC connection string]
 #include "BenchPhase.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_SysDir.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zum/sql/ZOA_SqlManager.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -5,13 +5,13 @@
 //            cost is the difference to "scanner")
 //   scout    ZOA_DirScout: one thread, a callback per regular file
 // scan_bench.sh runs these beside find on the same tree.
-#include "ScanWalk.h"
-#include "ZOA_DirScout.h"
-#include "ZOA_ExcludeDirs.h"
-#include "ZOA_FastDataQueue.h"
-#include "ZOA_FileScanner.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_ProcessLog.h"
+#include "zoa/threads/ZOA_FastDataQueue.h"
+#include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/scan/ScanWalk.h"
+#include "zum/scan/ZOA_DirScout.h"
+#include "zum/scan/ZOA_ExcludeDirs.h"
+#include "zum/scan/ZOA_FileScanner.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <atomic>
 #include <chrono>

@@ -2,9 +2,9 @@
 // the partial CRC gathered in the same read ("SHA256+CRC"), and plain block reads as the floor
 // ("READ"). Prints one line per measurement: "<name> <bytes> <best seconds> <MB/s>"; with a name
 // argument, only that one. sig_bench.sh puts the command-line tools beside these numbers.
-#include "SignatureCalc.h"
-#include "ZOA_SignatureType.h"
-#include "ZOA_VirtualFile.h"
+#include "zoa/files/ZOA_SignatureType.h"
+#include "zoa/files/ZOA_VirtualFile.h"
+#include "zum/scan/SignatureCalc.h"
 
 #include <chrono>
 #include <cinttypes>

@@ -1,7 +1,7 @@
-#include "ZOA_Norvale.h"
+#include "console/ZOA_Norvale.h"
 
-#include "ZOA_Report.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,10 +7,10 @@
 // The program starts no thread of its own: it polls the workers it starts.
 #pragma once
 
-#include "ZOA_CmdTool.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupManager.h"
-#include "ZUM_Config.h"
+#include "engine/ZOA_DupManager.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "zum/cmdtool/ZOA_CmdTool.h"
+#include "zum/config/ZUM_Config.h"
 
 class ZOA_DupCommand;
 class ZOA_DupReport;

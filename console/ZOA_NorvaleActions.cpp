@@ -1,11 +1,11 @@
 // The removal actions after a run: a preview of what the rules planned, or the actions themselves.
-#include "ZOA_Norvale.h"
+#include "console/ZOA_Norvale.h"
 
-#include "ZOA_DupActionProc.h"
-#include "ZOA_DupActionRecord.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_MemPool1.h"
-#include "ZOA_Text.h"
+#include "engine/ZOA_DupActionProc.h"
+#include "model/ZOA_DupActionRecord.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_MemPool1.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cstdio>
 #include <memory>

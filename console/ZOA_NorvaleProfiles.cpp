@@ -1,11 +1,11 @@
 // Saved profiles and XML command files.
-#include "ZOA_Norvale.h"
+#include "console/ZOA_Norvale.h"
 
-#include "ZOA_Directory.h"
-#include "ZOA_DupCommand.h"
-#include "ZOA_FileUtil.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_System.h"
+#include "model/ZOA_DupCommand.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_Directory.h"
+#include "zoa/files/ZOA_FileUtil.h"
+#include "zoa/files/ZOA_PathUtil.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,16 +1,16 @@
 // The report outputs of a run: exported files, the native report file and the report database;
 // and the check of a native report file.
-#include "ZOA_Norvale.h"
+#include "console/ZOA_Norvale.h"
 
-#include "ZOA_DupReport.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_FileUtil.h"
-#include "ZOA_Format.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
-#include "ZUM_Format.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_FileUtil.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/config/ZUM_Format.h"
+#include "zum/sql/ZOA_SqlManager.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,19 +1,19 @@
 // One run of the engine and the work after it: results, duplicate actions, report outputs,
 // process errors, the duplicate sets and the owner lookup.
-#include "ZOA_Norvale.h"
+#include "console/ZOA_Norvale.h"
 
-#include "ZOA_DupAction.h"
-#include "ZOA_DupActionManager.h"
-#include "ZOA_DupCommand.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_FileOwner.h"
-#include "ZOA_Format.h"
-#include "ZOA_PerfCounter.h"
-#include "ZOA_ProcessLog.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
-#include "ZUM_Format.h"
+#include "engine/ZOA_DupActionManager.h"
+#include "model/ZOA_DupAction.h"
+#include "model/ZOA_DupCommand.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_PerfCounter.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_FileOwner.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/config/ZUM_Format.h"
+#include "zum/logs/ZOA_ProcessLog.h"
 
 #include <cstdio>
 

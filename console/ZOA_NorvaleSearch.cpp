@@ -1,11 +1,11 @@
 // The local search: search options, one run or one run per input, and what follows a run.
-#include "ZOA_Norvale.h"
+#include "console/ZOA_Norvale.h"
 
-#include "ZOA_DupCommand.h"
-#include "ZOA_Report.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
-#include "ZUM_ProcThreads.h"
+#include "model/ZOA_DupCommand.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/tasks/ZUM_ProcThreads.h"
 
 #include <cstdio>
 #include <cstring>

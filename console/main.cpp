@@ -1,6 +1,6 @@
-#include "ZOA_Norvale.h"
-#include "ZOA_Report.h"
-#include "ZOA_System.h"
+#include "console/ZOA_Norvale.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
 
 #include <csignal>
 #include <cstdio>

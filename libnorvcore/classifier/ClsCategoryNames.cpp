@@ -1,6 +1,6 @@
-#include "ClsCategoryNames.h"
+#include "classifier/ClsCategoryNames.h"
 
-#include "ZOA_PathUtil.h"
+#include "zoa/files/ZOA_PathUtil.h"
 
 namespace norv {
 

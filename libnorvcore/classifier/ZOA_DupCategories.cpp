@@ -1,6 +1,6 @@
-#include "ZOA_DupCategories.h"
+#include "classifier/ZOA_DupCategories.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // exists and is not cleared, so whoever keeps one keeps the classifier that embeds the report.
 #pragma once
 
-#include "ZOA_CatReport.h"
+#include "zum/classify/ZOA_CatReport.h"
 
 class ZOA_DupCategories : public ZOA_Object {
 public:

@@ -19,14 +19,14 @@
 // the mount point it lies on. Share categories are written "//HOST-OR-SERVER/share".
 #pragma once
 
-#include "ZOA_CatReport.h"
-#include "ZOA_ClsCommand.h"
-#include "ZOA_ClsModule.h"
-#include "ZOA_ClsModuleInfo.h"
-#include "ZOA_DupGroups.h"
-#include "ZOA_Event.h"
-#include "ZOA_ThreadObj.h"
-#include "ZOA_ViewClassifier.h"
+#include "model/ZOA_DupGroups.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
+#include "zum/classify/ZOA_CatReport.h"
+#include "zum/classify/ZOA_ClsModule.h"
+#include "zum/classify/ZOA_ViewClassifier.h"
+#include "zum/commands/ZOA_ClsCommand.h"
+#include "zum/records/ZOA_ClsModuleInfo.h"
 
 #include <atomic>
 #include <memory>

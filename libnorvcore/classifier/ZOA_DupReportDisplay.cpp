@@ -1,9 +1,9 @@
-#include "ZOA_DupReportDisplay.h"
+#include "classifier/ZOA_DupReportDisplay.h"
 
-#include "ZOA_DupCategories.h"
-#include "ZOA_DupClassifier.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_Report.h"
+#include "classifier/ZOA_DupCategories.h"
+#include "classifier/ZOA_DupClassifier.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <new>
 

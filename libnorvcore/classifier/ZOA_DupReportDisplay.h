@@ -11,9 +11,9 @@
 // Used from one thread (the GUI's); classification runs on the caller's thread.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_MemPool1.h"
-#include "ZOA_SearchRuleList.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_MemPool1.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "DupActionCheck.h"
+#include "engine/DupActionCheck.h"
 
 #include <sys/stat.h>
 

@@ -4,8 +4,8 @@
 // have the size and modification time recorded in the search (the original's size is the set's).
 #pragma once
 
-#include "ZOA_DupActionRecord.h"
-#include "ZOA_FileInfo.h"
+#include "model/ZOA_DupActionRecord.h"
+#include "zoa/files/ZOA_FileInfo.h"
 
 namespace norv {
 

@@ -1,10 +1,10 @@
-#include "DupFileTask.h"
+#include "engine/DupFileTask.h"
 
-#include "ZOA_DupFile.h"
-#include "ZOA_FileInfo.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_UserList.h"
-#include "ZUM_PathHash.h"
+#include "model/ZOA_DupFile.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zum/tables/ZOA_UserList.h"
+#include "zum/tables/ZUM_PathHash.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 namespace norv {
 

@@ -10,7 +10,7 @@
 // for a directory id that the path table does not hold or a path that does not fit the task.
 #pragma once
 
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_DupFile;
 class ZOA_FileTask;

@@ -1,4 +1,4 @@
-#include "DupGroupIndex.h"
+#include "engine/DupGroupIndex.h"
 
 namespace norv {
 

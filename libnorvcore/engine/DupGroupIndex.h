@@ -5,7 +5,7 @@
 // Used by the engine's search thread alone; no locking.
 #pragma once
 
-#include "ZOA_DupGroups.h"
+#include "model/ZOA_DupGroups.h"
 
 #include <cstring>
 #include <unordered_map>

@@ -21,7 +21,7 @@
 // LF in the subject become spaces; an address holding CR or LF is refused.
 #pragma once
 
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <string>
 

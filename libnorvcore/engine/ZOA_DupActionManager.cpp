@@ -1,14 +1,14 @@
-#include "ZOA_DupActionManager.h"
+#include "engine/ZOA_DupActionManager.h"
 
-#include "DupFileTask.h"
-#include "ZOA_DupAction.h"
-#include "ZOA_DupCommand.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_DupSet.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_Report.h"
-#include "ZUM_PathHash.h"
+#include "engine/DupFileTask.h"
+#include "model/ZOA_DupAction.h"
+#include "model/ZOA_DupCommand.h"
+#include "model/ZOA_DupReport.h"
+#include "model/ZOA_DupSet.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zum/tables/ZUM_PathHash.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <cstring>
 #include <new>

@@ -5,8 +5,8 @@
 // It holds no state of its own: every call works on the command and report it is given.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
-#include "ZOA_DupActionProc.h"
+#include "engine/ZOA_DupActionProc.h"
 
-#include "ZOA_DupActionProcW.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_Format.h"
-#include "ZOA_PerfCounter.h"
-#include "ZOA_Report.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
-#include "ZUM_ConfigUser.h"
+#include "engine/ZOA_DupActionProcW.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_PerfCounter.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/config/ZUM_ConfigUser.h"
 
 #include <cstdio>
 #include <cstring>

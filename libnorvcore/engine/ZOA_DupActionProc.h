@@ -14,19 +14,19 @@
 // the counter mutex and read as atomics.
 #pragma once
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_DupActionRecord.h"
-#include "ZOA_DupCommand.h"
-#include "ZOA_Event.h"
-#include "ZOA_FastDataQueue.h"
-#include "ZOA_FileInfo.h"
-#include "ZOA_List.h"
-#include "ZOA_MemPool1.h"
-#include "ZOA_Mutex.h"
-#include "ZOA_ProcessLog.h"
-#include "ZOA_ThreadObj.h"
-#include "ZUM_PathHash.h"
-#include "ZUM_ProcManager.h"
+#include "model/ZOA_DupActionRecord.h"
+#include "model/ZOA_DupCommand.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_MemPool1.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zoa/threads/ZOA_FastDataQueue.h"
+#include "zoa/threads/ZOA_Mutex.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
+#include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/tables/ZUM_PathHash.h"
+#include "zum/tasks/ZUM_ProcManager.h"
 
 #include <atomic>
 #include <set>

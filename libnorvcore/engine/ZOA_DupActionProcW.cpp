@@ -1,14 +1,14 @@
-#include "ZOA_DupActionProcW.h"
+#include "engine/ZOA_DupActionProcW.h"
 
-#include "ZOA_DupActionProc.h"
-#include "ZOA_Event.h"
-#include "ZOA_FileUtil.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_ProcessLog.h"
-#include "ZOA_Report.h"
-#include "ZOA_System.h"
-#include "ZOA_ZipFile.h"
-#include "ZUM_PathHash.h"
+#include "engine/ZOA_DupActionProc.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_FileUtil.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zoa/zip/ZOA_ZipFile.h"
+#include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/tables/ZUM_PathHash.h"
 
 #include <cerrno>
 #include <string>

@@ -14,10 +14,10 @@
 // Private to the core library: only the processor creates workers.
 #pragma once
 
-#include "DupActionCheck.h"
-#include "ZOA_DupActionRecord.h"
-#include "ZOA_FastDataQueue.h"
-#include "ZOA_ThreadObj.h"
+#include "engine/DupActionCheck.h"
+#include "model/ZOA_DupActionRecord.h"
+#include "zoa/threads/ZOA_FastDataQueue.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
 
 #include <atomic>
 

@@ -1,9 +1,9 @@
-#include "ZOA_DupDisplay.h"
+#include "engine/ZOA_DupDisplay.h"
 
-#include "DupFileTask.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_Report.h"
+#include "engine/DupFileTask.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -19,10 +19,10 @@
 // into the queue, marks files as filtered and raises the counters.
 #pragma once
 
-#include "ZOA_DataQueue.h"
-#include "ZOA_List.h"
-#include "ZOA_SearchRuleList.h"
-#include "ZOA_ThreadObj.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/threads/ZOA_DataQueue.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
 
 #include <atomic>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "ZOA_DupFilter.h"
+#include "engine/ZOA_DupFilter.h"
 
-#include "DupFileTask.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_Event.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_Report.h"
+#include "engine/DupFileTask.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <cinttypes>
 #include <new>

@@ -19,9 +19,9 @@
 // The report belongs to the caller, who must neither change nor free it while a run goes on.
 #pragma once
 
-#include "ZOA_SearchRuleList.h"
-#include "ZOA_ThreadObj.h"
-#include "ZOA_ViewClassifier.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
+#include "zum/classify/ZOA_ViewClassifier.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
 
 #include <atomic>
 #include <memory>

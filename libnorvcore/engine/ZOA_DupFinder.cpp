@@ -1,12 +1,12 @@
-#include "ZOA_DupFinder.h"
+#include "engine/ZOA_DupFinder.h"
 
-#include "DupFileTask.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_PerfCounter.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchCommand.h"
-#include "ZOA_SearchReport.h"
+#include "engine/DupFileTask.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_PerfCounter.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/search/ZOA_SearchCommand.h"
+#include "zum/search/ZOA_SearchReport.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <cinttypes>
 #include <new>

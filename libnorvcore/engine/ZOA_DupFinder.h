@@ -17,8 +17,8 @@
 // search report (ZOA_SearchReport::UpdateResults).
 #pragma once
 
-#include "ZOA_ProgressObj.h"
-#include "ZOA_ThreadObj.h"
+#include "zoa/core/ZOA_ProgressObj.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
 
 #include <atomic>
 #include <memory>

@@ -1,13 +1,13 @@
-#include "ZOA_DupManager.h"
+#include "engine/ZOA_DupManager.h"
 
-#include "ZOA_CrashLog.h"
-#include "ZOA_FileUtil.h"
-#include "ZOA_Format.h"
-#include "ZOA_Report.h"
-#include "ZOA_SignatureType.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
-#include "ZUM_ConfigUser.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_FileUtil.h"
+#include "zoa/files/ZOA_SignatureType.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/config/ZUM_ConfigUser.h"
+#include "zum/logs/ZOA_CrashLog.h"
 
 #include <cstdio>
 #include <cstring>

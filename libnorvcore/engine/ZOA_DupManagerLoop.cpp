@@ -1,12 +1,12 @@
 // The search loop of the engine: the routing of every file task between the scanner, the
 // processor's workers and the group tree.
-#include "ZOA_DupManager.h"
+#include "engine/ZOA_DupManager.h"
 
-#include "ZOA_FileOwner.h"
-#include "ZOA_FileSig.h"
-#include "ZOA_Report.h"
-#include "ZOA_SignatureType.h"
-#include "ZOA_System.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_FileOwner.h"
+#include "zoa/files/ZOA_SignatureType.h"
+#include "zum/scan/ZOA_FileSig.h"
 
 #include <cstring>
 #include <new>

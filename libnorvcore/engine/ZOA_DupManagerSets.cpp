@@ -1,13 +1,13 @@
 // The end of a run: stopping the threads, turning the signature groups into the report's
 // duplicate sets (heaviest first, up to the maximum), and the final status.
-#include "ZOA_DupManager.h"
+#include "engine/ZOA_DupManager.h"
 
-#include "DupSearchFinish.h"
+#include "engine/DupSearchFinish.h"
 
-#include "ZOA_CrashLog.h"
-#include "ZOA_Report.h"
-#include "ZOA_System.h"
-#include "ZUM_ConfigUser.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zum/config/ZUM_ConfigUser.h"
+#include "zum/logs/ZOA_CrashLog.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // for a free file task.
 #pragma once
 
-#include "ZOA_DupFile.h"
+#include "model/ZOA_DupFile.h"
 
 class ZOA_DupPendingTask {
 public:

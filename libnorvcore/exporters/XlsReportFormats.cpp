@@ -1,10 +1,10 @@
-#include "XlsReportFormats.h"
+#include "exporters/XlsReportFormats.h"
 
-#include "XlsxWorkbook.h"
-#include "ZOA_DupExporter.h"
-#include "ZOA_Report.h"
-#include "ZOA_Time.h"
-#include "ZOA_Types.h"
+#include "exporters/ZOA_DupExporter.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/documents/XlsxWorkbook.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,13 +1,13 @@
-#include "ZOA_DupExporter.h"
+#include "exporters/ZOA_DupExporter.h"
 
-#include "ZOA_ClsCategory.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_NameHashTable.h"
-#include "ZOA_Report.h"
-#include "ZOA_Time.h"
-#include "ZUM_Config.h"
-#include "ZUM_ConfigUser.h"
-#include "ZUM_Format.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "zoa/core/ZOA_NameHashTable.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/classify/ZOA_ClsCategory.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/config/ZUM_ConfigUser.h"
+#include "zum/config/ZUM_Format.h"
 
 #include <algorithm>
 #include <cinttypes>

@@ -16,9 +16,9 @@
 // category section and the text helpers below; stop with a failure when IsStopRequested().
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <string>
 #include <vector>
@@ -117,7 +117,7 @@ private:
 };
 
 // The set loop lives here so that every format's loop is inlined into its writer.
-#include "ZOA_DupReport.h"
+#include "model/ZOA_DupReport.h"
 
 template <class Visit>
 bool ZOA_DupExporter::ForEachChosenSet(const ZOA_DupReport* report, bool reportProgress, Visit&& visit) {

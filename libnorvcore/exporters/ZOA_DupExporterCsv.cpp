@@ -1,11 +1,11 @@
-#include "ZOA_DupExporterCsv.h"
+#include "exporters/ZOA_DupExporterCsv.h"
 
-#include "ZOA_ClsCategory.h"
-#include "ZOA_CsvText.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_Format.h"
-#include "ZOA_SignatureType.h"
-#include "ZUM_ConfigUser.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "zoa/files/ZOA_SignatureType.h"
+#include "zoa/text/ZOA_CsvText.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zum/classify/ZOA_ClsCategory.h"
+#include "zum/config/ZUM_ConfigUser.h"
 
 #include <cinttypes>
 #include <cstdio>

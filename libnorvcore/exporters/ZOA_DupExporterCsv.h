@@ -6,7 +6,7 @@
 // as they are. A delimiter that cannot separate fields (a quote, CR, LF, NUL) is replaced by ','.
 #pragma once
 
-#include "ZOA_DupLineExporter.h"
+#include "exporters/ZOA_DupLineExporter.h"
 
 class ZOA_DupExporterCsv : public ZOA_DupLineExporter {
 public:

@@ -1,11 +1,11 @@
-#include "ZOA_DupExporterHtml.h"
+#include "exporters/ZOA_DupExporterHtml.h"
 
-#include "ZOA_ClsCategory.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_Format.h"
-#include "ZOA_HtmlText.h"
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_HtmlText.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/classify/ZOA_ClsCategory.h"
 
 #include <cinttypes>
 

@@ -7,7 +7,7 @@
 // page declares its character set.
 #pragma once
 
-#include "ZOA_DupLineExporter.h"
+#include "exporters/ZOA_DupLineExporter.h"
 
 class ZOA_DupExporterHtml : public ZOA_DupLineExporter {
 public:

@@ -1,13 +1,13 @@
-#include "ZOA_DupExporterPdf.h"
+#include "exporters/ZOA_DupExporterPdf.h"
 
-#include "ZOA_ClsCategory.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_Format.h"
-#include "ZOA_PdfDocument.h"
-#include "ZOA_PdfPieChart.h"
-#include "ZOA_PdfTable.h"
-#include "ZOA_Report.h"
-#include "ZOA_Time.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/documents/ZOA_PdfDocument.h"
+#include "zoa/documents/ZOA_PdfPieChart.h"
+#include "zoa/documents/ZOA_PdfTable.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/classify/ZOA_ClsCategory.h"
 
 #include <cinttypes>
 #include <cstdio>

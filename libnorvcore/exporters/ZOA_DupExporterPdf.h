@@ -7,7 +7,7 @@
 // target), so a failed export leaves nothing at the target.
 #pragma once
 
-#include "ZOA_DupExporter.h"
+#include "exporters/ZOA_DupExporter.h"
 
 #include <cstdint>
 

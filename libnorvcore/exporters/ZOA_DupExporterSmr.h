@@ -18,9 +18,9 @@
 // holds a comma, a quote or a line break.
 #pragma once
 
-#include "XlsReportFormats.h"
+#include "exporters/XlsReportFormats.h"
 
-#include "ZOA_DupLineExporter.h"
+#include "exporters/ZOA_DupLineExporter.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,9 +1,9 @@
-#include "ZOA_DupExporterText.h"
+#include "exporters/ZOA_DupExporterText.h"
 
-#include "ZOA_ClsCategory.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_Format.h"
-#include "ZOA_SignatureType.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "zoa/files/ZOA_SignatureType.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zum/classify/ZOA_ClsCategory.h"
 
 #include <cinttypes>
 

@@ -6,7 +6,7 @@
 // show as '?', so that a file name can never break a line or forge one.
 #pragma once
 
-#include "ZOA_DupLineExporter.h"
+#include "exporters/ZOA_DupLineExporter.h"
 
 class ZOA_DupExporterText : public ZOA_DupLineExporter {
 public:

@@ -1,12 +1,12 @@
-#include "ZOA_DupExporterXls.h"
+#include "exporters/ZOA_DupExporterXls.h"
 
-#include "XlsxWorkbook.h"
-#include "ZOA_ClsCategory.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_Format.h"
-#include "ZOA_Report.h"
-#include "ZOA_Time.h"
-#include "ZUM_ConfigUser.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/documents/XlsxWorkbook.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/classify/ZOA_ClsCategory.h"
+#include "zum/config/ZUM_ConfigUser.h"
 
 #include <xlsxwriter.h>
 

@@ -11,9 +11,9 @@
 // unless the whole workbook was written.
 #pragma once
 
-#include "XlsReportFormats.h"
+#include "exporters/XlsReportFormats.h"
 
-#include "ZOA_DupExporter.h"
+#include "exporters/ZOA_DupExporter.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,12 +1,12 @@
-#include "ZOA_DupExporterXml.h"
+#include "exporters/ZOA_DupExporterXml.h"
 
-#include "ZOA_ClsCategory.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_Format.h"
-#include "ZOA_SignatureType.h"
-#include "ZOA_Time.h"
-#include "ZOA_UserList.h"
-#include "ZOA_XmlText.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "zoa/files/ZOA_SignatureType.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zoa/text/ZOA_XmlText.h"
+#include "zum/classify/ZOA_ClsCategory.h"
+#include "zum/tables/ZOA_UserList.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -8,7 +8,7 @@
 // the C locale's form. No UTF-8 mark.
 #pragma once
 
-#include "ZOA_DupLineExporter.h"
+#include "exporters/ZOA_DupLineExporter.h"
 
 class ZOA_DupExporterXml : public ZOA_DupLineExporter {
 public:

@@ -1,12 +1,12 @@
-#include "ZOA_DupLineExporter.h"
+#include "exporters/ZOA_DupLineExporter.h"
 
-#include "FileExportSink.h"
-#include "StringListExportSink.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_HtmlText.h"
-#include "ZOA_Report.h"
-#include "ZOA_Time.h"
-#include "ZipExportSink.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/sinks/FileExportSink.h"
+#include "zoa/sinks/StringListExportSink.h"
+#include "zoa/sinks/ZipExportSink.h"
+#include "zoa/text/ZOA_HtmlText.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -10,7 +10,7 @@
 // class for the messages; the text formats also ask for the UTF-8 mark.
 #pragma once
 
-#include "ZOA_DupExporter.h"
+#include "exporters/ZOA_DupExporter.h"
 
 #include <cstdarg>
 #include <memory>

@@ -21,10 +21,10 @@
 // manager alive and unchanged while the status is 11; the destructor stops a running thread.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_ProgressObj.h"
-#include "ZOA_ThreadObj.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_ProgressObj.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
 
 #include <atomic>
 #include <mutex>

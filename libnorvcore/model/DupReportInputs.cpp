@@ -1,8 +1,8 @@
-#include "DupReportInputs.h"
+#include "model/DupReportInputs.h"
 
-#include "ZOA_System.h"
-#include "ZUM_Command.h"
-#include "ZOA_Text.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/commands/ZUM_Command.h"
 
 #include <algorithm>
 #include <fstream>

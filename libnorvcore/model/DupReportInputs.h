@@ -2,8 +2,8 @@
 // description and an input signature (equal input sets give equal signatures).
 #pragma once
 
-#include "ZOA_DiskVolumes.h"
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/files/ZOA_DiskVolumes.h"
 
 #include <string>
 #include <utility>

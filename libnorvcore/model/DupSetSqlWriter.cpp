@@ -1,10 +1,10 @@
-#include "DupSetSqlWriter.h"
+#include "model/DupSetSqlWriter.h"
 
-#include "OdbcStatement.h"
-#include "SqlTextCodec.h"
-#include "ZOA_DupFile.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_Time.h"
+#include "model/ZOA_DupFile.h"
+#include "zoa/sql/OdbcStatement.h"
+#include "zoa/sql/SqlTextCodec.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/sql/ZOA_SqlManager.h"
 
 #include <atomic>
 

@@ -6,7 +6,7 @@
 // times, which the report reads back. Names and action values go through norv::EncodeSqlText.
 #pragma once
 
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <memory>
 #include <string>

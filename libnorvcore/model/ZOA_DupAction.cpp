@@ -1,13 +1,13 @@
-#include "ZOA_DupAction.h"
+#include "model/ZOA_DupAction.h"
 
-#include "RecordForm.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_XmlElement.h"
-#include "ZOA_XmlExporter.h"
-#include "ZOA_XmlImporter.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/xml/ZOA_XmlElement.h"
+#include "zum/records/RecordForm.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/xml/ZOA_XmlExporter.h"
+#include "zum/xml/ZOA_XmlImporter.h"
 
 #include <cinttypes>
 #include <new>

@@ -17,8 +17,8 @@
 // which the reader refuses.
 #pragma once
 
-#include "ZOA_SearchRuleList.h"
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
 
 #include <string>
 

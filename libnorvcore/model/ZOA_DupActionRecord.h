@@ -3,7 +3,7 @@
 // The records and their texts belong to the pool and are released all at once with it.
 #pragma once
 
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
 
 typedef struct tagZOA_DUP_ACTION {
     uint32_t actionType; // 1 shortcut ... 6 hard link; 0 is the workers' stop record

@@ -15,8 +15,8 @@
 // A command owns lists, so it is copied only through its stored form (Clone, SetContent).
 #pragma once
 
-#include "ZOA_EmailOptions.h"
-#include "ZUM_Command.h"
+#include "zum/commands/ZUM_Command.h"
+#include "zum/records/ZOA_EmailOptions.h"
 
 class ZUM_Config;
 class ZOA_DupAction;

@@ -1,6 +1,6 @@
-#include "ZOA_DupCommandList.h"
+#include "model/ZOA_DupCommandList.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <cinttypes>
 #include <cstring>

@@ -8,7 +8,7 @@
 // next id continues above the highest stored id.
 #pragma once
 
-#include "ZOA_DupCommand.h"
+#include "model/ZOA_DupCommand.h"
 
 class ZOA_DupCommandList : public ZOA_List<ZOA_DupCommand*> {
 public:

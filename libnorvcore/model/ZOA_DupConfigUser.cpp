@@ -1,10 +1,10 @@
-#include "ZOA_DupConfigUser.h"
+#include "model/ZOA_DupConfigUser.h"
 
-#include "ZOA_Report.h"
-#include "ZOA_SysDir.h"
-#include "ZOA_System.h"
-#include "ZOA_Time.h"
-#include "ZUM_Config.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/config/ZUM_Config.h"
 
 #include <cerrno>
 #include <cinttypes>

@@ -17,13 +17,13 @@
 // keeps such a copy too and saves nothing by itself.
 #pragma once
 
-#include "ZOA_DupCommandList.h"
-#include "ZOA_NetShareList.h"
-#include "ZOA_PeriodicJobs.h"
-#include "ZOA_SearchRuleSet.h"
-#include "ZOA_SoundList.h"
-#include "ZOA_SpaceMonList.h"
-#include "ZUM_ConfigUser.h"
+#include "model/ZOA_DupCommandList.h"
+#include "zum/config/ZUM_ConfigUser.h"
+#include "zum/records/ZOA_NetShareList.h"
+#include "zum/records/ZOA_PeriodicJobs.h"
+#include "zum/records/ZOA_SoundList.h"
+#include "zum/records/ZOA_SpaceMonList.h"
+#include "zum/rules/ZOA_SearchRuleSet.h"
 
 #include <string>
 

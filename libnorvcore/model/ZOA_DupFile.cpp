@@ -1,6 +1,6 @@
-#include "ZOA_DupFile.h"
+#include "model/ZOA_DupFile.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,8 +3,8 @@
 // duplicate set in a report (ZOA_DupFile, which outlives the run).
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 // Allocated from the engine's pool and never freed one by one; the name is a pool copy.
 typedef struct tagZOA_DUP_FILE {

@@ -4,7 +4,7 @@
 // and is freed with it at the end of the run; lists are singly linked, appended at the tail.
 #pragma once
 
-#include "ZOA_DupFile.h"
+#include "model/ZOA_DupFile.h"
 
 typedef struct tagZOA_DUP_NODE {
     tagZOA_DUP_NODE* next;

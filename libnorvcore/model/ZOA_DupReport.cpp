@@ -1,15 +1,15 @@
-#include "ZOA_DupReport.h"
+#include "model/ZOA_DupReport.h"
 
-#include "ZOA_DupCommand.h"
+#include "model/ZOA_DupCommand.h"
 
-#include "ZOA_Format.h"
-#include "ZOA_MemPool.h"
-#include "ZOA_ProcessLog.h"
-#include "ZOA_ProgressObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
+#include "zoa/core/ZOA_MemPool.h"
+#include "zoa/core/ZOA_ProgressObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/logs/ZOA_ProcessLog.h"
 
 #include <algorithm>
 #include <cstdio>

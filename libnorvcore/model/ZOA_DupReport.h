@@ -13,14 +13,14 @@
 // No lock inside: one thread fills or reads a report at a time.
 #pragma once
 
-#include "DupReportInputs.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_DupActionRecord.h"
-#include "ZOA_DupReportInfo.h"
-#include "ZOA_DupSet.h"
-#include "ZOA_List.h"
-#include "ZOA_UserList.h"
-#include "ZUM_PathHash.h"
+#include "model/DupReportInputs.h"
+#include "model/ZOA_DupActionRecord.h"
+#include "model/ZOA_DupReportInfo.h"
+#include "model/ZOA_DupSet.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_List.h"
+#include "zum/tables/ZOA_UserList.h"
+#include "zum/tables/ZUM_PathHash.h"
 
 #include <vector>
 

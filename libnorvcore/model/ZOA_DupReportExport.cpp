@@ -1,5 +1,5 @@
-#include "ZOA_DupReport.h"
-#include "ZOA_DupReporter.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "model/ZOA_DupReport.h"
 
 int ZOA_DupReport::Export(const char* fileName, uint32_t format, uint32_t mode, uint32_t* error) {
     (void)error;

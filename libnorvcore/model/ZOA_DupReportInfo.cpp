@@ -1,7 +1,7 @@
-#include "ZOA_DupReportInfo.h"
+#include "model/ZOA_DupReportInfo.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Format.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/ZOA_Format.h"
 
 #include <cstring>
 #include <new>

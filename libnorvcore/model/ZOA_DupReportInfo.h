@@ -3,9 +3,9 @@
 // Texts are fixed buffers; setters copy whole texts, cut to fit (never inside a UTF-8 sequence).
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Text.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/text/ZOA_Text.h"
 
 class ZOA_ConfigObj;
 

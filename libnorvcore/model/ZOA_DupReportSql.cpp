@@ -1,17 +1,17 @@
 // The report database form of ZOA_DupReport: a catalogue entry with its state and four tables,
 // written in one transaction.
-#include "ZOA_DupReport.h"
+#include "model/ZOA_DupReport.h"
 
-#include "DupSetSqlWriter.h"
-#include "OdbcStatement.h"
-#include "SqlTextCodec.h"
-#include "SqlTransaction.h"
-#include "TableStoreHelpers.h"
-#include "ZOA_IdHashTable.h"
-#include "ZOA_ProgressObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_Time.h"
+#include "model/DupSetSqlWriter.h"
+#include "zoa/core/ZOA_IdHashTable.h"
+#include "zoa/core/ZOA_ProgressObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/sql/OdbcStatement.h"
+#include "zoa/sql/SqlTextCodec.h"
+#include "zoa/sql/SqlTransaction.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/tables/TableStoreHelpers.h"
 
 #include <memory>
 

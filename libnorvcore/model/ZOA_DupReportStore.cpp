@@ -1,10 +1,10 @@
 // The native report file and the transfer form of ZOA_DupReport, with the state object they share.
-#include "ZOA_DupReport.h"
+#include "model/ZOA_DupReport.h"
 
-#include "TableStoreHelpers.h"
-#include "ZOA_ProgressObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_StringStor.h"
+#include "zoa/core/ZOA_ProgressObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_StringStor.h"
+#include "zum/tables/TableStoreHelpers.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,16 +1,16 @@
-#include "ZOA_DupSet.h"
+#include "model/ZOA_DupSet.h"
 
-#include "DupSetSqlWriter.h"
-#include "TableStoreHelpers.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_StringStor.h"
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
-#include "ZUM_PathHash.h"
+#include "model/DupSetSqlWriter.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/files/ZOA_StringStor.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/tables/TableStoreHelpers.h"
+#include "zum/tables/ZUM_PathHash.h"
 
 #include <algorithm>
 #include <cstring>

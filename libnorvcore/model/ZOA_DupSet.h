@@ -14,10 +14,10 @@
 // field fails the read, and no count read is used to size an allocation.
 #pragma once
 
-#include "ZOA_DupFile.h"
-#include "ZOA_List.h"
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "model/ZOA_DupFile.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "DupReportFiles.h"
+#include "reports/DupReportFiles.h"
 
-#include "ZOA_FileUtil.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_Text.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/files/ZOA_FileUtil.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cerrno>
 #include <cinttypes>

@@ -1,6 +1,6 @@
-#include "DupReporterRun.h"
+#include "reports/DupReporterRun.h"
 
-#include "ZOA_DupReporter.h"
+#include "exporters/ZOA_DupReporter.h"
 
 namespace norv {
 

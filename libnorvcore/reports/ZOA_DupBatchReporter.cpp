@@ -1,16 +1,16 @@
-#include "ZOA_DupBatchReporter.h"
+#include "reports/ZOA_DupBatchReporter.h"
 
-#include "DupReportFiles.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupFilter.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleSet.h"
-#include "ZOA_Text.h"
-#include "ZUM_Config.h"
-#include "ZUM_Format.h"
+#include "engine/ZOA_DupFilter.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "model/ZOA_DupReport.h"
+#include "reports/DupReportFiles.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/config/ZUM_Format.h"
+#include "zum/rules/ZOA_SearchRuleSet.h"
 
 #include <cinttypes>
 #include <cstdarg>

@@ -16,9 +16,9 @@
 // report's title ("Duplicate Files Report - <list name>"), which stays after it.
 #pragma once
 
-#include "ZOA_ProgressObj.h"
-#include "ZOA_ThreadObj.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_ProgressObj.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
 
 #include <atomic>
 #include <mutex>

@@ -20,8 +20,8 @@
 // the protocol client) use their own index from one thread.
 #pragma once
 
-#include "ZOA_DupReportInfo.h"
-#include "ZOA_List.h"
+#include "model/ZOA_DupReportInfo.h"
+#include "zoa/core/ZOA_List.h"
 
 #include <string>
 

@@ -1,16 +1,16 @@
-#include "ZOA_DupReportManager.h"
+#include "reports/ZOA_DupReportManager.h"
 
-#include "DupReportFiles.h"
-#include "DupReporterRun.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_DupReportDisplay.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_FileUtil.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_Text.h"
+#include "classifier/ZOA_DupReportDisplay.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "model/ZOA_DupReport.h"
+#include "reports/DupReportFiles.h"
+#include "reports/DupReporterRun.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_FileUtil.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/sql/ZOA_SqlManager.h"
 
 #include <algorithm>
 #include <cerrno>

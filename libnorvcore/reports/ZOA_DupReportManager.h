@@ -20,8 +20,8 @@
 // report's file stays where the user keeps it. Retention never deletes the report just added.
 #pragma once
 
-#include "ZOA_DupReportIndex.h"
-#include "ZOA_List.h"
+#include "reports/ZOA_DupReportIndex.h"
+#include "zoa/core/ZOA_List.h"
 
 #include <memory>
 #include <mutex>

@@ -1,10 +1,10 @@
-#include "ZOA_DupReporterSql.h"
+#include "reports/ZOA_DupReporterSql.h"
 
-#include "DupReporterRun.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "model/ZOA_DupReport.h"
+#include "reports/DupReporterRun.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/sql/ZOA_SqlManager.h"
 
 #include <cinttypes>
 

@@ -7,7 +7,7 @@
 // does the database load or save, showing that reporter's progress.
 #pragma once
 
-#include "ZOA_SqlReporter.h"
+#include "zum/sql/ZOA_SqlReporter.h"
 
 class ZOA_DupReporterSql : public ZOA_SqlReporter {
 public:

@@ -2,7 +2,7 @@
 // copies of a 1000-byte file, a unique file and two empty files, spread over two directories.
 #pragma once
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <string>
 #include <vector>

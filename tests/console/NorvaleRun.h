@@ -2,7 +2,7 @@
 // private home of the calling test.
 #pragma once
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <string>
 #include <vector>

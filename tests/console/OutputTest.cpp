@@ -2,11 +2,11 @@
 // duplicate check, and the check of a native report file.
 #include "DupTree.h"
 #include "NorvaleRun.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_SqlReportList.h"
-#include "ZOA_Time.h"
-#include "ZUM_Config.h"
-#include "ZUM_ConfigUser.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/config/ZUM_ConfigUser.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/sql/ZOA_SqlReportList.h"
 
 #include <gtest/gtest.h>
 

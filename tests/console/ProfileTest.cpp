@@ -1,11 +1,11 @@
 // Saved profiles, XML command files and the removal actions that a profile's rules plan.
 #include "DupTree.h"
 #include "NorvaleRun.h"
-#include "ZOA_DupAction.h"
-#include "ZOA_DupCommand.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZUM_Config.h"
+#include "model/ZOA_DupAction.h"
+#include "model/ZOA_DupCommand.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
 
 #include <gtest/gtest.h>
 

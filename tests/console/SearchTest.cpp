@@ -1,7 +1,7 @@
 // The local search on a real tree: the printed sets, the search options and batch runs.
 #include "DupTree.h"
 #include "NorvaleRun.h"
-#include "ZOA_Format.h"
+#include "zoa/text/ZOA_Format.h"
 
 #include <gtest/gtest.h>
 

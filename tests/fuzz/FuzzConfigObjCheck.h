@@ -2,8 +2,8 @@
 // both codecs unchanged, and every typed read must cope with whatever text it holds.
 #pragma once
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <cstdlib>
 #include <string>

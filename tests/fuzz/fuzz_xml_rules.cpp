@@ -2,13 +2,13 @@
 // accept must come back unchanged through the configuration-object form, and through the writer
 // once its text has been read back (the first write replaces bytes that are not valid UTF-8, and a
 // name cut to its 63 bytes may then be cut again).
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_SearchRuleList.h"
-#include "ZOA_XmlExporter.h"
-#include "ZOA_XmlFile.h"
-#include "ZOA_XmlParser.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/xml/ZOA_XmlFile.h"
+#include "zoa/xml/ZOA_XmlParser.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
+#include "zum/xml/ZOA_XmlExporter.h"
 
 #include <cstdlib>
 #include <string>

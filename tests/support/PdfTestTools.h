@@ -1,7 +1,7 @@
 // Reading PDF files back in tests through poppler's command-line tools.
 #pragma once
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <dirent.h>
 #include <string>

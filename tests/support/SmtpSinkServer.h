@@ -2,7 +2,7 @@
 // aiosmtpd) on a free loopback port, and a self-signed certificate for its TLS forms.
 #pragma once
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // core library.
 #pragma once
 
-#include "ZOA_DupReporter.h"
-#include "ZOA_VirtualEvent.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,7 +1,7 @@
 // Reading .xlsx workbooks back in tests through openpyxl (tests/support/xlsx_dump.py).
 #pragma once
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <map>
 #include <string>

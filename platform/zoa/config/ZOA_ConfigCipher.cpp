@@ -4,9 +4,9 @@
 // the key text and a random salt; the object then holds one text field "EncryptedData":
 //   u8 version (1) | 16-byte salt | 12-byte nonce | ciphertext | 16-byte tag
 // with the version byte as associated data.
-#include "ZOA_ConfigObj.h"
+#include "zoa/config/ZOA_ConfigObj.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

@@ -1,8 +1,8 @@
 // The two codecs of ZOA_ConfigObj, format 1 (docs/formats/configobj.md). Both are frozen: a later
 // build must keep reading what this one writes.
-#include "ZOA_ConfigObj.h"
+#include "zoa/config/ZOA_ConfigObj.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <charconv>
 #include <cstring>

@@ -12,7 +12,7 @@
 // Decoders distrust their input: every failure leaves the object as it was and reports why.
 #pragma once
 
-#include "ZOA_Field.h"
+#include "zoa/config/ZOA_Field.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "ZOA_Field.h"
+#include "zoa/config/ZOA_Field.h"
 
-#include "ZOA_ConfigObj.h"
+#include "zoa/config/ZOA_ConfigObj.h"
 
 #include <charconv>
 #include <cstring>

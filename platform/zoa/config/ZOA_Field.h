@@ -5,8 +5,8 @@
 // included; the buffer always carries one terminator after them. A name is a C string.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ZOA_FieldList.h"
+#include "zoa/config/ZOA_FieldList.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // owns its fields: deleting an item or the list deletes them. A field is in one list at a time.
 #pragma once
 
-#include "ZOA_Field.h"
+#include "zoa/config/ZOA_Field.h"
 
 class ZOA_FieldList : public ZOA_Object {
 public:

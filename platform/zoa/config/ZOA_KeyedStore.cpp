@@ -5,9 +5,9 @@
 // all integers little-endian; the payload is the binary form of the tree; the last 32 bytes are
 // the HMAC-SHA-256, under the key text, of every byte before them. The MAC rule holds for every
 // version, so a damaged file is told apart from one written by a newer build.
-#include "ZOA_ConfigObj.h"
+#include "zoa/config/ZOA_ConfigObj.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

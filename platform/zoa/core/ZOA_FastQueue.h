@@ -2,9 +2,9 @@
 // Not thread-safe by itself (ZOA_FastDataQueue guards one). Never frees the elements it carries.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Report.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <memory>
 #include <new>

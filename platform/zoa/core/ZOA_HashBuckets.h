@@ -8,7 +8,7 @@
 // bucket order" is exactly the chain's first item.
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 #include <array>
 #include <memory>

@@ -6,8 +6,8 @@
 // index keys on them. The table never frees the elements; no locking inside.
 #pragma once
 
-#include "ZOA_HashBuckets.h"
-#include "ZOA_Object.h"
+#include "zoa/core/ZOA_HashBuckets.h"
+#include "zoa/core/ZOA_Object.h"
 
 template <class T> class ZOA_IdHashTable : public ZOA_Object {
 public:

@@ -1,4 +1,4 @@
-#include "ZOA_Keyboard.h"
+#include "zoa/core/ZOA_Keyboard.h"
 
 #include <csignal>
 #include <cstdlib>

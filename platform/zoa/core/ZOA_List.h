@@ -22,9 +22,9 @@
 // ZOA_NO_ID) and leaves the list unchanged.
 #pragma once
 
-#include "ZOA_ListItem.h"
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_ListItem.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // One item of a ZOA_List: links, a numeric id, the element (not owned) and an optional name copy.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <cstring>
 #include <memory>

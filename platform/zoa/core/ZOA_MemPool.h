@@ -1,8 +1,8 @@
 // A pool that hands out buffers and frees them all at once.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_MemPool : public ZOA_Object {
 public:

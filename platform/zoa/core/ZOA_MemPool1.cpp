@@ -1,4 +1,4 @@
-#include "ZOA_MemPool1.h"
+#include "zoa/core/ZOA_MemPool1.h"
 
 #include <cstdlib>
 

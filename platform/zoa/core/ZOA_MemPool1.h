@@ -7,9 +7,9 @@
 // No locking inside: a pool shared by threads is guarded by its owner.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_MemPool.h"
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_MemPool.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <cstddef>
 

@@ -7,7 +7,7 @@
 //   22 "Operation Completed With Errors", 24 "%s, Operation Aborted" with the error's description.
 #pragma once
 
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
 
 // Status codes in the progress dialogs' terms (GetRepStatus).
 inline constexpr uint32_t ZOA_REP_STATUS_COMPLETED = 1;

@@ -1,6 +1,6 @@
-#include "ZOA_ProgressObjEx.h"
+#include "zoa/core/ZOA_ProgressObjEx.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 ZOA_ProgressObjEx::ZOA_ProgressObjEx() {
     m_valid = 1;

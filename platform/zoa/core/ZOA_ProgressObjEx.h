@@ -5,8 +5,8 @@
 // good until that thread asks any progress object for its text again.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_ProgressObj.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_ProgressObj.h"
 
 #include <atomic>
 #include <mutex>

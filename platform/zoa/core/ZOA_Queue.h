@@ -2,7 +2,7 @@
 // Not thread-safe by itself (ZOA_DataQueue guards one). Never frees the elements it carries.
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 template <class T> class ZOA_Queue : public ZOA_List<T> {
 public:

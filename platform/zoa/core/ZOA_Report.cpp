@@ -1,5 +1,5 @@
-#include "ZOA_Report.h"
-#include "ZOA_Text.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <atomic>
 #include <cstdarg>

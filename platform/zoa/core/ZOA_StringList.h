@@ -5,7 +5,7 @@
 // caller (DeleteItem(id, &text) hands it out; free it with ZOA_StringList::FreeString).
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 #include <cstring>
 #include <new>

@@ -1,7 +1,7 @@
-#include "ZOA_System.h"
+#include "zoa/core/ZOA_System.h"
 
-#include "ZOA_Text.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cerrno>
 #include <chrono>

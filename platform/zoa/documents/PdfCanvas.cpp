@@ -1,6 +1,6 @@
-#include "PdfCanvas.h"
+#include "zoa/documents/PdfCanvas.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <pango/pangocairo.h>
 

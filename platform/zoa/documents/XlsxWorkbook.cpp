@@ -1,9 +1,9 @@
-#include "XlsxWorkbook.h"
+#include "zoa/documents/XlsxWorkbook.h"
 
-#include "TempBeside.h"
-#include "ZOA_Report.h"
-#include "ZOA_Types.h"
-#include "ZOA_XmlText.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/files/TempBeside.h"
+#include "zoa/text/ZOA_XmlText.h"
 
 #include <xlsxwriter.h>
 

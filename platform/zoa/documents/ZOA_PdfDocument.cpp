@@ -1,11 +1,11 @@
-#include "ZOA_PdfDocument.h"
+#include "zoa/documents/ZOA_PdfDocument.h"
 
-#include "PdfBlock.h"
-#include "PdfCanvas.h"
-#include "ZOA_Report.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/documents/PdfBlock.h"
+#include "zoa/documents/PdfCanvas.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cairo-pdf.h>
 

@@ -26,8 +26,8 @@
 // fails, and logs the cause at level 5.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_PdfPage.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/documents/ZOA_PdfPage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "ZOA_PdfLineChart.h"
+#include "zoa/documents/ZOA_PdfLineChart.h"
 
-#include "PdfBlock.h"
-#include "PdfCanvas.h"
-#include "ZOA_Format.h"
-#include "ZOA_PdfDocument.h"
-#include "ZOA_Text.h"
+#include "zoa/documents/PdfBlock.h"
+#include "zoa/documents/PdfCanvas.h"
+#include "zoa/documents/ZOA_PdfDocument.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <algorithm>
 #include <cmath>

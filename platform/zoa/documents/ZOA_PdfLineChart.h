@@ -18,8 +18,8 @@
 // chart. A chart without points shows its axes and "No data".
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_PdfChartValue.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/documents/ZOA_PdfChartValue.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // A page started by ZOA_PdfDocument::AddPage. The document owns it: never destroy it yourself.
 #pragma once
 
-#include "ZOA_Object.h"
+#include "zoa/core/ZOA_Object.h"
 
 #include <cstdint>
 

@@ -21,8 +21,8 @@
 // column.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_PdfChartValue.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/documents/ZOA_PdfChartValue.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "ZOA_PdfTable.h"
+#include "zoa/documents/ZOA_PdfTable.h"
 
-#include "PdfBlock.h"
-#include "PdfCanvas.h"
-#include "ZOA_Format.h"
-#include "ZOA_PdfDocument.h"
+#include "zoa/documents/PdfBlock.h"
+#include "zoa/documents/PdfCanvas.h"
+#include "zoa/documents/ZOA_PdfDocument.h"
+#include "zoa/text/ZOA_Format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -27,7 +27,7 @@
 // columns, anything after Close) return 0 and change nothing. Close closes a row still open.
 #pragma once
 
-#include "ZOA_Object.h"
+#include "zoa/core/ZOA_Object.h"
 
 #include <cstdint>
 #include <memory>

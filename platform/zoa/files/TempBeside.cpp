@@ -1,6 +1,6 @@
-#include "TempBeside.h"
+#include "zoa/files/TempBeside.h"
 
-#include "ZOA_FileUtil.h"
+#include "zoa/files/ZOA_FileUtil.h"
 
 #include <cerrno>
 #include <cstdint>

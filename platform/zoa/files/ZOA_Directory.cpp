@@ -1,8 +1,8 @@
-#include "ZOA_Directory.h"
+#include "zoa/files/ZOA_Directory.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_FileOwner.h"
-#include "ZOA_Text.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/files/ZOA_FileOwner.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <dirent.h>
 #include <fcntl.h>

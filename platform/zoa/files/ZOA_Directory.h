@@ -13,8 +13,8 @@
 // text field per item in order, named by its position, whose value is the item's name.
 #pragma once
 
-#include "ZOA_FileInfo.h"
-#include "ZOA_MemPool1.h"
+#include "zoa/core/ZOA_MemPool1.h"
+#include "zoa/files/ZOA_FileInfo.h"
 
 class ZOA_ConfigObj;
 

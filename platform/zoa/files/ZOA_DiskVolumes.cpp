@@ -1,7 +1,7 @@
-#include "ZOA_DiskVolumes.h"
+#include "zoa/files/ZOA_DiskVolumes.h"
 
-#include "ZOA_PathUtil.h"
-#include "ZOA_Text.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

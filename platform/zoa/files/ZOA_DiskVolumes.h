@@ -10,7 +10,7 @@
 // ("//server/share", "server:/export") and the server taken from it.
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ZOA_File.h"
+#include "zoa/files/ZOA_File.h"
 
 #include <cerrno>
 #include <cstdarg>

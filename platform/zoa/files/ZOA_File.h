@@ -2,8 +2,8 @@
 // so that callers get the same object shape whatever back-end stands behind the file.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_VirtualFile.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/files/ZOA_VirtualFile.h"
 
 class ZOA_File : public ZOA_VirtualFile, public ZOA_Object {
 public:

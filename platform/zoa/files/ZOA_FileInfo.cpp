@@ -1,9 +1,9 @@
-#include "ZOA_FileInfo.h"
+#include "zoa/files/ZOA_FileInfo.h"
 
-#include "ZOA_FileOwner.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
+#include "zoa/files/ZOA_FileOwner.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -13,9 +13,9 @@
 // No other bit is ever set.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
-#include "ZOA_VirtualFile.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/files/ZOA_VirtualFile.h"
 
 #include <string>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "ZOA_FileList.h"
+#include "zoa/files/ZOA_FileList.h"
 
-#include "ZOA_PathUtil.h"
+#include "zoa/files/ZOA_PathUtil.h"
 
 #include <algorithm>
 #include <cerrno>

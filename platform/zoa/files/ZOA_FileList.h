@@ -4,8 +4,8 @@
 // The list owns its ZOA_FileInfo elements: clearing, dropping and destroying delete them.
 #pragma once
 
-#include "ZOA_FileInfo.h"
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/files/ZOA_FileInfo.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "ZOA_FileOwner.h"
+#include "zoa/files/ZOA_FileOwner.h"
 
-#include "ZOA_FileInfo.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
-#include "ZOA_FileUtil.h"
+#include "zoa/files/ZOA_FileUtil.h"
 
-#include "ZOA_PathUtil.h"
-#include "ZOA_SysDir.h"
-#include "ZOA_Types.h"
-#include "ZOA_VirtualEvent.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "ZOA_LocalFile.h"
-#include "ZOA_FileInfo.h"
-#include "ZOA_System.h"
+#include "zoa/files/ZOA_LocalFile.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_FileInfo.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 // large positioned reads, and a small line buffer for ReadString.
 #pragma once
 
-#include "ZOA_VirtualFile.h"
+#include "zoa/files/ZOA_VirtualFile.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "ZOA_PathUtil.h"
+#include "zoa/files/ZOA_PathUtil.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cerrno>
 #include <cstring>

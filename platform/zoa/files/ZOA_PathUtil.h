@@ -3,7 +3,7 @@
 // directory). '/' is the only separator: a backslash is an ordinary byte of a name.
 #pragma once
 
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ZOA_SignatureType.h"
+#include "zoa/files/ZOA_SignatureType.h"
 
 #include <cstring>
 

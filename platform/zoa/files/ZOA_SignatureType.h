@@ -1,7 +1,7 @@
 // The content signature types: ids, names and lengths. Ids 3 and 4 are not signature types.
 #pragma once
 
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <span>
 

@@ -1,4 +1,4 @@
-#include "ZOA_StringStor.h"
+#include "zoa/files/ZOA_StringStor.h"
 
 #include <cerrno>
 #include <cstdarg>

@@ -19,8 +19,8 @@
 // Error codes are the errno of the failing system call, or ZOA_ERR_FILE_IO for a malformed file.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <cstddef>
 #include <string>

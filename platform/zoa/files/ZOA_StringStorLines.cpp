@@ -1,6 +1,6 @@
-#include "ZOA_StringStorLines.h"
+#include "zoa/files/ZOA_StringStorLines.h"
 
-#include "ZOA_StringStor.h"
+#include "zoa/files/ZOA_StringStor.h"
 
 #include <cstring>
 

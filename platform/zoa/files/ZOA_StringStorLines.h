@@ -2,7 +2,7 @@
 // line of the file, so a tree can sit between other lines of the same file (report sections).
 #pragma once
 
-#include "ZOA_ConfigObj.h"
+#include "zoa/config/ZOA_ConfigObj.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "ZOA_SysDir.h"
+#include "zoa/files/ZOA_SysDir.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -6,7 +6,7 @@
 // may be null. Codes are errno values or the platform codes below.
 #pragma once
 
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "SmtpMessageText.h"
+#include "zoa/mail/SmtpMessageText.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <openssl/evp.h>
 

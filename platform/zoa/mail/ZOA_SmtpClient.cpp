@@ -1,10 +1,10 @@
-#include "ZOA_SmtpClient.h"
+#include "zoa/mail/ZOA_SmtpClient.h"
 
-#include "SmtpMessageText.h"
-#include "ZOA_File.h"
-#include "ZOA_Report.h"
-#include "ZOA_StringList.h"
-#include "ZOA_System.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_StringList.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_File.h"
+#include "zoa/mail/SmtpMessageText.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,6 @@
-#include "ZOA_NetMessage.h"
+#include "zoa/net/ZOA_NetMessage.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 ZOA_NetMessage::ZOA_NetMessage() : m_data("Data") {
     m_valid = m_data.IsValid();

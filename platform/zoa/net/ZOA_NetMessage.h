@@ -2,8 +2,8 @@
 // ("OK" or "ERR" in replies) and a configuration object of named fields.
 #pragma once
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Types.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_NetMessage : public ZOA_Object {
 public:

@@ -1,8 +1,8 @@
-#include "ZOA_NetServerAgent.h"
+#include "zoa/net/ZOA_NetServerAgent.h"
 
-#include "ZOA_NetTransport.h"
-#include "ZOA_Report.h"
-#include "ZOA_VirtualEvent.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/net/ZOA_NetTransport.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
 
 #include <chrono>
 

@@ -2,7 +2,7 @@
 // the event that wakes its thread. The message loop (ThreadFunc) comes with the transport.
 #pragma once
 
-#include "ZOA_ThreadObj.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
 
 class ZOA_NetTransport;
 class ZOA_VirtualEvent;

@@ -1,7 +1,7 @@
-#include "ZOA_VirtualCmdServer.h"
+#include "zoa/net/ZOA_VirtualCmdServer.h"
 
-#include "ZOA_NetServerAgent.h"
-#include "ZOA_Text.h"
+#include "zoa/net/ZOA_NetServerAgent.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <unistd.h>
 

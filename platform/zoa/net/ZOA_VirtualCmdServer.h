@@ -4,8 +4,8 @@
 // A derived server calls StopAll in its own destructor: agents call back into it.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_ThreadObj.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
 
 #include <mutex>
 

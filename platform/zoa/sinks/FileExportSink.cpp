@@ -1,8 +1,8 @@
-#include "FileExportSink.h"
+#include "zoa/sinks/FileExportSink.h"
 
-#include "TempBeside.h"
-#include "ZOA_File.h"
-#include "ZOA_PathUtil.h"
+#include "zoa/files/TempBeside.h"
+#include "zoa/files/ZOA_File.h"
+#include "zoa/files/ZOA_PathUtil.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // An export into a plain file, written through a temporary file beside the target.
 #pragma once
 
-#include "ZOA_ExportSink.h"
+#include "zoa/sinks/ZOA_ExportSink.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "StringListExportSink.h"
+#include "zoa/sinks/StringListExportSink.h"
 
-#include "ZOA_StringList.h"
+#include "zoa/core/ZOA_StringList.h"
 
 #include <cerrno>
 

@@ -1,7 +1,7 @@
 // An export into a list of lines in memory (an e-mail body); it never touches the file system.
 #pragma once
 
-#include "ZOA_ExportSink.h"
+#include "zoa/sinks/ZOA_ExportSink.h"
 
 class ZOA_StringList;
 

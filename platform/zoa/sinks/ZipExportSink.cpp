@@ -1,7 +1,7 @@
-#include "ZipExportSink.h"
+#include "zoa/sinks/ZipExportSink.h"
 
-#include "ZOA_PathUtil.h"
-#include "ZOA_ZipFile.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/zip/ZOA_ZipFile.h"
 
 #include <cerrno>
 

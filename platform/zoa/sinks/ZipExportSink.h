@@ -2,7 +2,7 @@
 // last extension ("report.html.zip" holds "report.html"). No UTF-8 mark goes into the entry.
 #pragma once
 
-#include "ZOA_ExportSink.h"
+#include "zoa/sinks/ZOA_ExportSink.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "OdbcConnection.h"
+#include "zoa/sql/OdbcConnection.h"
 
-#include "OdbcDiagnostics.h"
-#include "OdbcEnvironment.h"
+#include "zoa/sql/OdbcDiagnostics.h"
+#include "zoa/sql/OdbcEnvironment.h"
 
 #include <sql.h>
 #include <sqlext.h>

@@ -1,4 +1,4 @@
-#include "OdbcDiagnostics.h"
+#include "zoa/sql/OdbcDiagnostics.h"
 
 #include <sql.h>
 #include <sqlext.h>

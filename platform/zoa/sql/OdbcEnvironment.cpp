@@ -1,6 +1,6 @@
-#include "OdbcEnvironment.h"
+#include "zoa/sql/OdbcEnvironment.h"
 
-#include "OdbcDiagnostics.h"
+#include "zoa/sql/OdbcDiagnostics.h"
 
 #include <sql.h>
 #include <sqlext.h>

@@ -1,7 +1,7 @@
-#include "OdbcStatement.h"
+#include "zoa/sql/OdbcStatement.h"
 
-#include "OdbcConnection.h"
-#include "OdbcDiagnostics.h"
+#include "zoa/sql/OdbcConnection.h"
+#include "zoa/sql/OdbcDiagnostics.h"
 
 #include <sql.h>
 #include <sqlext.h>

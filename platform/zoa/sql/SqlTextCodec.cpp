@@ -1,6 +1,6 @@
-#include "SqlTextCodec.h"
+#include "zoa/sql/SqlTextCodec.h"
 
-#include "ZOA_SqlInterface.h"
+#include "zoa/sql/ZOA_SqlInterface.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A transaction on a ZOA_SqlInterface connection that is rolled back unless committed.
 #pragma once
 
-#include "ZOA_SqlInterface.h"
+#include "zoa/sql/ZOA_SqlInterface.h"
 
 namespace norv {
 

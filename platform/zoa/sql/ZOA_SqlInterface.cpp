@@ -1,10 +1,10 @@
-#include "ZOA_SqlInterface.h"
+#include "zoa/sql/ZOA_SqlInterface.h"
 
-#include "OdbcConnection.h"
-#include "OdbcDiagnostics.h"
-#include "OdbcEnvironment.h"
-#include "OdbcStatement.h"
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/sql/OdbcConnection.h"
+#include "zoa/sql/OdbcDiagnostics.h"
+#include "zoa/sql/OdbcEnvironment.h"
+#include "zoa/sql/OdbcStatement.h"
 
 #include <cctype>
 #include <cstring>

@@ -7,8 +7,8 @@
 // password masked; connection strings are never logged. One thread uses an object at a time.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <map>
 #include <memory>

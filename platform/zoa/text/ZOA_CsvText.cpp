@@ -1,6 +1,6 @@
-#include "ZOA_CsvText.h"
+#include "zoa/text/ZOA_CsvText.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cstring>
 

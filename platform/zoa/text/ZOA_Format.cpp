@@ -1,6 +1,6 @@
-#include "ZOA_Format.h"
+#include "zoa/text/ZOA_Format.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <charconv>
 #include <cinttypes>

@@ -1,6 +1,6 @@
-#include "ZOA_HtmlText.h"
+#include "zoa/text/ZOA_HtmlText.h"
 
-#include "ZOA_XmlText.h"
+#include "zoa/text/ZOA_XmlText.h"
 
 namespace norv {
 

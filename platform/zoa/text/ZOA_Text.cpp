@@ -1,4 +1,4 @@
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,6 +1,6 @@
-#include "ZOA_Time.h"
+#include "zoa/text/ZOA_Time.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ZOA_XmlText.h"
+#include "zoa/text/ZOA_XmlText.h"
 
 #include <cstring>
 

@@ -6,9 +6,9 @@
 // consumer that took a count always finds an element.
 #pragma once
 
-#include "ZOA_Mutex.h"
-#include "ZOA_Report.h"
-#include "ZOA_Semaphore.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/threads/ZOA_Mutex.h"
+#include "zoa/threads/ZOA_Semaphore.h"
 
 #include <memory>
 #include <new>

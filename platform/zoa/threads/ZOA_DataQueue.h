@@ -9,8 +9,8 @@
 // push and pop. Never frees the elements it carries; destroying it deletes the items still queued.
 #pragma once
 
-#include "QueueGate.h"
-#include "ZOA_Queue.h"
+#include "zoa/core/ZOA_Queue.h"
+#include "zoa/threads/QueueGate.h"
 
 template <class T> class ZOA_DataQueue : public ZOA_Object {
 public:

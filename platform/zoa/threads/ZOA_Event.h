@@ -1,8 +1,8 @@
 // Owner-side wrapper of a platform event; every call is forwarded unchanged.
 #pragma once
 
-#include "ZOA_Report.h"
-#include "ZOA_VirtualEvent.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
 
 class ZOA_Event : public ZOA_VirtualEvent {
 public:

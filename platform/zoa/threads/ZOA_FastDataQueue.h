@@ -9,8 +9,8 @@
 // every push and pop. Never frees the elements it carries.
 #pragma once
 
-#include "QueueGate.h"
-#include "ZOA_FastQueue.h"
+#include "zoa/core/ZOA_FastQueue.h"
+#include "zoa/threads/QueueGate.h"
 
 template <class T> class ZOA_FastDataQueue : public ZOA_Object {
 public:

@@ -1,8 +1,8 @@
 // Owner-side wrapper of a platform mutex; every call is forwarded unchanged.
 #pragma once
 
-#include "ZOA_Report.h"
-#include "ZOA_VirtualMutex.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/threads/ZOA_VirtualMutex.h"
 
 class ZOA_Mutex : public ZOA_VirtualMutex {
 public:

@@ -1,8 +1,8 @@
 // Owner-side wrapper of a platform semaphore; every call is forwarded unchanged.
 #pragma once
 
-#include "ZOA_Report.h"
-#include "ZOA_VirtualSemaphore.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/threads/ZOA_VirtualSemaphore.h"
 
 class ZOA_Semaphore : public ZOA_VirtualSemaphore {
 public:

@@ -1,8 +1,8 @@
-#include "ZOA_SmpLoader.h"
+#include "zoa/threads/ZOA_SmpLoader.h"
 
-#include "ZOA_Report.h"
-#include "ZOA_SmpWorker.h"
-#include "ZOA_VirtualEvent.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/threads/ZOA_SmpWorker.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
 
 #include <chrono>
 #include <new>

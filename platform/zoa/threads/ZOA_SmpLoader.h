@@ -15,12 +15,12 @@
 // several threads at once and must guard what the tasks share.
 #pragma once
 
-#include "ZOA_FastDataQueue.h"
-#include "ZOA_List.h"
-#include "ZOA_Mutex.h"
-#include "ZOA_Object.h"
-#include "ZOA_Semaphore.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/threads/ZOA_FastDataQueue.h"
+#include "zoa/threads/ZOA_Mutex.h"
+#include "zoa/threads/ZOA_Semaphore.h"
 
 #include <atomic>
 #include <condition_variable>

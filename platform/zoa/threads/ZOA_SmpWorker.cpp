@@ -1,6 +1,6 @@
-#include "ZOA_SmpWorker.h"
+#include "zoa/threads/ZOA_SmpWorker.h"
 
-#include "ZOA_SmpLoader.h"
+#include "zoa/threads/ZOA_SmpLoader.h"
 
 ZOA_SmpWorker::ZOA_SmpWorker(ZOA_SmpLoader* loader, uint32_t index) : m_loader(loader), m_index(index) {
     // The thread base sets the valid flag.

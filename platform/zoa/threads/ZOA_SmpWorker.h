@@ -1,7 +1,7 @@
 // One worker thread of a ZOA_SmpLoader: takes tasks from the pool's input queue until stopped.
 #pragma once
 
-#include "ZOA_ThreadObj.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
 
 class ZOA_SmpLoader;
 

@@ -1,9 +1,9 @@
 // Events and mutexes on std::mutex + std::condition_variable, semaphores on a futex word; all timed on
 // the steady clock.
-#include "ZOA_SyncFaults.h"
-#include "ZOA_VirtualEvent.h"
-#include "ZOA_VirtualMutex.h"
-#include "ZOA_VirtualSemaphore.h"
+#include "zoa/threads/ZOA_SyncFaults.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
+#include "zoa/threads/ZOA_VirtualMutex.h"
+#include "zoa/threads/ZOA_VirtualSemaphore.h"
 
 #include <algorithm>
 #include <atomic>

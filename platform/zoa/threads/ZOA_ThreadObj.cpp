@@ -1,8 +1,8 @@
-#include "ZOA_ThreadObj.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
 
-#include "ZOA_Event.h"
-#include "ZOA_Report.h"
-#include "ZOA_System.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/threads/ZOA_Event.h"
 
 #include <cerrno>
 #include <new>

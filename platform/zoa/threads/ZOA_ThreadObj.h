@@ -4,8 +4,8 @@
 // the derived part that ThreadFunc uses is gone (the base still joins as a last resort).
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <atomic>
 

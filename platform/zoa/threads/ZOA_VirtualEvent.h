@@ -1,7 +1,7 @@
 // Platform event: Wait gives 1 when set, 15 on time-out (milliseconds, ZOA_INFINITE for none).
 #pragma once
 
-#include "ZOA_SyncObject.h"
+#include "zoa/threads/ZOA_SyncObject.h"
 
 class ZOA_VirtualEvent : public ZOA_SyncObject {
 public:

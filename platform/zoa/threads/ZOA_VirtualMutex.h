@@ -1,7 +1,7 @@
 // Platform mutex (recursive for its owning thread): Lock gives 1 when acquired, 15 on time-out.
 #pragma once
 
-#include "ZOA_SyncObject.h"
+#include "zoa/threads/ZOA_SyncObject.h"
 
 class ZOA_VirtualMutex : public ZOA_SyncObject {
 public:

@@ -1,7 +1,7 @@
 // Platform counting semaphore: Wait gives 1 when a count was taken, 15 on time-out.
 #pragma once
 
-#include "ZOA_SyncObject.h"
+#include "zoa/threads/ZOA_SyncObject.h"
 
 class ZOA_VirtualSemaphore : public ZOA_SyncObject {
 public:

@@ -1,6 +1,6 @@
-#include "ZOA_XmlElement.h"
+#include "zoa/xml/ZOA_XmlElement.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <cstring>
 #include <new>

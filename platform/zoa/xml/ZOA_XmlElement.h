@@ -8,8 +8,8 @@
 // written (after the usual XML decoding of entities and character references).
 #pragma once
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_List.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_List.h"
 
 #include <memory>
 

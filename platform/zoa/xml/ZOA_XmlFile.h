@@ -1,7 +1,7 @@
 // A parsed XML document: its children are the top-level elements (in practice one root element).
 #pragma once
 
-#include "ZOA_XmlElement.h"
+#include "zoa/xml/ZOA_XmlElement.h"
 
 class ZOA_XmlFile : public ZOA_XmlElement {
 public:

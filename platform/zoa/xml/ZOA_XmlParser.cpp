@@ -1,9 +1,9 @@
-#include "ZOA_XmlParser.h"
+#include "zoa/xml/ZOA_XmlParser.h"
 
-#include "ZOA_Report.h"
-#include "ZOA_System.h"
-#include "ZOA_VirtualFile.h"
-#include "ZOA_XmlFile.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_VirtualFile.h"
+#include "zoa/xml/ZOA_XmlFile.h"
 
 #include <pugixml.hpp>
 

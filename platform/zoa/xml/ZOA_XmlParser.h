@@ -19,8 +19,8 @@
 // ("C:\Program Files" written with its quotes); 1 keeps such quotes as text.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <cstddef>
 #include <string>

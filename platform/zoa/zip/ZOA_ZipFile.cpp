@@ -1,10 +1,10 @@
-#include "ZOA_ZipFile.h"
+#include "zoa/zip/ZOA_ZipFile.h"
 
-#include "TempBeside.h"
-#include "ZOA_File.h"
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
-#include "ZOA_VirtualEvent.h"
+#include "zoa/files/TempBeside.h"
+#include "zoa/files/ZOA_File.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
 
 #include <zip.h>
 

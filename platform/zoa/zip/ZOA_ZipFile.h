@@ -17,8 +17,8 @@
 // is unpacked into. A backslash in a name becomes '_', since Windows tools split names at it.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "ZOA_CatReport.h"
+#include "zum/classify/ZOA_CatReport.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cstring>
 

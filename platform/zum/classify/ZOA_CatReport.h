@@ -6,10 +6,10 @@
 // buckets in index order gives the order the exporters and sorted lists rely on. No locking inside.
 #pragma once
 
-#include "ZOA_ClsCategory.h"
-#include "ZOA_List.h"
-#include "ZOA_MemPool1.h"
-#include "ZOA_NameHashTable.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_MemPool1.h"
+#include "zoa/core/ZOA_NameHashTable.h"
+#include "zum/classify/ZOA_ClsCategory.h"
 
 class ZOA_CatReport : public ZOA_Object {
 public:

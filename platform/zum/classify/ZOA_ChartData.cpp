@@ -1,8 +1,8 @@
-#include "ZOA_ChartData.h"
+#include "zum/classify/ZOA_ChartData.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_Text.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <new>
 #include <string>

@@ -8,7 +8,7 @@
 //   "Percent" (double).
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 class ZOA_ConfigObj;
 

@@ -1,9 +1,9 @@
-#include "ZOA_ChartList.h"
+#include "zum/classify/ZOA_ChartList.h"
 
-#include "ZOA_CatReport.h"
+#include "zum/classify/ZOA_CatReport.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <memory>
 #include <new>

@@ -3,7 +3,7 @@
 // the ZOA_ChartData form; Deserialize empties the list first.
 #pragma once
 
-#include "ZOA_ChartData.h"
+#include "zum/classify/ZOA_ChartData.h"
 
 class ZOA_CatReport;
 

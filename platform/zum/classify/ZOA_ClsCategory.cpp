@@ -1,4 +1,4 @@
-#include "ZOA_ClsCategory.h"
+#include "zum/classify/ZOA_ClsCategory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "ZOA_ClsClass.h"
+#include "zum/classify/ZOA_ClsClass.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,8 +3,8 @@
 // module owns classes and groups, the lists here only point at them.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_SearchRuleList.h"
+#include "zoa/core/ZOA_List.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
 
 class ZOA_ClsClassGroup;
 

@@ -1,6 +1,6 @@
-#include "ZOA_ClsClassGroup.h"
+#include "zum/classify/ZOA_ClsClassGroup.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 void ZOA_ClsClassGroup::SetGroupName(const char* name) {
     norv::CopyText(m_name, name ? name : "");

@@ -2,7 +2,7 @@
 // them. Lookups compare names exactly; the lists do not own their elements (the module does).
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 class ZOA_ClsClass;
 

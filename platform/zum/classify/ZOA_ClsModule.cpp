@@ -1,11 +1,11 @@
-#include "ZOA_ClsModule.h"
+#include "zum/classify/ZOA_ClsModule.h"
 
-#include "ZOA_FileTask.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_Report.h"
-#include "ZOA_XmlFile.h"
-#include "ZOA_XmlParser.h"
-#include "ZUM_Config.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/xml/ZOA_XmlFile.h"
+#include "zoa/xml/ZOA_XmlParser.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <cerrno>
 #include <charconv>

@@ -16,11 +16,11 @@
 // thread at a time (the classifier serialises its callers).
 #pragma once
 
-#include "ZOA_ClsClass.h"
-#include "ZOA_ClsClassGroup.h"
-#include "ZOA_ClsModuleInfo.h"
-#include "ZOA_NameHashTable.h"
-#include "ZOA_SearchRuleFactory.h"
+#include "zoa/core/ZOA_NameHashTable.h"
+#include "zum/classify/ZOA_ClsClass.h"
+#include "zum/classify/ZOA_ClsClassGroup.h"
+#include "zum/records/ZOA_ClsModuleInfo.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
 
 #include <memory>
 #include <string>

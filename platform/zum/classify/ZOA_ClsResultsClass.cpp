@@ -1,6 +1,6 @@
-#include "ZOA_ClsResultsClass.h"
+#include "zum/classify/ZOA_ClsResultsClass.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 // class of the files themselves.
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 // One file kept with a class: its full path (heap copy) and size.
 typedef struct tagZUM_FILE_EX {

@@ -1,6 +1,6 @@
-#include "ZOA_ClsResultsGroup.h"
+#include "zum/classify/ZOA_ClsResultsGroup.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 void ZOA_ClsResultsGroup::SetGroupName(const char* name) {
     norv::CopyText(m_name, name ? name : "");

@@ -2,7 +2,7 @@
 // counted once however many of its classes it matched. The results module owns groups and classes.
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 class ZOA_ClsResultsClass;
 

@@ -1,10 +1,10 @@
-#include "ZOA_ClsResultsModule.h"
+#include "zum/classify/ZOA_ClsResultsModule.h"
 
-#include "ZOA_ClsClass.h"
-#include "ZOA_ClsClassGroup.h"
-#include "ZOA_ClsCommand.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/classify/ZOA_ClsClass.h"
+#include "zum/classify/ZOA_ClsClassGroup.h"
+#include "zum/commands/ZOA_ClsCommand.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <new>
 

@@ -6,9 +6,9 @@
 // calls for the same full path are one file). Made for one run; not thread-safe.
 #pragma once
 
-#include "ZOA_ClsResultsClass.h"
-#include "ZOA_ClsResultsGroup.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zum/classify/ZOA_ClsResultsClass.h"
+#include "zum/classify/ZOA_ClsResultsGroup.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
-#include "ZOA_CmdTool.h"
+#include "zum/cmdtool/ZOA_CmdTool.h"
 
-#include "ZOA_Field.h"
-#include "ZOA_Keyboard.h"
-#include "ZOA_ProcessLog.h"
-#include "ZOA_Report.h"
+#include "zoa/config/ZOA_Field.h"
+#include "zoa/core/ZOA_Keyboard.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/logs/ZOA_ProcessLog.h"
 
 #include <climits>
 #include <csignal>

@@ -25,10 +25,10 @@
 // SIGINT and SIGTERM cancel the followed process as Esc does, once WatchStopSignals has run.
 #pragma once
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_List.h"
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // Following a running process on the console.
-#include "ZOA_CmdTool.h"
+#include "zum/cmdtool/ZOA_CmdTool.h"
 
-#include "ZOA_System.h"
-#include "ZUM_ProcManager.h"
+#include "zoa/core/ZOA_System.h"
+#include "zum/tasks/ZUM_ProcManager.h"
 
 #include <cstdio>
 #include <string>

@@ -2,8 +2,8 @@
 // owns lists) is copied.
 #pragma once
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <new>
 

@@ -1,8 +1,8 @@
-#include "ZOA_ClsCommand.h"
+#include "zum/commands/ZOA_ClsCommand.h"
 
-#include "CommandCopy.h"
-#include "RecordForm.h"
-#include "ZUM_ConfigUser.h"
+#include "zum/commands/CommandCopy.h"
+#include "zum/config/ZUM_ConfigUser.h"
+#include "zum/records/RecordForm.h"
 
 #include <iterator>
 

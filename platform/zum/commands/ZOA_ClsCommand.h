@@ -7,9 +7,9 @@
 // the inputs (ZUM_Command::SerializeInputs) and the children "CopyCommand" and "DelCommand".
 #pragma once
 
-#include "ZOA_CopyCommand.h"
-#include "ZOA_DelCommand.h"
-#include "ZOA_EmailOptions.h"
+#include "zum/commands/ZOA_CopyCommand.h"
+#include "zum/commands/ZOA_DelCommand.h"
+#include "zum/records/ZOA_EmailOptions.h"
 
 // Process modes: what is done with the classified files.
 inline constexpr uint32_t ZOA_CLS_PROCESS_CLASSIFY = 0;

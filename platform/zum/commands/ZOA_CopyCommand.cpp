@@ -1,7 +1,7 @@
-#include "ZOA_CopyCommand.h"
+#include "zum/commands/ZOA_CopyCommand.h"
 
-#include "CommandCopy.h"
-#include "RecordForm.h"
+#include "zum/commands/CommandCopy.h"
+#include "zum/records/RecordForm.h"
 
 ZOA_CopyCommand::ZOA_CopyCommand(ZUM_ConfigUser* user) : ZUM_Command(user) {}
 

@@ -4,7 +4,7 @@
 // inputs (ZUM_Command::SerializeInputs). Copies go through that form (SetContent, Clone).
 #pragma once
 
-#include "ZUM_Command.h"
+#include "zum/commands/ZUM_Command.h"
 
 // Flags inside CopyMetaData.
 inline constexpr uint32_t ZOA_COPY_SHOW_PROGRESS = 0x40;

@@ -1,7 +1,7 @@
-#include "ZOA_DelCommand.h"
+#include "zum/commands/ZOA_DelCommand.h"
 
-#include "CommandCopy.h"
-#include "RecordForm.h"
+#include "zum/commands/CommandCopy.h"
+#include "zum/records/RecordForm.h"
 
 ZOA_DelCommand::ZOA_DelCommand(ZUM_ConfigUser* user) : ZUM_Command(user) {}
 

@@ -4,7 +4,7 @@
 // inputs (ZUM_Command::SerializeInputs). Copies go through that form (SetContent, Clone).
 #pragma once
 
-#include "ZUM_Command.h"
+#include "zum/commands/ZUM_Command.h"
 
 class ZOA_DelCommand : public ZUM_Command {
 public:

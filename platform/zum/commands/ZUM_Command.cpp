@@ -1,7 +1,7 @@
-#include "ZUM_Command.h"
+#include "zum/commands/ZUM_Command.h"
 
-#include "RecordForm.h"
-#include "ZOA_SearchRuleFactory.h"
+#include "zum/records/RecordForm.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
 
 #include <openssl/evp.h>
 

@@ -12,10 +12,10 @@
 // this stored form (SetContent, Clone).
 #pragma once
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_List.h"
-#include "ZOA_SearchRuleList.h"
-#include "ZOA_Text.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
 
 class ZUM_ConfigUser;
 

@@ -1,11 +1,11 @@
-#include "ZUM_Config.h"
+#include "zum/config/ZUM_Config.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SysDir.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <climits>
 #include <cstring>

@@ -22,8 +22,8 @@
 // afterwards; it is never serialised, sent or logged.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_ConfigObj;
 

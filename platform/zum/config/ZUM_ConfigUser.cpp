@@ -1,10 +1,10 @@
-#include "ZUM_ConfigUser.h"
+#include "zum/config/ZUM_ConfigUser.h"
 
-#include "RecordForm.h"
-#include "ZOA_Report.h"
-#include "ZOA_SysDir.h"
-#include "ZOA_Time.h"
-#include "ZUM_Config.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/records/RecordForm.h"
 
 #include <cinttypes>
 #include <cstdlib>

@@ -18,17 +18,17 @@
 // through the stored form (SetContent, and the product's Clone/SetConfig).
 #pragma once
 
-#include "ZOA_ClsModuleList.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_CrashLog.h"
-#include "ZOA_EmailOptions.h"
-#include "ZOA_KeyCommand.h"
-#include "ZOA_List.h"
-#include "ZOA_LogOptions.h"
-#include "ZOA_NetDiskList.h"
-#include "ZOA_SearchRuleList.h"
-#include "ZOA_Text.h"
-#include "ZOA_ZumUserList.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/logs/ZOA_CrashLog.h"
+#include "zum/records/ZOA_ClsModuleList.h"
+#include "zum/records/ZOA_EmailOptions.h"
+#include "zum/records/ZOA_KeyCommand.h"
+#include "zum/records/ZOA_LogOptions.h"
+#include "zum/records/ZOA_NetDiskList.h"
+#include "zum/records/ZOA_ZumUserList.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
 
 #include <cstdio>
 #include <string>

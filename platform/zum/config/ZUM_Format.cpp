@@ -1,9 +1,9 @@
-#include "ZUM_Format.h"
+#include "zum/config/ZUM_Format.h"
 
-#include "ZOA_SysDir.h"
-#include "ZOA_Text.h"
-#include "ZOA_Types.h"
-#include "ZUM_Config.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/config/ZUM_Config.h"
 
 #include <string>
 #include <sys/stat.h>

@@ -11,7 +11,7 @@
 // 2 "csv", 3 "kvr", 5 "xml", 6 "pdf", 9 "xlsx"; format 4 (database) and unknown formats have no file.
 #pragma once
 
-#include "ZOA_Time.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // shortcuts of their own): the platform part with every product question answered neutrally.
 #pragma once
 
-#include "ZUM_ConfigUser.h"
+#include "zum/config/ZUM_ConfigUser.h"
 
 class ZUM_MgmConfigUser : public ZUM_ConfigUser {
 public:

@@ -1,8 +1,8 @@
-#include "ZOA_CrashLog.h"
+#include "zum/logs/ZOA_CrashLog.h"
 
-#include "ZOA_SysDir.h"
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <cerrno>
 #include <cstdarg>

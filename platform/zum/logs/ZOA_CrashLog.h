@@ -7,8 +7,8 @@
 // an open descriptor and a lock: it is not copyable.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <mutex>
 

@@ -1,8 +1,8 @@
-#include "ZOA_DebugLog.h"
+#include "zum/logs/ZOA_DebugLog.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <cstdio>
 #include <new>

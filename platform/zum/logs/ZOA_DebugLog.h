@@ -8,8 +8,8 @@
 // GetMessageList and GetMessageByPos hand out is for a log that no other thread changes.
 #pragma once
 
-#include "ZOA_Event.h"
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/threads/ZOA_Event.h"
 
 #include <atomic>
 #include <mutex>

@@ -7,9 +7,9 @@
 // GetOperationList() is for reading once the workers have stopped.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_Mutex.h"
-#include "ZOA_ProcessOp.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/threads/ZOA_Mutex.h"
+#include "zum/logs/ZOA_ProcessOp.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
-#include "ZOA_ProcessOp.h"
+#include "zum/logs/ZOA_ProcessOp.h"
 
-#include "ZOA_Report.h"
-#include "ZOA_Text.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // and what went wrong.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 inline constexpr size_t ZOA_PROCESS_OP_DATE = 12;
 

@@ -9,7 +9,7 @@
 // the item, not the element.
 #pragma once
 
-#include "RecordForm.h"
+#include "zum/records/RecordForm.h"
 
 #include <new>
 

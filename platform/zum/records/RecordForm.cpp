@@ -1,4 +1,4 @@
-#include "RecordForm.h"
+#include "zum/records/RecordForm.h"
 
 namespace norv {
 

@@ -12,9 +12,9 @@
 //   name). A plain field among the items makes the list malformed.
 #pragma once
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_List.h"
-#include "ZOA_Text.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cstring>
 #include <string>

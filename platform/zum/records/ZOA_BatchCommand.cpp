@@ -1,9 +1,9 @@
-#include "ZOA_BatchCommand.h"
+#include "zum/records/ZOA_BatchCommand.h"
 
-#include "RecordForm.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_Text.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/records/RecordForm.h"
 
 #include <new>
 #include <string>

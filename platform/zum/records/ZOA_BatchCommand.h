@@ -11,8 +11,8 @@
 //   "TaskList" (the ZOA_BatchTaskList form).
 #pragma once
 
-#include "ZOA_BatchHost.h"
-#include "ZOA_BatchTaskList.h"
+#include "zum/records/ZOA_BatchHost.h"
+#include "zum/records/ZOA_BatchTaskList.h"
 
 class ZOA_BatchCommand : public ZOA_Object {
 public:

@@ -1,8 +1,8 @@
-#include "ZOA_BatchHost.h"
+#include "zum/records/ZOA_BatchHost.h"
 
-#include "RecordForm.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Text.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/records/RecordForm.h"
 
 void ZOA_BatchHost::SetHostName(const char* name) {
     norv::CopyText(m_hostName, sizeof m_hostName, name);

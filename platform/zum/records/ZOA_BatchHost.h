@@ -2,7 +2,7 @@
 // Share list: item name = share path, item id and value = the share's id within the host.
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 class ZOA_ConfigObj;
 

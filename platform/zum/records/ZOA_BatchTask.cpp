@@ -1,8 +1,8 @@
-#include "ZOA_BatchTask.h"
+#include "zum/records/ZOA_BatchTask.h"
 
-#include "RecordForm.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Text.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/records/RecordForm.h"
 
 void ZOA_BatchTask::SetParentCommandName(const char* name) {
     norv::CopyText(m_parentCommandName, sizeof m_parentCommandName, name);

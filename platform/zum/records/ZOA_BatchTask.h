@@ -2,7 +2,7 @@
 // report it produced (all ones when none).
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 class ZOA_ConfigObj;
 

@@ -1,6 +1,6 @@
-#include "ZOA_BatchTaskList.h"
+#include "zum/records/ZOA_BatchTaskList.h"
 
-#include "ZOA_ConfigObj.h"
+#include "zoa/config/ZOA_ConfigObj.h"
 
 #include <new>
 #include <string>

@@ -5,7 +5,7 @@
 // first. Copies go through this form (SetContent); the list itself cannot be copied.
 #pragma once
 
-#include "ZOA_BatchTask.h"
+#include "zum/records/ZOA_BatchTask.h"
 
 class ZOA_BatchTaskList : public ZOA_List<ZOA_BatchTask*> {
 public:

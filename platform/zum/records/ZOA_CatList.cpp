@@ -1,8 +1,8 @@
-#include "ZOA_CatList.h"
+#include "zum/records/ZOA_CatList.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Format.h"
-#include "ZOA_Text.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cstdio>
 #include <new>

@@ -3,7 +3,7 @@
 // named by its position, with "Name", "FileCount" (32-bit) and "Space" (64-bit).
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 class ZOA_ConfigObj;
 

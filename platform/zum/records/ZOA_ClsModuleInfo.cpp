@@ -1,6 +1,6 @@
-#include "ZOA_ClsModuleInfo.h"
+#include "zum/records/ZOA_ClsModuleInfo.h"
 
-#include "RecordForm.h"
+#include "zum/records/RecordForm.h"
 
 #include <cstring>
 

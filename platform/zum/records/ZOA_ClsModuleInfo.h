@@ -1,8 +1,8 @@
 // Description of one classification plug-in module as the user configuration lists it.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_ConfigObj;
 

@@ -1,6 +1,6 @@
-#include "ZOA_ClsModuleList.h"
+#include "zum/records/ZOA_ClsModuleList.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 int ZOA_ClsModuleList::AddModule(ZOA_ClsModuleInfo* module) {
     if (!module) return 0;

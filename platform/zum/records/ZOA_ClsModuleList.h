@@ -2,8 +2,8 @@
 // The list owns its descriptions; it is copied only through SetContent/Clone.
 #pragma once
 
-#include "OwningRecordList.h"
-#include "ZOA_ClsModuleInfo.h"
+#include "zum/records/OwningRecordList.h"
+#include "zum/records/ZOA_ClsModuleInfo.h"
 
 class ZOA_ClsModuleList : public norv::OwningRecordList<ZOA_ClsModuleList, ZOA_ClsModuleInfo> {
 public:

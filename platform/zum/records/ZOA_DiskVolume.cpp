@@ -1,7 +1,7 @@
-#include "ZOA_DiskVolume.h"
+#include "zum/records/ZOA_DiskVolume.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Text.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/ZOA_Text.h"
 
 ZOA_DiskVolume::ZOA_DiskVolume(const tagZOA_DISK_VOLUME& record) : m_v(record) {
     m_valid = 1;

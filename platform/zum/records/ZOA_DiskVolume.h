@@ -2,8 +2,8 @@
 // Texts are cut to their fields and always terminated. Plain data: copies are whole copies.
 #pragma once
 
-#include "ZOA_DiskVolumes.h"
-#include "ZOA_Object.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/files/ZOA_DiskVolumes.h"
 
 class ZOA_ConfigObj;
 

@@ -1,6 +1,6 @@
-#include "ZOA_DiskVolumeList.h"
+#include "zum/records/ZOA_DiskVolumeList.h"
 
-#include "ZOA_ConfigObj.h"
+#include "zoa/config/ZOA_ConfigObj.h"
 
 #include <new>
 

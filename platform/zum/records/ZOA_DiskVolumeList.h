@@ -4,8 +4,8 @@
 // named by its path, holding the ZOA_DiskVolume form. Deserialize empties the list first.
 #pragma once
 
-#include "ZOA_DiskVolume.h"
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
+#include "zum/records/ZOA_DiskVolume.h"
 
 class ZOA_DiskVolumeList : public ZOA_List<ZOA_DiskVolume*> {
 public:

@@ -1,7 +1,7 @@
-#include "ZOA_EmailOptions.h"
+#include "zum/records/ZOA_EmailOptions.h"
 
-#include "RecordForm.h"
-#include "ZOA_ConfigObj.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zum/records/RecordForm.h"
 
 #include <string>
 

@@ -8,9 +8,9 @@
 // and are not stored.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Text.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/text/ZOA_Text.h"
 
 class ZOA_ConfigObj;
 

@@ -1,6 +1,6 @@
-#include "ZOA_KeyCommand.h"
+#include "zum/records/ZOA_KeyCommand.h"
 
-#include "RecordForm.h"
+#include "zum/records/RecordForm.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // the item name is the key text and the item id the command id.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_ConfigObj;
 

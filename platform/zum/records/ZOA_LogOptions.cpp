@@ -1,6 +1,6 @@
-#include "ZOA_LogOptions.h"
+#include "zum/records/ZOA_LogOptions.h"
 
-#include "ZOA_ConfigObj.h"
+#include "zoa/config/ZOA_ConfigObj.h"
 
 #include <string>
 

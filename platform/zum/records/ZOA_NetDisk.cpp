@@ -1,6 +1,6 @@
-#include "ZOA_NetDisk.h"
+#include "zum/records/ZOA_NetDisk.h"
 
-#include "RecordForm.h"
+#include "zum/records/RecordForm.h"
 
 #include <new>
 #include <strings.h>

@@ -7,9 +7,9 @@
 // configuration-object form (a copy starts with an idle progress object).
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_ProgressObjEx.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_ProgressObjEx.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_ConfigObj;
 

@@ -1,7 +1,7 @@
-#include "ZOA_NetDiskList.h"
+#include "zum/records/ZOA_NetDiskList.h"
 
-#include "ZOA_Report.h"
-#include "ZOA_Text.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/text/ZOA_Text.h"
 
 int ZOA_NetDiskList::GetDiskNoCase(const char* shareName, ZOA_NetDisk** out) const {
     if (!shareName) return 0;

@@ -2,8 +2,8 @@
 // drives; it is copied only through SetContent/Clone (configuration-object form).
 #pragma once
 
-#include "OwningRecordList.h"
-#include "ZOA_NetDisk.h"
+#include "zum/records/OwningRecordList.h"
+#include "zum/records/ZOA_NetDisk.h"
 
 class ZOA_NetDiskList : public norv::OwningRecordList<ZOA_NetDiskList, ZOA_NetDisk> {
 public:

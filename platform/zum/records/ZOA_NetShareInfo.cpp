@@ -1,6 +1,6 @@
-#include "ZOA_NetShareInfo.h"
+#include "zum/records/ZOA_NetShareInfo.h"
 
-#include "RecordForm.h"
+#include "zum/records/RecordForm.h"
 
 #include <cstring>
 #include <strings.h>

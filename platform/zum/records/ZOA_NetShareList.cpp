@@ -1,6 +1,6 @@
-#include "ZOA_NetShareList.h"
+#include "zum/records/ZOA_NetShareList.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 int ZOA_NetShareList::AddShare(ZOA_NetShareInfo* share) {
     if (!share) return 0;

@@ -2,8 +2,8 @@
 // item id = share id. The list owns its shares; it is copied only through SetContent/Clone.
 #pragma once
 
-#include "OwningRecordList.h"
-#include "ZOA_NetShareInfo.h"
+#include "zum/records/OwningRecordList.h"
+#include "zum/records/ZOA_NetShareInfo.h"
 
 class ZOA_NetShareList : public norv::OwningRecordList<ZOA_NetShareList, ZOA_NetShareInfo> {
 public:

@@ -1,7 +1,7 @@
-#include "ZOA_PeriodicJob.h"
+#include "zum/records/ZOA_PeriodicJob.h"
 
-#include "RecordForm.h"
-#include "ZOA_Time.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/records/RecordForm.h"
 
 #include <new>
 #include <string>

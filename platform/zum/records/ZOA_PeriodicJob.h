@@ -11,9 +11,9 @@
 // through the configuration-object form.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_ConfigObj;
 

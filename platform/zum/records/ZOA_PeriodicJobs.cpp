@@ -1,6 +1,6 @@
-#include "ZOA_PeriodicJobs.h"
+#include "zum/records/ZOA_PeriodicJobs.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 int ZOA_PeriodicJobs::AddJob(ZOA_PeriodicJob* job) {
     if (!job) return 0;

@@ -2,8 +2,8 @@
 // its jobs; it is copied only through SetContent/Clone (configuration-object form).
 #pragma once
 
-#include "OwningRecordList.h"
-#include "ZOA_PeriodicJob.h"
+#include "zum/records/OwningRecordList.h"
+#include "zum/records/ZOA_PeriodicJob.h"
 
 class ZOA_PeriodicJobs : public norv::OwningRecordList<ZOA_PeriodicJobs, ZOA_PeriodicJob> {
 public:

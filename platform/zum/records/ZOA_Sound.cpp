@@ -1,6 +1,6 @@
-#include "ZOA_Sound.h"
+#include "zum/records/ZOA_Sound.h"
 
-#include "RecordForm.h"
+#include "zum/records/RecordForm.h"
 
 #include <cstring>
 

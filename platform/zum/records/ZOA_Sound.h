@@ -1,8 +1,8 @@
 // One notification sound: the event that plays it, whether it is played, and the sound file.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_ConfigObj;
 

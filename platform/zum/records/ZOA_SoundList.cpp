@@ -1,6 +1,6 @@
-#include "ZOA_SoundList.h"
+#include "zum/records/ZOA_SoundList.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 uint32_t ZUM_GetProcStatusSoundType(uint32_t processStatus) {
     switch (processStatus) {

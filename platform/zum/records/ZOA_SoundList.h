@@ -2,8 +2,8 @@
 // The list owns its sounds; it is copied only through SetContent/SetContents/Clone.
 #pragma once
 
-#include "OwningRecordList.h"
-#include "ZOA_Sound.h"
+#include "zum/records/OwningRecordList.h"
+#include "zum/records/ZOA_Sound.h"
 
 class ZUM_Config;
 

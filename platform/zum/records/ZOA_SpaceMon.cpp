@@ -1,7 +1,7 @@
-#include "ZOA_SpaceMon.h"
+#include "zum/records/ZOA_SpaceMon.h"
 
-#include "RecordForm.h"
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/records/RecordForm.h"
 
 #include <new>
 

@@ -3,8 +3,8 @@
 // member; Clone and SetContent copy through the configuration-object form.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_SpaceMonAction.h"
+#include "zoa/core/ZOA_List.h"
+#include "zum/records/ZOA_SpaceMonAction.h"
 
 class ZOA_SpaceMon : public ZOA_Object {
 public:

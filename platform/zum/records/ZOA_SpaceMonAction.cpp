@@ -1,6 +1,6 @@
-#include "ZOA_SpaceMonAction.h"
+#include "zum/records/ZOA_SpaceMonAction.h"
 
-#include "RecordForm.h"
+#include "zum/records/RecordForm.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // One action of a disk space monitor: a condition on the free space and what to do when it holds.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_ConfigObj;
 

@@ -1,6 +1,6 @@
-#include "ZOA_SpaceMonList.h"
+#include "zum/records/ZOA_SpaceMonList.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 ZOA_SpaceMonList::ZOA_SpaceMonList() : m_ready(1, 0) {
     m_valid = m_ready.IsValid();

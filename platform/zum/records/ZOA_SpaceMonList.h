@@ -3,9 +3,9 @@
 // SetContent and Clone copy through the configuration-object form.
 #pragma once
 
-#include "OwningRecordList.h"
-#include "ZOA_Event.h"
-#include "ZOA_SpaceMon.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zum/records/OwningRecordList.h"
+#include "zum/records/ZOA_SpaceMon.h"
 
 class ZOA_SpaceMonList : public norv::OwningRecordList<ZOA_SpaceMonList, ZOA_SpaceMon> {
 public:

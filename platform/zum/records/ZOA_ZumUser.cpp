@@ -1,6 +1,6 @@
-#include "ZOA_ZumUser.h"
+#include "zum/records/ZOA_ZumUser.h"
 
-#include "RecordForm.h"
+#include "zum/records/RecordForm.h"
 
 #include <cstring>
 #include <strings.h>

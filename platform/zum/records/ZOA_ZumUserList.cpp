@@ -1,6 +1,6 @@
-#include "ZOA_ZumUserList.h"
+#include "zum/records/ZOA_ZumUserList.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <cinttypes>
 

@@ -2,8 +2,8 @@
 // accounts; it is copied only through SetContent/Clone (configuration-object form).
 #pragma once
 
-#include "OwningRecordList.h"
-#include "ZOA_ZumUser.h"
+#include "zum/records/OwningRecordList.h"
+#include "zum/records/ZOA_ZumUser.h"
 
 #include <cstdio>
 

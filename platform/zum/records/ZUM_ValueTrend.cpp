@@ -1,6 +1,6 @@
-#include "ZUM_ValueTrend.h"
+#include "zum/records/ZUM_ValueTrend.h"
 
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <new>
 

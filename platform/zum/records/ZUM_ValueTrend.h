@@ -3,7 +3,7 @@
 // a text that shows them. The record owns its values; a copy copies them.
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 struct tagZOA_TREND_VALUE {
     uint64_t time = 0; // absolute time of the measurement

@@ -1,8 +1,8 @@
-#include "RuleMatch.h"
+#include "zum/rules/RuleMatch.h"
 
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
-#include "ZOA_XmlText.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zoa/text/ZOA_XmlText.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include "RuleRegex.h"
+#include "zum/rules/RuleRegex.h"
 
-#include "ZOA_XmlText.h"
+#include "zoa/text/ZOA_XmlText.h"
 
 #include <pcre2.h>
 

@@ -7,7 +7,7 @@
 // character class), any other pattern byte by byte. Content is always matched byte by byte.
 #pragma once
 
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <cstddef>
 #include <cstdint>

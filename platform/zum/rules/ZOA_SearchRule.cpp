@@ -1,16 +1,16 @@
-#include "ZOA_SearchRule.h"
+#include "zum/rules/ZOA_SearchRule.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_FileInfo.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
-#include "ZOA_VirtualEvent.h"
-#include "ZOA_XmlElement.h"
-#include "ZOA_XmlExporter.h"
-#include "ZOA_XmlImporter.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
+#include "zoa/xml/ZOA_XmlElement.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/tasks/ZOA_FileTask.h"
+#include "zum/xml/ZOA_XmlExporter.h"
+#include "zum/xml/ZOA_XmlImporter.h"
 
 #include <charconv>
 #include <cstring>

@@ -10,8 +10,8 @@
 // rule is being evaluated.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "ZOA_SearchRuleAge.h"
+#include "zum/rules/ZOA_SearchRuleAge.h"
 
-#include "RuleMatch.h"
+#include "zum/rules/RuleMatch.h"
 
 #include <new>
 

@@ -4,7 +4,7 @@
 // LE 7 DAYS. The calendar operators TODAY, WEEK, MONTH, YEAR and FUTURE apply as well (no value).
 #pragma once
 
-#include "ZOA_SearchRuleNumber.h"
+#include "zum/rules/ZOA_SearchRuleNumber.h"
 
 class ZOA_SearchRuleAge : public ZOA_SearchRuleNumber {
 public:

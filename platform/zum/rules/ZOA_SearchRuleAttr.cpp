@@ -1,7 +1,7 @@
-#include "ZOA_SearchRuleAttr.h"
+#include "zum/rules/ZOA_SearchRuleAttr.h"
 
-#include "ZOA_FileInfo.h"
-#include "ZOA_Text.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <charconv>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // as a number ("HIDDEN READONLY", "0x3", "3").
 #pragma once
 
-#include "ZOA_SearchRule.h"
+#include "zum/rules/ZOA_SearchRule.h"
 
 class ZOA_SearchRuleAttr : public ZOA_SearchRule {
 public:

@@ -1,6 +1,6 @@
-#include "ZOA_SearchRuleContent.h"
+#include "zum/rules/ZOA_SearchRuleContent.h"
 
-#include "ZOA_VirtualFile.h"
+#include "zoa/files/ZOA_VirtualFile.h"
 
 #include <cerrno>
 #include <memory>

@@ -5,8 +5,8 @@
 // RuleRegex::Stream::MaxCarry bytes is not found.
 #pragma once
 
-#include "RuleRegex.h"
-#include "ZOA_SearchRule.h"
+#include "zum/rules/RuleRegex.h"
+#include "zum/rules/ZOA_SearchRule.h"
 
 class ZOA_SearchRuleContent : public ZOA_SearchRule {
 public:

@@ -1,7 +1,7 @@
-#include "ZOA_SearchRuleDate.h"
+#include "zum/rules/ZOA_SearchRuleDate.h"
 
-#include "RuleMatch.h"
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/rules/RuleMatch.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,7 +6,7 @@
 // second's end. TODAY, WEEK, MONTH, YEAR and FUTURE take no date. An unknown time (0) never matches.
 #pragma once
 
-#include "ZOA_SearchRule.h"
+#include "zum/rules/ZOA_SearchRule.h"
 
 class ZOA_SearchRuleDate : public ZOA_SearchRule {
 public:

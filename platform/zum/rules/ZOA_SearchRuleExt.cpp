@@ -1,7 +1,7 @@
-#include "ZOA_SearchRuleExt.h"
+#include "zum/rules/ZOA_SearchRuleExt.h"
 
-#include "RuleMatch.h"
-#include "ZOA_Text.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/rules/RuleMatch.h"
 
 #include <new>
 

@@ -4,7 +4,7 @@
 // the value as one text.
 #pragma once
 
-#include "ZOA_SearchRuleText.h"
+#include "zum/rules/ZOA_SearchRuleText.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // Made on the stack for one read or import; every mode offers the whole catalogue.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZUM_ConfigUser;
 class ZOA_SearchRule;

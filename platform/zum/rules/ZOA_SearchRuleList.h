@@ -11,8 +11,8 @@
 //   <rules logic='AND' [id='2'] [name='...'] [match-required='1']> rule and rules elements </rules>
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_SearchRule.h"
+#include "zoa/core/ZOA_List.h"
+#include "zum/rules/ZOA_SearchRule.h"
 
 class ZOA_SearchRuleFactory;
 class ZOA_FileTask;

@@ -4,7 +4,7 @@
 // "N M UNIT" with the kind's units ("10 MB", "2 7 DAYS").
 #pragma once
 
-#include "ZOA_SearchRule.h"
+#include "zum/rules/ZOA_SearchRule.h"
 
 class ZOA_SearchRuleNumber : public ZOA_SearchRule {
 public:

@@ -1,8 +1,8 @@
-#include "ZOA_SearchRuleSet.h"
+#include "zum/rules/ZOA_SearchRuleSet.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
 
 #include <new>
 

@@ -3,8 +3,8 @@
 // holding the list's own form.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_SearchRuleList.h"
+#include "zoa/core/ZOA_List.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
 
 class ZOA_SearchRuleFactory;
 

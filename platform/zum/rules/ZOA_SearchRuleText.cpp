@@ -1,8 +1,8 @@
-#include "ZOA_SearchRuleText.h"
+#include "zum/rules/ZOA_SearchRuleText.h"
 
-#include "RuleMatch.h"
-#include "ZOA_Text.h"
-#include "ZOA_VirtualFile.h"
+#include "zoa/files/ZOA_VirtualFile.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/rules/RuleMatch.h"
 
 #include <memory>
 #include <new>

@@ -5,8 +5,8 @@
 // For the directory rule EQ means "in that directory or below it" and NE its opposite.
 #pragma once
 
-#include "RuleRegex.h"
-#include "ZOA_SearchRule.h"
+#include "zum/rules/RuleRegex.h"
+#include "zum/rules/ZOA_SearchRule.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // two times for IN and NI ("09:00:00 09:59:59"). An unknown time (0) never matches.
 #pragma once
 
-#include "ZOA_SearchRule.h"
+#include "zum/rules/ZOA_SearchRule.h"
 
 class ZOA_SearchRuleTime : public ZOA_SearchRule {
 public:

@@ -1,6 +1,6 @@
-#include "ZOA_SearchRuleUser.h"
+#include "zum/rules/ZOA_SearchRuleUser.h"
 
-#include "ZOA_FileOwner.h"
+#include "zoa/files/ZOA_FileOwner.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 // A file whose owner has no account reads as "Unknown"; the group is looked up from the path.
 #pragma once
 
-#include "ZOA_SearchRuleText.h"
+#include "zum/rules/ZOA_SearchRuleText.h"
 
 class ZOA_SearchRuleUser : public ZOA_SearchRuleText {
 public:

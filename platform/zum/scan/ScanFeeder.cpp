@@ -1,10 +1,10 @@
-#include "ScanFeeder.h"
+#include "zum/scan/ScanFeeder.h"
 
-#include "ZOA_FileInfo.h"
-#include "ZOA_FileOwner.h"
-#include "ZOA_FileScanner.h"
-#include "ZOA_ProcessLog.h"
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/files/ZOA_FileOwner.h"
+#include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/scan/ZOA_FileScanner.h"
 
 #include <algorithm>
 #include <sys/stat.h>

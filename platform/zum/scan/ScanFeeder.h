@@ -11,8 +11,8 @@
 // role go.
 #pragma once
 
-#include "ZOA_FileScanTask.h"
-#include "ZOA_VirtualFile.h"
+#include "zoa/files/ZOA_VirtualFile.h"
+#include "zum/tasks/ZOA_FileScanTask.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,9 +1,9 @@
-#include "ScanWalk.h"
+#include "zum/scan/ScanWalk.h"
 
-#include "ZOA_ExcludeDirs.h"
-#include "ZOA_FileInfo.h"
-#include "ZOA_ProcessLog.h"
-#include "ZOA_System.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/scan/ZOA_ExcludeDirs.h"
 
 #include <cerrno>
 #include <chrono>

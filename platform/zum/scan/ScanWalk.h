@@ -14,8 +14,8 @@
 //     that cannot be walked at all aborts the walk with its error code.
 #pragma once
 
-#include "ZOA_FileScanTask.h"
-#include "ZOA_VirtualFile.h"
+#include "zoa/files/ZOA_VirtualFile.h"
+#include "zum/tasks/ZOA_FileScanTask.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "SignatureCalc.h"
+#include "zum/scan/SignatureCalc.h"
 
-#include "ZOA_VirtualEvent.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
 
 #include <openssl/evp.h>
 #include <zlib.h>

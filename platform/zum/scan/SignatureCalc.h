@@ -5,8 +5,8 @@
 // a real CRC. A signature can gather the same CRC while it streams the file, in one read.
 #pragma once
 
-#include "ZOA_SignatureType.h"
-#include "ZOA_VirtualFile.h"
+#include "zoa/files/ZOA_SignatureType.h"
+#include "zoa/files/ZOA_VirtualFile.h"
 
 #include <string>
 

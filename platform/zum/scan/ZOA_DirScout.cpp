@@ -1,6 +1,6 @@
-#include "ZOA_DirScout.h"
+#include "zum/scan/ZOA_DirScout.h"
 
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <sys/stat.h>
 

@@ -13,12 +13,12 @@
 // walked), 17 stopped. The ready event is set when a walk ends.
 #pragma once
 
-#include "ScanWalk.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Event.h"
-#include "ZOA_ExcludeDirs.h"
-#include "ZOA_List.h"
-#include "ZOA_ThreadObj.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
+#include "zum/scan/ScanWalk.h"
+#include "zum/scan/ZOA_ExcludeDirs.h"
 
 #include <atomic>
 #include <string>

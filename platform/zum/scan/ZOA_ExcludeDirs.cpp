@@ -1,7 +1,7 @@
-#include "ZOA_ExcludeDirs.h"
+#include "zum/scan/ZOA_ExcludeDirs.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_SysDir.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/files/ZOA_SysDir.h"
 
 #include <cstring>
 #include <fnmatch.h>

@@ -15,7 +15,7 @@
 // Set up before a scan starts; IsExcluded is then read by several scanner threads at once.
 #pragma once
 
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
 
 #include <memory>
 #include <string_view>

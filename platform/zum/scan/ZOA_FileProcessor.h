@@ -7,10 +7,10 @@
 // calculation can end early; the workers then finish the task in hand, hand it on, and end.
 #pragma once
 
-#include "ZOA_Event.h"
-#include "ZOA_FastDataQueue.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zoa/threads/ZOA_FastDataQueue.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
-#include "ZOA_FileProcessorW.h"
+#include "zum/scan/ZOA_FileProcessorW.h"
 
-#include "ZOA_FileProcessor.h"
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/scan/ZOA_FileProcessor.h"
 
 #include <algorithm>
 

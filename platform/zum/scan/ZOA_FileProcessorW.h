@@ -1,7 +1,7 @@
 // One worker of the file processor.
 #pragma once
 
-#include "ZOA_ThreadObj.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
 
 #include <atomic>
 

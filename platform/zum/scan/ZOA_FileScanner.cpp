@@ -1,16 +1,16 @@
-#include "ZOA_FileScanner.h"
+#include "zum/scan/ZOA_FileScanner.h"
 
-#include "ZOA_FileScannerW.h"
-#include "ZOA_Report.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/scan/ZOA_FileScannerW.h"
 
 #include <algorithm>
 #include <new>
 
 // The command class lives in this library once it exists; until then a scan has no file delay.
 #if __has_include("ZUM_Command.h")
-#include "ZUM_Command.h"
+#include "zum/commands/ZUM_Command.h"
 #define NORV_SCANNER_HAS_COMMAND 1
 #endif
 

@@ -14,14 +14,14 @@
 // a directory's listing starts, 1 when it and everything below it are done.
 #pragma once
 
-#include "ScanFeeder.h"
-#include "ScanWalk.h"
-#include "ZOA_Event.h"
-#include "ZOA_ExcludeDirs.h"
-#include "ZOA_FastDataQueue.h"
-#include "ZOA_FileScanTask.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_List.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zoa/threads/ZOA_FastDataQueue.h"
+#include "zum/scan/ScanFeeder.h"
+#include "zum/scan/ScanWalk.h"
+#include "zum/scan/ZOA_ExcludeDirs.h"
+#include "zum/tasks/ZOA_FileScanTask.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <atomic>
 #include <string>

@@ -1,6 +1,6 @@
-#include "ZOA_FileScannerW.h"
+#include "zum/scan/ZOA_FileScannerW.h"
 
-#include "ZOA_FileScanner.h"
+#include "zum/scan/ZOA_FileScanner.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 // waits behind it.
 #pragma once
 
-#include "ScanFeeder.h"
-#include "ScanWalk.h"
-#include "ZOA_ThreadObj.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
+#include "zum/scan/ScanFeeder.h"
+#include "zum/scan/ScanWalk.h"
 
 class ZOA_FileScanner;
 

@@ -1,7 +1,7 @@
-#include "ZOA_FileSig.h"
+#include "zum/scan/ZOA_FileSig.h"
 
-#include "ZOA_FileTask.h"
-#include "ZOA_VirtualEvent.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <cerrno>
 #include <ctime>

@@ -11,8 +11,8 @@
 // One calculator serves one thread; making one per task costs nothing (buffers are per thread).
 #pragma once
 
-#include "SignatureCalc.h"
-#include "ZOA_Object.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zum/scan/SignatureCalc.h"
 
 class ZOA_FileTask;
 class ZOA_VirtualEvent;

@@ -1,6 +1,6 @@
-#include "ZOA_SearchAction.h"
+#include "zum/search/ZOA_SearchAction.h"
 
-#include "RecordForm.h"
+#include "zum/records/RecordForm.h"
 
 #include <cstring>
 

@@ -6,9 +6,9 @@
 // record: copies are member-wise.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Text.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/text/ZOA_Text.h"
 
 class ZOA_ConfigObj;
 

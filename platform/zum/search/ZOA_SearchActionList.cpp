@@ -1,4 +1,4 @@
-#include "ZOA_SearchActionList.h"
+#include "zum/search/ZOA_SearchActionList.h"
 
 #include <new>
 

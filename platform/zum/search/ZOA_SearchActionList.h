@@ -5,8 +5,8 @@
 // action's own fields.
 #pragma once
 
-#include "OwningRecordList.h"
-#include "ZOA_SearchAction.h"
+#include "zum/records/OwningRecordList.h"
+#include "zum/search/ZOA_SearchAction.h"
 
 class ZOA_SearchActionList : public norv::OwningRecordList<ZOA_SearchActionList, ZOA_SearchAction> {
 public:

@@ -1,7 +1,7 @@
-#include "ZOA_SearchCommand.h"
+#include "zum/search/ZOA_SearchCommand.h"
 
-#include "CommandCopy.h"
-#include "RecordForm.h"
+#include "zum/commands/CommandCopy.h"
+#include "zum/records/RecordForm.h"
 
 ZOA_SearchCommand::ZOA_SearchCommand(ZUM_ConfigUser* user) : ZUM_Command(user) {}
 

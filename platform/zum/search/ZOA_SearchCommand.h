@@ -15,10 +15,10 @@
 // A command owns lists, so it is copied only through its stored form (SetContent, Clone).
 #pragma once
 
-#include "ZOA_EmailOptions.h"
-#include "ZOA_SearchActionList.h"
-#include "ZUM_Command.h"
-#include "ZUM_ValueTrend.h"
+#include "zum/commands/ZUM_Command.h"
+#include "zum/records/ZOA_EmailOptions.h"
+#include "zum/records/ZUM_ValueTrend.h"
+#include "zum/search/ZOA_SearchActionList.h"
 
 class ZUM_Config;
 

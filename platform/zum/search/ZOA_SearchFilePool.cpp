@@ -1,7 +1,7 @@
-#include "ZOA_SearchFilePool.h"
+#include "zum/search/ZOA_SearchFilePool.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <new>
 #include <string>

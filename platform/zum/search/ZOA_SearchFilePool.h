@@ -13,8 +13,8 @@
 // the capacity are read; the search report then checks the ids against its tables.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <string>
 #include <vector>

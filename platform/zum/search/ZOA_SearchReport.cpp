@@ -1,11 +1,11 @@
-#include "ZOA_SearchReport.h"
+#include "zum/search/ZOA_SearchReport.h"
 
-#include "ZOA_FileTask.h"
-#include "ZOA_Format.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchCommand.h"
-#include "ZOA_System.h"
-#include "ZOA_Time.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/search/ZOA_SearchCommand.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <cstring>
 #include <new>

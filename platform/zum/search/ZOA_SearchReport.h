@@ -18,13 +18,13 @@
 // holds; it is never copied member by member (SetContent copies through the stored form).
 #pragma once
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_List.h"
-#include "ZOA_SearchFilePool.h"
-#include "ZOA_SearchReportInfo.h"
-#include "ZOA_SearchRule.h"
-#include "ZOA_UserList.h"
-#include "ZUM_PathHash.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_List.h"
+#include "zum/rules/ZOA_SearchRule.h"
+#include "zum/search/ZOA_SearchFilePool.h"
+#include "zum/search/ZOA_SearchReportInfo.h"
+#include "zum/tables/ZOA_UserList.h"
+#include "zum/tables/ZUM_PathHash.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "ZOA_SearchReportInfo.h"
+#include "zum/search/ZOA_SearchReportInfo.h"
 
-#include "RecordForm.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Time.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/records/RecordForm.h"
 
 #include <cstring>
 

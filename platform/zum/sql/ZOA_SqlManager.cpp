@@ -1,14 +1,14 @@
-#include "ZOA_SqlManager.h"
+#include "zum/sql/ZOA_SqlManager.h"
 
-#include "OdbcStatement.h"
-#include "SqlTransaction.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlReportInfo.h"
-#include "ZOA_SqlReportList.h"
-#include "ZOA_SysDir.h"
-#include "ZOA_Text.h"
-#include "ZUM_ConfigUser.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zoa/sql/OdbcStatement.h"
+#include "zoa/sql/SqlTransaction.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/config/ZUM_ConfigUser.h"
+#include "zum/sql/ZOA_SqlReportInfo.h"
+#include "zum/sql/ZOA_SqlReportList.h"
 
 #include <algorithm>
 #include <cstring>

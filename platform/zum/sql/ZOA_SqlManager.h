@@ -11,8 +11,8 @@
 // "norvale.db" in the user's data directory (ZOA_GetUserAppDataDir; docs/formats/report-database.md).
 #pragma once
 
-#include "ZOA_SqlInterface.h"
-#include "ZOA_SqlReportInfo.h"
+#include "zoa/sql/ZOA_SqlInterface.h"
+#include "zum/sql/ZOA_SqlReportInfo.h"
 
 #include <memory>
 #include <string>

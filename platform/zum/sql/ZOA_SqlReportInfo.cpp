@@ -1,7 +1,7 @@
-#include "ZOA_SqlReportInfo.h"
+#include "zum/sql/ZOA_SqlReportInfo.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Text.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,9 +7,9 @@
 // "InputDescription", "TotalFiles" (32-bit), "TotalSpace" (64-bit). Plain data: copies are whole.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Time.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/text/ZOA_Time.h"
 
 class ZOA_ConfigObj;
 

@@ -1,7 +1,7 @@
-#include "ZOA_SqlReportList.h"
+#include "zum/sql/ZOA_SqlReportList.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_SqlManager.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zum/sql/ZOA_SqlManager.h"
 
 #include <new>
 #include <string>

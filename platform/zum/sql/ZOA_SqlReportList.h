@@ -3,8 +3,8 @@
 // report id, holding the ZOA_SqlReportInfo form; Deserialize empties the list first.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_SqlReportInfo.h"
+#include "zoa/core/ZOA_List.h"
+#include "zum/sql/ZOA_SqlReportInfo.h"
 
 class ZOA_SqlManager;
 

@@ -1,14 +1,14 @@
-#include "ZOA_SqlReporter.h"
+#include "zum/sql/ZOA_SqlReporter.h"
 
-#include "ZOA_FileList.h"
-#include "ZOA_FileUtil.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_ProcessLog.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_SqlReportList.h"
-#include "ZOA_Text.h"
-#include "ZUM_Format.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_FileList.h"
+#include "zoa/files/ZOA_FileUtil.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/config/ZUM_Format.h"
+#include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/sql/ZOA_SqlReportList.h"
 
 #include <cerrno>
 #include <cinttypes>

@@ -21,9 +21,9 @@
 // The caller keeps the SQL manager connected and unused by others while the status is 11.
 #pragma once
 
-#include "ZOA_ProgressObj.h"
-#include "ZOA_ThreadObj.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_ProgressObj.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
 
 #include <atomic>
 #include <mutex>

@@ -2,7 +2,7 @@
 // parsing of stored numbers, and a statement of the report database that is deleted on every path.
 #pragma once
 
-#include "ZOA_SqlInterface.h"
+#include "zoa/sql/ZOA_SqlInterface.h"
 
 #include <charconv>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // the count and total size of the duplicate files it owns.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Text.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/text/ZOA_Text.h"
 
 // The owner counted for files whose owner cannot be found.
 inline constexpr const char* ZOA_UNKNOWN_USER = "Unknown";

@@ -1,13 +1,13 @@
-#include "ZOA_UserList.h"
+#include "zum/tables/ZOA_UserList.h"
 
-#include "OdbcStatement.h"
-#include "SqlTextCodec.h"
-#include "SqlTransaction.h"
-#include "TableStoreHelpers.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_StringStor.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_StringStor.h"
+#include "zoa/sql/OdbcStatement.h"
+#include "zoa/sql/SqlTextCodec.h"
+#include "zoa/sql/SqlTransaction.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/tables/TableStoreHelpers.h"
 
 #include <charconv>
 #include <cstring>

@@ -12,8 +12,8 @@
 // twice or does not fit 260 bytes, and leave the list empty on any failure.
 #pragma once
 
-#include "ZOA_List.h"
-#include "ZOA_UserInfo.h"
+#include "zoa/core/ZOA_List.h"
+#include "zum/tables/ZOA_UserInfo.h"
 
 class ZOA_ConfigObj;
 class ZOA_StringStor;

@@ -19,10 +19,10 @@
 // No locking inside: one thread fills a table; others read it after that.
 #pragma once
 
-#include "ZOA_IdHashTable.h"
-#include "ZOA_NameHashTable.h"
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_IdHashTable.h"
+#include "zoa/core/ZOA_NameHashTable.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_ConfigObj;
 class ZOA_StringStor;

@@ -1,4 +1,4 @@
-#include "ZOA_FileScanTask.h"
+#include "zum/tasks/ZOA_FileScanTask.h"
 
 ZOA_FileScanTask::ZOA_FileScanTask(std::string path, ZOA_FileScanTask* parent)
     : m_path(std::move(path)), m_parent(parent),

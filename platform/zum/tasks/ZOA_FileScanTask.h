@@ -8,8 +8,8 @@
 // pointer after it returns from status 1.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_VirtualFile.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/files/ZOA_VirtualFile.h"
 
 #include <atomic>
 #include <string>

@@ -1,8 +1,8 @@
-#include "ZOA_FileTask.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
-#include "ZOA_FileOwner.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_Text.h"
+#include "zoa/files/ZOA_FileOwner.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <cstring>
 

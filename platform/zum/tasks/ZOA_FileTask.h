@@ -5,9 +5,9 @@
 // of each text) and leaves the bytes behind the texts alone.
 #pragma once
 
-#include "ZOA_FileInfo.h"
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/files/ZOA_FileInfo.h"
 
 #include <string_view>
 

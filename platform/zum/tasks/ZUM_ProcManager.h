@@ -6,8 +6,8 @@
 // no more than that.
 #pragma once
 
-#include "ZOA_System.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_ConfigObj;
 class ZOA_ProcessLog;

@@ -1,12 +1,12 @@
-#include "ZOA_XmlExporter.h"
+#include "zum/xml/ZOA_XmlExporter.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_EmailOptions.h"
-#include "ZOA_Report.h"
-#include "ZOA_StringStor.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
-#include "ZOA_XmlText.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/files/ZOA_StringStor.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_XmlText.h"
+#include "zum/records/ZOA_EmailOptions.h"
 
 #include <cerrno>
 #include <clocale>

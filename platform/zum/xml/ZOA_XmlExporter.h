@@ -10,9 +10,9 @@
 // file beside the target that replaces the target only when everything was written.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_StringList.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_StringList.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <cstdarg>
 #include <string>

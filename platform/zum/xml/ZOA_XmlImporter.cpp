@@ -1,8 +1,8 @@
-#include "ZOA_XmlImporter.h"
+#include "zum/xml/ZOA_XmlImporter.h"
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Text.h"
-#include "ZOA_XmlElement.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/xml/ZOA_XmlElement.h"
 
 #include <charconv>
 #include <cstring>

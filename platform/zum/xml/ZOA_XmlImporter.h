@@ -10,8 +10,8 @@
 // text ignored.
 #pragma once
 
-#include "ZOA_Object.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_Object.h"
+#include "zoa/core/ZOA_Types.h"
 
 class ZOA_XmlElement;
 class ZOA_ConfigObj;

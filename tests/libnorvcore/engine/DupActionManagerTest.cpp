@@ -1,13 +1,13 @@
 // Original selection and marking by the action rules of a search command: the first rule that
 // matches wins, oldest/newest/location originals, the all/any select modes, and the sets that no
 // rule takes.
-#include "ZOA_DupAction.h"
-#include "ZOA_DupActionManager.h"
-#include "ZOA_DupCommand.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_DupSet.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
+#include "engine/ZOA_DupActionManager.h"
+#include "model/ZOA_DupAction.h"
+#include "model/ZOA_DupCommand.h"
+#include "model/ZOA_DupReport.h"
+#include "model/ZOA_DupSet.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // on disk, free copy names, moves across file systems, the checks that skip a file the disk no
 // longer shows as the search saw it, fatal errors, cancel, pause, several workers and the texts.
 #include "DupActionTestTree.h"
-#include "ZOA_DupAction.h"
-#include "ZOA_DupActionProcW.h"
-#include "ZOA_Event.h"
-#include "ZOA_Format.h"
-#include "ZOA_System.h"
+#include "engine/ZOA_DupActionProcW.h"
+#include "model/ZOA_DupAction.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zoa/threads/ZOA_Event.h"
 
 #include <gtest/gtest.h>
 

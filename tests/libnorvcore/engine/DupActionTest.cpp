@@ -1,12 +1,12 @@
 // Duplicate action rules: names and descriptions, both stored forms for every action type, the
 // XML reader's texts and cases, long values and deep copies.
-#include "ZOA_ConfigObj.h"
-#include "ZOA_DupAction.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_XmlExporter.h"
-#include "ZOA_XmlFile.h"
-#include "ZOA_XmlParser.h"
+#include "model/ZOA_DupAction.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/xml/ZOA_XmlFile.h"
+#include "zoa/xml/ZOA_XmlParser.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/xml/ZOA_XmlExporter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // disk as a search would have recorded them (directory, name, size, modification time).
 #pragma once
 
-#include "TestSupport.h"
-#include "ZOA_DupActionProc.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_FileInfo.h"
-#include "ZOA_PathUtil.h"
-#include "ZOA_ProcessOp.h"
+#include "engine/ZOA_DupActionProc.h"
+#include "model/ZOA_DupReport.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/files/ZOA_PathUtil.h"
+#include "zum/logs/ZOA_ProcessOp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Collecting a category table in bucket order and the sorted array built from it.
-#include "ZOA_DupCategories.h"
+#include "classifier/ZOA_DupCategories.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // The classifier over a small report whose files have known sizes, owners, times (relative to an
 // injected today), attributes, directories and extensions.
-#include "ZOA_DiskVolumes.h"
-#include "ZOA_DupClassifier.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_SearchRuleSet.h"
-#include "ZOA_Text.h"
-#include "ZOA_Time.h"
-#include "ZOA_VirtualEvent.h"
-#include "ZUM_Config.h"
-#include "ZUM_ConfigUser.h"
-#include "ZUM_PathHash.h"
+#include "classifier/ZOA_DupClassifier.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_DiskVolumes.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/config/ZUM_ConfigUser.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/rules/ZOA_SearchRuleSet.h"
+#include "zum/tables/ZUM_PathHash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The display feeder over large reports: order, cap, stop, filter, restart and its counters.
-#include "ZOA_DupDisplay.h"
+#include "engine/ZOA_DupDisplay.h"
 
 #include "DupViewTestReport.h"
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <gtest/gtest.h>
 

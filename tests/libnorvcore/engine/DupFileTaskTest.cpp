@@ -1,13 +1,13 @@
 // A duplicate of a report as a file task for the rules: the record form reads nothing from the
 // disk, the matching form reads the file as it is now when the rules need it, and neither fills a
 // task for a file whose directory is unknown or whose path does not fit.
-#include "DupFileTask.h"
-#include "TestSupport.h"
-#include "ZOA_DupFile.h"
-#include "ZOA_FileInfo.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_UserList.h"
-#include "ZUM_PathHash.h"
+#include "engine/DupFileTask.h"
+#include "model/ZOA_DupFile.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zum/tables/ZOA_UserList.h"
+#include "zum/tables/ZUM_PathHash.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ZOA_DupFile.h"
+#include "model/ZOA_DupFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The rule filter over reports whose files exist on disk (content and group rules read them).
-#include "ZOA_DupFilter.h"
+#include "engine/ZOA_DupFilter.h"
 
 #include "DupViewTestReport.h"
-#include "TestSupport.h"
-#include "ZOA_Report.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <gtest/gtest.h>
 

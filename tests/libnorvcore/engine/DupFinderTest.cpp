@@ -1,17 +1,17 @@
 // The in-report finder on a report the real engine made of a temporary tree, saved as a native
 // report file and loaded back; and on large built reports for stops and limits.
-#include "ZOA_DupFinder.h"
+#include "engine/ZOA_DupFinder.h"
 
 #include "DupViewTestReport.h"
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupManager.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchCommand.h"
-#include "ZOA_SearchReport.h"
-#include "ZOA_System.h"
-#include "ZUM_Config.h"
+#include "engine/ZOA_DupManager.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/search/ZOA_SearchCommand.h"
+#include "zum/search/ZOA_SearchReport.h"
 
 #include <gtest/gtest.h>
 

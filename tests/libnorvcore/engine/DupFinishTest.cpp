@@ -1,20 +1,20 @@
 // The end of a search run: the report saved and e-mailed as the command asks, through a real
 // search on a temporary tree, a real SMTP server process on loopback and the embedded SQLite
 // report database.
-#include "DupSearchFinish.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupManager.h"
-#include "ZOA_Report.h"
-#include "ZOA_SmtpClient.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_SqlReportList.h"
-#include "ZOA_System.h"
-#include "ZOA_Text.h"
-#include "ZUM_Config.h"
+#include "engine/DupSearchFinish.h"
+#include "engine/ZOA_DupManager.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/mail/ZOA_SmtpClient.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/sql/ZOA_SqlReportList.h"
 
-#include "SmtpSinkServer.h"
-#include "TestSupport.h"
+#include "support/SmtpSinkServer.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

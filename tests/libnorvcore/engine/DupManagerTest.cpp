@@ -1,14 +1,14 @@
-#include "ZOA_ConfigObj.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupManager.h"
-#include "ZOA_Format.h"
-#include "ZOA_ProcessOp.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_SignatureType.h"
-#include "ZUM_Config.h"
+#include "engine/ZOA_DupManager.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_SignatureType.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/logs/ZOA_ProcessOp.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

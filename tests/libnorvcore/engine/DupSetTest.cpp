@@ -1,11 +1,11 @@
-#include "ZOA_ConfigObj.h"
-#include "ZOA_DupSet.h"
-#include "ZOA_Report.h"
-#include "ZOA_StringStor.h"
-#include "ZOA_Time.h"
-#include "ZUM_PathHash.h"
+#include "model/ZOA_DupSet.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_StringStor.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/tables/ZUM_PathHash.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // names, owners, attributes and times, and large ones of many two-file sets.
 #pragma once
 
-#include "ZOA_DupReport.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_SearchRuleList.h"
-#include "ZOA_Time.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
 
 #include <gtest/gtest.h>
 

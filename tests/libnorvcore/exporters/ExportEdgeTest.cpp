@@ -2,7 +2,7 @@
 // an empty category table, and a set limit below the sets available.
 #include "ExportTestFixture.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // (NORV_UPDATE_GOLDEN=1 rewrites them after a deliberate change of a format).
 #include "ExportTestFixture.h"
 
-#include "TestSupport.h"
-#include "ZOA_StringList.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_StringList.h"
 
 #include <gtest/gtest.h>
 

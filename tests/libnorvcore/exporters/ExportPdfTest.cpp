@@ -2,10 +2,10 @@
 // the pages where they belong, long set tables over pages, scripts, and a rendered first page.
 #include "ExportTestFixture.h"
 
-#include "PdfTestTools.h"
-#include "TestSupport.h"
-#include "ZOA_Report.h"
-#include "ZOA_Time.h"
+#include "support/PdfTestTools.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // and a write that fails half way.
 #include "ExportTestFixture.h"
 
-#include "ZOA_StringList.h"
+#include "zoa/core/ZOA_StringList.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,16 +4,16 @@
 // saved as a native report file and loaded back, so the exporters see what a real load gives.
 #pragma once
 
-#include "ZOA_ClsCategory.h"
-#include "ZOA_ClsModuleInfo.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_NameHashTable.h"
-#include "ZOA_Time.h"
-#include "ZUM_Config.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_NameHashTable.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/classify/ZOA_ClsCategory.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/records/ZOA_ClsModuleInfo.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

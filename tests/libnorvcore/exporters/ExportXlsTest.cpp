@@ -2,9 +2,9 @@
 // number and date cells, the category pie chart's ranges, and texts that stay texts.
 #include "ExportTestFixture.h"
 
-#include "TestSupport.h"
-#include "XlsxTestTools.h"
-#include "ZOA_Time.h"
+#include "support/TestSupport.h"
+#include "support/XlsxTestTools.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <gtest/gtest.h>
 

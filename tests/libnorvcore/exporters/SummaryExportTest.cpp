@@ -3,13 +3,13 @@
 // pdftotext), the chart lists cut at 20 with "Other", an empty report, and a stopped export.
 #include "ExportTestFixture.h"
 
-#include "ZOA_ClsModuleInfo.h"
-#include "ZOA_DupClassifier.h"
-#include "ZOA_DupExporterSmr.h"
-#include "ZOA_StringList.h"
+#include "classifier/ZOA_DupClassifier.h"
+#include "exporters/ZOA_DupExporterSmr.h"
+#include "zoa/core/ZOA_StringList.h"
+#include "zum/records/ZOA_ClsModuleInfo.h"
 
-#include "StopWaitingReporter.h"
-#include "TestSupport.h"
+#include "support/StopWaitingReporter.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

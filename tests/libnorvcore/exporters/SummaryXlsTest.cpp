@@ -3,10 +3,10 @@
 // share cells, the lists cut at ten with "Other".
 #include "ExportTestFixture.h"
 
-#include "TestSupport.h"
-#include "XlsxTestTools.h"
-#include "ZOA_ClsModuleInfo.h"
-#include "ZOA_DupClassifier.h"
+#include "classifier/ZOA_DupClassifier.h"
+#include "support/TestSupport.h"
+#include "support/XlsxTestTools.h"
+#include "zum/records/ZOA_ClsModuleInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // field by field, shared by the command, command list and user configuration tests.
 #pragma once
 
-#include "ZOA_ConfigObj.h"
-#include "ZOA_DupAction.h"
-#include "ZOA_DupCommand.h"
-#include "ZOA_SearchRuleFactory.h"
+#include "model/ZOA_DupAction.h"
+#include "model/ZOA_DupCommand.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
 
 #include <gtest/gtest.h>
 

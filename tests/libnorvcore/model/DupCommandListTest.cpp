@@ -1,8 +1,8 @@
 // The command list: unique ids and names through adds, deletes, copies, renames and moves, the
 // change counter, lookups, and the stored form.
 #include "DupCommandFixture.h"
-#include "ZOA_DupCommandList.h"
-#include "ZOA_Report.h"
+#include "model/ZOA_DupCommandList.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <gtest/gtest.h>
 

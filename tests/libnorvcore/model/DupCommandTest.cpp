@@ -2,11 +2,11 @@
 // (escaping, defaults of missing elements, the reader's messages), inputs and their analysis,
 // actions and performance modes.
 #include "DupCommandFixture.h"
-#include "TestSupport.h"
-#include "ZOA_Report.h"
-#include "ZOA_SysDir.h"
-#include "ZOA_XmlFile.h"
-#include "ZOA_XmlParser.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zoa/xml/ZOA_XmlFile.h"
+#include "zoa/xml/ZOA_XmlParser.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // advanced options, the stored form with its flags, copies, and "DupConf" in a real keyed store
 // file, including files that cannot be read whole.
 #include "DupCommandFixture.h"
-#include "TestSupport.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_Report.h"
-#include "ZUM_Config.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/config/ZUM_Config.h"
 
 #include <gtest/gtest.h>
 

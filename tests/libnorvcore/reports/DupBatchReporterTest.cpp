@@ -1,13 +1,13 @@
 // The batch export: one file per named rule list, in the set's order, holding the sets that list
 // lets through, under names that cannot leave the output directory.
 #include "DupStoreTestFixture.h"
-#include "ZOA_DupBatchReporter.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_SearchRuleSet.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "reports/ZOA_DupBatchReporter.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/rules/ZOA_SearchRuleSet.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The display state's cache of sorted categories, one list per classification mode.
-#include "ZOA_ClsModuleInfo.h"
-#include "ZOA_DupCategories.h"
-#include "ZOA_DupClassifier.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_DupReportDisplay.h"
-#include "ZOA_Report.h"
-#include "ZUM_Config.h"
+#include "classifier/ZOA_DupCategories.h"
+#include "classifier/ZOA_DupClassifier.h"
+#include "classifier/ZOA_DupReportDisplay.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/records/ZOA_ClsModuleInfo.h"
 
 #include <gtest/gtest.h>
 

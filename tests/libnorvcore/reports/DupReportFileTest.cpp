@@ -1,10 +1,10 @@
 #include "DupReportTestData.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_Report.h"
-#include "ZOA_StringStor.h"
-#include "ZOA_Time.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_StringStor.h"
+#include "zoa/text/ZOA_Time.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

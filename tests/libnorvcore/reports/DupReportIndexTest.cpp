@@ -1,11 +1,11 @@
 // The report index: its file across restarts, a lost, damaged or unreadable file, and its lookups.
 #include "DupStoreTestFixture.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_DupReportIndex.h"
-#include "ZOA_DupReportManager.h"
-#include "ZOA_Report.h"
+#include "reports/ZOA_DupReportIndex.h"
+#include "reports/ZOA_DupReportManager.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The report manager: retention, reports that stay valid while held, imports, errors, the
 // database mode, and many threads at once.
 #include "DupStoreTestFixture.h"
-#include "ZOA_DupReportDisplay.h"
-#include "ZOA_DupReportManager.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
+#include "classifier/ZOA_DupReportDisplay.h"
+#include "reports/ZOA_DupReportManager.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/sql/ZOA_SqlManager.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

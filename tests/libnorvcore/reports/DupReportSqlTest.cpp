@@ -1,15 +1,15 @@
 // The report database form on the embedded SQLite database and on a PostgreSQL server
 // (NORVALE_TEST_PG: an ODBC connection string; scripts/pg.sh starts a throwaway server).
 #include "DupReportTestData.h"
-#include "DupSetSqlWriter.h"
-#include "OdbcStatement.h"
-#include "SqlTextCodec.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_SqlReportList.h"
+#include "model/DupSetSqlWriter.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/sql/OdbcStatement.h"
+#include "zoa/sql/SqlTextCodec.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/sql/ZOA_SqlReportList.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

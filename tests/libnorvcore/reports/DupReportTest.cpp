@@ -1,13 +1,13 @@
-#include "DupReportInputs.h"
 #include "DupReportTestData.h"
-#include "ZOA_DupReport.h"
-#include "ZUM_Command.h"
-#include "ZOA_MemPool1.h"
-#include "ZOA_Report.h"
-#include "ZOA_System.h"
-#include "ZOA_Time.h"
+#include "model/DupReportInputs.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_MemPool1.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/commands/ZUM_Command.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A sample report for the tests of the stored forms, and a comparison of two reports.
 #pragma once
 
-#include "ZOA_DupReport.h"
-#include "ZOA_ProgressObj.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_ProgressObj.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // SQLite database and on a PostgreSQL server (NORVALE_TEST_PG: an ODBC connection string;
 // scripts/pg.sh starts a throwaway server).
 #include "DupStoreTestFixture.h"
-#include "ZOA_DupReporterSql.h"
-#include "ZOA_ProcessLog.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_SqlReportList.h"
+#include "reports/ZOA_DupReporterSql.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/sql/ZOA_SqlReportList.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

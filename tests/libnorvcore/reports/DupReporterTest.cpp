@@ -1,19 +1,19 @@
 // The reporter's thread: start, refusal while running, the failures it reports on the thread,
 // database save and load through it, the category choice and the trimming of old report files.
 #include "DupReportTestData.h"
-#include "ZOA_ClsCategory.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupReport.h"
-#include "ZOA_DupReporter.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_SqlReportList.h"
-#include "ZOA_StringList.h"
-#include "ZOA_VirtualEvent.h"
-#include "ZUM_Config.h"
+#include "exporters/ZOA_DupReporter.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "model/ZOA_DupReport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_StringList.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
+#include "zum/classify/ZOA_ClsCategory.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/sql/ZOA_SqlReportList.h"
 
-#include "StopWaitingReporter.h"
-#include "TestSupport.h"
+#include "support/StopWaitingReporter.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

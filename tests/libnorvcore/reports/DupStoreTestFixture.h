@@ -2,11 +2,11 @@
 #pragma once
 
 #include "DupReportTestData.h"
-#include "ZOA_DupConfigUser.h"
-#include "ZOA_DupReport.h"
-#include "ZUM_Config.h"
+#include "model/ZOA_DupConfigUser.h"
+#include "model/ZOA_DupReport.h"
+#include "zum/config/ZUM_Config.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <dirent.h>
 

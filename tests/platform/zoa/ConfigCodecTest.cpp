@@ -1,9 +1,9 @@
 // The binary and text-lines codecs: round trips, golden files, locale independence, and damaged
 // input of every kind failing cleanly.
 #include "ConfigObjTestTree.h"
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <gtest/gtest.h>
 

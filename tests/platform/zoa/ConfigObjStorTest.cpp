@@ -1,9 +1,9 @@
 // A configuration object as a section of a string-store file, between other lines.
 #include "ConfigObjTestTree.h"
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_StringStor.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_StringStor.h"
 
 #include <gtest/gtest.h>
 

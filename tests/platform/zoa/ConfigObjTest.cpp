@@ -1,9 +1,9 @@
 // The configuration-object model: order, duplicates, lookups, typed reads, copies, detaching, and
 // the free-standing field list.
 #include "ConfigObjTestTree.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_FieldList.h"
-#include "ZOA_Report.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/config/ZOA_FieldList.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <gtest/gtest.h>
 

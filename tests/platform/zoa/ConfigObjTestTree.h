@@ -2,7 +2,7 @@
 // not go through either codec.
 #pragma once
 
-#include "ZOA_ConfigObj.h"
+#include "zoa/config/ZOA_ConfigObj.h"
 
 #include <gtest/gtest.h>
 

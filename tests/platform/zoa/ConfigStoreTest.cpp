@@ -1,8 +1,8 @@
 // The keyed store (real files, a real HMAC), its key setting, and the in-place cipher.
 #include "ConfigObjTestTree.h"
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Directory listings over a real temporary tree, the date-text splitter and the stored form.
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Directory.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/files/ZOA_Directory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Volumes from a fixture mount table (escapes, network mounts, filtered kernel mounts) and from
 // this machine's own.
-#include "TestSupport.h"
-#include "ZOA_DiskVolumes.h"
-#include "ZOA_Text.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_DiskVolumes.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <gtest/gtest.h>
 

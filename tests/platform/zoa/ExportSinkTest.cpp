@@ -1,8 +1,8 @@
-#include "FileExportSink.h"
-#include "StringListExportSink.h"
-#include "TestSupport.h"
-#include "ZOA_StringList.h"
-#include "ZipExportSink.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_StringList.h"
+#include "zoa/sinks/FileExportSink.h"
+#include "zoa/sinks/StringListExportSink.h"
+#include "zoa/sinks/ZipExportSink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Escaping for HTML pages and quoting of CSV fields: what goes into a report from a file name.
-#include "ZOA_CsvText.h"
-#include "ZOA_HtmlText.h"
+#include "zoa/text/ZOA_CsvText.h"
+#include "zoa/text/ZOA_HtmlText.h"
 
 #include <gtest/gtest.h>
 

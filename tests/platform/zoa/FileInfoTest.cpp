@@ -1,7 +1,7 @@
-#include "TestSupport.h"
-#include "ZOA_FileInfo.h"
-#include "ZOA_FileOwner.h"
-#include "ZOA_Time.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/files/ZOA_FileOwner.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TestSupport.h"
-#include "ZOA_FileList.h"
-#include "ZOA_FileUtil.h"
-#include "ZOA_Time.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_FileList.h"
+#include "zoa/files/ZOA_FileUtil.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "TestSupport.h"
-#include "ZOA_Event.h"
-#include "ZOA_FileInfo.h"
-#include "ZOA_FileUtil.h"
-#include "ZOA_Types.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/files/ZOA_FileUtil.h"
+#include "zoa/threads/ZOA_Event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TestSupport.h"
-#include "ZOA_DiskVolumes.h"
-#include "ZOA_PathUtil.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_DiskVolumes.h"
+#include "zoa/files/ZOA_PathUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TestSupport.h"
-#include "ZOA_File.h"
-#include "ZOA_FileInfo.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_File.h"
+#include "zoa/files/ZOA_FileInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "ZOA_Format.h"
+#include "support/TestSupport.h"
+#include "zoa/text/ZOA_Format.h"
 
 #include <gtest/gtest.h>
 

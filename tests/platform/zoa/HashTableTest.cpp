@@ -1,5 +1,5 @@
-#include "ZOA_IdHashTable.h"
-#include "ZOA_NameHashTable.h"
+#include "zoa/core/ZOA_IdHashTable.h"
+#include "zoa/core/ZOA_NameHashTable.h"
 
 #include <gtest/gtest.h>
 

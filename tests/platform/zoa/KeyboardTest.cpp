@@ -1,5 +1,5 @@
 // The console keyboard never waits: off a terminal no key is ever waiting, even with bytes in a pipe.
-#include "ZOA_Keyboard.h"
+#include "zoa/core/ZOA_Keyboard.h"
 
 #include <gtest/gtest.h>
 

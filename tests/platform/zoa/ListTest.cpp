@@ -1,5 +1,5 @@
-#include "ZOA_List.h"
-#include "ZOA_StringList.h"
+#include "zoa/core/ZOA_List.h"
+#include "zoa/core/ZOA_StringList.h"
 
 #include <gtest/gtest.h>
 

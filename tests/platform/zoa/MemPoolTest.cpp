@@ -1,5 +1,5 @@
-#include "ZOA_MemPool1.h"
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_MemPool1.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Protocol records: messages, the server's agents and their wake-up.
-#include "ZOA_NetMessage.h"
-#include "ZOA_NetServerAgent.h"
-#include "ZOA_NetTransport.h"
-#include "ZOA_VirtualCmdServer.h"
+#include "zoa/net/ZOA_NetMessage.h"
+#include "zoa/net/ZOA_NetServerAgent.h"
+#include "zoa/net/ZOA_NetTransport.h"
+#include "zoa/net/ZOA_VirtualCmdServer.h"
 
 #include <gtest/gtest.h>
 

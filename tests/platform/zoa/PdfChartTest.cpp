@@ -1,8 +1,8 @@
-#include "PdfTestTools.h"
-#include "TestSupport.h"
-#include "ZOA_PdfDocument.h"
-#include "ZOA_PdfLineChart.h"
-#include "ZOA_PdfPieChart.h"
+#include "support/PdfTestTools.h"
+#include "support/TestSupport.h"
+#include "zoa/documents/ZOA_PdfDocument.h"
+#include "zoa/documents/ZOA_PdfLineChart.h"
+#include "zoa/documents/ZOA_PdfPieChart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "PdfTestTools.h"
-#include "TestSupport.h"
-#include "ZOA_PdfDocument.h"
-#include "ZOA_PdfTable.h"
-#include "ZOA_Report.h"
+#include "support/PdfTestTools.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/documents/ZOA_PdfDocument.h"
+#include "zoa/documents/ZOA_PdfTable.h"
 
 #include <gtest/gtest.h>
 

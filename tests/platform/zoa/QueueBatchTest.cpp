@@ -1,4 +1,4 @@
-#include "ZOA_FastDataQueue.h"
+#include "zoa/threads/ZOA_FastDataQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ZOA_DataQueue.h"
-#include "ZOA_FastDataQueue.h"
-#include "ZOA_FastQueue.h"
-#include "ZOA_Queue.h"
-#include "ZOA_Report.h"
-#include "ZOA_Semaphore.h"
-#include "ZOA_SyncFaults.h"
+#include "zoa/core/ZOA_FastQueue.h"
+#include "zoa/core/ZOA_Queue.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/threads/ZOA_DataQueue.h"
+#include "zoa/threads/ZOA_FastDataQueue.h"
+#include "zoa/threads/ZOA_Semaphore.h"
+#include "zoa/threads/ZOA_SyncFaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ZOA_Report.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
 
 #include <gtest/gtest.h>
 

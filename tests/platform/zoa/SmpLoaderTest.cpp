@@ -1,7 +1,7 @@
 // The worker pool with real threads: every task runs once, a full queue times out with code 15.
-#include "ZOA_Event.h"
-#include "ZOA_Report.h"
-#include "ZOA_SmpLoader.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zoa/threads/ZOA_SmpLoader.h"
 
 #include <gtest/gtest.h>
 

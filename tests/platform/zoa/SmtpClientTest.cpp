@@ -1,8 +1,8 @@
-#include "SmtpSinkServer.h"
-#include "TestSupport.h"
-#include "ZOA_Report.h"
-#include "ZOA_SmtpClient.h"
-#include "ZOA_StringList.h"
+#include "support/SmtpSinkServer.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_StringList.h"
+#include "zoa/mail/ZOA_SmtpClient.h"
 
 #include <gtest/gtest.h>
 

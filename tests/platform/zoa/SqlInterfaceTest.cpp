@@ -1,10 +1,10 @@
 // The ODBC layer against the real driver manager and the SQLite ODBC driver on temporary files.
-#include "OdbcDiagnostics.h"
-#include "OdbcStatement.h"
-#include "SqlTransaction.h"
-#include "TestSupport.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlInterface.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/sql/OdbcDiagnostics.h"
+#include "zoa/sql/OdbcStatement.h"
+#include "zoa/sql/SqlTransaction.h"
+#include "zoa/sql/ZOA_SqlInterface.h"
 
 #include <gtest/gtest.h>
 

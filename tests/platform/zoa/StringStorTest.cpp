@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "ZOA_StringStor.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_StringStor.h"
 
 #include <gtest/gtest.h>
 

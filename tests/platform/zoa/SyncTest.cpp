@@ -1,7 +1,7 @@
-#include "ZOA_Event.h"
-#include "ZOA_Mutex.h"
-#include "ZOA_Semaphore.h"
-#include "ZOA_SyncFaults.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zoa/threads/ZOA_Mutex.h"
+#include "zoa/threads/ZOA_Semaphore.h"
+#include "zoa/threads/ZOA_SyncFaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "ZOA_SysDir.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_SysDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ZOA_PerfCounter.h"
-#include "ZOA_System.h"
-#include "ZOA_Types.h"
+#include "zoa/core/ZOA_PerfCounter.h"
+#include "zoa/core/ZOA_System.h"
+#include "zoa/core/ZOA_Types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ZOA_SignatureType.h"
-#include "ZOA_Text.h"
+#include "zoa/files/ZOA_SignatureType.h"
+#include "zoa/text/ZOA_Text.h"
 
 #include <gtest/gtest.h>
 

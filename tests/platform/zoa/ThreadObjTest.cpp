@@ -1,5 +1,5 @@
-#include "ZOA_Event.h"
-#include "ZOA_ThreadObj.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zoa/threads/ZOA_ThreadObj.h"
 
 #include <gtest/gtest.h>
 

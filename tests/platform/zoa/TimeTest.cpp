@@ -1,4 +1,4 @@
-#include "ZOA_Time.h"
+#include "zoa/text/ZOA_Time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TestSupport.h"
-#include "ZOA_LocalFile.h"
-#include "ZOA_VirtualFile.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_LocalFile.h"
+#include "zoa/files/ZOA_VirtualFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "XlsxWorkbook.h"
-#include "XlsxTestTools.h"
-#include "ZOA_Types.h"
+#include "zoa/documents/XlsxWorkbook.h"
+#include "support/XlsxTestTools.h"
+#include "zoa/core/ZOA_Types.h"
 
-#include "PdfTestTools.h"
-#include "TestSupport.h"
+#include "support/PdfTestTools.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>

@@ -1,11 +1,11 @@
 // XML escaping and the parser: escaped values come back exactly, names arrive in capitals, and
 // hostile or broken documents are refused with a reason.
-#include "TestSupport.h"
-#include "ZOA_Report.h"
-#include "ZOA_Types.h"
-#include "ZOA_XmlFile.h"
-#include "ZOA_XmlParser.h"
-#include "ZOA_XmlText.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/text/ZOA_XmlText.h"
+#include "zoa/xml/ZOA_XmlFile.h"
+#include "zoa/xml/ZOA_XmlParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TestSupport.h"
-#include "ZOA_VirtualEvent.h"
-#include "ZOA_ZipFile.h"
+#include "support/TestSupport.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
+#include "zoa/zip/ZOA_ZipFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Classification plug-ins read from data files, their results tree, category reports and the
 // charts made from them.
-#include "TestSupport.h"
-#include "ZOA_CatReport.h"
-#include "ZOA_ChartList.h"
-#include "ZOA_ClsCommand.h"
-#include "ZOA_ClsModule.h"
-#include "ZOA_ClsResultsModule.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_Report.h"
-#include "ZUM_Config.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/classify/ZOA_CatReport.h"
+#include "zum/classify/ZOA_ChartList.h"
+#include "zum/classify/ZOA_ClsModule.h"
+#include "zum/classify/ZOA_ClsResultsModule.h"
+#include "zum/commands/ZOA_ClsCommand.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // How the command-line tool base splits a command line into options and inputs.
-#include "TestSupport.h"
-#include "ZOA_CmdTool.h"
-#include "ZOA_Report.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/cmdtool/ZOA_CmdTool.h"
 
 #include <gtest/gtest.h>
 

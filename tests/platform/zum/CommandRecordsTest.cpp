@@ -1,11 +1,11 @@
 // The stored commands of the platform: the command base's name tables and input lists, the
 // e-mail options, and the copy, delete and classify commands with their stored forms.
-#include "ZOA_ClsCommand.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_EmailOptions.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_XmlExporter.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/commands/ZOA_ClsCommand.h"
+#include "zum/records/ZOA_EmailOptions.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/xml/ZOA_XmlExporter.h"
 
 #include <gtest/gtest.h>
 

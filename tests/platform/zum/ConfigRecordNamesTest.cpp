@@ -1,9 +1,9 @@
 // Name, icon and extension tables of the platform's configuration records, against their texts.
-#include "ZOA_ClsModuleInfo.h"
-#include "ZOA_KeyCommand.h"
-#include "ZOA_LogOptions.h"
-#include "ZOA_NetDisk.h"
-#include "ZOA_SoundList.h"
+#include "zum/records/ZOA_ClsModuleInfo.h"
+#include "zum/records/ZOA_KeyCommand.h"
+#include "zum/records/ZOA_LogOptions.h"
+#include "zum/records/ZOA_NetDisk.h"
+#include "zum/records/ZOA_SoundList.h"
 
 #include <gtest/gtest.h>
 

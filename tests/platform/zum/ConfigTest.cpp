@@ -1,11 +1,11 @@
 // The product configuration: built-in products, the override file, copies; report file names and
 // date texts.
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SysDir.h"
-#include "ZUM_Config.h"
-#include "ZUM_Format.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/config/ZUM_Format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The platform user configuration: defaults and advanced options, every field through the stored
 // form and through the keyed store file, shortcuts, copies, and what Show leaves out.
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZUM_Config.h"
-#include "ZUM_MgmConfigUser.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/config/ZUM_MgmConfigUser.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The crash log: an append-only private file in the log directory, one bounded line per message,
 // whole lines from concurrent writers.
-#include "TestSupport.h"
-#include "ZOA_CrashLog.h"
-#include "ZOA_SysDir.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zum/logs/ZOA_CrashLog.h"
 
 #include <gtest/gtest.h>
 

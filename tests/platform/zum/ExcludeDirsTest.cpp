@@ -1,6 +1,6 @@
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_ExcludeDirs.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zum/scan/ZOA_ExcludeDirs.h"
 
 #include <gtest/gtest.h>
 

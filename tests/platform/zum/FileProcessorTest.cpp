@@ -1,8 +1,8 @@
-#include "ZOA_Event.h"
-#include "ZOA_FastDataQueue.h"
-#include "ZOA_FileProcessor.h"
-#include "ZOA_FileProcessorW.h"
-#include "ZOA_Report.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zoa/threads/ZOA_FastDataQueue.h"
+#include "zum/scan/ZOA_FileProcessor.h"
+#include "zum/scan/ZOA_FileProcessorW.h"
 
 #include <gtest/gtest.h>
 

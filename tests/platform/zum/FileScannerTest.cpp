@@ -1,9 +1,9 @@
 #include "ScanTestSupport.h"
-#include "ZOA_DirScout.h"
-#include "ZOA_FileInfo.h"
-#include "ZOA_FileOwner.h"
-#include "ZOA_ProcessLog.h"
-#include "ZOA_Time.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/files/ZOA_FileOwner.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/scan/ZOA_DirScout.h"
 
 #include <gtest/gtest.h>
 

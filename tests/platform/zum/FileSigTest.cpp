@@ -1,8 +1,8 @@
 #include "ScanTestSupport.h"
-#include "SignatureCalc.h"
-#include "ZOA_Event.h"
-#include "ZOA_FileSig.h"
-#include "ZOA_ProcessLog.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/scan/SignatureCalc.h"
+#include "zum/scan/ZOA_FileSig.h"
 
 #include <gtest/gtest.h>
 

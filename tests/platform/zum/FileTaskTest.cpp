@@ -1,5 +1,5 @@
-#include "ZOA_FileTask.h"
-#include "ZOA_SearchRule.h"
+#include "zum/rules/ZOA_SearchRule.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <gtest/gtest.h>
 

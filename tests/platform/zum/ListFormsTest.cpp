@@ -1,14 +1,14 @@
 // Every list record through its configuration-object form (and the binary codec, as messages and
 // stored files carry it), plus the behaviours of the batch, debug-log and chart records.
-#include "TestSupport.h"
-#include "ZOA_BatchCommand.h"
-#include "ZOA_CatList.h"
-#include "ZOA_ChartList.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_DebugLog.h"
-#include "ZOA_DiskVolumeList.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlReportList.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/classify/ZOA_ChartList.h"
+#include "zum/logs/ZOA_DebugLog.h"
+#include "zum/records/ZOA_BatchCommand.h"
+#include "zum/records/ZOA_CatList.h"
+#include "zum/records/ZOA_DiskVolumeList.h"
+#include "zum/sql/ZOA_SqlReportList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Path interning: id rules, full names, and the three stored forms (ids and gaps kept).
-#include "OdbcStatement.h"
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_StringStor.h"
-#include "ZUM_PathHash.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_StringStor.h"
+#include "zoa/sql/OdbcStatement.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/tables/ZUM_PathHash.h"
 
 #include <gtest/gtest.h>
 

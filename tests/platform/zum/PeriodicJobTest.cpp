@@ -1,7 +1,7 @@
 // Periodic jobs: the scheduled-command list rules and when a job is due.
-#include "ZOA_PeriodicJob.h"
-#include "ZOA_SpaceMonList.h"
-#include "ZOA_Time.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/records/ZOA_PeriodicJob.h"
+#include "zum/records/ZOA_SpaceMonList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ZOA_ConfigObj.h"
-#include "ZOA_ProcessLog.h"
-#include "ZOA_ProgressObjEx.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_ProgressObjEx.h"
+#include "zum/logs/ZOA_ProcessLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The platform's record lists: round trips through the configuration-object form (and its binary
 // encoding), lookups, copies through that form, and bounded text setters.
-#include "ZOA_ClsModuleList.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_KeyCommand.h"
-#include "ZOA_NetDiskList.h"
-#include "ZOA_NetShareList.h"
-#include "ZOA_PeriodicJobs.h"
-#include "ZOA_Report.h"
-#include "ZOA_SoundList.h"
-#include "ZOA_SpaceMonList.h"
-#include "ZOA_ZumUserList.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/records/ZOA_ClsModuleList.h"
+#include "zum/records/ZOA_KeyCommand.h"
+#include "zum/records/ZOA_NetDiskList.h"
+#include "zum/records/ZOA_NetShareList.h"
+#include "zum/records/ZOA_PeriodicJobs.h"
+#include "zum/records/ZOA_SoundList.h"
+#include "zum/records/ZOA_SpaceMonList.h"
+#include "zum/records/ZOA_ZumUserList.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // pool of tasks, a tree with every kind of entry, and a way to make root feel file permissions.
 #pragma once
 
-#include "TestSupport.h"
-#include "ZOA_FastDataQueue.h"
-#include "ZOA_FileScanner.h"
-#include "ZOA_FileTask.h"
+#include "support/TestSupport.h"
+#include "zoa/threads/ZOA_FastDataQueue.h"
+#include "zum/scan/ZOA_FileScanner.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The file-search records: their computed members, adding results, and their stored forms read
 // back through the binary configuration-object codec.
-#include "ZOA_ConfigObj.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchAction.h"
-#include "ZOA_SearchActionList.h"
-#include "ZOA_SearchCommand.h"
-#include "ZOA_SearchReport.h"
-#include "ZOA_SearchReportInfo.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_Time.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/search/ZOA_SearchAction.h"
+#include "zum/search/ZOA_SearchActionList.h"
+#include "zum/search/ZOA_SearchCommand.h"
+#include "zum/search/ZOA_SearchReport.h"
+#include "zum/search/ZOA_SearchReportInfo.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Stored forms of rules: configuration objects and XML keep ids, order, logic and every value;
 // damaged forms are refused with a reason; sets keep their named lists; the name tables.
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_SearchRuleList.h"
-#include "ZOA_SearchRuleSet.h"
-#include "ZOA_SearchRuleText.h"
-#include "ZOA_XmlExporter.h"
-#include "ZOA_XmlFile.h"
-#include "ZOA_XmlParser.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/xml/ZOA_XmlFile.h"
+#include "zoa/xml/ZOA_XmlParser.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
+#include "zum/rules/ZOA_SearchRuleSet.h"
+#include "zum/rules/ZOA_SearchRuleText.h"
+#include "zum/xml/ZOA_XmlExporter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // NOT included) checked against a reference over the leaf results, the calendar operators at
 // week, month and year edges under an injected clock and two time zones, and the rules that read
 // the disk (content, group, pattern files).
-#include "TestSupport.h"
-#include "ZOA_Event.h"
-#include "ZOA_FileInfo.h"
-#include "ZOA_FileOwner.h"
-#include "ZOA_FileTask.h"
-#include "ZOA_Report.h"
-#include "ZOA_SearchRuleContent.h"
-#include "ZOA_SearchRuleFactory.h"
-#include "ZOA_SearchRuleList.h"
-#include "ZOA_Time.h"
+#include "support/TestSupport.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/files/ZOA_FileOwner.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zoa/threads/ZOA_Event.h"
+#include "zum/rules/ZOA_SearchRuleContent.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/rules/ZOA_SearchRuleList.h"
+#include "zum/tasks/ZOA_FileTask.h"
 
 #include <gtest/gtest.h>
 

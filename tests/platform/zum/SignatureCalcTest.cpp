@@ -1,8 +1,8 @@
-#include "SignatureCalc.h"
-#include "TestSupport.h"
-#include "ZOA_Event.h"
-#include "ZOA_SignatureType.h"
-#include "ZOA_VirtualFile.h"
+#include "zum/scan/SignatureCalc.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_SignatureType.h"
+#include "zoa/files/ZOA_VirtualFile.h"
+#include "zoa/threads/ZOA_Event.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,11 +1,11 @@
 // The report database manager on a temporary SQLite file through the real ODBC driver.
-#include "OdbcStatement.h"
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_SqlReportInfo.h"
-#include "ZOA_SqlReportList.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/sql/OdbcStatement.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/sql/ZOA_SqlReportInfo.h"
+#include "zum/sql/ZOA_SqlReportList.h"
 
 #include <gtest/gtest.h>
 

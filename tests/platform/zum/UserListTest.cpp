@@ -1,10 +1,10 @@
 // File owners: ids, the "Unknown" fallback, copies and the three stored forms.
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_SqlManager.h"
-#include "ZOA_StringStor.h"
-#include "ZOA_UserList.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_StringStor.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/tables/ZOA_UserList.h"
 
 #include <gtest/gtest.h>
 

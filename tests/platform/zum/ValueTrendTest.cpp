@@ -1,4 +1,4 @@
-#include "ZUM_ValueTrend.h"
+#include "zum/records/ZUM_ValueTrend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The XML writer and reader together: values put through AddString come back exactly through the
 // parser and the importer, saves are atomic, and typed reads refuse what they cannot read.
-#include "TestSupport.h"
-#include "ZOA_ConfigObj.h"
-#include "ZOA_Report.h"
-#include "ZOA_XmlExporter.h"
-#include "ZOA_XmlFile.h"
-#include "ZOA_XmlImporter.h"
-#include "ZOA_XmlParser.h"
+#include "support/TestSupport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/xml/ZOA_XmlFile.h"
+#include "zoa/xml/ZOA_XmlParser.h"
+#include "zum/xml/ZOA_XmlExporter.h"
+#include "zum/xml/ZOA_XmlImporter.h"
 
 #include <gtest/gtest.h>
 
