@@ -19,22 +19,53 @@ endif()
 
 find_package(Threads REQUIRED)
 
-# Collect the C++ sources of a folder; an empty folder yields no target.
+# Collect the C++ sources of a folder and its subfolders; an empty folder yields no target.
 function(norv_sources out dir)
-  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(SORT _src)
   set(${out} ${_src} PARENT_SCOPE)
 endfunction()
 
+# Unity batches. Each source of a batch sees NORV_UNITY_ID as a name of its own, so helpers that
+# must stay local to their file can keep plain names without meeting another file's:
+#   namespace { namespace NORV_UNITY_ID { int helper(); } } using namespace NORV_UNITY_ID;
+# (outside a batch NORV_UNITY_ID is an ordinary name, and the file is its own unit anyway).
 function(norv_unity target)
   if(NORV_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12
+      UNITY_BUILD_UNIQUE_ID NORV_UNITY_ID)
   endif()
 endfunction()
 
-# norv_library(name TYPE STATIC|SHARED DIRS d1 d2 ... LIBS l1 l2 ...)
+# norv_no_unity(target name...): the target's sources of these file names ('*' matches any text)
+# build on their own, out of the unity batches (for headers that define short macros or
+# Windows-style names). Names, not paths, so that a move between folders keeps the setting.
+function(norv_no_unity target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  get_target_property(_src ${target} SOURCES)
+  set(_hits "")
+  foreach(_s ${_src})
+    get_filename_component(_name ${_s} NAME)
+    foreach(_pattern ${ARGN})
+      string(REPLACE "." "\\." _re "${_pattern}")
+      string(REPLACE "*" ".*" _re "${_re}")
+      if(_name MATCHES "^${_re}$")
+        list(APPEND _hits ${_s})
+      endif()
+    endforeach()
+  endforeach()
+  if(_hits)
+    set_source_files_properties(${_hits} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+# norv_library(name TYPE STATIC|SHARED ROOT dir DIRS d1 d2 ... LIBS l1 l2 ...)
+# Headers are included by folder from ROOT ("zoa/core/ZOA_List.h" from platform/), which is the
+# library's one include directory: its users include the same way.
 function(norv_library name)
-  cmake_parse_arguments(A "" "TYPE" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TYPE;ROOT" "DIRS;LIBS" ${ARGN})
   set(_all "")
   foreach(d ${A_DIRS})
     norv_sources(_s ${d})
@@ -44,7 +75,7 @@ function(norv_library name)
     return()
   endif()
   add_library(${name} ${A_TYPE} ${_all})
-  target_include_directories(${name} PUBLIC ${A_DIRS})
+  target_include_directories(${name} PUBLIC ${A_ROOT})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   norv_unity(${name})
 endfunction()
