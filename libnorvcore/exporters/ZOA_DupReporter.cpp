@@ -7,6 +7,7 @@
 #include "exporters/ZOA_DupExporterText.h"
 #include "exporters/ZOA_DupExporterXls.h"
 #include "exporters/ZOA_DupExporterXml.h"
+#include "model/ReportExportHook.h"
 #include "model/ZOA_DupReport.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_FileList.h"
@@ -371,3 +372,23 @@ const char* ZOA_DupReporter::GetCatModeDescription() const {
         return "Category";
     }
 }
+
+namespace {
+
+// ZOA_DupReport::Export: every set, no compression, no filter, no trimming of older files.
+int exportReportThroughReporter(ZOA_DupReport* report, const char* fileName, uint32_t format, uint32_t mode) {
+    ZOA_DupReporter reporter(report->GetConfig(), report->GetUserConfig(), report->GetParams());
+    reporter.SetCompress(0);
+    reporter.SetFilterActive(0);
+    reporter.SetManageReports(0);
+    reporter.SetMaxSet(ZOA_NO_ID);
+    if (!reporter.StartExport(report, format, mode, fileName)) return 0;
+    reporter.WaitForExport();
+    return reporter.GetProcessStatus() == ZOA_STATUS_COMPLETED ? 1 : 0;
+}
+
+// The model cannot include the reporter: it is handed this function when the library is loaded.
+[[maybe_unused]] const bool reportExportRegistered =
+    (norv::SetReportExport(&exportReportThroughReporter), true);
+
+} // namespace

@@ -154,9 +154,9 @@ public:
     // Transfer form.
     int Save(ZOA_ConfigObj* target, ZOA_ProgressObj* progress);
     int Load(const ZOA_ConfigObj* source, ZOA_ProgressObj* progress);
-    // Exports the report in a format and mode (ZOA_DupReporter.h) and waits for it: every set, no
-    // compression, no filter, no trimming of older files. 1 when the file was written; error is
-    // not written.
+    // Exports the report in a format and mode (exporters/ZOA_DupReporter.h) and waits for it: every
+    // set, no compression, no filter, no trimming of older files. 1 when the file was written; error
+    // is not written. The reporter does it, through the function it registers (model/ReportExportHook.h).
     int Export(const char* fileName, uint32_t format, uint32_t mode, uint32_t* error);
     // Report database; the manager is connected by the caller.
     int Save(ZOA_SqlManager* sql, ZOA_ProgressObj* progress, uint32_t* reportId);
