@@ -16,6 +16,7 @@ case "$sanitize" in
 esac
 jobs=$(nproc)
 
+scripts/check_layers.py
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORV_SANITIZE="$sanitize" >/dev/null
 cmake --build "$build" -j "$jobs"
 

@@ -1,0 +1,352 @@
+#!/usr/bin/env python3
+"""Refuses an include that points up the layers, and folders that include each other in a cycle.
+
+The layers, bottom up, are in LAYERS below and in docs/architecture.md; keep the two the same.
+A file may include headers of its own layer and of the layers below it. Inside platform/zoa and
+platform/zum the subfolders are ordered the same way (SUBFOLDERS). Project headers are included
+by folder from the root of their library:
+
+    platform/     "zoa/core/ZOA_List.h", "zum/scan/ScanWalk.h"
+    libnorvcore/  "model/ZOA_DupReport.h", "engine/ZOA_DupManager.h"
+    the top       "console/ZOA_Norvale.h" (programs and the dialog library)
+    tests/        "support/TestSupport.h" (shared test helpers)
+
+Only tests and benchmarks include a helper header beside them by its plain name.
+
+    scripts/check_layers.py [--root DIR]   checks a tree (default: this one); exit 1 on any fault
+    scripts/check_layers.py --self-test    plants faults in small trees and checks that each is found
+"""
+
+import argparse
+import os
+import re
+import sys
+import tempfile
+
+# Tiers from the bottom up; layers of one tier (the programs) may not include each other.
+LAYERS = [
+    [("zoa", ["platform/zoa"])],
+    [("zum", ["platform/zum"])],
+    [("model", ["libnorvcore/model"])],
+    [("classifier", ["libnorvcore/classifier"])],
+    [("exporters", ["libnorvcore/exporters"])],
+    [("engine", ["libnorvcore/engine"])],
+    [("protocol", ["libnorvcore/protocol"])],
+    [("dialogs", ["dialogs", "platform/zumgui"])],
+    [("console", ["console"]), ("desktop", ["desktop"]), ("server", ["server"])],
+]
+
+# The platform libraries' subfolders from the bottom up: each may include those before it.
+SUBFOLDERS = {
+    "platform/zoa": ["text", "core", "threads", "config", "files", "xml", "sql", "zip", "sinks",
+                     "documents", "mail", "net"],
+    "platform/zum": ["records", "logs", "xml", "tasks", "rules", "config", "commands", "sql", "tables",
+                     "scan", "classify", "cmdtool"],
+}
+
+# Where an include by folder starts, by its first component.
+INCLUDE_ROOTS = {
+    "zoa": "platform", "zum": "platform", "zumgui": "platform",
+    "model": "libnorvcore", "classifier": "libnorvcore", "exporters": "libnorvcore",
+    "engine": "libnorvcore", "protocol": "libnorvcore",
+    "console": "", "dialogs": "", "desktop": "", "server": "",
+    "support": "tests",
+}
+
+# Test folders take the layer of the folder they mirror (tests/libnorvcore/engine: engine), or the
+# one named here; tests/support serves every test.
+TEST_LAYERS = {
+    "tests/libnorvcore/reports": "exporters",  # the report model and the reporter
+}
+FREE_FOLDERS = ["tests/support", "tests/fuzz", "bench"]  # may include any layer
+SCANNED = ["platform", "libnorvcore", "console", "dialogs", "desktop", "server", "tests", "bench"]
+SOURCE_EXT = (".h", ".hpp", ".c", ".cc", ".cpp")
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+TOP = len(LAYERS)
+
+
+def layer_rank():
+    """layer name -> (tier, folders)."""
+    ranks = {}
+    for tier, layers in enumerate(LAYERS):
+        for name, folders in layers:
+            ranks[name] = (tier, folders)
+    return ranks
+
+
+RANKS = layer_rank()
+
+
+def under(path, folder):
+    return path == folder or path.startswith(folder + "/")
+
+
+def place(folder, layer_only=False):
+    """Where a folder sits: (layer or None, tier, subfolder index or None), or None if it has no place.
+    layer_only: the layer is enough (a test folder need not mirror a platform subfolder)."""
+    for test_folder, layer in TEST_LAYERS.items():
+        if under(folder, test_folder):
+            return (layer, RANKS[layer][0], None)
+    for free in FREE_FOLDERS:
+        if under(folder, free):
+            return (None, TOP, None)
+    if under(folder, "tests"):
+        mirrored = place(folder[len("tests/"):], layer_only=True) if folder != "tests" else None
+        return None if mirrored is None else (mirrored[0], mirrored[1], None)
+    best = None
+    for name, (tier, folders) in RANKS.items():
+        for f in folders:
+            if under(folder, f) and (best is None or len(f) > len(best[3])):
+                best = (name, tier, None, f)
+    if best is None:
+        return None
+    name, tier, _, base = best
+    subs = SUBFOLDERS.get(base)
+    if subs is None or layer_only:
+        return (name, tier, None)
+    rest = folder[len(base) + 1:].split("/")[0] if folder != base else ""
+    if rest not in subs:
+        return None
+    return (name, tier, subs.index(rest))
+
+
+def source_files(root):
+    for top in SCANNED:
+        base = os.path.join(root, top)
+        for dirpath, dirnames, filenames in os.walk(base):
+            dirnames[:] = sorted(d for d in dirnames if d != "data")
+            for name in sorted(filenames):
+                if name.endswith(SOURCE_EXT):
+                    yield os.path.relpath(os.path.join(dirpath, name), root)
+
+
+def resolve(root, including, text, all_names):
+    """The header an include names, relative to root; None for a header outside the tree.
+    Raises ValueError with the reason when the include is not in the folder form."""
+    if "/" in text:
+        first = text.split("/")[0]
+        if first not in INCLUDE_ROOTS:
+            raise ValueError(f'"{text}" starts with no folder of the layers')
+        path = os.path.normpath(os.path.join(INCLUDE_ROOTS[first], text))
+        if not os.path.isfile(os.path.join(root, path)):
+            raise ValueError(f'"{text}" names no file (looked for {path})')
+        return path
+    folder = os.path.dirname(including)
+    sibling = os.path.join(folder, text)
+    if text not in all_names:
+        return None  # a library's header, not ours
+    private = under(folder, "tests") and not under(folder, "tests/support") or under(folder, "bench")
+    if private and os.path.isfile(os.path.join(root, sibling)):
+        return sibling
+    raise ValueError(f'"{text}": include it by folder ("{suggest(all_names[text][0])}")')
+
+
+def suggest(path):
+    for first, base in INCLUDE_ROOTS.items():
+        prefix = (base + "/" if base else "") + first + "/"
+        if path.startswith(prefix):
+            return path[len(base) + 1:] if base else path
+    return path
+
+
+def describe(folder, where):
+    layer, _, sub = where
+    if layer is None:
+        return folder
+    return f"{folder} (layer {layer})"
+
+
+def check(root):
+    faults = []
+    files = list(source_files(root))
+    all_names = {}
+    for f in files:
+        all_names.setdefault(os.path.basename(f), []).append(f)
+    edges = {}  # folder -> {folder: (file, line)}
+    for f in files:
+        folder = os.path.dirname(f)
+        here = place(folder)
+        if here is None:
+            faults.append(f"{f}: folder {folder} has no place in the layers (scripts/check_layers.py, "
+                          "docs/architecture.md)")
+            continue
+        with open(os.path.join(root, f), encoding="utf-8", errors="replace") as src:
+            for number, line in enumerate(src, 1):
+                m = INCLUDE_RE.match(line)
+                if not m:
+                    continue
+                try:
+                    target = resolve(root, f, m.group(1), all_names)
+                except ValueError as e:
+                    faults.append(f"{f}:{number}: {e}")
+                    continue
+                if target is None:
+                    continue
+                to_folder = os.path.dirname(target)
+                if to_folder == folder or under(to_folder, "tests/support"):
+                    continue
+                there = place(to_folder)
+                if there is None:
+                    faults.append(f"{f}:{number}: includes {target}, whose folder has no place in the layers")
+                    continue
+                edges.setdefault(folder, {}).setdefault(to_folder, (f, number))
+                if upward(here, there):
+                    faults.append(f"{f}:{number}: {describe(folder, here)} includes {target} from "
+                                  f"{describe(to_folder, there)}, above its own")
+    for cycle in cycles(edges):
+        steps = []
+        for a, b in zip(cycle, cycle[1:] + cycle[:1]):
+            f, number = edges[a][b]
+            steps.append(f"{a} -> {b} ({f}:{number})")
+        faults.append("include cycle between folders: " + "; ".join(steps))
+    return faults
+
+
+def upward(here, there):
+    layer, tier, sub = here
+    to_layer, to_tier, to_sub = there
+    if to_tier > tier:
+        return True
+    if to_tier == tier and layer is not None and to_layer != layer:
+        return True  # programs of one tier stay apart
+    if to_layer == layer and sub is not None and to_sub is not None and to_sub > sub:
+        return True
+    return False
+
+
+def cycles(edges):
+    """Strongly connected folder groups of more than one folder, each as one cycle through them."""
+    index = {}
+    low = {}
+    stack = []
+    on_stack = set()
+    groups = []
+    counter = [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on_stack.add(v)
+        for w in sorted(edges.get(v, {})):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on_stack:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            group = []
+            while True:
+                w = stack.pop()
+                on_stack.discard(w)
+                group.append(w)
+                if w == v:
+                    break
+            if len(group) > 1:
+                groups.append(set(group))
+
+    sys.setrecursionlimit(10000)
+    for v in sorted(edges):
+        if v not in index:
+            visit(v)
+    result = []
+    for group in groups:
+        start = min(group)
+        path = find_cycle(edges, group, start)
+        result.append(path)
+    return result
+
+
+def find_cycle(edges, group, start):
+    """A shortest path from start back to itself inside the group."""
+    previous = {start: None}
+    queue = [start]
+    while queue:
+        v = queue.pop(0)
+        for w in sorted(edges.get(v, {})):
+            if w not in group:
+                continue
+            if w == start:
+                path = [v]
+                while previous[path[-1]] is not None:
+                    path.append(previous[path[-1]])
+                return list(reversed(path))
+            if w not in previous:
+                previous[w] = v
+                queue.append(w)
+    return sorted(group)
+
+
+def self_test():
+    """Small trees: a clean one passes; each planted fault is found."""
+    clean = {
+        "platform/zoa/text/ZOA_Text.h": "",
+        "platform/zoa/core/ZOA_Report.h": '#include "zoa/text/ZOA_Text.h"\n',
+        "platform/zum/scan/ScanWalk.h": '#include "zoa/core/ZOA_Report.h"\n',
+        "libnorvcore/model/ZOA_DupReport.h": '#include "zum/scan/ScanWalk.h"\n',
+        "libnorvcore/engine/ZOA_DupManager.h": '#include "model/ZOA_DupReport.h"\n',
+        "console/ZOA_Norvale.cpp": '#include "engine/ZOA_DupManager.h"\n#include <vector>\n',
+        "tests/support/TestSupport.h": "",
+        "tests/platform/zoa/TextTest.cpp": '#include "zoa/text/ZOA_Text.h"\n#include "Fixture.h"\n'
+                                           '#include "support/TestSupport.h"\n',
+        "tests/platform/zoa/Fixture.h": "",
+    }
+    plants = {
+        "upward include": ("libnorvcore/model/ZOA_DupSet.h", '#include "engine/ZOA_DupManager.h"\n'),
+        "upward subfolder": ("platform/zoa/text/ZOA_Time.h", '#include "zoa/core/ZOA_Report.h"\n'),
+        "program into program": ("desktop/Main.cpp", '#include "console/ZOA_Norvale.cpp"\n'),
+        "plain include across folders": ("libnorvcore/engine/Loop.cpp", '#include "ZOA_DupReport.h"\n'),
+        "folder without a place": ("libnorvcore/reports/Old.h", ""),
+        "test above its layer": ("tests/platform/zoa/WalkTest.cpp", '#include "zum/scan/ScanWalk.h"\n'),
+    }
+    failures = []
+    with tempfile.TemporaryDirectory() as tmp:
+        write_tree(tmp, "clean", clean)
+        if check(os.path.join(tmp, "clean")):
+            failures.append("clean tree: " + "; ".join(check(os.path.join(tmp, "clean"))))
+        for name, (path, text) in plants.items():
+            tree = dict(clean)
+            tree[path] = text
+            write_tree(tmp, name, tree)
+            if not check(os.path.join(tmp, name)):
+                failures.append(f"{name}: not found")
+        # Folders of one layer have no order between them: only the cycle check sees this.
+        tree = dict(clean)
+        tree["dialogs/ZOA_DlgSearch.h"] = '#include "zumgui/ZUM_Window.h"\n'
+        tree["platform/zumgui/ZUM_Window.h"] = '#include "dialogs/ZOA_DlgSearch.h"\n'
+        write_tree(tmp, "cycle", tree)
+        found = check(os.path.join(tmp, "cycle"))
+        if len(found) != 1 or "cycle" not in found[0]:
+            failures.append("folder cycle: " + ("; ".join(found) or "not found"))
+    for f in failures:
+        print("check_layers self-test: " + f, file=sys.stderr)
+    return 1 if failures else 0
+
+
+def write_tree(tmp, name, tree):
+    for path, text in tree.items():
+        full = os.path.join(tmp, name, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as out:
+            out.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    parser.add_argument("--self-test", action="store_true")
+    args = parser.parse_args()
+    if args.self_test:
+        return self_test()
+    faults = check(os.path.abspath(args.root))
+    for f in faults:
+        print(f, file=sys.stderr)
+    if faults:
+        print(f"check_layers: {len(faults)} fault(s); the layers are in docs/architecture.md", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
