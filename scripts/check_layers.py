@@ -31,6 +31,7 @@ LAYERS = [
     [("classifier", ["libnorvcore/classifier"])],
     [("exporters", ["libnorvcore/exporters"])],
     [("engine", ["libnorvcore/engine"])],
+    [("reports", ["libnorvcore/reports"])],
     [("protocol", ["libnorvcore/protocol"])],
     [("dialogs", ["dialogs", "platform/zumgui"])],
     [("console", ["console"]), ("desktop", ["desktop"]), ("server", ["server"])],
@@ -41,14 +42,14 @@ SUBFOLDERS = {
     "platform/zoa": ["text", "core", "threads", "config", "files", "xml", "sql", "zip", "sinks",
                      "documents", "mail", "net"],
     "platform/zum": ["records", "logs", "xml", "tasks", "rules", "config", "commands", "sql", "tables",
-                     "scan", "classify", "cmdtool"],
+                     "search", "scan", "classify", "cmdtool"],
 }
 
 # Where an include by folder starts, by its first component.
 INCLUDE_ROOTS = {
     "zoa": "platform", "zum": "platform", "zumgui": "platform",
     "model": "libnorvcore", "classifier": "libnorvcore", "exporters": "libnorvcore",
-    "engine": "libnorvcore", "protocol": "libnorvcore",
+    "engine": "libnorvcore", "reports": "libnorvcore", "protocol": "libnorvcore",
     "console": "", "dialogs": "", "desktop": "", "server": "",
     "support": "tests",
 }
@@ -56,7 +57,7 @@ INCLUDE_ROOTS = {
 # Test folders take the layer of the folder they mirror (tests/libnorvcore/engine: engine), or the
 # one named here; tests/support serves every test.
 TEST_LAYERS = {
-    "tests/libnorvcore/reports": "exporters",  # the report model and the reporter
+    "tests/libnorvcore/reports": "reports",  # the report model, the reporter and the report store
 }
 FREE_FOLDERS = ["tests/support", "tests/fuzz", "bench"]  # may include any layer
 SCANNED = ["platform", "libnorvcore", "console", "dialogs", "desktop", "server", "tests", "bench"]
@@ -297,7 +298,7 @@ def self_test():
         "upward subfolder": ("platform/zoa/text/ZOA_Time.h", '#include "zoa/core/ZOA_Report.h"\n'),
         "program into program": ("desktop/Main.cpp", '#include "console/ZOA_Norvale.cpp"\n'),
         "plain include across folders": ("libnorvcore/engine/Loop.cpp", '#include "ZOA_DupReport.h"\n'),
-        "folder without a place": ("libnorvcore/reports/Old.h", ""),
+        "folder without a place": ("libnorvcore/attic/Old.h", ""),
         "test above its layer": ("tests/platform/zoa/WalkTest.cpp", '#include "zum/scan/ScanWalk.h"\n'),
     }
     failures = []
