@@ -1,42 +1,87 @@
 #include "engine/DupActionCheck.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace norv {
 
 namespace {
 
-bool IsRegularFileInfo(const ZOA_FILE_INFO& info) {
-    return S_ISREG(info.mode) && !info.linkFile;
+// What the search recorded of one file.
+struct DupSeen {
+    uint64_t size;
+    uint64_t modificationTime;
+    uint64_t device;
+    uint64_t inode;
+    uint64_t changeTime;
+    uint64_t ownChange;
+};
+
+bool DupStillAsSeen(const FileStat& now, const DupSeen& seen) {
+    if (now.size != seen.size || now.modificationTime != seen.modificationTime) return false;
+    // Identity and change time are known only for files hashed in this run.
+    if (seen.device == 0 && seen.inode == 0) return true;
+    if (now.device != seen.device || now.inode != seen.inode) return false;
+    return seen.changeTime == 0 || now.changeTime == seen.changeTime ||
+           (seen.ownChange != 0 && now.changeTime == seen.ownChange);
+}
+
+// Texts of one side of the check: file gone, path changed, not a regular file.
+struct DupSideTexts {
+    const char* notFound;
+    const char* pathChanged;
+    const char* notRegular;
+};
+
+const char* DupHoldSide(HeldEntry* entry, const char* anchor, const char* path, const DupSideTexts& texts,
+                        uint32_t* code) {
+    const int failed = entry->Hold(anchor, path);
+    if (failed == ENOENT) return texts.notFound;
+    // A directory on the way is no longer one (a link in its place), or the path left its input.
+    if (failed == ENOTDIR || failed == ELOOP || failed == EXDEV) return texts.pathChanged;
+    if (failed != 0) {
+        *code = static_cast<uint32_t>(failed);
+        return "Cannot Open File";
+    }
+    if (!S_ISREG(entry->Stat().mode)) return texts.notRegular;
+    return nullptr;
 }
 
 } // namespace
 
-const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const char* duplicatePath,
-                           const char* originalPath, DupActionFiles* files) {
-    uint32_t error = 0;
-    ZOA_FILE_INFO& dup = files->duplicate;
-    ZOA_FILE_INFO& org = files->original;
-    if (!ZOA_GetFileInfo(duplicatePath, 0, &dup, &error)) return "Skipped, Duplicate File Not Found";
-    if (!IsRegularFileInfo(dup)) return "Skipped, Duplicate Is Not A Regular File";
-    if (!ZOA_GetFileInfo(originalPath, 0, &org, &error)) return "Skipped, Original File Not Found";
-    if (!IsRegularFileInfo(org)) return "Skipped, Original Is Not A Regular File";
-    if (dup.device == org.device && dup.inode == org.inode)
-        return "Skipped, Duplicate And Original Are The Same File";
-    if (dup.size != action.fileSize || dup.date.modificationTime != action.dupModTime)
-        return "Skipped, Duplicate Changed After The Search";
-    if (org.size != action.orgSize || action.orgSize != action.fileSize ||
-        org.date.modificationTime != action.orgModTime)
+const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const DupActionPlace& place,
+                           DupActionFiles* files, uint32_t* code) {
+    *code = 0;
+    static constexpr DupSideTexts kDuplicate = {"Skipped, Duplicate File Not Found",
+                                                "Skipped, Duplicate Path Changed After The Search",
+                                                "Skipped, Duplicate Is Not A Regular File"};
+    static constexpr DupSideTexts kOriginal = {"Skipped, Original File Not Found",
+                                               "Skipped, Original Path Changed After The Search",
+                                               "Skipped, Original Is Not A Regular File"};
+    if (const char* why =
+            DupHoldSide(&files->duplicate, place.duplicateAnchor, place.duplicate, kDuplicate, code))
+        return why;
+    if (const char* why =
+            DupHoldSide(&files->original, place.originalAnchor, place.original, kOriginal, code))
+        return why;
+    const FileStat& dup = files->duplicate.Stat();
+    const FileStat& org = files->original.Stat();
+    if (IsSameFile(dup, org)) return "Skipped, Duplicate And Original Are The Same File";
+    const DupSeen dupSeen{action.fileSize, action.dupModTime,    action.dupDevice,
+                          action.dupInode, action.dupChangeTime, place.duplicateOwnChange};
+    if (!DupStillAsSeen(dup, dupSeen)) return "Skipped, Duplicate Changed After The Search";
+    const DupSeen orgSeen{action.orgSize,  action.orgModTime,    action.orgDevice,
+                          action.orgInode, action.orgChangeTime, place.originalOwnChange};
+    if (action.orgSize != action.fileSize || !DupStillAsSeen(org, orgSeen))
         return "Skipped, Original Changed After The Search";
     return nullptr;
 }
 
-int IsSameDupFile(const char* path, const ZOA_FILE_INFO& seen) {
-    ZOA_FILE_INFO now;
-    uint32_t error = 0;
-    if (!ZOA_GetFileInfo(path, 0, &now, &error)) return 0;
-    return IsRegularFileInfo(now) && now.device == seen.device && now.inode == seen.inode &&
-                   now.size == seen.size && now.date.modificationTime == seen.date.modificationTime
+int IsSameDupFile(const HeldEntry& entry, const FileStat& seen) {
+    FileStat now;
+    if (entry.StatName(&now) != 0 || !S_ISREG(now.mode) || !IsSameFile(now, seen)) return 0;
+    return now.size == seen.size && now.modificationTime == seen.modificationTime &&
+                   now.changeTime == seen.changeTime
                ? 1
                : 0;
 }

@@ -1,26 +1,45 @@
 // The last look at the disk before a planned duplicate action changes anything: the action is
-// carried out only while the disk still shows what the search saw. Both files must be regular
-// files (a symbolic link is not followed), two different files (device and inode), and each must
-// have the size and modification time recorded in the search (the original's size is the set's).
+// carried out only while the disk still shows what the search saw.
+//
+// Both paths are walked from the input directory they were found under, one component at a time
+// without following any link (HeldEntry), so that a directory swapped for a link after the search
+// stops the walk instead of leading elsewhere; everything after the check acts on what the walk
+// holds. Both files must be regular files (a link is not followed), two different files, and each
+// must still be the file that was hashed: same device and inode, size and modification time, and
+// the same inode change time, which no user can set back (an own change of this run excepted:
+// the processor knows the change times its hard links gave an original).
 #pragma once
 
 #include "model/ZOA_DupActionRecord.h"
-#include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/files/HeldEntry.h"
 
 namespace norv {
 
-// What the check saw, for the steps that follow it.
+// What the check holds, for the steps that follow it.
 struct DupActionFiles {
-    ZOA_FILE_INFO duplicate;
-    ZOA_FILE_INFO original;
+    HeldEntry duplicate;
+    HeldEntry original;
+};
+
+// Where the two files are and the anchors their walks start from.
+struct DupActionPlace {
+    const char* duplicate;
+    const char* duplicateAnchor;
+    const char* original;
+    const char* originalAnchor;
+    // Inode change times that actions of this run gave the files (0: none).
+    uint64_t duplicateOwnChange;
+    uint64_t originalOwnChange;
 };
 
 // Null when the action may go on; otherwise the process-log text that says why the file is
-// skipped.
-const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const char* duplicatePath,
-                           const char* originalPath, DupActionFiles* files);
+// skipped. A walk that fails for another reason than a changed tree (a permission, say) gives
+// "Cannot Open File" with the code in *code; *code is 0 for every skip.
+const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const DupActionPlace& place,
+                           DupActionFiles* files, uint32_t* code);
 
-// 1 when the file at path is still the one described (same file, size and modification time).
-int IsSameDupFile(const char* path, const ZOA_FILE_INFO& seen);
+// 1 when the held entry's name still leads to the file seen, unchanged (device, inode, size,
+// modification and inode change time).
+int IsSameDupFile(const HeldEntry& entry, const FileStat& seen);
 
 } // namespace norv

@@ -8,11 +8,13 @@
 #include "zoa/text/ZOA_Format.h"
 #include "zoa/text/ZOA_Text.h"
 #include "zum/config/ZUM_ConfigUser.h"
+#include "zum/scan/ZOA_ExcludeDirs.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace norv {
@@ -84,7 +86,9 @@ int ZOA_DupActionProc::ResetAll() {
     {
         norv::MutexGuard guard(m_counterMutex);
         m_keptFiles.clear();
+        m_ownChanges.clear();
     }
+    m_anchors.clear();
     return 1;
 }
 
@@ -96,6 +100,7 @@ int ZOA_DupActionProc::Init(ZOA_DupReport* report, ZOA_ConfigObj* parameters, ui
     m_selectedSpace = report->GetSelectedSpace();
     m_workerCount = workers ? workers : 1;
     if (!m_paths.SetContent(report->GetPathHash())) return 0;
+    TakeAnchors(report);
     if (!report->BuildActionList(&m_pool, &m_actionList, &m_log)) return 0;
     DropUnsafeRecords();
     uint32_t planned = 0;
@@ -106,6 +111,19 @@ int ZOA_DupActionProc::Init(ZOA_DupReport* report, ZOA_ConfigObj* parameters, ui
         return 0;
     }
     return 1;
+}
+
+void ZOA_DupActionProc::TakeAnchors(ZOA_DupReport* report) {
+    for (const ZOA_ListItem<uint32_t>& item : *report->GetInputs()) {
+        std::string path = norv::NormalizeScanPath(item.GetName() ? item.GetName() : "");
+        if (item.GetData() == ZUM_INPUT_FILE) {
+            const size_t slash = path.rfind('/');
+            path = slash == std::string::npos ? std::string(".")
+                   : slash == 0               ? std::string("/")
+                                              : path.substr(0, slash);
+        }
+        if (!path.empty()) m_anchors.push_back(std::move(path));
+    }
 }
 
 void ZOA_DupActionProc::DropUnsafeRecords() {
@@ -302,11 +320,35 @@ void ZOA_DupActionProc::SetErrorCode(uint32_t code) {
     m_errorCode.compare_exchange_strong(none, code);
 }
 
-int ZOA_DupActionProc::KeepOriginal(const ZOA_FILE_INFO& original, const ZOA_FILE_INFO& duplicate) {
+int ZOA_DupActionProc::KeepOriginal(const norv::FileStat& original, const norv::FileStat& duplicate) {
     norv::MutexGuard guard(m_counterMutex);
     if (m_keptFiles.count({duplicate.device, duplicate.inode})) return 0;
     m_keptFiles.insert({original.device, original.inode});
     return 1;
+}
+
+void ZOA_DupActionProc::NoteOwnChange(const norv::FileStat& now) {
+    norv::MutexGuard guard(m_counterMutex);
+    m_ownChanges[{now.device, now.inode}] = now.changeTime;
+}
+
+uint64_t ZOA_DupActionProc::GetOwnChange(uint64_t device, uint64_t inode) {
+    norv::MutexGuard guard(m_counterMutex);
+    const auto found = m_ownChanges.find({device, inode});
+    return found == m_ownChanges.end() ? 0 : found->second;
+}
+
+const char* ZOA_DupActionProc::GetAnchor(const char* path) const {
+    const std::string_view p(path ? path : "");
+    const std::string* best = nullptr;
+    for (const std::string& anchor : m_anchors) {
+        const bool below = anchor == "/"
+                               ? !p.empty() && p[0] == '/'
+                               : p.size() > anchor.size() && p.compare(0, anchor.size(), anchor) == 0 &&
+                                     p[anchor.size()] == '/';
+        if (below && (!best || anchor.size() > best->size())) best = &anchor;
+    }
+    return best ? best->c_str() : "/";
 }
 
 uint32_t ZOA_DupActionProc::ThreadFunc() {

@@ -29,8 +29,11 @@
 #include "zum/tasks/ZUM_ProcManager.h"
 
 #include <atomic>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 class ZOA_DupActionProcW;
 class ZOA_DupReport;
@@ -96,7 +99,15 @@ public:
     uint32_t GetErrorCode() const { return m_errorCode.load(); }
     // Records that the action keeps the original and removes or replaces the duplicate. 0 when the
     // duplicate is a file that an earlier action of this run kept as an original: then it stays.
-    int KeepOriginal(const ZOA_FILE_INFO& original, const ZOA_FILE_INFO& duplicate);
+    int KeepOriginal(const norv::FileStat& original, const norv::FileStat& duplicate);
+    // The directory that a walk to path starts from: the longest input directory of the report
+    // that holds it (the parent of an input file), or "/" when none does.
+    const char* GetAnchor(const char* path) const;
+    // An action of this run changed the file's inode (a link added or removed): its new change
+    // time is this run's own, not a change made by someone else.
+    void NoteOwnChange(const norv::FileStat& now);
+    // The change time the run's own actions last gave the file, 0 when none.
+    uint64_t GetOwnChange(uint64_t device, uint64_t inode);
 
     uint64_t GetFreedSpace() const { return m_freedSpace.load(); }
     uint32_t GetDoneFiles() const { return m_doneFiles.load(); }
@@ -134,6 +145,8 @@ protected:
 private:
     // Leaves out records that would act on a file that is kept as an original, or twice on a file.
     void DropUnsafeRecords();
+    // The report's input directories (of input files, their directories) as walk anchors.
+    void TakeAnchors(ZOA_DupReport* report);
     // Every 200 ms: process time, files per second and progress.
     void UpdateFigures(double elapsedMs);
     void FinishFigures(double elapsedMs);
@@ -177,4 +190,8 @@ private:
     ZUM_ConfigUser* m_user;
     // Files kept as originals during this run (device, inode); guarded by the counter mutex.
     std::set<std::pair<uint64_t, uint64_t>> m_keptFiles;
+    // Inode change times given by this run's own actions, by (device, inode); counter mutex.
+    std::map<std::pair<uint64_t, uint64_t>, uint64_t> m_ownChanges;
+    // The report's input directories, for the walks of the workers; set by Init.
+    std::vector<std::string> m_anchors;
 };

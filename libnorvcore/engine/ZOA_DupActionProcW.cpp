@@ -11,7 +11,11 @@
 #include "zum/tables/ZUM_PathHash.h"
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
 #include <string>
+#include <unistd.h>
 
 namespace norv {
 
@@ -36,27 +40,25 @@ void DupFreedProgressCallback(uint64_t bytes, void* data) {
     progress->added += bytes;
 }
 
-bool DupActionNameTaken(const std::string& path) {
-    return ZOA_IsFileExists(path.c_str()) || ZOA_IsPathExists(path.c_str());
-}
-
-// path itself when nothing is there, else the first free "dir/base Copy(N).ext" (or without the
-// extension when the name has none). False when no name fits or every one is taken.
-bool DupActionFreeName(const std::string& path, std::string* out) {
-    if (!DupActionNameTaken(path)) {
-        *out = path;
+// name itself when nothing is there in the held directory, else the first free
+// "base Copy(N).ext" (or without the extension when the name has none). False when every one is
+// taken. A name too long for the file system is not "taken": creating it fails for that file.
+bool DupActionFreeName(const HeldEntry& place, const std::string& name, std::string* out) {
+    FileStat st;
+    if (place.StatNameIn(name.c_str(), &st) != 0) {
+        *out = name;
         return true;
     }
     char directory[ZOA_MAX_PATH];
-    char base[ZOA_MAX_NAME];
-    char extension[ZOA_MAX_NAME];
-    if (!ZOA_SplitFileName(path.c_str(), directory, base, extension)) return false;
+    char base[ZOA_MAX_PATH];
+    char extension[ZOA_MAX_PATH];
+    if (!ZOA_SplitFileName(name.c_str(), directory, base, extension, sizeof directory, sizeof base,
+                           sizeof extension))
+        return false;
     for (long n = 1; n < kDupCopyNameLimit; ++n) {
-        std::string name = std::string(base) + " Copy(" + std::to_string(n) + ")";
-        if (extension[0]) name += std::string(".") + extension;
-        std::string candidate = JoinPath(directory, name);
-        if (candidate.size() >= ZOA_MAX_PATH) return false;
-        if (!DupActionNameTaken(candidate)) {
+        std::string candidate = std::string(base) + " Copy(" + std::to_string(n) + ")";
+        if (extension[0]) candidate += std::string(".") + extension;
+        if (place.StatNameIn(candidate.c_str(), &st) != 0) {
             *out = std::move(candidate);
             return true;
         }
@@ -64,10 +66,29 @@ bool DupActionFreeName(const std::string& path, std::string* out) {
     return false;
 }
 
-// A target beside or inside a directory; false when it does not fit a path buffer.
-bool DupActionTarget(const char* directory, const char* name, const char* suffix, std::string* out) {
-    *out = JoinPath(directory, name ? name : "") + suffix;
-    return out->size() < ZOA_MAX_PATH;
+// Failures of one file rather than of the place where the results go: the run goes on after them.
+bool DupIsFileProblem(uint32_t code) {
+    switch (code) {
+    case EFBIG:        // larger than the process may write, or than the target allows
+    case ENAMETOOLONG: // the name (with ".zip" or " Copy(N)") does not fit
+    case EILSEQ:       // the target file system does not take the name's bytes
+    case EINVAL:       // a name the target file system refuses
+    case EEXIST:
+    case EACCES:
+    case EPERM:
+    case ENOENT:
+    case ELOOP:
+    case ZOA_ERR_NOT_REGULAR_FILE:
+    case ZOA_ERR_ZIP_ENTRY_NAME:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The symbolic link text of a shortcut: the original's absolute, normalised path.
+bool DupLinkText(const char* original, char* text, size_t capacity) {
+    return ZOA_NormalizePath(original, text, capacity, ZOA_NORMALIZE_ABSOLUTE) != 0;
 }
 
 } // namespace
@@ -111,6 +132,12 @@ int ZOA_DupActionProcW::Stop() {
 }
 
 uint32_t ZOA_DupActionProcW::ThreadFunc() {
+    // A write past the process's file size limit then fails with EFBIG for that one file; the
+    // signal stays pending on this thread and ends with it, instead of killing the process.
+    sigset_t fileSize;
+    sigemptyset(&fileSize);
+    sigaddset(&fileSize, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &fileSize, nullptr);
     while (!IsStopRequested(0)) {
         tagZOA_DUP_ACTION* action = nullptr;
         const uint32_t got = m_workQueue->Pop(&action, 100);
@@ -166,66 +193,77 @@ int ZOA_DupActionProcW::DoAction(tagZOA_DUP_ACTION* action) {
         m_log->AddError(duplicate, "Invalid Action Type - %" PRIu32, action->actionType);
         return 0;
     }
+    const norv::DupActionPlace place{duplicate,
+                                     m_processor->GetAnchor(duplicate),
+                                     original,
+                                     m_processor->GetAnchor(original),
+                                     m_processor->GetOwnChange(action->dupDevice, action->dupInode),
+                                     m_processor->GetOwnChange(action->orgDevice, action->orgInode)};
     norv::DupActionFiles files;
-    if (const char* why = norv::CheckDupAction(*action, duplicate, original, &files)) {
-        m_log->AddError(duplicate, "%s", why);
+    uint32_t code = 0;
+    if (const char* why = norv::CheckDupAction(*action, place, &files, &code)) {
+        if (code)
+            LogError(duplicate, why, code);
+        else
+            m_log->AddError(duplicate, "%s", why);
         return 0;
     }
-    if (!m_processor->KeepOriginal(files.original, files.duplicate)) {
+    if (!m_processor->KeepOriginal(files.original.Stat(), files.duplicate.Stat())) {
         m_log->AddError(duplicate, "%s", "Skipped, Duplicate Is The Original Of A Set");
         return 0;
     }
     switch (action->actionType) {
     case ZOA_ACTION_SHORTCUT:
-        return DoShortcut(action, duplicate, original, files);
+    case ZOA_ACTION_HARD_LINK:
+        return DoLink(action, duplicate, original, files);
     case ZOA_ACTION_DELETE:
         return DoDelete(action, duplicate, files);
     case ZOA_ACTION_MOVE:
-        return DoMove(action, duplicate);
-    case ZOA_ACTION_HARD_LINK:
-        return DoHardLink(action, duplicate, original, files);
+        return DoMove(action, duplicate, files);
     default:
         return DoCompress(action, duplicate, files);
     }
 }
 
-int ZOA_DupActionProcW::DoShortcut(const tagZOA_DUP_ACTION* action, const char* duplicate,
-                                   const char* original, const norv::DupActionFiles& files) {
-    uint32_t error = 0;
-    uint32_t step = 0;
-    if (ZOA_ReplaceWithLink(original, duplicate, ZOA_LINK_SYMBOLIC, files.duplicate.device,
-                            files.duplicate.inode, &error, &step)) {
-        m_processor->AddFreedSpace(action->fileSize);
-        return 1;
-    }
-    if (step == ZOA_FILE_STEP_VERIFY)
-        m_log->AddError(duplicate, "%s", "Skipped, Duplicate Changed After The Search");
-    else if (step == ZOA_FILE_STEP_CREATE)
-        LogError(duplicate, "Cannot Create Link", error);
-    else
-        LogError(duplicate, "Cannot Delete File", error);
+uint64_t ZOA_DupActionProcW::FreedByDuplicate(const tagZOA_DUP_ACTION* action,
+                                              const norv::HeldEntry& duplicate) {
+    // Its data is gone only with its last name; a file that keeps other names freed nothing, and
+    // its changed link count is this run's own change.
+    norv::FileStat now;
+    if (duplicate.StatSelf(&now) != 0 || now.hardLinks == 0) return action->fileSize;
+    m_processor->NoteOwnChange(now);
     return 0;
 }
 
-int ZOA_DupActionProcW::DoDelete(const tagZOA_DUP_ACTION* action, const char* duplicate,
-                                 const norv::DupActionFiles& files) {
-    (void)files;
-    uint32_t error = 0;
-    if (!ZOA_DeleteFileEx(duplicate, ZOA_NO_ID, &error)) {
-        LogError(duplicate, "Cannot Delete File", error);
+int ZOA_DupActionProcW::DoLink(const tagZOA_DUP_ACTION* action, const char* duplicate, const char* original,
+                               const norv::DupActionFiles& files) {
+    const bool hard = action->actionType == ZOA_ACTION_HARD_LINK;
+    char text[ZOA_MAX_PATH] = "";
+    if (!hard && !norv::DupLinkText(original, text, sizeof text)) {
+        LogError(duplicate, "Cannot Create Link", ENAMETOOLONG);
         return 0;
     }
-    m_processor->AddFreedSpace(action->fileSize);
-    return 1;
-}
-
-int ZOA_DupActionProcW::DoHardLink(const tagZOA_DUP_ACTION* action, const char* duplicate,
-                                   const char* original, const norv::DupActionFiles& files) {
-    uint32_t error = 0;
+    if (!norv::IsSameDupFile(files.duplicate, files.duplicate.Stat())) {
+        m_log->AddError(duplicate, "%s", "Skipped, Duplicate Changed After The Search");
+        return 0;
+    }
     uint32_t step = 0;
-    if (ZOA_ReplaceWithLink(original, duplicate, ZOA_LINK_HARD, files.duplicate.device, files.duplicate.inode,
-                            &error, &step)) {
-        m_processor->AddFreedSpace(action->fileSize);
+    const int code = norv::ReplaceHeldWithLink(files.duplicate, hard ? ZOA_LINK_HARD : ZOA_LINK_SYMBOLIC,
+                                               &files.original, text, &step);
+    // The new link was not made on the original's file: its name leads elsewhere now.
+    const bool originalMoved = hard && step == ZOA_FILE_STEP_VERIFY && !files.original.NameIsSelf();
+    if (hard && step != ZOA_FILE_STEP_CREATE && !originalMoved) {
+        // A link made (and maybe removed again) changes the original's inode: the next set that
+        // keeps it must not take that for somebody else's change.
+        norv::FileStat now;
+        if (files.original.StatSelf(&now) == 0) m_processor->NoteOwnChange(now);
+    }
+    if (originalMoved) {
+        m_log->AddError(duplicate, "%s", "Skipped, Original Changed After The Search");
+        return 0;
+    }
+    if (code == 0) {
+        m_processor->AddFreedSpace(FreedByDuplicate(action, files.duplicate));
         return 1;
     }
     switch (step) {
@@ -233,38 +271,67 @@ int ZOA_DupActionProcW::DoHardLink(const tagZOA_DUP_ACTION* action, const char* 
         m_log->AddError(duplicate, "%s", "Skipped, Duplicate Changed After The Search");
         break;
     case ZOA_FILE_STEP_CREATE:
-        LogError(duplicate, "Cannot Create Hard Link", error);
+        LogError(duplicate, hard ? "Cannot Create Hard Link" : "Cannot Create Link",
+                 static_cast<uint32_t>(code));
         break;
     case ZOA_FILE_STEP_REMOVE:
-        LogError(duplicate, "Cannot Delete Duplicate File", error);
+        LogError(duplicate, hard ? "Cannot Delete Duplicate File" : "Cannot Delete File",
+                 static_cast<uint32_t>(code));
         break;
     default:
-        LogError(duplicate, "Cannot Rename Hard Link File", error);
+        LogError(duplicate, hard ? "Cannot Rename Hard Link File" : "Cannot Create Link",
+                 static_cast<uint32_t>(code));
         break;
     }
     return 0;
 }
 
-int ZOA_DupActionProcW::DoMove(const tagZOA_DUP_ACTION* action, const char* duplicate) {
-    std::string wanted;
+int ZOA_DupActionProcW::DoDelete(const tagZOA_DUP_ACTION* action, const char* duplicate,
+                                 const norv::DupActionFiles& files) {
+    int code = norv::IsSameDupFile(files.duplicate, files.duplicate.Stat()) ? 0 : int(ZOA_ERR_FILE_CHANGED);
+    if (code == 0) code = norv::RemoveHeld(files.duplicate);
+    if (code == static_cast<int>(ZOA_ERR_FILE_CHANGED)) {
+        m_log->AddError(duplicate, "%s", "Skipped, Duplicate Changed After The Search");
+        return 0;
+    }
+    if (code != 0) {
+        LogError(duplicate, "Cannot Delete File", static_cast<uint32_t>(code));
+        return 0;
+    }
+    m_processor->AddFreedSpace(FreedByDuplicate(action, files.duplicate));
+    return 1;
+}
+
+void ZOA_DupActionProcW::LogPlaceError(const char* object, const char* message, uint32_t code) {
+    if (norv::DupIsFileProblem(code))
+        LogError(object, message, code);
+    else
+        LogFatal(object, message, code);
+}
+
+int ZOA_DupActionProcW::DoMove(const tagZOA_DUP_ACTION* action, const char* duplicate,
+                               const norv::DupActionFiles& files) {
     if (!action->actionValue || !*action->actionValue) {
         LogFatal(duplicate, "Cannot Create File", ENOENT);
         return 0;
     }
-    if (!norv::DupActionTarget(action->actionValue, action->dupName, "", &wanted)) {
-        LogError(duplicate, "Cannot Create File", ENAMETOOLONG);
+    norv::HeldEntry target;
+    if (const int code = target.HoldDirectory(action->actionValue)) {
+        LogFatal(action->actionValue, "Cannot Create File", static_cast<uint32_t>(code));
         return 0;
     }
     norv::DupFreedProgress progress{m_processor, 0};
     ZOA_COPY_CONTROL control{GetStopEvent(), norv::DupFreedProgressCallback, &progress, 0, 0};
-    std::string target;
-    uint32_t error = 0;
+    std::string name;
+    int code = 0;
     for (int attempt = 0; attempt < norv::kDupNameTries; ++attempt) {
-        if (!norv::DupActionFreeName(wanted, &target)) {
-            LogError(wanted.c_str(), "Cannot Create File", EEXIST);
+        if (!norv::DupActionFreeName(target, files.duplicate.Name(), &name)) {
+            LogError(norv::JoinPath(action->actionValue, files.duplicate.Name()).c_str(),
+                     "Cannot Create File", EEXIST);
             return 0;
         }
-        if (ZOA_MoveFileEx(duplicate, target.c_str(), &error, &control)) {
+        code = norv::MoveHeld(files.duplicate, target, name.c_str(), &control);
+        if (code == 0) {
             // A rename moved it whole; a copy counted its blocks as it went.
             if (action->fileSize > progress.added)
                 m_processor->AddFreedSpace(action->fileSize - progress.added);
@@ -273,8 +340,10 @@ int ZOA_DupActionProcW::DoMove(const tagZOA_DUP_ACTION* action, const char* dupl
         m_processor->RemoveFreedSpace(progress.added);
         progress.added = 0;
         // The free name was taken in the meantime: look for the next one.
-        if (control.failedStep != ZOA_FILE_STEP_CREATE || error != EEXIST) break;
+        if (control.failedStep != ZOA_FILE_STEP_CREATE || code != EEXIST) break;
     }
+    const std::string shown = norv::JoinPath(action->actionValue, name);
+    const uint32_t error = static_cast<uint32_t>(code);
     switch (control.failedStep) {
     case ZOA_FILE_STEP_STOPPED:
         break;
@@ -282,13 +351,13 @@ int ZOA_DupActionProcW::DoMove(const tagZOA_DUP_ACTION* action, const char* dupl
         LogError(duplicate, control.copied ? "Error Reading File" : "Cannot Open File", error);
         break;
     case ZOA_FILE_STEP_CREATE:
-        LogFatal(target.c_str(), "Cannot Create File", error);
+        LogPlaceError(shown.c_str(), "Cannot Create File", error);
         break;
     case ZOA_FILE_STEP_WRITE:
-        LogFatal(target.c_str(), "Error Writing File", error);
+        LogPlaceError(shown.c_str(), "Error Writing File", error);
         break;
     case ZOA_FILE_STEP_VERIFY:
-        m_log->AddError(duplicate, "%s", "Skipped, Duplicate Changed While It Was Copied");
+        m_log->AddError(duplicate, "%s", "Skipped, Duplicate Changed While It Was Moved");
         break;
     default:
         LogError(duplicate, "Cannot Delete File", error);
@@ -299,66 +368,83 @@ int ZOA_DupActionProcW::DoMove(const tagZOA_DUP_ACTION* action, const char* dupl
 
 int ZOA_DupActionProcW::DoCompress(const tagZOA_DUP_ACTION* action, const char* duplicate,
                                    const norv::DupActionFiles& files) {
-    std::string wanted;
-    if (action->actionType == ZOA_ACTION_COMPRESS) {
-        wanted = std::string(duplicate) + ".zip";
-    } else if (!action->actionValue || !*action->actionValue) {
-        LogFatal(duplicate, "Cannot Create ZIP File", ENOENT);
-        return 0;
-    } else {
-        norv::DupActionTarget(action->actionValue, action->dupName, ".zip", &wanted);
+    // In place: beside the duplicate, in the directory the check holds; else in the target.
+    norv::HeldEntry target;
+    const bool inPlace = action->actionType == ZOA_ACTION_COMPRESS;
+    if (!inPlace) {
+        const int code =
+            action->actionValue && *action->actionValue ? target.HoldDirectory(action->actionValue) : ENOENT;
+        if (code) {
+            LogFatal(action->actionValue && *action->actionValue ? action->actionValue : duplicate,
+                     "Cannot Create ZIP File", static_cast<uint32_t>(code));
+            return 0;
+        }
     }
-    if (wanted.size() >= ZOA_MAX_PATH) {
-        LogError(duplicate, "Cannot Create ZIP File", ENAMETOOLONG);
-        return 0;
-    }
+    const norv::HeldEntry& place = inPlace ? files.duplicate : target;
+    std::string placeText = duplicate;
+    if (!inPlace) placeText = norv::JoinPath(action->actionValue, files.duplicate.Name());
+    const std::string wanted = files.duplicate.Name() + ".zip";
+    const norv::FileStat& seen = files.duplicate.Stat();
+
     ZOA_ZipFile zip(norv::kDupZipLevel, norv::kDupZipBuffer, 0);
+    zip.SetFileMode(seen.mode, seen.uid, seen.gid);
     uint32_t error = ENOMEM;
-    std::string zipPath;
+    std::string name;
     bool created = false;
     for (int attempt = 0; zip.IsValid() && attempt < norv::kDupNameTries; ++attempt) {
-        if (!norv::DupActionFreeName(wanted, &zipPath)) {
-            LogError(wanted.c_str(), "Cannot Create ZIP File", EEXIST);
+        if (!norv::DupActionFreeName(place, wanted, &name)) {
+            LogError((placeText + ".zip").c_str(), "Cannot Create ZIP File", EEXIST);
             return 0;
         }
         // Created exclusively: a name taken meanwhile fails with EEXIST and the next is tried.
-        created = zip.Create(zipPath.c_str(), &error) != 0;
+        created = zip.Create(place.HeldPath(name).c_str(), &error) != 0;
         if (created || error != EEXIST) break;
     }
+    const std::string shownZip =
+        name.empty() ? placeText + ".zip" : placeText.substr(0, placeText.rfind('/') + 1) + name;
     if (!created) {
-        LogFatal(zipPath.empty() ? wanted.c_str() : zipPath.c_str(), "Cannot Create ZIP File", error);
+        LogPlaceError(shownZip.c_str(), "Cannot Create ZIP File", error);
         return 0;
     }
     norv::DupFreedProgress progress{m_processor, 0};
     uint64_t size = 0;
-    if (!zip.AddFile(duplicate, action->dupName, GetStopEvent(), norv::DupFreedProgressCallback, &progress,
-                     &size, &error)) {
+    norv::FileStat opened;
+    if (!zip.AddFile(files.duplicate.HeldPath().c_str(), action->dupName, GetStopEvent(),
+                     norv::DupFreedProgressCallback, &progress, &size, &error, &opened)) {
         m_processor->RemoveFreedSpace(progress.added);
         if (error == ZOA_ERR_ZIP_STOPPED) return 0;
         if (error == ZOA_ERR_FILE_CHANGED)
             m_log->AddError(duplicate, "%s", "Skipped, Duplicate Changed While It Was Compressed");
         else
-            LogFatal(duplicate, "Cannot Compress File", error);
+            LogPlaceError(duplicate, "Cannot Compress File", error);
         return 0;
     }
-    if (!zip.Close(&error)) {
+    const bool sameFile = norv::IsSameFile(opened, seen);
+    if (!sameFile || !zip.Close(&error)) {
         m_processor->RemoveFreedSpace(progress.added);
-        LogFatal(zipPath.c_str(), "Cannot Close ZIP File", error);
+        if (!sameFile)
+            m_log->AddError(duplicate, "%s", "Skipped, Duplicate Changed While It Was Compressed");
+        else
+            LogPlaceError(shownZip.c_str(), "Cannot Close ZIP File", error);
         return 0;
     }
     // The archive is whole and checked; the duplicate goes only when it is still what went in.
-    if (!norv::IsSameDupFile(duplicate, files.duplicate)) {
-        ZOA_DeleteFileEx(zipPath.c_str(), 0, nullptr);
+    int code = norv::IsSameDupFile(files.duplicate, seen) ? 0 : static_cast<int>(ZOA_ERR_FILE_CHANGED);
+    if (code == 0) code = norv::RemoveHeld(files.duplicate);
+    if (code != 0) {
+        ::unlinkat(place.Directory(), name.c_str(), 0);
         m_processor->RemoveFreedSpace(progress.added);
-        m_log->AddError(duplicate, "%s", "Skipped, Duplicate Changed While It Was Compressed");
+        if (code == static_cast<int>(ZOA_ERR_FILE_CHANGED))
+            m_log->AddError(duplicate, "%s", "Skipped, Duplicate Changed While It Was Compressed");
+        else
+            LogError(duplicate, "Cannot Delete File", static_cast<uint32_t>(code));
         return 0;
     }
-    if (!ZOA_DeleteFileEx(duplicate, ZOA_NO_ID, &error)) {
-        ZOA_DeleteFileEx(zipPath.c_str(), 0, nullptr);
-        m_processor->RemoveFreedSpace(progress.added);
-        LogError(duplicate, "Cannot Delete File", error);
-        return 0;
-    }
-    if (size > progress.added) m_processor->AddFreedSpace(size - progress.added);
+    // What was freed: the duplicate's data (when this was its last name) less the archive.
+    norv::FileStat archive;
+    const uint64_t archiveSize = place.StatNameIn(name.c_str(), &archive) == 0 ? archive.size : 0;
+    const uint64_t freed = FreedByDuplicate(action, files.duplicate);
+    m_processor->RemoveFreedSpace(progress.added);
+    if (freed > archiveSize) m_processor->AddFreedSpace(freed - archiveSize);
     return 1;
 }

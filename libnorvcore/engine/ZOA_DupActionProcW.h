@@ -7,9 +7,11 @@
 //
 // Nothing is lost on the way: before any step that removes or replaces the duplicate, the planned
 // action is checked against the disk (DupActionCheck.h) and skipped with a process-log entry when
-// the files are no longer what the search saw. Links are made under a temporary name and swapped
-// in; moves, copies and archives never overwrite; a copy or archive that did not complete is
-// removed, and the duplicate goes only after its copy or archive is complete.
+// the files are no longer what the search saw; every step then acts relative to the directories
+// the check holds, never through a path again. Links are made under a short temporary name and
+// swapped in; moves, copies and archives never overwrite; a copy or archive that did not complete
+// is removed, and the duplicate goes only after its copy or archive is complete. A failure that
+// concerns one file (an odd or long name, a file too large to write) is logged and the run goes on.
 //
 // Private to the core library: only the processor creates workers.
 #pragma once
@@ -56,18 +58,22 @@ public:
 private:
     // 1 when the action succeeded; every failure is logged here.
     int DoAction(tagZOA_DUP_ACTION* action);
-    int DoShortcut(const tagZOA_DUP_ACTION* action, const char* duplicate, const char* original,
-                   const norv::DupActionFiles& files);
+    // Shortcut (a symbolic link) or hard link in place of the duplicate.
+    int DoLink(const tagZOA_DUP_ACTION* action, const char* duplicate, const char* original,
+               const norv::DupActionFiles& files);
     int DoDelete(const tagZOA_DUP_ACTION* action, const char* duplicate, const norv::DupActionFiles& files);
-    int DoMove(const tagZOA_DUP_ACTION* action, const char* duplicate);
+    int DoMove(const tagZOA_DUP_ACTION* action, const char* duplicate, const norv::DupActionFiles& files);
     int DoCompress(const tagZOA_DUP_ACTION* action, const char* duplicate, const norv::DupActionFiles& files);
-    int DoHardLink(const tagZOA_DUP_ACTION* action, const char* duplicate, const char* original,
-                   const norv::DupActionFiles& files);
+    // The bytes that removing the duplicate's name freed: its size when that was its last name.
+    uint64_t FreedByDuplicate(const tagZOA_DUP_ACTION* action, const norv::HeldEntry& duplicate);
 
     // Logs a per-file failure with the description of code: "message (description)".
     void LogError(const char* object, const char* message, uint32_t code);
     // Logs a failure that ends the run: the processor keeps the code and the abort event is set.
     void LogFatal(const char* object, const char* message, uint32_t code);
+    // A failure at the place where results go: fatal (a full disk, a missing target), unless it
+    // concerns this file alone (its name, its size, its permissions).
+    void LogPlaceError(const char* object, const char* message, uint32_t code);
 
     uint32_t m_workerId = ZOA_NO_ID;
     std::atomic<uint32_t> m_status{ZOA_WORKER_IDLE};

@@ -11,6 +11,24 @@
 #include <cstring>
 #include <new>
 
+namespace norv {
+
+namespace {
+
+// The signature stands for the file that was read: its identity and inode change time are the
+// ones the actions check later. Taken before the file joins a signature record, whose index keys
+// on the identity.
+void DupTakeHashedIdentity(tagZOA_DUP_FILE* file, const ZOA_FileTask* task) {
+    if (task->GetDevice() == 0 && task->GetInode() == 0) return;
+    file->device = task->GetDevice();
+    file->inode = task->GetInode();
+    file->changeTime = task->GetChangeTime();
+}
+
+} // namespace
+
+} // namespace norv
+
 uint32_t ZOA_DupManager::ThreadFunc() {
     if (DoProcess()) {
         m_status.store(ZOA_STATUS_COMPLETED);
@@ -194,6 +212,7 @@ int ZOA_DupManager::HandleSigTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
     auto* file = static_cast<tagZOA_DUP_FILE*>(task->GetUserData());
     ++m_completedTasks;
     if (task->GetStatus() == ZOA_STATUS_COMPLETED && task->GetCrc() != 0) {
+        norv::DupTakeHashedIdentity(file, task);
         if (tagZOA_DUP_CRC* record = m_index.FindCrc(group, task->GetCrc()))
             if (!AddSignature(record, group, task->GetSignature(), file)) return 0;
     }
@@ -205,6 +224,7 @@ int ZOA_DupManager::HandleCrcSigTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group)
     file->hardLinks = task->GetHardLinks();
     ++m_completedTasks;
     if (task->GetStatus() == ZOA_STATUS_COMPLETED && task->GetCrc() != 0) {
+        norv::DupTakeHashedIdentity(file, task);
         tagZOA_DUP_CRC* record = FindOrAddCrc(group, task->GetCrc());
         if (!record) return 0;
         ++record->fileCount;
@@ -438,6 +458,7 @@ tagZOA_DUP_FILE* ZOA_DupManager::CreateDupFile(ZOA_FileTask* task, bool* dropped
     file->accessTime = date->accessTime;
     file->device = task->GetDevice();
     file->inode = task->GetInode();
+    file->changeTime = 0;
     file->ownerUid = task->GetOwnerId();
     return file;
 }

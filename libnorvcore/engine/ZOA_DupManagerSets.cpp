@@ -176,6 +176,7 @@ int ZOA_DupManager::BuildSetList(ZOA_Event* event) {
             file->SetAccessDate(source->accessTime);
             file->SetFileSize(fileSize);
             file->SetAttributes(source->attributes);
+            file->SetFileIdentity(source->device, source->inode, source->changeTime);
         }
         if (!set->Init(&m_command, event)) return 0;
     }

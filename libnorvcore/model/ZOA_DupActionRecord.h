@@ -18,6 +18,14 @@ typedef struct tagZOA_DUP_ACTION {
     uint64_t dupModTime; // the duplicate's modification time (absolute time)
     uint64_t orgModTime; // the original's modification time
     uint64_t orgSize;    // the original's size
+    // Device, inode and inode change time of each file when its content was hashed; all 0 when
+    // not known (a report read back from storage keeps none).
+    uint64_t dupDevice;
+    uint64_t dupInode;
+    uint64_t dupChangeTime;
+    uint64_t orgDevice;
+    uint64_t orgInode;
+    uint64_t orgChangeTime;
     struct tagZOA_DUP_ACTION* next;
 } ZOA_DUP_ACTION;
 

@@ -17,10 +17,12 @@ typedef struct tagZOA_DUP_FILE {
     uint64_t modificationTime;
     uint64_t accessTime;
     // Identity and owner as the scan saw them: two records of one device and inode are one file
-    // reached by two paths.
+    // reached by two paths. Once the file's content is hashed, device, inode and inode change time
+    // are those of the file that was read, for the action check before anything changes it.
     uint64_t device;
     uint64_t inode;
-    uint32_t ownerUid; // ZOA_NO_ID when not known
+    uint64_t changeTime; // absolute time; 0 until the file was hashed
+    uint32_t ownerUid;   // ZOA_NO_ID when not known
 } ZOA_DUP_FILE;
 
 class ZOA_DupFile : public ZOA_Object {
@@ -53,6 +55,17 @@ public:
     void SetUserId(uint32_t id) { m_userId = id; }
     uint32_t GetAttributes() const { return m_attributes; }
     void SetAttributes(uint32_t attributes) { m_attributes = attributes; }
+    // The file's device, inode and inode change time when its content was hashed, for the
+    // checks before an action changes it. Kept for the run only (a stored report has none): all
+    // 0 when not known.
+    uint64_t GetDevice() const { return m_device; }
+    uint64_t GetInode() const { return m_inode; }
+    uint64_t GetChangeTime() const { return m_changeTime; }
+    void SetFileIdentity(uint64_t device, uint64_t inode, uint64_t changeTime) {
+        m_device = device;
+        m_inode = inode;
+        m_changeTime = changeTime;
+    }
 
 private:
     char* m_name = nullptr;
@@ -66,4 +79,7 @@ private:
     uint32_t m_dirId = ZOA_NO_ID;
     uint32_t m_userId = 0;
     uint32_t m_attributes = 0;
+    uint64_t m_device = 0;
+    uint64_t m_inode = 0;
+    uint64_t m_changeTime = 0;
 };

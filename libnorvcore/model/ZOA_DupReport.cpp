@@ -247,6 +247,12 @@ int ZOA_DupReport::BuildActionList(ZOA_MemPool* pool, tagZOA_DUP_ACTION_LIST* li
             action->dupModTime = file->GetModificationDate();
             action->orgModTime = original->GetModificationDate();
             action->orgSize = original->GetFileSize();
+            action->dupDevice = file->GetDevice();
+            action->dupInode = file->GetInode();
+            action->dupChangeTime = file->GetChangeTime();
+            action->orgDevice = original->GetDevice();
+            action->orgInode = original->GetInode();
+            action->orgChangeTime = original->GetChangeTime();
             action->dupName = dupReportPoolText(pool, file->GetName());
             // Linked only once it is whole, so the list never holds a half-filled record.
             if (!action->dupName) {

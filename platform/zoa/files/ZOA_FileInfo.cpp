@@ -99,6 +99,20 @@ int StatEntry(int dirFd, const char* path, FileStat* out) {
     return 0;
 }
 
+int StatDescriptor(int fd, FileStat* out) {
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, kFileInfoStatxMask,
+                &sx) == 0) {
+        FileStatFromStatx(sx, out);
+        return 0;
+    }
+    if (errno != ENOSYS && errno != EPERM && errno != EINVAL) return errno;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return errno;
+    FileStatFromStat(st, out);
+    return 0;
+}
+
 namespace {
 
 // The last component of a path, trailing '/' ignored ("/a/b/" gives "b").

@@ -78,6 +78,8 @@ void FillFileInfo(const FileStat& st, const char* name, ZOA_FILE_INFO* info);
 // statx of path relative to dirFd (AT_FDCWD for the working directory) without following a link
 // or triggering an automount; falls back to lstat where statx is refused. 0 or an errno value.
 int StatEntry(int dirFd, const char* path, FileStat* out);
+// The same for an open descriptor (an O_PATH one too). 0 or an errno value.
+int StatDescriptor(int fd, FileStat* out);
 
 } // namespace norv
 

@@ -1,6 +1,8 @@
 #include "zoa/files/ZOA_FileUtil.h"
 
 #include "zoa/core/ZOA_Types.h"
+#include "zoa/files/HeldEntry.h"
+#include "zoa/files/TempBeside.h"
 #include "zoa/files/ZOA_PathUtil.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/threads/ZOA_VirtualEvent.h"
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -52,10 +55,10 @@ private:
     int m_fd;
 };
 
-int FileUtilOpen(const char* path, int flags, mode_t mode = 0) {
+int FileUtilOpenAt(int dir, const char* name, int flags, mode_t mode = 0) {
     int fd;
     do {
-        fd = ::open(path, flags | O_CLOEXEC, mode);
+        fd = ::openat(dir, name, flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -133,10 +136,18 @@ int CopyContent(int in, int out, FileCopyState& state) {
     }
 }
 
-void SyncDirectoryOf(const char* path) {
-    char directory[ZOA_MAX_PATH];
-    if (!ZOA_GetDirName(path, directory, sizeof directory)) return;
-    FileUtilFd dir(FileUtilOpen(directory, O_RDONLY | O_DIRECTORY));
+// An entry as a directory handle and a name in it; AT_FDCWD with a whole path for the path calls.
+struct FileUtilAt {
+    int dir;
+    const char* name;
+};
+
+// The directory of at's name, opened for fsync (an O_PATH handle cannot be synced).
+void SyncDirectoryOf(FileUtilAt at) {
+    std::string directory = ".";
+    if (const char* slash = std::strrchr(at.name, '/'))
+        directory = slash == at.name ? std::string("/") : std::string(at.name, slash);
+    FileUtilFd dir(FileUtilOpenAt(at.dir, directory.c_str(), O_RDONLY | O_DIRECTORY));
     if (dir.get() >= 0) ::fsync(dir.get());
 }
 
@@ -145,22 +156,59 @@ bool SameContentStamp(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// 0 or an error code. The target is created here (O_EXCL) and removed again on any failure.
-int CopyRegularFile(const char* source, const char* target, bool durable, FileCopyState& state) {
-    FileUtilFd in(FileUtilOpen(source, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
-    if (in.get() < 0) return state.Fail(ZOA_FILE_STEP_SOURCE, errno);
-    struct stat st;
-    if (::fstat(in.get(), &st) != 0) return state.Fail(ZOA_FILE_STEP_SOURCE, errno);
-    if (!S_ISREG(st.st_mode))
-        return state.Fail(ZOA_FILE_STEP_SOURCE, static_cast<int>(ZOA_ERR_NOT_REGULAR_FILE));
+bool SameFileStat(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
-    FileUtilFd out(FileUtilOpen(target, O_WRONLY | O_CREAT | O_EXCL, 0600));
+bool EntryExists(FileUtilAt at) {
+    struct stat st;
+    return ::fstatat(at.dir, at.name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Renames without ever replacing: renameat2 RENAME_NOREPLACE, or a link and an unlink where the
+// file system lacks it (a link never replaces either). 0 or an errno value.
+int RenameNoReplace(FileUtilAt from, FileUtilAt to) {
+    if (!g_moveWithoutNoReplace.load()) {
+        if (::renameat2(from.dir, from.name, to.dir, to.name, RENAME_NOREPLACE) == 0) return 0;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    }
+    struct stat st;
+    if (::fstatat(from.dir, from.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EINVAL;
+    if (::linkat(from.dir, from.name, to.dir, to.name, 0) != 0) return errno;
+    if (::unlinkat(from.dir, from.name, 0) != 0) {
+        const int code = errno;
+        ::unlinkat(to.dir, to.name, 0);
+        return code;
+    }
+    return 0;
+}
+
+// A fresh hidden name beside target's name, created exclusively for writing with mode 0600.
+int CreateTempBeside(FileUtilAt target, std::string* temp) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *temp = TempPathBeside(target.name);
+        const int fd = FileUtilOpenAt(target.dir, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Copies the open regular file in (as st describes it) into a hidden temporary file beside the
+// target, checks it, and renames it to the target without replacing anything: the target's name
+// shows nothing until the copy is whole. 0 or an error code; no temporary file is left.
+int CopyOpenFile(int in, const struct stat& st, FileUtilAt target, bool durable, FileCopyState& state) {
+    if (EntryExists(target)) return state.Fail(ZOA_FILE_STEP_CREATE, EEXIST);
+    std::string temp;
+    FileUtilFd out(CreateTempBeside(target, &temp));
     if (out.get() < 0) return state.Fail(ZOA_FILE_STEP_CREATE, errno);
-    int code = CopyContent(in.get(), out.get(), state);
+    const FileUtilAt tempAt{target.dir, temp.c_str()};
+    int code = CopyContent(in, out.get(), state);
     if (code == 0) {
         // The copy holds what the source held only when the source stood still while it was read.
         struct stat after;
-        if (::fstat(in.get(), &after) != 0)
+        if (::fstat(in, &after) != 0)
             code = state.Fail(ZOA_FILE_STEP_SOURCE, errno);
         else if (!SameContentStamp(st, after) || state.Copied() != static_cast<uint64_t>(st.st_size))
             code = state.Fail(ZOA_FILE_STEP_VERIFY, static_cast<int>(ZOA_ERR_FILE_CHANGED));
@@ -171,79 +219,105 @@ int CopyRegularFile(const char* source, const char* target, bool durable, FileCo
     if (code == 0 && ::futimens(out.get(), times) != 0) code = state.Fail(ZOA_FILE_STEP_WRITE, errno);
     if (code == 0 && durable && ::fsync(out.get()) != 0) code = state.Fail(ZOA_FILE_STEP_WRITE, errno);
     if (const int closed = out.Close(); code == 0) code = state.Fail(ZOA_FILE_STEP_WRITE, closed);
+    if (code == 0) code = state.Fail(ZOA_FILE_STEP_CREATE, RenameNoReplace(tempAt, target));
     if (code != 0) {
-        ::unlink(target);
+        ::unlinkat(tempAt.dir, tempAt.name, 0);
         return code;
     }
     if (durable) SyncDirectoryOf(target);
     return 0;
 }
 
+// Opens the regular file at source without following a link; expected (may be null) names the
+// file it must be. A descriptor, or -1 with the failed step recorded and *code set.
+int OpenCopySource(FileUtilAt source, const struct stat* expected, struct stat* st, FileCopyState& state,
+                   int* code) {
+    const int fd = FileUtilOpenAt(source.dir, source.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        *code = state.Fail(ZOA_FILE_STEP_SOURCE, errno);
+        return -1;
+    }
+    *code = 0;
+    if (::fstat(fd, st) != 0)
+        *code = state.Fail(ZOA_FILE_STEP_SOURCE, errno);
+    else if (expected && !SameFileStat(*expected, *st))
+        *code = state.Fail(ZOA_FILE_STEP_VERIFY, static_cast<int>(ZOA_ERR_FILE_CHANGED));
+    else if (!S_ISREG(st->st_mode))
+        *code = state.Fail(ZOA_FILE_STEP_SOURCE, static_cast<int>(ZOA_ERR_NOT_REGULAR_FILE));
+    if (*code == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
+int CopyRegularFile(FileUtilAt source, FileUtilAt target, FileCopyState& state) {
+    struct stat st;
+    int code = 0;
+    FileUtilFd in(OpenCopySource(source, nullptr, &st, state, &code));
+    if (in.get() < 0) return code;
+    return CopyOpenFile(in.get(), st, target, false, state);
+}
+
 // The side to blame when a rename or link of source to target failed.
-uint32_t MoveFailedStep(const char* source) {
+uint32_t MoveFailedStep(FileUtilAt source) {
+    return EntryExists(source) ? ZOA_FILE_STEP_CREATE : ZOA_FILE_STEP_SOURCE;
+}
+
+// Copies, then removes the source only while its name still leads to the file that was copied;
+// otherwise the copy goes again.
+int MoveByCopy(FileUtilAt source, FileUtilAt target, const struct stat* expected, FileCopyState& state) {
     struct stat st;
-    return ::lstat(source, &st) != 0 ? ZOA_FILE_STEP_SOURCE : ZOA_FILE_STEP_CREATE;
+    int code = 0;
+    FileUtilFd in(OpenCopySource(source, expected, &st, state, &code));
+    if (in.get() < 0) return code;
+    if ((code = CopyOpenFile(in.get(), st, target, true, state)) != 0) return code;
+    struct stat now;
+    if (::fstatat(source.dir, source.name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFileStat(st, now) ||
+        !SameContentStamp(st, now))
+        code = state.Fail(ZOA_FILE_STEP_VERIFY, static_cast<int>(ZOA_ERR_FILE_CHANGED));
+    else if (::unlinkat(source.dir, source.name, 0) != 0)
+        code = state.Fail(ZOA_FILE_STEP_REMOVE, errno);
+    if (code != 0) ::unlinkat(target.dir, target.name, 0);
+    return code;
 }
 
-// Moves one file by a hard link and an unlink; 0 or an error code.
-int MoveByLink(const char* source, const char* target, FileCopyState& state) {
-    if (::linkat(AT_FDCWD, source, AT_FDCWD, target, 0) != 0) {
-        const int code = errno;
-        if (code == EXDEV) return code; // the caller copies instead
-        return state.Fail(MoveFailedStep(source), code);
-    }
-    if (::unlink(source) != 0) {
-        const int code = errno;
-        ::unlink(target);
-        return state.Fail(ZOA_FILE_STEP_REMOVE, code);
-    }
-    return 0;
-}
-
-int MoveByCopy(const char* source, const char* target, FileCopyState& state) {
-    if (const int code = CopyRegularFile(source, target, true, state)) return code;
-    if (::unlink(source) != 0) {
-        const int code = errno;
-        ::unlink(target);
-        return state.Fail(ZOA_FILE_STEP_REMOVE, code);
-    }
-    return 0;
-}
-
-int MoveEntry(const char* source, const char* target, FileCopyState& state) {
-    int code = EINVAL;
-    if (!g_moveWithoutNoReplace.load()) {
-        if (::renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0) return 0;
-        code = errno;
-    }
-    struct stat st;
-    if (code == EINVAL || code == ENOSYS || code == EOPNOTSUPP) {
-        // The file system cannot rename without replacing: a link cannot replace anything.
-        if (::lstat(source, &st) != 0) return state.Fail(ZOA_FILE_STEP_SOURCE, errno);
-        if (S_ISDIR(st.st_mode)) return state.Fail(ZOA_FILE_STEP_CREATE, code);
-        code = MoveByLink(source, target, state);
-        if (code != EXDEV) return code;
+// expected (may be null): the file source must name; a rename that moved another file is undone.
+int MoveEntry(FileUtilAt source, FileUtilAt target, const struct stat* expected, FileCopyState& state) {
+    const int code = RenameNoReplace(source, target);
+    if (code == 0) {
+        struct stat moved;
+        if (!expected || (::fstatat(target.dir, target.name, &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          SameFileStat(*expected, moved)))
+            return 0;
+        RenameNoReplace(target, source);
+        return state.Fail(ZOA_FILE_STEP_VERIFY, static_cast<int>(ZOA_ERR_FILE_CHANGED));
     }
     if (code != EXDEV) return state.Fail(MoveFailedStep(source), code);
-    if (::lstat(source, &st) != 0) return state.Fail(ZOA_FILE_STEP_SOURCE, errno);
+    struct stat st;
+    if (::fstatat(source.dir, source.name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return state.Fail(ZOA_FILE_STEP_SOURCE, errno);
     if (!S_ISREG(st.st_mode)) return state.Fail(ZOA_FILE_STEP_CREATE, EXDEV);
-    return MoveByCopy(source, target, state);
+    return MoveByCopy(source, target, expected, state);
 }
 
-// A free temporary name beside path holding a new link to original; 0 or an error code.
-int MakeTemporaryLink(const char* original, const char* path, uint32_t kind, std::string* temp) {
-    char target[ZOA_MAX_PATH];
-    if (kind == ZOA_LINK_SYMBOLIC &&
-        !ZOA_NormalizePath(original, target, sizeof target, ZOA_NORMALIZE_ABSOLUTE))
-        return ENAMETOOLONG;
-    for (unsigned n = 0; n < 1000; ++n) {
-        *temp = std::string(path) + ".norvale";
-        if (n > 0) *temp += "." + std::to_string(n);
-        if (temp->size() >= ZOA_MAX_PATH) return ENAMETOOLONG;
-        const int made = kind == ZOA_LINK_HARD ? ::linkat(AT_FDCWD, original, AT_FDCWD, temp->c_str(), 0)
-                                               : ::symlink(target, temp->c_str());
-        if (made == 0) return 0;
-        if (errno != EEXIST) return errno;
+// A fresh short hidden name beside path holding a new link: a hard link of original (which must
+// stay the file expectedOriginal names, when given) or a symbolic link with the text target.
+int MakeTemporaryLink(FileUtilAt path, uint32_t kind, FileUtilAt original,
+                      const struct stat* expectedOriginal, const char* target, std::string* temp) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *temp = TempPathBeside(path.name);
+        const int made = kind == ZOA_LINK_HARD
+                             ? ::linkat(original.dir, original.name, path.dir, temp->c_str(), 0)
+                             : ::symlinkat(target, path.dir, temp->c_str());
+        if (made != 0 && errno == EEXIST) continue;
+        if (made != 0) return errno;
+        struct stat st;
+        if (kind == ZOA_LINK_HARD && expectedOriginal &&
+            (::fstatat(path.dir, temp->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+             !SameFileStat(*expectedOriginal, st))) {
+            ::unlinkat(path.dir, temp->c_str(), 0);
+            return static_cast<int>(ZOA_ERR_FILE_CHANGED);
+        }
+        return 0;
     }
     return EEXIST;
 }
@@ -253,48 +327,70 @@ bool IsExpectedFile(const struct stat& st, uint64_t device, uint64_t inode) {
            (static_cast<uint64_t>(st.st_dev) == device && static_cast<uint64_t>(st.st_ino) == inode);
 }
 
-int ReplaceWithLink(const char* original, const char* path, uint32_t kind, uint64_t device, uint64_t inode,
-                    uint32_t* step) {
+struct LinkRequest {
+    FileUtilAt path;
+    uint32_t kind;
+    FileUtilAt original;               // hard links
+    const struct stat* originalExpect; // may be null
+    const char* target;                // symbolic links
+    uint64_t device;                   // the file path must hold (0, 0: any)
+    uint64_t inode;
+};
+
+int ReplaceWithLink(const LinkRequest& request, uint32_t* step) {
     auto fail = [step](uint32_t at, int code) {
         if (step) *step = at;
         return code;
     };
+    const FileUtilAt path = request.path;
     std::string temp;
-    if (const int code = MakeTemporaryLink(original, path, kind, &temp))
-        return fail(ZOA_FILE_STEP_CREATE, code);
+    if (const int code = MakeTemporaryLink(path, request.kind, request.original, request.originalExpect,
+                                           request.target, &temp))
+        return fail(code == static_cast<int>(ZOA_ERR_FILE_CHANGED) ? ZOA_FILE_STEP_VERIFY
+                                                                   : ZOA_FILE_STEP_CREATE,
+                    code);
+    const FileUtilAt tempAt{path.dir, temp.c_str()};
     struct stat st;
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path, RENAME_EXCHANGE) == 0) {
+    if (::renameat2(tempAt.dir, tempAt.name, path.dir, path.name, RENAME_EXCHANGE) == 0) {
         // The replaced file now has the temporary name; it goes only when it is the one expected.
-        if (::lstat(temp.c_str(), &st) != 0 || !IsExpectedFile(st, device, inode)) {
-            if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path, RENAME_EXCHANGE) != 0)
+        if (::fstatat(tempAt.dir, tempAt.name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !IsExpectedFile(st, request.device, request.inode)) {
+            if (::renameat2(tempAt.dir, tempAt.name, path.dir, path.name, RENAME_EXCHANGE) != 0)
                 return fail(ZOA_FILE_STEP_REPLACE, errno); // the file stays, under the temporary name
-            ::unlink(temp.c_str());
+            ::unlinkat(tempAt.dir, tempAt.name, 0);
             return fail(ZOA_FILE_STEP_VERIFY, static_cast<int>(ZOA_ERR_FILE_CHANGED));
         }
-        if (::unlink(temp.c_str()) != 0) {
+        if (::unlinkat(tempAt.dir, tempAt.name, 0) != 0) {
             const int code = errno;
-            if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path, RENAME_EXCHANGE) == 0)
-                ::unlink(temp.c_str());
+            if (::renameat2(tempAt.dir, tempAt.name, path.dir, path.name, RENAME_EXCHANGE) == 0)
+                ::unlinkat(tempAt.dir, tempAt.name, 0);
             return fail(ZOA_FILE_STEP_REMOVE, code);
         }
         return 0;
     }
     const int code = errno;
     if (code != EINVAL && code != ENOSYS && code != EOPNOTSUPP) {
-        ::unlink(temp.c_str());
+        ::unlinkat(tempAt.dir, tempAt.name, 0);
         return fail(ZOA_FILE_STEP_REPLACE, code);
     }
     // No exchange on this file system: check, then rename over (still atomic for path).
-    if (::lstat(path, &st) != 0 || !IsExpectedFile(st, device, inode)) {
-        ::unlink(temp.c_str());
+    if (::fstatat(path.dir, path.name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !IsExpectedFile(st, request.device, request.inode)) {
+        ::unlinkat(tempAt.dir, tempAt.name, 0);
         return fail(ZOA_FILE_STEP_VERIFY, static_cast<int>(ZOA_ERR_FILE_CHANGED));
     }
-    if (::rename(temp.c_str(), path) != 0) {
+    if (::renameat(tempAt.dir, tempAt.name, path.dir, path.name) != 0) {
         const int renamed = errno;
-        ::unlink(temp.c_str());
+        ::unlinkat(tempAt.dir, tempAt.name, 0);
         return fail(ZOA_FILE_STEP_REPLACE, renamed);
     }
     return 0;
+}
+
+// The held entry's file as the kernel shows it through its own handle.
+int HeldSelfStat(const HeldEntry& entry, struct stat* st) {
+    if (entry.Self() < 0) return EBADF;
+    return ::fstat(entry.Self(), st) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -333,14 +429,15 @@ int ZOA_MoveFileEx(const char* source, const char* target, uint32_t* error, ZOA_
     norv::FileCopyState state(control);
     if (norv::FileUtilBadPath(source) || norv::FileUtilBadPath(target))
         return norv::FileUtilResult(state.Fail(ZOA_FILE_STEP_SOURCE, ENOENT), error);
-    return norv::FileUtilResult(norv::MoveEntry(source, target, state), error);
+    return norv::FileUtilResult(norv::MoveEntry({AT_FDCWD, source}, {AT_FDCWD, target}, nullptr, state),
+                                error);
 }
 
 int ZOA_CopyFile(const char* source, const char* target, uint32_t* error, ZOA_COPY_CONTROL* control) {
     norv::FileCopyState state(control);
     if (norv::FileUtilBadPath(source) || norv::FileUtilBadPath(target))
         return norv::FileUtilResult(state.Fail(ZOA_FILE_STEP_SOURCE, ENOENT), error);
-    return norv::FileUtilResult(norv::CopyRegularFile(source, target, false, state), error);
+    return norv::FileUtilResult(norv::CopyRegularFile({AT_FDCWD, source}, {AT_FDCWD, target}, state), error);
 }
 
 int ZOA_CreateDirectory(const char* path, uint32_t* error) {
@@ -372,8 +469,59 @@ int ZOA_ReplaceWithLink(const char* original, const char* path, uint32_t kind, u
         if (step) *step = ZOA_FILE_STEP_CREATE;
         return norv::FileUtilResult(ENOENT, error);
     }
-    return norv::FileUtilResult(norv::ReplaceWithLink(original, path, kind, device, inode, step), error);
+    char target[ZOA_MAX_PATH] = "";
+    if (kind == ZOA_LINK_SYMBOLIC &&
+        !ZOA_NormalizePath(original, target, sizeof target, ZOA_NORMALIZE_ABSOLUTE)) {
+        if (step) *step = ZOA_FILE_STEP_CREATE;
+        return norv::FileUtilResult(ENAMETOOLONG, error);
+    }
+    const norv::LinkRequest request{{AT_FDCWD, path}, kind, {AT_FDCWD, original}, nullptr, target,
+                                    device,           inode};
+    return norv::FileUtilResult(norv::ReplaceWithLink(request, step), error);
 }
+
+namespace norv {
+
+int RemoveHeld(const HeldEntry& entry) {
+    struct stat self, now;
+    if (const int code = HeldSelfStat(entry, &self)) return code;
+    if (::fstatat(entry.Directory(), entry.Name().c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (!SameFileStat(self, now)) return static_cast<int>(ZOA_ERR_FILE_CHANGED);
+    return ::unlinkat(entry.Directory(), entry.Name().c_str(), 0) == 0 ? 0 : errno;
+}
+
+int ReplaceHeldWithLink(const HeldEntry& entry, uint32_t kind, const HeldEntry* original, const char* target,
+                        uint32_t* step) {
+    if (step) *step = ZOA_FILE_STEP_NONE;
+    struct stat self, kept;
+    int code = HeldSelfStat(entry, &self);
+    if (code == 0 && kind == ZOA_LINK_HARD) code = original ? HeldSelfStat(*original, &kept) : EINVAL;
+    if (code == 0 && kind != ZOA_LINK_HARD && (!target || !*target)) code = EINVAL;
+    if (code != 0) {
+        if (step) *step = ZOA_FILE_STEP_CREATE;
+        return code;
+    }
+    const LinkRequest request{
+        {entry.Directory(), entry.Name().c_str()},
+        kind,
+        {original ? original->Directory() : -1, original ? original->Name().c_str() : ""},
+        kind == ZOA_LINK_HARD ? &kept : nullptr,
+        target,
+        static_cast<uint64_t>(self.st_dev),
+        static_cast<uint64_t>(self.st_ino)};
+    return ReplaceWithLink(request, step);
+}
+
+int MoveHeld(const HeldEntry& entry, const HeldEntry& directory, const char* name,
+             ZOA_COPY_CONTROL* control) {
+    FileCopyState state(control);
+    struct stat self;
+    if (const int code = HeldSelfStat(entry, &self)) return state.Fail(ZOA_FILE_STEP_SOURCE, code);
+    if (FileUtilBadPath(name) || std::strchr(name, '/')) return state.Fail(ZOA_FILE_STEP_CREATE, EINVAL);
+    return MoveEntry({entry.Directory(), entry.Name().c_str()}, {directory.Directory(), name}, &self, state);
+}
+
+} // namespace norv
 
 namespace norv::testing {
 void MoveWithoutNoReplace(bool on) {

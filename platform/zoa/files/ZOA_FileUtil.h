@@ -52,16 +52,20 @@ int ZOA_DeleteFileEx(const char* path, uint32_t attributes, uint32_t* error);
 
 // Moves source to target, which must not exist. Within one file system this is a rename
 // (renameat2 with RENAME_NOREPLACE, or link and unlink where the file system lacks it); across
-// file systems a regular file is copied (ZOA_CopyFile), checked, made durable, and the source
-// removed; when the source cannot be removed the copy is removed again and the move fails.
+// file systems a regular file is copied (as ZOA_CopyFile), made durable, and the source removed
+// while its name still leads to the file copied; when it cannot be removed the copy is removed
+// again and the move fails.
 // control (may be null) brings a stop event and progress to the copy.
 int ZOA_MoveFileEx(const char* source, const char* target, uint32_t* error = nullptr,
                    ZOA_COPY_CONTROL* control = nullptr);
 // Copies the regular file source (not a link) to a new file target, keeping permission bits
-// (without set-id bits) and the access and modification times. The copy is checked: every byte
-// of the source's size was written and the source kept its size and modification time while it
-// was read (else ZOA_ERR_FILE_CHANGED). A target left half-written by a failure or a stop is
-// removed.
+// (without set-id bits) and the access and modification times. The copy is written under a
+// hidden temporary name beside the target (mode 0600 until it is whole) and renamed to the
+// target, never over an existing file, only once it is checked: every byte of the source's size
+// was written and the source kept its size and modification time while it was read (else
+// ZOA_ERR_FILE_CHANGED). A failure or a stop removes the temporary file: nothing ever shows a
+// part of the copy under the target's name. Writing past the process's file size limit fails with
+// EFBIG (the caller must not die of SIGXFSZ: ignore or block it).
 int ZOA_CopyFile(const char* source, const char* target, uint32_t* error = nullptr,
                  ZOA_COPY_CONTROL* control = nullptr);
 
@@ -79,7 +83,7 @@ inline constexpr uint32_t ZOA_LINK_SYMBOLIC = 0; // as ZOA_CreateLink
 inline constexpr uint32_t ZOA_LINK_HARD = 1;     // as ZOA_CreateHardLink
 
 // Replaces the file at path by a link to original so that path never goes missing: the link is
-// made under a free temporary name beside path (path + ".norvale", then ".norvale.1", ...) and
+// made under a short hidden temporary name beside path (whatever the length of path's name) and
 // exchanged with path in one step (renameat2 RENAME_EXCHANGE). The file it replaced is removed
 // only when it is the expected one (device and inode; both 0 accept any file), else the two are
 // exchanged back and the call fails with ZOA_ERR_FILE_CHANGED. Where the file system cannot
@@ -87,6 +91,27 @@ inline constexpr uint32_t ZOA_LINK_HARD = 1;     // as ZOA_CreateHardLink
 // its file and no temporary name is left; *step (may be null) tells the step that failed.
 int ZOA_ReplaceWithLink(const char* original, const char* path, uint32_t kind, uint64_t device,
                         uint64_t inode, uint32_t* error, uint32_t* step = nullptr);
+
+namespace norv {
+
+class HeldEntry;
+
+// The same operations on entries held without following links (HeldEntry.h), acting relative to
+// the held directories. Each returns 0 or an error code; ZOA_ERR_FILE_CHANGED when a name no
+// longer leads to the held entry's own file.
+
+// Removes the entry's name while it still leads to the entry's file.
+int RemoveHeld(const HeldEntry& entry);
+// Replaces the entry by a hard link of original's file (kind ZOA_LINK_HARD; the new link must
+// turn out to be original's file) or by a symbolic link with the text target, as
+// ZOA_ReplaceWithLink does; the file replaced must be the entry's own.
+int ReplaceHeldWithLink(const HeldEntry& entry, uint32_t kind, const HeldEntry* original, const char* target,
+                        uint32_t* step);
+// Moves the entry into the held directory under name (one component), as ZOA_MoveFileEx does; a
+// rename that turns out to have moved another file is undone, a copy reads only the entry's file.
+int MoveHeld(const HeldEntry& entry, const HeldEntry& directory, const char* name, ZOA_COPY_CONTROL* control);
+
+} // namespace norv
 
 namespace norv::testing {
 // Makes moves behave as on a file system without RENAME_NOREPLACE (link and unlink) while set.

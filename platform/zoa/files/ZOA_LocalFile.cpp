@@ -22,20 +22,6 @@ namespace {
 constexpr uint32_t kLocalFileLineBuffer = 64 * 1024;
 std::atomic<int> g_failFileCreations{0};
 
-// 0 or an errno value. statx gives the birth time; plain fstat stands in where statx is refused.
-int LocalFileStatFd(int fd, FileStat* out) {
-    struct statx sx;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kFileInfoStatxMask, &sx) == 0) {
-        FileStatFromStatx(sx, out);
-        return 0;
-    }
-    if (errno != ENOSYS && errno != EPERM && errno != EINVAL) return errno;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return errno;
-    FileStatFromStat(st, out);
-    return 0;
-}
-
 } // namespace
 
 std::string FileErrorText(uint32_t code) {
@@ -90,7 +76,7 @@ int ZOA_LocalFile::Open(const char* path, uint32_t flags, uint32_t* error) {
     if (fd < 0) return Fail(errno, error);
 
     norv::FileStat st;
-    uint32_t code = norv::LocalFileStatFd(fd, &st);
+    uint32_t code = norv::StatDescriptor(fd, &st);
     if (code == 0) {
         if (S_ISDIR(st.mode))
             code = EISDIR;
@@ -365,7 +351,7 @@ int ZOA_LocalFile::Flush() {
 int ZOA_LocalFile::GetStat(norv::FileStat* stat, uint32_t* error) {
     if (m_fd < 0) return Fail(EBADF, error);
     norv::FileStat st;
-    if (const int code = norv::LocalFileStatFd(m_fd, &st)) return Fail(static_cast<uint32_t>(code), error);
+    if (const int code = norv::StatDescriptor(m_fd, &st)) return Fail(static_cast<uint32_t>(code), error);
     if (stat) *stat = st;
     return LocalFileOk(error);
 }

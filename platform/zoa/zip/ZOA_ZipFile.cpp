@@ -214,6 +214,9 @@ int ZOA_ZipFile::Create(const char* path, uint32_t* error) {
     if (::lstat(path, &st) == 0) {
         if (!(m_flags & ZOA_ZIP_REPLACE)) return Fail(EEXIST, error);
         if (S_ISDIR(st.st_mode)) return Fail(EISDIR, error);
+    } else if (errno != ENOENT) {
+        // A name too long or a directory that cannot be searched: known now, not after the work.
+        return Fail(static_cast<uint32_t>(errno), error);
     }
 
     m_ready->Reset();
@@ -227,6 +230,11 @@ int ZOA_ZipFile::Create(const char* path, uint32_t* error) {
         std::string temp = norv::TempPathBeside(path);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            // Created as any new file would be, to learn the mode the umask gives, then kept
+            // private until the archive is whole (libzip keeps the mode of the file it rewrites).
+            struct stat made;
+            if (!m_modeSet && ::fstat(fd, &made) == 0) m_mode = made.st_mode & 0777;
+            ::fchmod(fd, 0600);
             ::close(fd);
             m_tempPath = std::move(temp);
         } else if (errno != EEXIST) {
@@ -321,7 +329,8 @@ int ZOA_ZipFile::CloseFileInZip(uint32_t* error) {
 }
 
 int ZOA_ZipFile::AddFile(const char* path, const char* entryName, ZOA_VirtualEvent* stop,
-                         ZOA_ZipProgressFunc progress, void* progressData, uint64_t* size, uint32_t* error) {
+                         ZOA_ZipProgressFunc progress, void* progressData, uint64_t* size, uint32_t* error,
+                         norv::FileStat* opened) {
     if (size) *size = 0;
     if (!CheckReady(error)) return 0;
     if (m_entryOpen) return Fail(ZOA_ERR_ZIP_STATE, error);
@@ -333,6 +342,7 @@ int ZOA_ZipFile::AddFile(const char* path, const char* entryName, ZOA_VirtualEve
         return Fail(code ? code : ENOENT, error);
     const norv::FileStat* st = file.GetOpenStat();
     if (!st) return Fail(ZOA_ERR_FILE_IO, error);
+    if (opened) *opened = *st;
 
     norv::ZipEntrySource source;
     source.read = [&file](void* buffer, uint64_t length, uint32_t* readCode) -> int64_t {
@@ -392,7 +402,8 @@ int ZOA_ZipFile::Verify(uint32_t* error) {
     bool ok = zip_get_num_entries(archive, 0) == static_cast<zip_int64_t>(m_entries.size());
     for (size_t i = 0; ok && i < m_entries.size(); ++i) {
         zip_stat_t st;
-        ok = zip_stat_index(archive, i, 0, &st) == 0 && (st.valid & ZIP_STAT_NAME) &&
+        // Raw: a name that is not UTF-8 would otherwise come back converted from CP437.
+        ok = zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &st) == 0 && (st.valid & ZIP_STAT_NAME) &&
              (st.valid & ZIP_STAT_SIZE) && m_entries[i].first == st.name && m_entries[i].second == st.size;
         // Reading the entry to its end makes libzip check the CRC as well.
         zip_file_t* entry = ok ? zip_fopen_index(archive, i, 0) : nullptr;
@@ -407,12 +418,28 @@ int ZOA_ZipFile::Verify(uint32_t* error) {
     return ok ? 1 : Fail(ZOA_ERR_ZIP_VERIFY, error);
 }
 
+int ZOA_ZipFile::ApplyFileMode() {
+    uint32_t mode = m_mode;
+    if (m_modeSet) {
+        struct stat st;
+        if (::stat(m_tempPath.c_str(), &st) != 0) return errno;
+        if (st.st_uid != m_uid || st.st_gid != m_gid) {
+            // Only root gives a file away; anyone may pick one of their own groups.
+            if (::chown(m_tempPath.c_str(), m_uid, m_gid) != 0 &&
+                ::chown(m_tempPath.c_str(), static_cast<uid_t>(-1), m_gid) != 0)
+                mode &= ~070u;
+        }
+    }
+    return ::chmod(m_tempPath.c_str(), mode) == 0 ? 0 : errno;
+}
+
 int ZOA_ZipFile::Close(uint32_t* error) {
     if (!CheckReady(error)) return 0;
     if (m_entryOpen && !CloseFileInZip(error)) return 0;
     if (m_items == 0) return Abort(ZOA_ERR_ZIP_EMPTY, error);
     uint32_t code = 0;
     if (!Verify(&code)) return Abort(code, error);
+    if (const int moded = ApplyFileMode()) return Abort(static_cast<uint32_t>(moded), error);
     if (const int moved = norv::CommitTempBeside(m_tempPath, m_zipFileName, m_flags & ZOA_ZIP_REPLACE))
         return Abort(static_cast<uint32_t>(moved), error);
     m_tempPath.clear();

@@ -15,6 +15,11 @@
 // Entry names are stored as the last component of the name given ("dir/a.txt" is stored as
 // "a.txt"); an empty name, "." and ".." are refused, so no entry can point outside the folder it
 // is unpacked into. A backslash in a name becomes '_', since Windows tools split names at it.
+// Otherwise a name is stored as its bytes, marked as UTF-8 only when it is valid UTF-8 (beyond
+// ASCII); the check in Close compares the stored bytes, whatever their encoding.
+//
+// The temporary archive is private (0600) while it is written; the finished archive gets the
+// mode a new file gets (0666 less the umask) or, after SetFileMode, the mode and owner given.
 #pragma once
 
 #include "zoa/core/ZOA_Object.h"
@@ -29,7 +34,8 @@ class ZOA_VirtualEvent;
 struct zip;
 namespace norv {
 struct ZipEntrySource;
-}
+struct FileStat;
+} // namespace norv
 
 // Called after each block of a whole file has been read, with the bytes of that block.
 typedef void (*ZOA_ZipProgressFunc)(uint64_t bytes, void* data);
@@ -62,8 +68,20 @@ public:
     // when given, gets each block's byte count; stop, when given, is tested before each block
     // and ends the work with ZOA_ERR_ZIP_STOPPED. A file whose size changes while it is read
     // fails with ZOA_ERR_FILE_CHANGED. size receives the bytes read from the file.
+    // opened (may be null) receives the file as it was opened, so that a caller can tell that it
+    // was the file it meant.
     int AddFile(const char* path, const char* entryName, ZOA_VirtualEvent* stop, ZOA_ZipProgressFunc progress,
-                void* progressData, uint64_t* size, uint32_t* error);
+                void* progressData, uint64_t* size, uint32_t* error, norv::FileStat* opened = nullptr);
+
+    // The permission bits (set-id bits dropped) and owner that the finished archive takes, so that
+    // an archive of a file is no more readable than the file: the owner and group are set where
+    // the process may; when the group cannot be set the group bits are cleared. Before Close.
+    void SetFileMode(uint32_t mode, uint32_t uid, uint32_t gid) {
+        m_mode = mode & 0777;
+        m_uid = uid;
+        m_gid = gid;
+        m_modeSet = true;
+    }
 
     // Closes an entry still open, verifies the archive, makes it durable and renames it to the
     // target. An archive without entries is refused (ZOA_ERR_ZIP_EMPTY). On failure nothing is
@@ -88,6 +106,8 @@ private:
     int Commit(norv::ZipEntrySource& source, const std::string& name, uint32_t* error);
     int FlushEntry();
     int Verify(uint32_t* error);
+    // Gives the temporary archive its final mode and owner. 0 or an errno value.
+    int ApplyFileMode();
 
     uint32_t m_level;
     uint32_t m_bufferSize;
@@ -102,6 +122,11 @@ private:
     bool m_open = false;
     uint32_t m_failure = 0;
     uint32_t m_items = 0;
+    // The final mode: that of a new file (taken at Create), or the one set.
+    uint32_t m_mode = 0644;
+    uint32_t m_uid = 0;
+    uint32_t m_gid = 0;
+    bool m_modeSet = false;
     // Name and size of each committed entry, for the check in Close.
     std::vector<std::pair<std::string, uint64_t>> m_entries;
 

@@ -34,6 +34,7 @@ uint32_t ZOA_FileSig::Finish(ZOA_FileTask* task, norv::SigResult result) {
         const norv::FileStat& st = m_calc.GetFileStat();
         task->SetHardLinks(st.hardLinks);
         task->SetFileId(st.device, st.inode);
+        task->SetChangeTime(st.changeTime);
         task->SetOwnerId(st.uid);
         return 1;
     }

@@ -2,13 +2,14 @@
 // the file a task names, written into the task.
 //
 // Every Calc... reads the task's full path, expects the task's size (the size the scan saw) and on
-// success stores the CRC and/or the signature, and the file's hard-link count, identity and owner
-// id as found when it was opened (a task reused for another file then carries that file's facts).
-// Results: 1 on success, otherwise the error code (an errno value or a ZOA_ERR_... code; EPERM,
-// whose value is 1, is given as EACCES). On failure the task's status code holds the exact code,
-// its error description "Cannot Read File (<text>)" and its error object name the path; a file that
-// shrank or grew since the scan fails with ZOA_ERR_FILE_SIZE_CHANGED, one that is gone with ENOENT.
-// One calculator serves one thread; making one per task costs nothing (buffers are per thread).
+// success stores the CRC and/or the signature, and the file's hard-link count, identity, inode
+// change time and owner id as found when it was opened (a task reused for another file then
+// carries that file's facts). Results: 1 on success, otherwise the error code (an errno value or a
+// ZOA_ERR_... code; EPERM, whose value is 1, is given as EACCES). On failure the task's status code
+// holds the exact code, its error description "Cannot Read File (<text>)" and its error object
+// name the path; a file that shrank or grew since the scan fails with ZOA_ERR_FILE_SIZE_CHANGED,
+// one that is gone with ENOENT. One calculator serves one thread; making one per task costs
+// nothing (buffers are per thread).
 #pragma once
 
 #include "zoa/core/ZOA_Object.h"

@@ -53,6 +53,7 @@ void ZOA_FileTask::Reset(uint32_t taskType) {
     m_userName[0] = m_dirUserName[0] = '\0';
     m_actionId = ZOA_NO_ID;
     m_device = m_inode = 0;
+    m_changeTime = 0;
     m_ownerId = ZOA_NO_ID;
 }
 

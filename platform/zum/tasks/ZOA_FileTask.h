@@ -156,6 +156,10 @@ public:
         m_device = device;
         m_inode = inode;
     }
+    // The inode change time (absolute time; 0 when not known). Nobody can set it back, so a file
+    // whose change time moved was touched, whatever its modification time says.
+    uint64_t GetChangeTime() const { return m_changeTime; }
+    void SetChangeTime(uint64_t time) { m_changeTime = time; }
     // ZOA_NO_ID when not known.
     uint32_t GetOwnerId() const { return m_ownerId; }
     void SetOwnerId(uint32_t uid) { m_ownerId = uid; }
@@ -200,5 +204,6 @@ private:
     uint32_t m_actionId = ZOA_NO_ID;
     uint64_t m_device = 0;
     uint64_t m_inode = 0;
+    uint64_t m_changeTime = 0;
     uint32_t m_ownerId = ZOA_NO_ID;
 };

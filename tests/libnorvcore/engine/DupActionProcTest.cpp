@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +28,7 @@ using norv::test::FileExists;
 using norv::test::MakeDirs;
 using norv::test::OtherFileSystemDir;
 using norv::test::ReadFile;
+using norv::test::RemoveTree;
 using norv::test::RunCommand;
 using norv::test::RunDupActions;
 using norv::test::TempDir;
@@ -512,6 +515,306 @@ TEST(DupActionProc, CancelAndNothingToDo) {
         EXPECT_TRUE(capture.Contains("No duplicate files actions selected."));
         EXPECT_EQ(proc.GetProcessStatus(), ZOA_STATUS_IDLE);
     }
+}
+
+} // namespace dupproc_test
+
+namespace dupproc_test {
+
+using norv::test::PlanDupAction;
+using norv::test::SearchedReport;
+using norv::test::WaitPastChangeTime;
+
+// The layout of the hostile cases: an original and its duplicate in the searched tree, and a file
+// of the same size and time outside it that a hostile user would like the action to reach.
+struct HostileTree {
+    TempDir dir;
+    std::string root = dir / "root";
+    std::string original = root + "/keep/f.txt";
+    std::string duplicate = root + "/sub/f.txt";
+    std::string victim = dir / "elsewhere/f.txt";
+    std::string content = "the bytes of every copy\n";
+
+    HostileTree() {
+        WriteFile(original, content);
+        WriteFile(duplicate, content);
+        WriteFile(victim, std::string(content.size(), 'V'));
+        MakeDirs(dir / "target");
+        PutTimes(victim, StatOf(duplicate));
+    }
+    static struct stat StatOf(const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        return st;
+    }
+    static void PutTimes(const std::string& path, const struct stat& seen) {
+        const struct timespec times[2] = {seen.st_atim, seen.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    // mv dir dir.real; ln -s elsewhere dir
+    void SwapForLink(const std::string& directory) const {
+        ASSERT_EQ(::rename(directory.c_str(), (directory + ".real").c_str()), 0);
+        ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), directory.c_str()), 0);
+    }
+    // New bytes of the same size in the same file, its modification time put back.
+    void Rewrite(const std::string& path) const {
+        const struct stat seen = StatOf(path);
+        WaitPastChangeTime(path, dir / "tick");
+        WriteFile(path, std::string(content.size(), 'X'));
+        PutTimes(path, seen);
+    }
+    // Another file with the same bytes and times in its place.
+    void Replace(const std::string& path) const {
+        const struct stat seen = StatOf(path);
+        WriteFile(path + ".new", content);
+        PutTimes(path + ".new", seen);
+        ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+    }
+    // The bytes of the group still stand in a file of the tree (not through a link).
+    bool ContentSurvives() const {
+        for (const auto& [name, bytes] : TreeSnapshot(root))
+            if (bytes == content) return true;
+        return false;
+    }
+};
+
+// Each hostile change between the search and the action, for every action: nothing changes on
+// disk and the process log says why. The first row changes nothing, and the action is done.
+TEST(DupActionProc, HostileChangesBetweenSearchAndAction) {
+    struct Change {
+        const char* name;
+        bool searched; // a real search; else a report that knows only sizes and times
+        void (*apply)(const HostileTree& tree);
+        const char* logged; // null: the action is carried out
+    };
+    const Change changes[] = {
+        {"nothing", true, [](const HostileTree&) {}, nullptr},
+        {"directory of the duplicate swapped for a link", false,
+         [](const HostileTree& t) { t.SwapForLink(t.root + "/sub"); },
+         "Skipped, Duplicate Path Changed After The Search"},
+        {"directory of the original swapped for a link", false,
+         [](const HostileTree& t) { t.SwapForLink(t.root + "/keep"); },
+         "Skipped, Original Path Changed After The Search"},
+        {"duplicate rewritten, its time put back", true, [](const HostileTree& t) { t.Rewrite(t.duplicate); },
+         "Skipped, Duplicate Changed After The Search"},
+        {"original rewritten, its time put back", true, [](const HostileTree& t) { t.Rewrite(t.original); },
+         "Skipped, Original Changed After The Search"},
+        {"duplicate replaced by another file", true, [](const HostileTree& t) { t.Replace(t.duplicate); },
+         "Skipped, Duplicate Changed After The Search"},
+    };
+    const uint32_t actions[] = {ZOA_ACTION_DELETE, ZOA_ACTION_SHORTCUT, ZOA_ACTION_HARD_LINK,
+                                ZOA_ACTION_MOVE,   ZOA_ACTION_COMPRESS, ZOA_ACTION_COMPRESS_MOVE};
+    for (const Change& change : changes)
+        for (const uint32_t action : actions) {
+            SCOPED_TRACE(change.name);
+            SCOPED_TRACE(action);
+            HostileTree tree;
+            const std::string target = tree.dir / "target";
+            std::unique_ptr<SearchedReport> searched;
+            ZOA_DupReport handMade(nullptr, nullptr, nullptr);
+            ZOA_DupReport* report = &handMade;
+            if (change.searched) {
+                searched = std::make_unique<SearchedReport>(tree.root);
+                report = searched->get();
+                ASSERT_EQ(report->GetDupSetCount(), 1u);
+                PlanDupAction(report, tree.root + "/keep", action, target);
+            } else {
+                AddDiskSet(report, {tree.original, tree.duplicate}, action, target);
+            }
+            change.apply(tree);
+            const auto before = TreeSnapshot(tree.dir.path());
+
+            ZOA_DupActionProc proc(nullptr, nullptr);
+            const uint32_t status = RunDupActions(proc, *report);
+            EXPECT_TRUE(tree.ContentSurvives());
+            EXPECT_EQ(ReadFile(tree.victim), std::string(tree.content.size(), 'V'));
+            if (change.logged) {
+                EXPECT_EQ(status, ZOA_STATUS_COMPLETED_ERRORS);
+                EXPECT_EQ(TreeSnapshot(tree.dir.path()), before);
+                EXPECT_EQ(DupActionLog(proc)[tree.duplicate], change.logged);
+                EXPECT_EQ(proc.GetFreedSpace(), 0u);
+                continue;
+            }
+            EXPECT_EQ(status, ZOA_STATUS_COMPLETED) << proc.GetStatusString();
+            EXPECT_EQ(proc.GetDoneFiles(), 1u);
+            EXPECT_EQ(ReadFile(tree.original), tree.content);
+            const std::string kept = ReadFile(tree.duplicate);
+            switch (action) {
+            case ZOA_ACTION_SHORTCUT:
+                EXPECT_TRUE(DupProcIsLink(tree.duplicate));
+                EXPECT_EQ(kept, tree.content);
+                break;
+            case ZOA_ACTION_HARD_LINK:
+                EXPECT_EQ(DupActionStat(tree.duplicate).inode, DupActionStat(tree.original).inode);
+                break;
+            case ZOA_ACTION_MOVE:
+                EXPECT_EQ(ReadFile(target + "/f.txt"), tree.content);
+                break;
+            case ZOA_ACTION_COMPRESS:
+            case ZOA_ACTION_COMPRESS_MOVE: {
+                const std::string zip =
+                    action == ZOA_ACTION_COMPRESS ? tree.duplicate + ".zip" : target + "/f.txt.zip";
+                EXPECT_EQ(RunCommand("unzip -p '" + zip + "'"), tree.content);
+                break;
+            }
+            }
+            if (action != ZOA_ACTION_SHORTCUT && action != ZOA_ACTION_HARD_LINK)
+                EXPECT_FALSE(FileExists(tree.duplicate));
+        }
+}
+
+} // namespace dupproc_test
+
+namespace dupproc_test {
+
+// Names that once ended a whole run: each action either handles them or fails for that file
+// alone, and the run goes on with the others.
+TEST(DupActionProc, OddNamesFailOnlyForThemselves) {
+    const std::string longName(253, 'L'); // fits, but not with ".zip"
+    const std::vector<std::string> names = {"plain", "esc\x1bname", "bad\xff\xfename", longName};
+    struct Case {
+        uint32_t action;
+        const char* longFails; // the log text of the long name, or null when it goes through
+    };
+    const Case cases[] = {{ZOA_ACTION_DELETE, nullptr},
+                          {ZOA_ACTION_SHORTCUT, nullptr},
+                          {ZOA_ACTION_HARD_LINK, nullptr},
+                          {ZOA_ACTION_MOVE, nullptr},
+                          {ZOA_ACTION_COMPRESS, "Cannot Create ZIP File"},
+                          {ZOA_ACTION_COMPRESS_MOVE, "Cannot Create ZIP File"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        TempDir dir;
+        MakeDirs(dir / "target");
+        ZOA_DupReport report(nullptr, nullptr, nullptr);
+        for (const std::string& name : names) {
+            WriteFile(dir / ("keep/" + name), "bytes of " + name);
+            WriteFile(dir / ("sub/" + name), "bytes of " + name);
+            AddDiskSet(&report, {dir / ("keep/" + name), dir / ("sub/" + name)}, c.action, dir / "target");
+        }
+        ZOA_DupActionProc proc(nullptr, nullptr);
+        const uint32_t status = RunDupActions(proc, report);
+        EXPECT_EQ(status, c.longFails ? ZOA_STATUS_COMPLETED_ERRORS : ZOA_STATUS_COMPLETED)
+            << proc.GetStatusString();
+        EXPECT_EQ(proc.GetDoneFiles(), c.longFails ? 3u : 4u);
+        const auto log = DupActionLog(proc);
+        EXPECT_EQ(log.size(), c.longFails ? 1u : 0u);
+        if (c.longFails) {
+            EXPECT_EQ(log.begin()->second.rfind(c.longFails, 0), 0u)
+                << log.begin()->first << ": " << log.begin()->second;
+            EXPECT_EQ(ReadFile(dir / ("sub/" + longName)), "bytes of " + longName);
+        }
+        for (const std::string& name : names) {
+            EXPECT_EQ(ReadFile(dir / ("keep/" + name)), "bytes of " + name);
+            if (c.action != ZOA_ACTION_COMPRESS && c.action != ZOA_ACTION_COMPRESS_MOVE) continue;
+            if (name == longName) continue;
+            // The entry is named with the file's own bytes.
+            const std::string zip = c.action == ZOA_ACTION_COMPRESS ? dir / ("sub/" + name + ".zip")
+                                                                    : dir / ("target/" + name + ".zip");
+            EXPECT_NE(ReadFile(zip).find(name), std::string::npos) << name;
+            EXPECT_FALSE(FileExists(dir / ("sub/" + name)));
+        }
+    }
+}
+
+// A file larger than the process may write fails alone: the run is not aborted, nothing is left
+// half-written, and the next file is handled. The worker does not die of SIGXFSZ either.
+TEST(DupActionProc, AFileTooLargeToWriteFailsAlone) {
+    TempDir dir;
+    OtherFileSystemDir other(dir);
+    std::string noise(1 << 20, '\0');
+    uint32_t x = 2463534242u;
+    for (char& c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    struct Case {
+        uint32_t action;
+        const char* logged;
+    };
+    std::vector<Case> cases = {{ZOA_ACTION_COMPRESS, "Cannot Compress File"}};
+    if (!other.path().empty()) cases.push_back({ZOA_ACTION_MOVE, "Error Writing File"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        RemoveTree(dir / "sub");
+        for (const char* name : {"big", "small"}) {
+            const std::string bytes = std::string(name) == "big" ? noise : "small bytes";
+            WriteFile(dir / (std::string("keep/") + name), bytes);
+            WriteFile(dir / (std::string("sub/") + name), bytes);
+        }
+        ZOA_DupReport report(nullptr, nullptr, nullptr);
+        AddDiskSet(&report, {dir / "keep/big", dir / "sub/big"}, c.action, other.path());
+        AddDiskSet(&report, {dir / "keep/small", dir / "sub/small"}, c.action, other.path());
+
+        ZOA_DupActionProc proc(nullptr, nullptr);
+        struct rlimit old;
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit small = old;
+        small.rlim_cur = 256 << 10;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const uint32_t status = RunDupActions(proc, report);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+
+        EXPECT_EQ(status, ZOA_STATUS_COMPLETED_ERRORS) << proc.GetStatusString();
+        EXPECT_EQ(proc.GetDoneFiles(), 1u);
+        const auto log = DupActionLog(proc);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log.begin()->second.rfind(c.logged, 0), 0u) << log.begin()->second;
+        char tooLarge[ZOA_MAX_NAME];
+        ZOA_GetErrorDescr(EFBIG, tooLarge, sizeof tooLarge);
+        EXPECT_NE(log.begin()->second.find(tooLarge), std::string::npos) << log.begin()->second;
+        EXPECT_EQ(ReadFile(dir / "sub/big"), noise);
+        EXPECT_FALSE(FileExists(dir / "sub/small"));
+        if (c.action == ZOA_ACTION_MOVE)
+            EXPECT_EQ(TreeSnapshot(other.path()),
+                      (std::map<std::string, std::string>{{"small", "small bytes"}}));
+        else
+            EXPECT_EQ(TreeSnapshot(dir / "sub"),
+                      (std::map<std::string, std::string>{{"big", noise},
+                                                          {"small.zip", ReadFile(dir / "sub/small.zip")}}));
+    }
+}
+
+// Freed space is what was freed: an archive counts the bytes it saved, a name whose file keeps
+// other names frees nothing. Archives take their source's mode and owner. An original that gains
+// hard links during the run is still the original of its next set.
+TEST(DupActionProc, FreedSpaceArchiveModesAndOwnChanges) {
+    TempDir dir;
+    const std::string text(200000, 'z');
+    WriteFile(dir / "keep/a.doc", text);
+    WriteFile(dir / "sub/a.doc", text);
+    ASSERT_EQ(::chmod((dir / "sub/a.doc").c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) ASSERT_EQ(::chown((dir / "sub/a.doc").c_str(), 4242, 4243), 0);
+    WriteFile(dir / "keep/b", "linked twice");
+    WriteFile(dir / "sub/b", "linked twice");
+    ASSERT_EQ(::link((dir / "sub/b").c_str(), (dir / "other-name").c_str()), 0);
+    ZOA_DupReport report(nullptr, nullptr, nullptr);
+    AddDiskSet(&report, {dir / "keep/a.doc", dir / "sub/a.doc"}, ZOA_ACTION_COMPRESS);
+    AddDiskSet(&report, {dir / "keep/b", dir / "sub/b"}, ZOA_ACTION_DELETE);
+    ZOA_DupActionProc proc(nullptr, nullptr);
+    ASSERT_EQ(RunDupActions(proc, report), ZOA_STATUS_COMPLETED) << proc.GetStatusString();
+    const ZOA_FILE_INFO zip = DupActionStat(dir / "sub/a.doc.zip");
+    EXPECT_EQ(proc.GetFreedSpace(), text.size() - zip.size);
+    EXPECT_EQ(zip.mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(zip.uid, 4242u);
+        EXPECT_EQ(zip.gid, 4243u);
+    }
+    EXPECT_EQ(ReadFile(dir / "other-name"), "linked twice");
+
+    // Searched: both duplicates become links of the original, whose change time each link moves.
+    TempDir tree;
+    for (const char* name : {"keep/c", "d1/c", "d2/c"})
+        WriteFile(tree / name, "hard linked");
+    SearchedReport searched(tree.path());
+    PlanDupAction(searched.get(), tree / "keep", ZOA_ACTION_HARD_LINK);
+    ZOA_DupActionProc linker(nullptr, nullptr);
+    ASSERT_EQ(RunDupActions(linker, *searched.get()), ZOA_STATUS_COMPLETED) << linker.GetStatusString();
+    EXPECT_EQ(DupActionStat(tree / "keep/c").hardLinks, 3u);
+    EXPECT_EQ(linker.GetFreedSpace(), 2 * std::string("hard linked").size());
 }
 
 } // namespace dupproc_test

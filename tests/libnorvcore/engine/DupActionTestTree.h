@@ -1,8 +1,11 @@
 // Reports over real files for the tests of the duplicate actions: each set is built from files on
-// disk as a search would have recorded them (directory, name, size, modification time).
+// disk as a search would have recorded them (directory, name, size, modification time), or comes
+// from a real search (which also records identity and inode change time).
 #pragma once
 
 #include "engine/ZOA_DupActionProc.h"
+#include "engine/ZOA_DupManager.h"
+#include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "support/TestSupport.h"
 #include "zoa/files/ZOA_FileInfo.h"
@@ -12,13 +15,86 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "zum/config/ZUM_Config.h"
+
 namespace norv::test {
+
+inline ZOA_FILE_INFO DupActionStat(const std::string& path) {
+    ZOA_FILE_INFO info{};
+    uint32_t error = 0;
+    EXPECT_EQ(ZOA_GetFileInfo(path.c_str(), 0, &info, &error), 1) << path;
+    return info;
+}
+
+inline uint64_t DupActionStatChange(const std::string& path) {
+    return DupActionStat(path).changeTime;
+}
+
+// A real search over one directory; the report stays with the engine.
+class SearchedReport {
+public:
+    explicit SearchedReport(const std::string& root) {
+        m_command.SetName("action test");
+        m_command.AddInput(ZUM_INPUT_DIRECTORY, root.c_str());
+        m_engine = new ZOA_DupManager(&m_config, &m_user, &m_params);
+        EXPECT_TRUE(m_engine->Init(&m_command));
+        EXPECT_EQ(m_engine->StartProcess(), 1);
+        m_engine->Wait(ZOA_INFINITE);
+        m_engine->StopProcess(0);
+        EXPECT_EQ(m_engine->GetProcessStatus(), ZOA_STATUS_COMPLETED);
+    }
+    ~SearchedReport() { m_engine->Destroy(); }
+    SearchedReport(const SearchedReport&) = delete;
+    SearchedReport& operator=(const SearchedReport&) = delete;
+    ZOA_DupReport* get() { return m_engine->GetDupReport(); }
+
+private:
+    ZUM_Config m_config;
+    ZOA_ConfigObj m_params{"Params"};
+    ZOA_DupConfigUser m_user{&m_config, &m_params};
+    ZOA_DupCommand m_command{&m_user};
+    ZOA_DupManager* m_engine = nullptr;
+};
+
+// Plans the action for every set of a searched report: the file under keep (a directory path)
+// is the original, every other file is marked.
+inline void PlanDupAction(ZOA_DupReport* report, const std::string& keep, uint32_t action,
+                          const std::string& value = "") {
+    char path[ZOA_MAX_PATH];
+    for (ZOA_ListItem<ZOA_DupSet*>& item : *report->GetSetList()) {
+        ZOA_DupSet* set = item.GetData();
+        set->SetOriginalFile(nullptr);
+        for (ZOA_ListItem<ZOA_DupFile*>& f : *set->GetFileList()) {
+            ASSERT_TRUE(report->GetPathHash()->BuildFullName(f.GetData()->GetDirId(), f.GetData()->GetName(),
+                                                             path, sizeof path));
+            if (std::string(path).rfind(keep + "/", 0) == 0) set->SetOriginalFile(f.GetData());
+        }
+        ASSERT_NE(set->GetOriginalFile(), nullptr);
+        set->UnselectAll();
+        set->SelectAll();
+        set->SetActionType(action);
+        set->SetActionValue(value.c_str());
+    }
+    report->UpdateSelectedCounters();
+}
+
+// Returns once a change made now gives path's file another inode change time than it has: the
+// clock behind change times may tick coarsely, and a test must not depend on when it ticks.
+inline void WaitPastChangeTime(const std::string& path, const std::string& scratch) {
+    const uint64_t before = DupActionStatChange(path);
+    for (;;) {
+        WriteFile(scratch, "tick");
+        if (DupActionStatChange(scratch) > before) break;
+    }
+    ::unlink(scratch.c_str());
+}
 
 // Adds a set of the files at paths (which exist): the first is the original, every other file is
 // marked, and the set takes the action.
@@ -73,13 +149,6 @@ inline std::vector<std::pair<std::string, std::string>> DupActionResults(ZOA_Dup
     for (const ZOA_Field* field = proc.GetResults()->GetHead(); field; field = field->GetNext())
         fields.emplace_back(field->GetName(), field->GetValue() ? field->GetValue() : "");
     return fields;
-}
-
-inline ZOA_FILE_INFO DupActionStat(const std::string& path) {
-    ZOA_FILE_INFO info{};
-    uint32_t error = 0;
-    EXPECT_EQ(ZOA_GetFileInfo(path.c_str(), 0, &info, &error), 1) << path;
-    return info;
 }
 
 // A private directory under /dev/shm when that is another file system than near's (path() ""

@@ -1,14 +1,17 @@
 #include "support/TestSupport.h"
 #include "zoa/core/ZOA_Types.h"
+#include "zoa/files/HeldEntry.h"
 #include "zoa/files/ZOA_FileInfo.h"
 #include "zoa/files/ZOA_FileUtil.h"
 #include "zoa/threads/ZOA_Event.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -26,6 +29,18 @@ namespace {
 bool FileOpsIsLink(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Every name in a directory, hidden temporary files included.
+std::vector<std::string> FileOpsNames(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(path.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
@@ -250,6 +265,9 @@ TEST(FileOps, CopyAndMoveStopAndProgress) {
         EXPECT_EQ(error, ZOA_ERR_CANCELED);
         EXPECT_EQ(control.failedStep, ZOA_FILE_STEP_STOPPED);
         EXPECT_FALSE(FileExists(dst));
+        // Nor a temporary file: the copy was never visible in part, under any name.
+        EXPECT_EQ(FileOpsNames(move ? other : here.path()),
+                  move ? std::vector<std::string>{} : std::vector<std::string>{"src.bin"});
         EXPECT_EQ(ReadFile(src), content);
         EXPECT_LT(state.seen, content.size());
 
@@ -273,34 +291,37 @@ TEST(FileOps, ReplaceWithLinkNeverLeavesThePathEmpty) {
     TempDir dir;
     WriteFile(dir / "orig", "data");
     uint32_t error = 0, step = 0;
-    for (uint32_t kind : {ZOA_LINK_SYMBOLIC, ZOA_LINK_HARD}) {
-        SCOPED_TRACE(kind);
-        WriteFile(dir / "dup", "data");
-        WriteFile(dir / "dup.norvale", "someone else's"); // a taken temporary name is left alone
-        ZOA_FILE_INFO seen;
-        ASSERT_EQ(ZOA_GetFileInfo((dir / "dup").c_str(), 0, &seen, &error), 1);
+    // A name at the longest the file system takes still gets its link: the temporary name is short.
+    for (const std::string& name : {std::string("dup"), std::string(255, 'n')})
+        for (uint32_t kind : {ZOA_LINK_SYMBOLIC, ZOA_LINK_HARD}) {
+            SCOPED_TRACE(name.size());
+            SCOPED_TRACE(kind);
+            const std::string dup = dir / name;
+            WriteFile(dup, "data");
+            ZOA_FILE_INFO seen;
+            ASSERT_EQ(ZOA_GetFileInfo(dup.c_str(), 0, &seen, &error), 1);
 
-        // Not the expected file (another inode): nothing changes.
-        EXPECT_EQ(ZOA_ReplaceWithLink((dir / "orig").c_str(), (dir / "dup").c_str(), kind, seen.device,
-                                      seen.inode + 1, &error, &step),
-                  0);
-        EXPECT_EQ(error, ZOA_ERR_FILE_CHANGED);
-        EXPECT_EQ(step, ZOA_FILE_STEP_VERIFY);
-        EXPECT_FALSE(FileOpsIsLink(dir / "dup"));
-        ZOA_FILE_INFO now;
-        ASSERT_EQ(ZOA_GetFileInfo((dir / "dup").c_str(), 0, &now, &error), 1);
-        EXPECT_EQ(now.inode, seen.inode);
+            // Not the expected file (another inode): nothing changes.
+            EXPECT_EQ(ZOA_ReplaceWithLink((dir / "orig").c_str(), dup.c_str(), kind, seen.device,
+                                          seen.inode + 1, &error, &step),
+                      0);
+            EXPECT_EQ(error, ZOA_ERR_FILE_CHANGED);
+            EXPECT_EQ(step, ZOA_FILE_STEP_VERIFY);
+            EXPECT_FALSE(FileOpsIsLink(dup));
+            ZOA_FILE_INFO now;
+            ASSERT_EQ(ZOA_GetFileInfo(dup.c_str(), 0, &now, &error), 1);
+            EXPECT_EQ(now.inode, seen.inode);
+            EXPECT_EQ(FileOpsNames(dir.path()), (std::vector<std::string>{name, "orig"}));
 
-        ASSERT_EQ(ZOA_ReplaceWithLink((dir / "orig").c_str(), (dir / "dup").c_str(), kind, seen.device,
-                                      seen.inode, &error, &step),
-                  1)
-            << error;
-        EXPECT_EQ(FileOpsIsLink(dir / "dup"), kind == ZOA_LINK_SYMBOLIC);
-        EXPECT_EQ(ReadFile(dir / "dup"), "data");
-        EXPECT_EQ(ReadFile(dir / "dup.norvale"), "someone else's");
-        EXPECT_FALSE(FileExists(dir / "dup.norvale.1"));
-        ::unlink((dir / "dup").c_str());
-    }
+            ASSERT_EQ(ZOA_ReplaceWithLink((dir / "orig").c_str(), dup.c_str(), kind, seen.device, seen.inode,
+                                          &error, &step),
+                      1)
+                << error;
+            EXPECT_EQ(FileOpsIsLink(dup), kind == ZOA_LINK_SYMBOLIC);
+            EXPECT_EQ(ReadFile(dup), "data");
+            EXPECT_EQ(FileOpsNames(dir.path()), (std::vector<std::string>{name, "orig"}));
+            ::unlink(dup.c_str());
+        }
     ZOA_FILE_INFO orig;
     ASSERT_EQ(ZOA_GetFileInfo((dir / "orig").c_str(), 0, &orig, &error), 1);
     EXPECT_EQ(orig.hardLinks, 1u);
@@ -319,6 +340,67 @@ TEST(FileOps, ReplaceWithLinkNeverLeavesThePathEmpty) {
     EXPECT_EQ(step, ZOA_FILE_STEP_CREATE);
     EXPECT_EQ(error, static_cast<uint32_t>(EXDEV));
     EXPECT_EQ(ReadFile(far), "data");
-    EXPECT_FALSE(FileExists(far + ".norvale"));
+    EXPECT_EQ(FileOpsNames(pattern), std::vector<std::string>{"dup"});
     norv::test::RemoveTree(pattern);
+}
+
+// A walk from an anchor follows no link on the way, and what is done to the entry afterwards
+// happens where the walk led, whatever is renamed or linked in meanwhile.
+TEST(FileOps, HeldEntriesFollowNoLinkOnTheWay) {
+    TempDir dir;
+    const std::string tree = dir / "tree";
+    WriteFile(tree + "/sub/f", "mine");
+    WriteFile(dir / "elsewhere/f", "theirs");
+    norv::test::MakeDirs(dir / "target");
+    ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), (tree + "/link").c_str()), 0);
+    ASSERT_EQ(::symlink("f", (tree + "/sub/lf").c_str()), 0);
+    ASSERT_EQ(::symlink(tree.c_str(), (dir / "named").c_str()), 0);
+    struct Case {
+        std::string anchor, path;
+        int code;
+    };
+    const Case cases[] = {
+        {tree, tree + "/sub/f", 0},
+        {dir / "named", dir / "named/sub//f", 0}, // the anchor itself is the user's: its link counts
+        {"/", tree + "/sub/f", 0},
+        {tree, tree + "/link/f", ENOTDIR},
+        {tree, tree + "/sub/../sub/f", EINVAL},
+        {tree, dir / "elsewhere/f", EXDEV},
+        {tree + "/", tree + "/sub/gone", ENOENT},
+    };
+    for (const Case& c : cases) {
+        norv::HeldEntry entry;
+        EXPECT_EQ(entry.Hold(c.anchor.c_str(), c.path.c_str()), c.code) << c.path;
+        EXPECT_EQ(entry.IsHeld(), c.code == 0) << c.path;
+    }
+    norv::HeldEntry link;
+    ASSERT_EQ(link.Hold(tree.c_str(), (tree + "/sub/lf").c_str()), 0);
+    EXPECT_TRUE(S_ISLNK(link.Stat().mode)); // the last component is held, not followed
+
+    // The name now leads to another file: nothing is removed.
+    norv::HeldEntry held;
+    ASSERT_EQ(held.Hold(tree.c_str(), (tree + "/sub/f").c_str()), 0);
+    WriteFile(tree + "/sub/g", "other");
+    ASSERT_EQ(::rename((tree + "/sub/g").c_str(), (tree + "/sub/f").c_str()), 0);
+    EXPECT_EQ(norv::RemoveHeld(held), static_cast<int>(ZOA_ERR_FILE_CHANGED));
+    EXPECT_EQ(ReadFile(tree + "/sub/f"), "other");
+
+    // The directory swapped for a link after the walk: the removal and the move happen in the
+    // directory that was walked, never in the one the link shows.
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move);
+        WriteFile(tree + "/sub/f", "mine");
+        ASSERT_EQ(held.Hold(tree.c_str(), (tree + "/sub/f").c_str()), 0);
+        ASSERT_EQ(::rename((tree + "/sub").c_str(), (tree + "/real").c_str()), 0);
+        ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), (tree + "/sub").c_str()), 0);
+        norv::HeldEntry target;
+        ASSERT_EQ(target.HoldDirectory((dir / "target").c_str()), 0);
+        EXPECT_EQ(move ? norv::MoveHeld(held, target, "f", nullptr) : norv::RemoveHeld(held), 0);
+        EXPECT_FALSE(FileExists(tree + "/real/f"));
+        EXPECT_EQ(ReadFile(dir / "elsewhere/f"), "theirs");
+        EXPECT_EQ(FileExists(dir / "target/f"), move);
+        ASSERT_EQ(::unlink((tree + "/sub").c_str()), 0);
+        ASSERT_EQ(::rename((tree + "/real").c_str(), (tree + "/sub").c_str()), 0);
+    }
+    EXPECT_EQ(ReadFile(dir / "target/f"), "mine");
 }

@@ -8,6 +8,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 using norv::test::ReadFile;
 using norv::test::RunCommand;
@@ -241,4 +245,68 @@ TEST(ZipFile, RefusesBadNamesOrderAndEmptyArchives) {
     int status = -1;
     EXPECT_EQ(ZipTestUnzip("-Z1", path, &status), ".._.._evil.txt\ntwo.txt\n");
     EXPECT_EQ(ZipTestUnzip("-p", path, &status), "one\ntwo\n");
+}
+
+namespace {
+
+// Name bytes and general purpose flags of each entry, read from the archive's central directory.
+std::vector<std::pair<std::string, uint16_t>> ZipTestCentralNames(const std::string& archive) {
+    const std::string bytes = ReadFile(archive);
+    std::vector<std::pair<std::string, uint16_t>> entries;
+    auto u16 = [&](size_t at) {
+        return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
+                                                                           << 8);
+    };
+    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos && at + 46 <= bytes.size();
+         at = bytes.find("PK\x01\x02", at + 4))
+        entries.emplace_back(bytes.substr(at + 46, u16(at + 28)), u16(at + 8));
+    return entries;
+}
+
+} // namespace
+
+// Names are stored as their bytes (UTF-8 flagged only when they are UTF-8 beyond ASCII) and
+// checked as such; the archive is no more readable than the mode and owner it is given.
+TEST(ZipFile, NamesAreBytesAndTheModeIsTheOneGiven) {
+    TempDir dir;
+    const std::vector<std::pair<std::string, bool>> names = {
+        {"plain.txt", false}, {"caf\xc3\xa9.txt", true}, {"lat\xe9.txt", false}, {"esc\x1b.txt", false}};
+    for (const auto& [name, utf8] : names)
+        WriteFile(dir / name, "bytes of " + name);
+    const std::string path = dir / "names.zip";
+    ZOA_ZipFile zip(6, 0xC000, 0);
+    zip.SetFileMode(0640, ::geteuid() == 0 ? 4242 : ::getuid(), ::geteuid() == 0 ? 4243 : ::getgid());
+    uint32_t error = 0;
+    ASSERT_EQ(zip.Create(path.c_str(), &error), 1);
+    for (const auto& [name, utf8] : names)
+        ASSERT_EQ(zip.AddFile((dir / name).c_str(), name.c_str(), nullptr, nullptr, nullptr, nullptr, &error),
+                  1)
+            << name;
+    ASSERT_EQ(zip.Close(&error), 1) << error;
+
+    const auto stored = ZipTestCentralNames(path);
+    ASSERT_EQ(stored.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(stored[i].first, names[i].first);
+        EXPECT_EQ((stored[i].second & 0x800) != 0, names[i].second) << names[i].first;
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(st.st_uid, 4242u);
+        EXPECT_EQ(st.st_gid, 4243u);
+    }
+
+    // Without a mode given, the archive is made as any new file is (the umask decides).
+    const mode_t mask = ::umask(027);
+    ZOA_ZipFile plain(6, 0xC000, 0);
+    ASSERT_EQ(plain.Create((dir / "plain.zip").c_str(), &error), 1);
+    ASSERT_EQ(
+        plain.AddFile((dir / "plain.txt").c_str(), "plain.txt", nullptr, nullptr, nullptr, nullptr, &error),
+        1);
+    ASSERT_EQ(plain.Close(&error), 1);
+    ::umask(mask);
+    ASSERT_EQ(::stat((dir / "plain.zip").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }

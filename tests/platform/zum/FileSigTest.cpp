@@ -1,4 +1,5 @@
 #include "ScanTestSupport.h"
+#include "zoa/files/ZOA_FileInfo.h"
 #include "zoa/threads/ZOA_Event.h"
 #include "zum/logs/ZOA_ProcessLog.h"
 #include "zum/scan/SignatureCalc.h"
@@ -61,6 +62,12 @@ TEST(FileSig, SignaturesIntoTheTaskAndFilesChangedSinceTheScanFail) {
     ASSERT_EQ(sig.CalcCRC(ok), 1u);
     EXPECT_EQ(ok->GetCrc(), crc);
     EXPECT_EQ(ok->GetHardLinks(), 1u);
+    // The inode change time as the file was read: the link and unlink above moved it.
+    ZOA_FILE_INFO info;
+    uint32_t infoError = 0;
+    ASSERT_EQ(ZOA_GetFileInfo((tmp / "ok").c_str(), 0, &info, &infoError), 1);
+    EXPECT_EQ(ok->GetChangeTime(), info.changeTime);
+    EXPECT_NE(ok->GetChangeTime(), 0u);
     ASSERT_EQ(sig.CalcMD5(ok), 1u);
     EXPECT_EQ(norv::SignatureHex(ok->GetSignature(), ok->GetSigLength()), "5d41402abc4b2a76b9719d911017c592");
 
