@@ -10,8 +10,9 @@
 //     over; met again below itself it is a loop and goes to the process log. Reached through
 //     another mount (a bind mount, even of its own root inside itself) it is walked again, since
 //     mounts belong to paths and that view may show other directories below it; its files are
-//     then handed over twice, and the engine counts a file once by device and inode. So what is
-//     walked does not depend on which worker or input reaches a directory first;
+//     then handed over once per view (the engine keeps a file once in its sets, by device and
+//     inode). So what is walked does not depend on which worker or input reaches a directory
+//     first;
 //   - a file named as an input is not handed over a second time by the walk of a directory that
 //     holds it;
 //   - excluded directories (ZOA_ExcludeDirs) are not entered;
