@@ -113,7 +113,7 @@ int ZOA_Norvale::ExportReport(uint32_t format, uint32_t mode, const char* fileNa
         std::printf("\nDuplicate Files Search Report Saved To:\n\n%s\n", path);
         return 1;
     }
-    std::printf("%s\n", reporter->GetStatusString());
+    std::printf("%s - %s\n", reporter->GetStatusString(), reporter->GetFailureText().c_str());
     return 0;
 }
 
@@ -129,10 +129,12 @@ int ZOA_Norvale::SaveReportToDatabase() {
         return 0;
     }
     auto sql = std::make_unique<ZOA_SqlManager>(&m_config, &m_userConfig, &m_options);
-    char error[ZOA_MAX_NAME] = {};
+    char error[ZOA_MAX_PATH] = {};
     if (!sql->Connect(dataSource, m_userConfig.GetOdbcUser(), m_userConfig.GetOdbcPassword(), error,
                       sizeof error)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to connect to the specified ODBC data source.");
+        // The embedded database's own text names its file.
+        if (*dataSource) ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to connect to the specified ODBC data source.");
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s", error);
         return 0;
     }
     // The report is stored under the overridden host, so that is the host an equal report has.
@@ -152,7 +154,7 @@ int ZOA_Norvale::SaveReportToDatabase() {
         std::printf("\nExport Successfully Completed.\n");
         return 1;
     }
-    ZOA_REPORT(ZOA_LEVEL_ERROR, "%s", reporter->GetStatusString());
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "%s - %s", reporter->GetStatusString(), reporter->GetFailureText().c_str());
     return 0;
 }
 

@@ -63,25 +63,31 @@ void DupGroupIndex::AddSignature(const tagZOA_DUP_CRC* crc, tagZOA_DUP_SIGNATURE
     m_signatures.try_emplace(SigKey{crc, Prefix(record->signature, length)}, record);
 }
 
-bool DupGroupIndex::HasFile(const tagZOA_DUP_SIGNATURE* record, const tagZOA_DUP_FILE* file) const {
-    if (file->device == 0 && file->inode == 0) return false;
-    if (record->fileCount > kLinearLimit)
-        return m_files.count(FileKey{record, file->device, file->inode}) != 0;
-    for (const tagZOA_DUP_NODE* node = record->fileHead; node; node = node->next)
-        if (dupIndexSameFile(static_cast<const tagZOA_DUP_FILE*>(node->value), file)) return true;
-    return false;
+tagZOA_DUP_FILE* DupGroupIndex::FindFile(const tagZOA_DUP_SIGNATURE* record,
+                                         const tagZOA_DUP_FILE* file) const {
+    if (file->device == 0 && file->inode == 0) return nullptr;
+    if (record->fileCount > kLinearLimit) {
+        auto found = m_files.find(FileKey{record, file->device, file->inode});
+        return found == m_files.end() ? nullptr : found->second;
+    }
+    for (const tagZOA_DUP_NODE* node = record->fileHead; node; node = node->next) {
+        auto* held = static_cast<tagZOA_DUP_FILE*>(node->value);
+        if (dupIndexSameFile(held, file)) return held;
+    }
+    return nullptr;
 }
 
-void DupGroupIndex::AddFile(const tagZOA_DUP_SIGNATURE* record, const tagZOA_DUP_FILE* file) {
+void DupGroupIndex::AddFile(const tagZOA_DUP_SIGNATURE* record, tagZOA_DUP_FILE* file) {
     if (record->fileCount < kLinearLimit + 1) return;
     if (record->fileCount == kLinearLimit + 1) {
         for (const tagZOA_DUP_NODE* node = record->fileHead; node; node = node->next) {
-            auto* f = static_cast<const tagZOA_DUP_FILE*>(node->value);
-            if (f->device != 0 || f->inode != 0) m_files.insert(FileKey{record, f->device, f->inode});
+            auto* f = static_cast<tagZOA_DUP_FILE*>(node->value);
+            if (f->device != 0 || f->inode != 0) m_files.try_emplace(FileKey{record, f->device, f->inode}, f);
         }
         return;
     }
-    if (file->device != 0 || file->inode != 0) m_files.insert(FileKey{record, file->device, file->inode});
+    if (file->device != 0 || file->inode != 0)
+        m_files.try_emplace(FileKey{record, file->device, file->inode}, file);
 }
 
 void DupGroupIndex::Clear() {

@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace norv {
 
@@ -28,10 +27,10 @@ public:
                                         uint32_t length) const;
     void AddSignature(const tagZOA_DUP_CRC* crc, tagZOA_DUP_SIGNATURE* record, uint32_t length);
 
-    // True when a file of that identity is already in the signature record.
-    bool HasFile(const tagZOA_DUP_SIGNATURE* record, const tagZOA_DUP_FILE* file) const;
+    // The file of that identity (device and inode) already in the signature record; null when none.
+    tagZOA_DUP_FILE* FindFile(const tagZOA_DUP_SIGNATURE* record, const tagZOA_DUP_FILE* file) const;
     // Call after the file was appended to the record's list.
-    void AddFile(const tagZOA_DUP_SIGNATURE* record, const tagZOA_DUP_FILE* file);
+    void AddFile(const tagZOA_DUP_SIGNATURE* record, tagZOA_DUP_FILE* file);
 
     void Clear();
 
@@ -71,7 +70,7 @@ private:
 
     std::unordered_map<CrcKey, tagZOA_DUP_CRC*, KeyHash> m_crcs;
     std::unordered_map<SigKey, tagZOA_DUP_SIGNATURE*, KeyHash> m_signatures;
-    std::unordered_set<FileKey, KeyHash> m_files;
+    std::unordered_map<FileKey, tagZOA_DUP_FILE*, KeyHash> m_files;
 };
 
 } // namespace norv

@@ -29,7 +29,9 @@ constexpr const char* kFinishSettingsHint =
 // Runs the reporter's export to its end; 1 when it completed.
 int finishWaitExport(ZOA_DupReporter* reporter) {
     reporter->WaitForExport();
-    return reporter->GetProcessStatus() == ZOA_STATUS_COMPLETED ? 1 : 0;
+    if (reporter->GetProcessStatus() == ZOA_STATUS_COMPLETED) return 1;
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "%s - %s", reporter->GetStatusString(), reporter->GetFailureText().c_str());
+    return 0;
 }
 
 void finishExportSettings(ZOA_DupReporter* reporter, int manage, uint32_t maxSet) {
@@ -139,10 +141,12 @@ int DupSearchFinish::SaveToDatabase(ZOA_DupReport* report) {
         return 0;
     }
     ZOA_SqlManager sql(m_config, m_userConfig, m_params);
-    char error[ZOA_MAX_NAME] = {};
+    char error[ZOA_MAX_PATH] = {};
     if (!sql.Connect(m_userConfig->GetOdbcDataSource(), m_userConfig->GetOdbcUser(),
                      m_userConfig->GetOdbcPassword(), error, sizeof error)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to connect to the specified ODBC data source.");
+        // The embedded database's own text names its file.
+        if (*m_userConfig->GetOdbcDataSource())
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to connect to the specified ODBC data source.");
         ZOA_REPORT(ZOA_LEVEL_ERROR, "%s", error);
         return 0;
     }
@@ -153,9 +157,7 @@ int DupSearchFinish::SaveToDatabase(ZOA_DupReport* report) {
     ZOA_DupReporter reporter(m_config, m_userConfig, m_params);
     finishExportSettings(&reporter, 1, ZOA_REPORT_DEFAULT_MAX_SET);
     if (!reporter.StartProcess(&sql, report, ZOA_NO_ID, ZOA_REPORT_DB_SAVE)) return 0;
-    if (finishWaitExport(&reporter)) return 1;
-    ZOA_REPORT(ZOA_LEVEL_ERROR, "%s", reporter.GetStatusString());
-    return 0;
+    return finishWaitExport(&reporter);
 }
 
 int DupSearchFinish::SendReport(ZOA_DupReport* report, ZOA_DupCommand* command) {

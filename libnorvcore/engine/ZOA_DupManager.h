@@ -17,7 +17,8 @@
 // Sound forms kept over the plain design:
 //   - a file reached twice (hard links, overlapping inputs, bind mounts) is never its own
 //     duplicate: every file that joins a signature group is compared by device and inode, as the
-//     scan saw them, with the files already in the group;
+//     scan saw them, with the files already in the group; the group keeps the path that sorts
+//     first (PathSortsBefore), so a set is the same whichever path the scan's threads met first;
 //   - lookups of sizes, CRC records and signature records stay O(1) for groups of any size (an
 //     index beside the lists, whose order is the order the sets are built in);
 //   - the tasks are owned by the engine alone (the queues carry pointers) and freed once;
@@ -124,6 +125,9 @@ public:
     // The full path of an engine file record into buffer[capacity]; 0 (reported) when its
     // directory id is unknown or the path does not fit.
     int BuildFullName(const tagZOA_DUP_FILE* file, char* buffer, uint32_t capacity);
+    // The order that picks one path of a file reached by several: fewer directory levels, then
+    // the directory's bytes, then the name's.
+    bool PathSortsBefore(const tagZOA_DUP_FILE* a, const tagZOA_DUP_FILE* b) const;
 
     // ---- Finishing ----
     int BuildSetList(ZOA_Event* event);

@@ -8,6 +8,7 @@
 #include "zoa/files/ZOA_SignatureType.h"
 #include "zum/scan/ZOA_FileSig.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -388,8 +389,16 @@ int ZOA_DupManager::AddSignature(tagZOA_DUP_CRC* crc, tagZOA_DUP_SIZE* size, con
             ++crc->sigCount;
             m_index.AddSignature(crc, record, m_signatureLength);
         }
-        // One file reached by two paths (hard links, overlapping inputs, a bind mount) joins once.
-        if (m_index.HasFile(record, file)) return 1;
+        // One file reached by two paths (hard links, overlapping inputs, a bind mount) joins once,
+        // under the path that sorts first: which path the scan met first must not show.
+        if (tagZOA_DUP_FILE* held = m_index.FindFile(record, file)) {
+            if (PathSortsBefore(file, held)) {
+                held->dirId = file->dirId;
+                held->name = file->name;
+                held->attributes = file->attributes;
+            }
+            return 1;
+        }
         if (!AppendNode(&record->fileHead, &record->fileTail, file)) {
             ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot create ZOA_DupSignature");
             return 0;
@@ -461,6 +470,17 @@ tagZOA_DUP_FILE* ZOA_DupManager::CreateDupFile(ZOA_FileTask* task, bool* dropped
     file->changeTime = 0;
     file->ownerUid = task->GetOwnerId();
     return file;
+}
+
+bool ZOA_DupManager::PathSortsBefore(const tagZOA_DUP_FILE* a, const tagZOA_DUP_FILE* b) const {
+    // Fewer directory levels first (the plainer view of a bind mount), then bytes.
+    const std::string_view dirA = m_paths.GetPath(a->dirId) ? m_paths.GetPath(a->dirId) : "";
+    const std::string_view dirB = m_paths.GetPath(b->dirId) ? m_paths.GetPath(b->dirId) : "";
+    const auto levelsA = std::count(dirA.begin(), dirA.end(), '/');
+    const auto levelsB = std::count(dirB.begin(), dirB.end(), '/');
+    if (levelsA != levelsB) return levelsA < levelsB;
+    if (dirA != dirB) return dirA < dirB;
+    return std::string_view(a->name ? a->name : "") < std::string_view(b->name ? b->name : "");
 }
 
 int ZOA_DupManager::BuildFullName(const tagZOA_DUP_FILE* file, char* buffer, uint32_t capacity) {

@@ -93,10 +93,10 @@ int InsertXlsPieChart(XlsxWorkbook* workbook, lxw_worksheet* sheet, const std::s
 
 int WriteXlsReport(const char* className, const char* path, const char* title, const char* product,
                    const char* category, XlsReportFormats* formats,
-                   const std::function<int(XlsxWorkbook*)>& build) {
+                   const std::function<int(XlsxWorkbook*)>& build, uint32_t* error) {
     XlsxWorkbook workbook;
-    uint32_t error = 0;
-    if (!workbook.Create(path, &error)) {
+    *error = 0;
+    if (!workbook.Create(path, error)) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExport: cannot create Excel workbook file - %s", className, path);
         return 0;
     }
@@ -106,9 +106,9 @@ int WriteXlsReport(const char* className, const char* path, const char* title, c
         workbook.Discard();
         return 0;
     }
-    if (!workbook.Close(&error)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExport: cannon close Excel workbook file (ERR:%" PRIu32 ") - %s",
-                   className, error, path);
+    if (!workbook.Close(error)) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExport: cannot close Excel workbook file (ERR:%" PRIu32 ") - %s",
+                   className, *error, path);
         return 0;
     }
     return 1;

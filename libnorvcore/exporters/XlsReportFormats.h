@@ -52,9 +52,9 @@ int InsertXlsPieChart(XlsxWorkbook* workbook, lxw_worksheet* sheet, const std::s
 
 // Writes a report workbook to path: creates it, sets its properties, adds the formats, lets build
 // fill it and closes it. A workbook that build refuses never reaches path. 1 written; 0 reported
-// under className.
+// under className, with the code of a failed create or close in *error (0 when build refused).
 int WriteXlsReport(const char* className, const char* path, const char* title, const char* product,
                    const char* category, XlsReportFormats* formats,
-                   const std::function<int(XlsxWorkbook*)>& build);
+                   const std::function<int(XlsxWorkbook*)>& build, uint32_t* error);
 
 } // namespace norv

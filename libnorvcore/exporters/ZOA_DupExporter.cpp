@@ -165,6 +165,16 @@ int ZOA_DupExporter::IsStopRequested() const {
     return m_owner->IsStopRequested(0);
 }
 
+int ZOA_DupExporter::Failed(const char* path, uint32_t code) const {
+    m_owner->SetFailure(path, code);
+    return 0;
+}
+
+int ZOA_DupExporter::Failed(const char* path, const char* reason) const {
+    m_owner->SetFailure(path, reason);
+    return 0;
+}
+
 int ZOA_DupExporter::IsFilterActive() const {
     return m_owner->IsFilterActive();
 }

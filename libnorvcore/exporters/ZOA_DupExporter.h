@@ -105,6 +105,10 @@ protected:
     bool ShowSignatures(const ZOA_DupReport* report) const;
     // 1 when the owner's export thread has been asked to stop.
     int IsStopRequested() const;
+    // Tells the owner why the export to path fails (an errno value or a platform code, or a
+    // reason text; the owner keeps the first). 0.
+    int Failed(const char* path, uint32_t code) const;
+    int Failed(const char* path, const char* reason) const;
     int IsFilterActive() const;
 
 private:

@@ -95,13 +95,13 @@ int ZOA_DupExporterPdf::DoExport(ZOA_DupReport* report, const char* path) {
     if (!document.Init(ZOA_PDF_PORTRAIT, report->GetReportTitle(), GetProductDisplayName(),
                        kPdfExpKeywords)) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterPdf::DoExport: Cannot init PDF document.");
-        return 0;
+        return Failed(path, "cannot start the PDF document");
     }
     if (!ExportSummary(report, &document) || !ExportSetList(report, &document)) return 0;
     uint32_t error = 0;
     if (!document.Save(path, &error)) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterPdf::DoExport: Cannot save PDF document - %s", path);
-        return 0;
+        return Failed(path, error);
     }
     return 1;
 }

@@ -254,7 +254,7 @@ int ZOA_DupExporterSmr::DoExport(ZOA_DupReport* report, uint32_t format, const c
     if (format == ZOA_REPORT_FORMAT_PDF) return DoExportPdf(report, path);
     if (format == ZOA_REPORT_FORMAT_EXCEL) return DoExportXls(report, path);
     ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExport: invalid report format - %" PRIu32, format);
-    return 0;
+    return Failed(path, "invalid report format");
 }
 
 void ZOA_DupExporterSmr::ReportCannotCreate(const char* path, uint32_t error) const {
@@ -268,7 +268,7 @@ int ZOA_DupExporterSmr::DoExport(ZOA_DupReport* report, uint32_t format, ZOA_Str
     InitCharts(report);
     if (smrIsLineFormat(format)) return ZOA_DupLineExporter::DoExport(report, list);
     ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExport: invalid report format - %" PRIu32, format);
-    return 0;
+    return Failed(nullptr, "invalid report format");
 }
 
 int ZOA_DupExporterSmr::ExportReport(ZOA_DupReport* report) {
@@ -546,7 +546,7 @@ int ZOA_DupExporterSmr::DoExportPdf(ZOA_DupReport* report, const char* path) {
     if (!document.Init(ZOA_PDF_LANDSCAPE, report->GetReportTitle(), GetProductDisplayName(),
                        "Duplicate Files, Disk Space Analysis, Disk Space Usage")) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExportPdf: Cannot init PDF document.");
-        return 0;
+        return Failed(path, "cannot start the PDF document");
     }
     if (!ExportSummaryPdf(&document, report) || !ExportSetListPdf(&document, report)) return 0;
     document.AddPage();
@@ -563,7 +563,7 @@ int ZOA_DupExporterSmr::DoExportPdf(ZOA_DupReport* report, const char* path) {
     if (!document.Save(path, &error)) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::DoExportPdf: Cannot save PDF document - %s",
                    path ? path : "");
-        return 0;
+        return Failed(path, error);
     }
     return 1;
 }
@@ -641,9 +641,13 @@ int ZOA_DupExporterSmr::AddPieChartPdf(ZOA_PdfDocument* document, const char* ti
 int ZOA_DupExporterSmr::DoExportXls(ZOA_DupReport* report, const char* path) {
     if (!path) return 0;
     InitSetLimit(report, kSmrXlsLimit);
-    return norv::WriteXlsReport(
-        "ZOA_DupExporterSmr", path, report->GetReportTitle(), GetProductDisplayName(), "Duplicate Files",
-        &m_formats, [&](norv::XlsxWorkbook* workbook) { return ExportWorkbook(report, workbook); });
+    uint32_t error = 0;
+    if (norv::WriteXlsReport(
+            "ZOA_DupExporterSmr", path, report->GetReportTitle(), GetProductDisplayName(), "Duplicate Files",
+            &m_formats, [&](norv::XlsxWorkbook* workbook) { return ExportWorkbook(report, workbook); },
+            &error))
+        return 1;
+    return error ? Failed(path, error) : 0;
 }
 
 int ZOA_DupExporterSmr::AddWorksheet(ZOA_DupReport* report, const char* name, norv::XlsxWorkbook* workbook,

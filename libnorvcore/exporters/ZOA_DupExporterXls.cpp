@@ -36,9 +36,13 @@ ZOA_DupExporterXls::~ZOA_DupExporterXls() = default;
 int ZOA_DupExporterXls::DoExport(ZOA_DupReport* report, const char* path) {
     if (!report || !path) return 0;
     InitSetLimit(report);
-    return norv::WriteXlsReport(
-        "ZOA_DupExporterXls", path, report->GetReportTitle(), GetProductDisplayName(), kXlsExpCategory,
-        &m_formats, [&](norv::XlsxWorkbook* workbook) { return ExportWorksheets(report, workbook); });
+    uint32_t error = 0;
+    if (norv::WriteXlsReport(
+            "ZOA_DupExporterXls", path, report->GetReportTitle(), GetProductDisplayName(), kXlsExpCategory,
+            &m_formats, [&](norv::XlsxWorkbook* workbook) { return ExportWorksheets(report, workbook); },
+            &error))
+        return 1;
+    return error ? Failed(path, error) : 0;
 }
 
 int ZOA_DupExporterXls::AddWorksheet(ZOA_DupReport* report, const char* name, norv::XlsxWorkbook* workbook,

@@ -23,7 +23,7 @@ int ZOA_DupLineExporter::DoExport(ZOA_DupReport* report, ZOA_StringList* list) {
     if (!report || !list) return 0;
     InitSetLimit(report);
     norv::StringListExportSink sink(list);
-    return WriteThrough(&sink, report);
+    return WriteThrough(&sink, report, nullptr);
 }
 
 int ZOA_DupLineExporter::DoExportPlain(ZOA_DupReport* report, const char* path) {
@@ -40,9 +40,9 @@ int ZOA_DupLineExporter::DoExportPlain(ZOA_DupReport* report, const char* path) 
                        error, path ? path : "");
         else
             ReportCannotCreate(path ? path : "", error);
-        return 0;
+        return Failed(path, error);
     }
-    return WriteThrough(sink.get(), report);
+    return WriteThrough(sink.get(), report, path);
 }
 
 void ZOA_DupLineExporter::ReportCannotCreate(const char* path, uint32_t error) const {
@@ -58,16 +58,17 @@ int ZOA_DupLineExporter::DoExportZip(ZOA_DupReport* report, const char* path) {
     if (!sink) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::DoExportZip: Cannot create ZIP file (ERR:%" PRIu32 ") - %s",
                    GetClassName(), error, path ? path : "");
-        return 0;
+        return Failed(path, error);
     }
-    return WriteThrough(sink.get(), report);
+    return WriteThrough(sink.get(), report, path);
 }
 
-int ZOA_DupLineExporter::WriteThrough(norv::ExportSink* sink, ZOA_DupReport* report) {
+int ZOA_DupLineExporter::WriteThrough(norv::ExportSink* sink, ZOA_DupReport* report, const char* path) {
     m_sink = sink;
     const int written = ExportReport(report);
     // Finish puts a file in place only when every line reached it.
     const bool finished = written && sink->Finish();
+    if (!finished && sink->GetError()) Failed(path, sink->GetError());
     m_sink = nullptr;
     m_line = {};
     return finished ? 1 : 0;

@@ -59,7 +59,8 @@ protected:
     int WriteStringEx(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 private:
-    int WriteThrough(norv::ExportSink* sink, ZOA_DupReport* report);
+    // path: the target named in a failure (null for a string list).
+    int WriteThrough(norv::ExportSink* sink, ZOA_DupReport* report, const char* path);
 
     norv::ExportSink* m_sink = nullptr;
     std::string m_line;

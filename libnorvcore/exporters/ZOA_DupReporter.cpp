@@ -13,6 +13,7 @@
 #include "zoa/files/ZOA_FileList.h"
 #include "zoa/files/ZOA_FileUtil.h"
 #include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/files/ZOA_VirtualFile.h"
 #include "zoa/text/ZOA_Text.h"
 #include "zum/classify/ZOA_ClsCategory.h"
 #include "zum/config/ZUM_ConfigUser.h"
@@ -96,6 +97,29 @@ void ZOA_DupReporter::SetOperationName(const char* name) {
     norv::CopyText(m_operationName, name ? name : "");
 }
 
+std::string ZOA_DupReporter::GetFailureText() const {
+    std::lock_guard<std::mutex> lock(m_textLock);
+    return m_failure;
+}
+
+void ZOA_DupReporter::SetFailure(const char* target, uint32_t code) {
+    SetFailure(target, code ? norv::FileErrorText(code).c_str() : nullptr);
+}
+
+void ZOA_DupReporter::SetFailure(const char* target, const char* reason) {
+    std::lock_guard<std::mutex> lock(m_textLock);
+    if (!m_failure.empty()) return;
+    m_failure = target && *target ? std::string(target) : FailureTarget();
+    m_failure += ": ";
+    m_failure += reason && *reason ? reason : "unknown error";
+}
+
+std::string ZOA_DupReporter::FailureTarget() const {
+    if (m_fileName[0]) return m_fileName;
+    if (m_sql) return m_sql->GetDatabaseName();
+    return "the report text";
+}
+
 void ZOA_DupReporter::SetDateDelimiter(const char* delimiter) {
     norv::CopyText(m_dateDelimiter, delimiter ? delimiter : "");
 }
@@ -127,6 +151,7 @@ int ZOA_DupReporter::BeginExport(ZOA_DupReport* report, uint32_t format, uint32_
     m_dbOperation = ZOA_NO_ID;
     m_reportId = ZOA_NO_ID;
     m_targetExisted = reporterPathExists(m_fileName);
+    ClearFailure();
     SetProcessStatus(ZOA_STATUS_RUNNING);
     SetProgress(0);
     SetStatusString("Exporting Report, Please Wait ...");
@@ -149,6 +174,7 @@ int ZOA_DupReporter::StartProcess(ZOA_SqlManager* sql, ZOA_DupReport* report, ui
     m_fileName[0] = '\0';
     m_stringList = nullptr;
     m_targetExisted = false;
+    ClearFailure();
     SetProcessStatus(ZOA_STATUS_RUNNING);
     SetProgress(0);
     const bool load = operation == ZOA_REPORT_DB_LOAD;
@@ -189,6 +215,7 @@ uint32_t ZOA_DupReporter::ThreadFunc() {
     } else {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::ThreadFunc: invalid report mode - %" PRIu32,
                    m_reportMode);
+        SetFailure(FailureTarget().c_str(), "invalid report mode");
     }
     if (done) {
         SetProgress(100);
@@ -196,6 +223,8 @@ uint32_t ZOA_DupReporter::ThreadFunc() {
         SetProcessStatus(ZOA_STATUS_COMPLETED);
         return 1;
     }
+    if (GetFailureText().empty())
+        SetFailure(FailureTarget().c_str(), IsStopRequested(0) ? "stopped before the end" : nullptr);
     // Only a file this run made may go: a report that stood at the target before stays.
     if (!m_targetExisted && !m_stringList && reporterPathExists(m_fileName)) {
         uint32_t error = 0;
@@ -213,16 +242,24 @@ int ZOA_DupReporter::DoProcessSql() {
         return 0;
     }
     if (!m_report) return 0;
+    m_sql->ClearFirstError();
     if (m_dbOperation == ZOA_REPORT_DB_SAVE) {
-        if (!m_report->Save(m_sql, this, &m_reportId)) return 0;
+        if (!m_report->Save(m_sql, this, &m_reportId)) return DatabaseFailed();
         // Trimming older reports never turns a saved report into a failure.
         if (m_manageReports)
             m_sql->ManageReports(ZOA_DUP_REPORT_TYPE, m_report->GetHostName(), m_report->GetInputSignature());
         return 1;
     }
-    if (m_dbOperation == ZOA_REPORT_DB_LOAD) return m_report->Load(m_sql, this, m_reportId);
+    if (m_dbOperation == ZOA_REPORT_DB_LOAD)
+        return m_report->Load(m_sql, this, m_reportId) ? 1 : DatabaseFailed();
     ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::DoProcessSql: invalid database operation - %" PRIu32,
                m_dbOperation);
+    return 0;
+}
+
+int ZOA_DupReporter::DatabaseFailed() {
+    const std::string& reason = m_sql->GetFirstError();
+    SetFailure(m_sql->GetDatabaseName().c_str(), reason.empty() ? nullptr : reason.c_str());
     return 0;
 }
 
@@ -250,6 +287,7 @@ int ZOA_DupReporter::DoProcessFull() {
         default:
             ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::DoProcessFull: invalid report format - %" PRIu32,
                        m_format);
+            SetFailure(FailureTarget().c_str(), "invalid report format");
             return 0;
         }
     }
@@ -270,6 +308,7 @@ int ZOA_DupReporter::DoProcessFull() {
     case ZOA_REPORT_FORMAT_NATIVE: {
         uint32_t error = 0;
         done = m_report->Save(m_fileName, this, &error);
+        if (!done && error) SetFailure(m_fileName, error);
         break;
     }
     case ZOA_REPORT_FORMAT_PDF:
@@ -281,6 +320,7 @@ int ZOA_DupReporter::DoProcessFull() {
     default:
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReporter::DoProcessFull: invalid report format - %" PRIu32,
                    m_format);
+        SetFailure(FailureTarget().c_str(), "invalid report format");
         return 0;
     }
     if (done && m_manageReports) ManageReportFiles();

@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 template <class T> class ZOA_NameHashTable;
 struct tagZOA_CLS_CATEGORY;
@@ -76,6 +77,14 @@ public:
     void Destroy() override { delete this; }
     // "Export" or "Load"; a copy like the status text.
     virtual const char* GetOperationName();
+    // Why the last operation failed, for the user: "<file or database>: <reason>" (the system's
+    // text of the error where there is one). Empty unless the status is 0.
+    std::string GetFailureText() const;
+    // Records why the running operation fails, against the target it could not write or read
+    // (null: the operation's file, database or string list). Only the first call of an operation
+    // counts: later ones are consequences. A code is an errno value or a platform code.
+    void SetFailure(const char* target, uint32_t code);
+    void SetFailure(const char* target, const char* reason);
 
     // ---- Operations ----
     // Starts the export thread (see above); 0 when an export is running or the thread cannot start.
@@ -153,6 +162,14 @@ private:
                     ZOA_StringList* list);
     int StartThread(const char* method);
     void SetOperationName(const char* name);
+    // The target named when a failure was not given a reason of its own.
+    std::string FailureTarget() const;
+    void ClearFailure() {
+        std::lock_guard<std::mutex> lock(m_textLock);
+        m_failure.clear();
+    }
+    // Records the database's first error of the operation; 0.
+    int DatabaseFailed();
 
     ZUM_Config* m_config;
     ZUM_ConfigUser* m_userConfig;
@@ -163,6 +180,7 @@ private:
     mutable std::mutex m_textLock;
     char m_statusString[ZOA_MAX_NAME] = {};
     char m_operationName[ZOA_MAX_NAME] = {};
+    std::string m_failure; // guarded by m_textLock
     uint32_t m_format = ZOA_REPORT_FORMAT_PDF;
     uint32_t m_reportMode = ZOA_REPORT_MODE_FULL;
     char m_fileName[ZOA_MAX_PATH] = {};

@@ -131,13 +131,19 @@ int ZOA_DupReport::Save(ZOA_SqlManager* sql, ZOA_ProgressObj* progress, uint32_t
 }
 
 int ZOA_DupReport::SaveToDatabase(ZOA_SqlManager* sql, uint32_t* reportId) {
+    // The connection keeps the first error as the cause; a step that fails without one names itself.
+    auto failed = [sql](const std::string& what) {
+        sql->NoteError(what);
+        return 0;
+    };
     uint32_t id = ZOA_NO_ID;
     if (!sql->CreateReport(ZOA_DUP_REPORT_TYPE, m_date, m_time, m_hostName, m_userName, m_reportTitle,
                            m_label, m_dupFiles, m_diskSpace, m_inputDescription, m_inputSignature, &id))
-        return 0;
+        return failed("cannot add the report to the catalogue");
     *reportId = id;
     ZOA_ConfigObj state("DupState");
-    if (!SerializeReportState(&state) || !sql->SaveReportState(&state, id)) return 0;
+    if (!SerializeReportState(&state) || !sql->SaveReportState(&state, id))
+        return failed("cannot store the report state");
     const std::string setsTable = ZOA_SqlManager::BuildReportTableName(id, "_sets");
     const std::string filesTable = ZOA_SqlManager::BuildReportTableName(id, "_files");
     const std::string dirsTable = ZOA_SqlManager::BuildReportTableName(id, "_dirs");
@@ -146,19 +152,19 @@ int ZOA_DupReport::SaveToDatabase(ZOA_SqlManager* sql, uint32_t* reportId) {
         !sql->CreateTable("DupFiles", filesTable.c_str()) ||
         !sql->CreateTable("PathHash", dirsTable.c_str()) || !m_paths.Serialize(sql, dirsTable.c_str()) ||
         !sql->CreateTable("UserList", usersTable.c_str()) || !m_users.Serialize(sql, usersTable.c_str()))
-        return 0;
+        return failed("cannot write the report's tables");
     norv::DupSetSqlWriter writer(sql, setsTable.c_str(), filesTable.c_str());
     if (!writer.IsReady()) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Save: %s", writer.LastError().c_str());
-        return 0;
+        return failed(writer.LastError());
     }
     for (const ZOA_ListItem<ZOA_DupSet*>& item : m_sets)
-        if (!item.GetData()->Serialize(&writer, this)) return 0;
+        if (!item.GetData()->Serialize(&writer, this)) return failed(writer.LastError());
     if (!writer.Flush()) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Error executing SQL statement: %s", writer.LastError().c_str());
-        return 0;
+        return failed(writer.LastError());
     }
-    return sql->CloseReport(id);
+    return sql->CloseReport(id) ? 1 : failed("cannot close the report");
 }
 
 int ZOA_DupReport::Load(ZOA_SqlManager* sql, ZOA_ProgressObj* progress, uint32_t reportId) {

@@ -157,6 +157,11 @@ TEST_F(NorvaleOutputs, FailedOutputGivesExitCodeOne) {
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(FileExists(good));
     EXPECT_FALSE(FileExists(home.path() + "/no/such/dir/x.html"));
+    // The path and the system's reason, not only the status.
+    EXPECT_NE(r.out.find("\nOperation Failed - " + home.path() +
+                         "/no/such/dir/x.html: No such file or directory\n"),
+              std::string::npos)
+        << r.out;
 
     // Past the file size limit a write fails (EFBIG) and the run says so: it is not killed midway,
     // and neither the report nor its temporary file is left.
@@ -215,6 +220,32 @@ TEST_F(NorvaleOutputs, DatabaseStoresOnceUnderTheOverriddenHost) {
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("This report is already in the database.\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Export Successfully Completed"), std::string::npos) << r.out;
+}
+
+// The embedded database's failures name its file, never an ODBC data source.
+TEST_F(NorvaleOutputs, DatabaseFailuresNameTheFile) {
+    const std::string file = home.path() + "/data/norvale.db";
+    struct Case {
+        const char* what;
+        bool directory; // else a file that is not a database
+        std::string message;
+    } cases[] = {
+        {"not a database", false, "norvale: error: Operation Failed - " + file + ": [HY000] "},
+        {"cannot be opened", true, "norvale: error: cannot open the report database " + file + ": ["},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(file);
+        if (c.directory)
+            MakeDirs(file);
+        else
+            WriteFile(file, std::string(4096, 'x'));
+        NorvaleResult r = Search({"-save_to_database"});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("data source"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Export Successfully Completed"), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(NorvaleOutputs, DatabaseIsNotTouchedWithoutSets) {

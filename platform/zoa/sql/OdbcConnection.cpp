@@ -113,10 +113,32 @@ std::string OdbcConnection::GetDriverName() const {
     return InfoText(SQL_DRIVER_NAME);
 }
 
-bool OdbcConnection::BeginTransaction() {
+bool OdbcConnection::ExecuteText(std::string_view text, const char* fallback) {
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_handle, &statement))) {
+        SetErrorFromHandle(fallback);
+        return false;
+    }
+    const SQLRETURN rc = SQLExecDirect(statement, odbcConnChars(text), static_cast<SQLINTEGER>(text.size()));
+    const bool done = SQL_SUCCEEDED(rc);
+    if (!done) {
+        m_error = OdbcDiagnostics(SQL_HANDLE_STMT, statement);
+        if (m_error.empty()) m_error = fallback;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return done;
+}
+
+bool OdbcConnection::BeginTransaction(std::string_view beginText) {
     if (!m_connected || m_inTransaction) {
         m_error = m_connected ? "a transaction is already open" : "not connected";
         return false;
+    }
+    if (!beginText.empty()) {
+        if (!ExecuteText(beginText, "cannot start a transaction")) return false;
+        m_inTransaction = true;
+        m_textTransaction = true;
+        return true;
     }
     SQLRETURN rc = SQLSetConnectAttr(m_handle, SQL_ATTR_AUTOCOMMIT,
                                      reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER);
@@ -128,11 +150,25 @@ bool OdbcConnection::BeginTransaction() {
     return true;
 }
 
+bool OdbcConnection::EndTextTransaction(bool commit) {
+    bool ended = ExecuteText(commit ? "COMMIT" : "ROLLBACK", commit ? "cannot commit" : "cannot roll back");
+    // As below: nothing half-done may stay open to be committed later by accident.
+    if (!ended && commit) {
+        const std::string why = m_error;
+        ExecuteText("ROLLBACK", "cannot roll back");
+        m_error = why;
+    }
+    m_inTransaction = false;
+    m_textTransaction = false;
+    return ended;
+}
+
 bool OdbcConnection::EndTransaction(short completion) {
     if (!m_inTransaction) {
         m_error = "no transaction is open";
         return false;
     }
+    if (m_textTransaction) return EndTextTransaction(completion == SQL_COMMIT);
     bool ended = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_handle, completion));
     if (!ended) SetErrorFromHandle(completion == SQL_COMMIT ? "cannot commit" : "cannot roll back");
     // A failed commit leaves the transaction open on most drivers: roll it back so that

@@ -31,8 +31,11 @@ public:
     std::string GetDbmsVersion() const;
     std::string GetDriverName() const;
 
-    // Turns auto-commit off until Commit or Rollback, which turn it on again.
-    bool BeginTransaction();
+    // Turns auto-commit off until Commit or Rollback, which turn it on again. With beginText (for
+    // SQLite "BEGIN IMMEDIATE", which takes the write lock at once and so waits for another
+    // writer instead of failing when both would upgrade a read lock), the database's own
+    // statements open and end the transaction and the driver's auto-commit stays on.
+    bool BeginTransaction(std::string_view beginText = {});
     bool Commit();
     bool Rollback();
     bool InTransaction() const { return m_inTransaction; }
@@ -43,11 +46,14 @@ public:
 private:
     std::string InfoText(unsigned short infoType) const;
     bool EndTransaction(short completion);
+    bool EndTextTransaction(bool commit);
+    bool ExecuteText(std::string_view text, const char* fallback);
     void SetErrorFromHandle(const char* fallback, std::string_view secret = {});
 
     void* m_handle = nullptr;
     bool m_connected = false;
     bool m_inTransaction = false;
+    bool m_textTransaction = false; // opened by a statement text (see BeginTransaction)
     std::string m_error;
 };
 

@@ -12,6 +12,10 @@
 
 namespace {
 
+// How long a statement waits for a lock that another connection holds. Writers take turns (see
+// BeginTransaction), and another run may be storing a report of millions of files meanwhile.
+constexpr const char* kSqlIfEmbeddedBusyTimeoutMs = "600000";
+
 void sqlIfCopyText(char* target, size_t capacity, const char* source) {
     if (!target || capacity == 0) return;
     size_t length = source ? strnlen(source, capacity - 1) : 0;
@@ -39,6 +43,7 @@ ZOA_SqlInterface::~ZOA_SqlInterface() {
 
 int ZOA_SqlInterface::Fail(const char* method, const std::string& text) {
     m_lastError = text;
+    NoteError(text);
     if (m_reportErrors) ZOA_REPORT(5, "ZOA_SqlInterface::%s: %s", method, text.c_str());
     return 0;
 }
@@ -46,7 +51,12 @@ int ZOA_SqlInterface::Fail(const char* method, const std::string& text) {
 int ZOA_SqlInterface::Connect(const char* dataSource, const char* user, const char* password, char* errorText,
                               uint32_t capacity) {
     sqlIfCopyText(errorText, capacity, "");
-    if (ConnectSource(dataSource ? dataSource : "", user ? user : "", password ? password : "")) return 1;
+    const std::string source = dataSource ? dataSource : "";
+    if (ConnectSource(source, user ? user : "", password ? password : "")) {
+        m_databaseName = source.find('=') == std::string::npos ? "ODBC data source " + source
+                                                               : std::string("the ODBC database");
+        return 1;
+    }
     return ConnectFailed("Connect", errorText, capacity);
 }
 
@@ -58,8 +68,11 @@ int ZOA_SqlInterface::ConnectEmbedded(const char* databaseFile, char* errorText,
         m_lastError = "the database file name is empty or holds ';', '{', '}' or a line break";
         return ConnectFailed("ConnectEmbedded", errorText, capacity);
     }
-    if (ConnectSource(connection, "", "")) return 1;
-    m_lastError = "cannot open the database file " + std::string(databaseFile) + ": " + m_lastError;
+    if (ConnectSource(connection, "", "")) {
+        m_databaseName = databaseFile;
+        return 1;
+    }
+    m_lastError = "cannot open the report database " + std::string(databaseFile) + ": " + m_lastError;
     return ConnectFailed("ConnectEmbedded", errorText, capacity);
 }
 
@@ -113,13 +126,16 @@ int ZOA_SqlInterface::BuildEmbeddedConnection(const char* databaseFile, std::str
     *connection += ";Database=";
     *connection += databaseFile;
     // Wait for a lock held by another connection instead of failing at once.
-    *connection += ";Timeout=5000;";
+    *connection += ";Timeout=";
+    *connection += kSqlIfEmbeddedBusyTimeoutMs;
+    *connection += ";";
     return 1;
 }
 
 void ZOA_SqlInterface::Disconnect() {
     m_statements.clear();
     m_connection.reset();
+    m_databaseName.clear();
 }
 
 int ZOA_SqlInterface::IsConnected() const {
@@ -232,7 +248,11 @@ int ZOA_SqlInterface::IsInTransaction() const {
 
 int ZOA_SqlInterface::BeginTransaction() {
     if (!IsConnected()) return Fail("BeginTransaction", "not connected");
-    return m_connection->BeginTransaction() ? 1 : Fail("BeginTransaction", m_connection->LastError());
+    // SQLite's deferred transaction takes a read lock first; two writers that both hold one cannot
+    // wait for each other and one fails at once with "database is locked". Taking the write lock
+    // at the start lets the second writer wait (the busy timeout) for the first to commit.
+    const std::string_view begin = m_serverType == ZOA_SQL_SERVER_SQLITE ? "BEGIN IMMEDIATE" : "";
+    return m_connection->BeginTransaction(begin) ? 1 : Fail("BeginTransaction", m_connection->LastError());
 }
 
 int ZOA_SqlInterface::CommitTransaction() {

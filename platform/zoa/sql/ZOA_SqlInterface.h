@@ -70,6 +70,19 @@ public:
     int CommitTransaction();
     int RollbackTransaction();
 
+    // What the connection reaches, for messages: the database file of the embedded database,
+    // else "ODBC data source <name>" (a connection string is never shown: it may hold a password).
+    const std::string& GetDatabaseName() const { return m_databaseName; }
+    // The first error since ClearFirstError (masked driver diagnostics or the manager's own
+    // text): the cause, where later errors are mostly its consequences.
+    const std::string& GetFirstError() const { return m_firstError; }
+    void ClearFirstError() { m_firstError.clear(); }
+    // Keeps the text as the first error when there is none yet (for callers that run their own
+    // statements on the connection).
+    void NoteError(const std::string& text) {
+        if (m_firstError.empty()) m_firstError = text.empty() ? "unknown error" : text;
+    }
+
     uint32_t GetServerType() const { return m_serverType; }
     void SetServerType(uint32_t type) { m_serverType = type; }
     const char* GetDriverName() const { return m_driverName; }
@@ -106,6 +119,8 @@ private:
     std::map<uint32_t, std::unique_ptr<norv::OdbcStatement>> m_statements;
     uint32_t m_nextStatementId = 1;
     std::string m_lastError;
+    std::string m_firstError;
+    std::string m_databaseName;
 
     uint32_t m_serverType = ZOA_SQL_SERVER_OTHER;
     char m_driverName[ZOA_MAX_NAME] = {};

@@ -6,18 +6,49 @@
 
 namespace norv {
 
+namespace {
+
+// An optional sign, digits, and an optional '.' with digits after it.
+bool CsvPlainNumber(std::string_view text) {
+    size_t at = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    const auto digits = [&] {
+        const size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at > from;
+    };
+    if (!digits()) return false;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (!digits()) return false;
+    }
+    return at == text.size();
+}
+
+} // namespace
+
 bool CsvFieldNeedsQuotes(std::string_view text, char delimiter) {
     for (char c : text)
         if (c == delimiter || c == '"' || c == '\r' || c == '\n') return true;
     return false;
 }
 
+bool CsvFieldLooksLikeFormula(std::string_view text) {
+    if (text.empty()) return false;
+    const char first = text[0];
+    if (first != '=' && first != '+' && first != '-' && first != '@' && first != '\t' && first != '\r')
+        return false;
+    return !CsvPlainNumber(text);
+}
+
 void AppendCsvField(std::string& out, std::string_view text, char delimiter) {
-    if (!CsvFieldNeedsQuotes(text, delimiter)) {
+    const bool formula = CsvFieldLooksLikeFormula(text);
+    if (!formula && !CsvFieldNeedsQuotes(text, delimiter)) {
         out.append(text);
         return;
     }
     out.push_back('"');
+    if (formula) out.push_back('\'');
     for (char c : text) {
         if (c == '"') out.push_back('"');
         out.push_back(c);
@@ -39,7 +70,8 @@ char* ZOA_FormatCsvName(const char* name, char* buffer, size_t capacity, char de
         std::memcpy(buffer, field.data(), field.size() + 1);
         return buffer;
     }
-    const bool quoted = !field.empty() && field.front() == '"' && norv::CsvFieldNeedsQuotes(name, delimiter);
+    const bool quoted = !field.empty() && field.front() == '"' &&
+                        (norv::CsvFieldNeedsQuotes(name, delimiter) || norv::CsvFieldLooksLikeFormula(name));
     // Room for the text, keeping one byte for the terminator and, quoted, one for the closing quote.
     const size_t reserved = quoted ? 2 : 1;
     if (capacity < reserved + (quoted ? 1 : 0)) {

@@ -1,7 +1,11 @@
 // Fields of delimited text (CSV) as RFC 4180 writes them: a field that holds the delimiter, a
 // double quote, a carriage return or a line feed is put in double quotes, with each quote inside
-// doubled; any other field is written as it is. Bytes are never changed otherwise, so a standard
-// CSV reader gives back exactly the text that was written.
+// doubled; any other field is written as it is.
+//
+// One change to the bytes: a spreadsheet program runs a cell that starts with '=', '+', '-', '@',
+// a tab or a carriage return as a formula, so such a field (a title, a label, a file name that
+// anyone may choose) is written quoted with an apostrophe before it, which shows it as text. A
+// plain number ("-12", "+3.5") stays as it is. Every other field reads back exactly as given.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +16,8 @@ namespace norv {
 
 // True when the field must be quoted for this delimiter.
 bool CsvFieldNeedsQuotes(std::string_view text, char delimiter);
+// True when a spreadsheet program would take the field for a formula (see above).
+bool CsvFieldLooksLikeFormula(std::string_view text);
 void AppendCsvField(std::string& out, std::string_view text, char delimiter);
 
 // The delimiter to write with: the given one, or ',' for one that cannot separate fields (a double

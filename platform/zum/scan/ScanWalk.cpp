@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,6 +26,13 @@ constexpr size_t kScanBufferSize = 64 * 1024;
 constexpr unsigned kScanStatxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_ATIME |
                                     STATX_MTIME | STATX_INO | STATX_SIZE | STATX_BLOCKS | STATX_BTIME;
 
+#ifndef STATX_MNT_ID_UNIQUE
+#define STATX_MNT_ID_UNIQUE 0x4000U
+#endif
+// Where the kernel puts stx_mnt_id; the C library's struct statx may not name it yet.
+constexpr size_t kScanStatxMountIdOffset = 0x90;
+static_assert(sizeof(struct statx) >= kScanStatxMountIdOffset + sizeof(uint64_t));
+
 // The kernel's record of getdents64.
 struct ScanDirent64 {
     uint64_t d_ino;
@@ -35,11 +43,19 @@ struct ScanDirent64 {
 };
 
 // One look at an entry, relative to a directory descriptor (AT_FDCWD for a whole path), without
-// syncing network file systems or triggering automounts. 0 or an errno value.
-int ScanStat(int dirFd, const char* name, int flags, FileStat* out) {
+// syncing network file systems or triggering automounts. With mountId, also the id of the mount
+// the entry was reached through (the unique one where the kernel has it), 0 where it gives none.
+// 0 or an errno value.
+int ScanStat(int dirFd, const char* name, int flags, FileStat* out, uint64_t* mountId = nullptr) {
     struct statx sx;
-    if (::statx(dirFd, name, flags | AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT, kScanStatxMask, &sx) == 0) {
+    const unsigned mountMask = mountId ? STATX_MNT_ID | STATX_MNT_ID_UNIQUE : 0;
+    if (mountId) *mountId = 0;
+    if (::statx(dirFd, name, flags | AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT, kScanStatxMask | mountMask, &sx) ==
+        0) {
         FileStatFromStatx(sx, out);
+        if (mountId && (sx.stx_mask & mountMask))
+            std::memcpy(mountId, reinterpret_cast<const char*>(&sx) + kScanStatxMountIdOffset,
+                        sizeof *mountId);
         return 0;
     }
     if (errno != ENOSYS) return errno;
@@ -328,11 +344,13 @@ int ScanWalk::OpenDirectory(ZOA_FileScanTask* task) {
 
 bool ScanWalk::EnterDirectory(ZOA_FileScanTask* task, int fd) {
     FileStat st;
-    if (const int code = ScanStat(fd, "", AT_EMPTY_PATH, &st)) {
+    uint64_t mount = 0;
+    if (const int code = ScanStat(fd, "", AT_EMPTY_PATH, &st, &mount)) {
         Fail(task, static_cast<uint32_t>(code), kDirError);
         return false;
     }
     task->m_stat = st;
+    task->m_mountId = mount;
     const std::string_view name = ScanLastName(task->m_path);
     task->m_attributes = FileAttributesOf(st, std::string(name).c_str());
     if (m_excludes && m_excludes->IsExcluded(task->m_path, name, st.device, st.inode)) {
@@ -342,13 +360,13 @@ bool ScanWalk::EnterDirectory(ZOA_FileScanTask* task, int fd) {
     bool first;
     {
         std::lock_guard<std::mutex> lock(m_seenLock);
-        first = m_seen.insert({st.device, st.inode}).second;
+        first = m_seen.insert({mount, st.device, st.inode}).second;
     }
     if (!first) {
-        // Seen before: below itself it is a loop (a bind mount of an ancestor); elsewhere it is the
-        // same directory reached twice, which is walked once.
+        // Seen before in this mount: below itself it is a loop; elsewhere it is the same view
+        // reached twice, which is walked once.
         for (ZOA_FileScanTask* up = task->m_parent; up; up = up->m_parent) {
-            if (up->m_stat.device == st.device && up->m_stat.inode == st.inode) {
+            if (up->m_mountId == mount && up->m_stat.device == st.device && up->m_stat.inode == st.inode) {
                 LogError(task->m_path, kLoopError, 0);
                 break;
             }

@@ -5,9 +5,16 @@
 // Rules of the walk:
 //   - symbolic links are entries, never followed (an input that is a link to a directory is
 //     followed: the user named it);
-//   - a directory met twice (same device and inode: a bind mount, a loop, overlapping inputs) is
-//     walked once; met again below itself it is a loop and goes to the process log; a file named
-//     as an input is not handed over a second time by the walk of a directory that holds it;
+//   - a directory is walked once per view of it: per mount, device and inode (statx's mount id).
+//     Met again in the same mount (overlapping inputs, a link named as an input) it is passed
+//     over; met again below itself it is a loop and goes to the process log. Reached through
+//     another mount (a bind mount, even of its own root inside itself) it is walked again, since
+//     mounts belong to paths and that view may show other directories below it; its files are
+//     then handed over once per view (the engine keeps a file once in its sets, by device and
+//     inode). So what is walked does not depend on which worker or input reaches a directory
+//     first;
+//   - a file named as an input is not handed over a second time by the walk of a directory that
+//     holds it;
 //   - excluded directories (ZOA_ExcludeDirs) are not entered;
 //   - pipes, sockets and devices are passed over without being opened;
 //   - per-directory and per-entry errors go to the process log and the walk goes on; an input
@@ -125,14 +132,26 @@ public:
     const ScanCounters& Counters() const { return m_counters; }
 
 private:
+    struct FileId {
+        uint64_t device;
+        uint64_t inode;
+        bool operator==(const FileId&) const = default;
+    };
+    struct FileIdHash {
+        size_t operator()(const FileId& id) const {
+            return std::hash<uint64_t>()(id.inode ^ (id.device << 32));
+        }
+    };
+    // A directory as one mount shows it; mount 0 where the system gives no mount id.
     struct DirId {
+        uint64_t mount;
         uint64_t device;
         uint64_t inode;
         bool operator==(const DirId&) const = default;
     };
     struct DirIdHash {
         size_t operator()(const DirId& id) const {
-            return std::hash<uint64_t>()(id.inode ^ (id.device << 32));
+            return std::hash<uint64_t>()(id.inode ^ (id.device << 32) ^ (id.mount * 0x9E3779B97F4A7C15ull));
         }
     };
 
@@ -167,7 +186,7 @@ private:
     std::unordered_set<DirId, DirIdHash> m_seen;
     // Files named as inputs that have one name only: a directory walk that meets one of them
     // again passes it over (files of several names are the engine's to tell apart).
-    std::unordered_set<DirId, DirIdHash> m_fileInputs;
+    std::unordered_set<FileId, FileIdHash> m_fileInputs;
 
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_complete{false};

@@ -35,6 +35,7 @@ ZOA_SqlManager::ZOA_SqlManager(ZUM_Config* config, ZUM_ConfigUser* userConfig, Z
 ZOA_SqlManager::~ZOA_SqlManager() = default;
 
 int ZOA_SqlManager::Failed(const char* method, const std::string& text) {
+    NoteError(text);
     if (GetReportErrors()) ZOA_REPORT(5, "ZOA_SqlManager::%s: %s", method, text.c_str());
     return 0;
 }
@@ -45,8 +46,9 @@ int ZOA_SqlManager::Connect(const char* dataSource, const char* user, const char
         return ZOA_SqlInterface::Connect(dataSource, user, password, errorText, capacity);
     std::string file = m_defaultDatabase;
     if (file.empty() && !GetStandardDatabaseFile(&file)) {
-        if (errorText && capacity) norv::CopyText(errorText, capacity, "cannot find the user data directory");
-        return Failed("Connect", "cannot find the user data directory");
+        const char* why = "cannot find the user data directory for the report database";
+        if (errorText && capacity) norv::CopyText(errorText, capacity, why);
+        return Failed("Connect", why);
     }
     return ConnectEmbedded(file.c_str(), errorText, capacity);
 }

@@ -50,6 +50,7 @@ private:
     std::atomic<uint32_t> m_errorCode{0};
     uint32_t m_attributes = 0;
     norv::FileStat m_stat;
+    uint64_t m_mountId = 0; // the mount the directory was opened through; 0 when not known
     bool m_input = false;
     // An input that names a file: the walk hands that one entry over and lists nothing.
     bool m_fileInput = false;

@@ -13,8 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -162,12 +166,70 @@ TEST(DupManager, OneFileReachedTwiceIsNeverItsOwnDuplicate) {
         ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
         const auto sets = run.Sets();
         ASSERT_EQ(sets.size(), 1u);
-        // a and its hard link are one file: the set holds b and one of the two names.
-        ASSERT_EQ(sets[0].size(), 2u);
-        EXPECT_EQ(sets[0][0], root + "/top/b");
+        // a and its hard link are one file: the set holds b and the name that sorts first.
+        EXPECT_EQ(sets[0], (std::vector<std::string>{root + "/top/b", root + "/top/sub/a"}));
         EXPECT_EQ(run.engine->GetDupFiles(), 1u);
         EXPECT_EQ(run.engine->GetDiskSpace(), 3000u);
         EXPECT_EQ(run.callbacks, 1);
+    }
+}
+
+// A bind mount of a directory at a path, undone (lazily) when the object goes: before the
+// temporary tree is removed, so that the removal never walks through it.
+class DupTestBindMount {
+public:
+    DupTestBindMount(const std::string& source, const std::string& target) : m_target(target) {
+        m_error =
+            ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 ? 0 : errno;
+    }
+    ~DupTestBindMount() {
+        if (!m_error) ::umount2(m_target.c_str(), MNT_DETACH);
+    }
+    int Error() const { return m_error; }
+
+private:
+    std::string m_target;
+    int m_error;
+};
+
+// Mounts made by this process stay in a mount namespace of its own, never seen outside. Empty, or
+// why there can be none (not root, no capability, other threads running).
+std::string dupTestPrivateMounts() {
+    static std::string why = [] {
+        if (::geteuid() != 0) return std::string("bind mounts need root");
+        if (::unshare(CLONE_NEWNS) != 0) return std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("cannot make the mounts private: ") + std::strerror(errno);
+        return std::string();
+    }();
+    return why;
+}
+
+// The root of a tree bound inside itself: a directory is one inode seen through two mounts, and
+// what each mount shows below it differs (b holds f3 in the first view only as a/b/a/b). Whatever
+// the order of the inputs and the threads, every run finds all three copies under the same paths.
+TEST(DupManager, ABindMountOfTheTreeInsideItselfGivesOneAnswer) {
+    if (const std::string why = dupTestPrivateMounts(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const std::string root = dir / "root";
+    const std::string content = dupTestBytes(3000, 'm');
+    WriteFile(root + "/f1", content);
+    WriteFile(root + "/a/f2", content);
+    WriteFile(root + "/a/b/f3", content);
+    DupTestBindMount bind(root, root + "/a/b");
+    ASSERT_EQ(bind.Error(), 0) << std::strerror(bind.Error());
+
+    const std::vector<std::vector<std::string>> expected = {
+        {root + "/a/b/a/b/f3", root + "/a/f2", root + "/f1"}};
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const bool rootFirst = i % 2 == 0;
+        DupEngineRun run(rootFirst ? std::vector<std::string>{root, root + "/a/b"}
+                                   : std::vector<std::string>{root + "/a/b", root},
+                         4);
+        ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+        EXPECT_EQ(run.Sets(), expected);
+        EXPECT_EQ(run.engine->GetDupFiles(), 2u);
     }
 }
 

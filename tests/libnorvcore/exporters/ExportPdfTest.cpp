@@ -256,8 +256,8 @@ TEST_F(PdfExport, LongSetTableSpansPagesWithItsHeadingAndScriptsStayText) {
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text.substr(0, 2000);
 }
 
-// A target that cannot be written fails with the exporter's message and leaves nothing there; a
-// directory in the way stays as it was.
+// A target that cannot be written fails with the exporter's message and the system's reason, and
+// leaves nothing there; a directory in the way stays as it was.
 TEST_F(ExportFixture, UnwritableTargetsFailAndLeaveNoFile) {
     struct Case {
         uint32_t format;
@@ -267,7 +267,7 @@ TEST_F(ExportFixture, UnwritableTargetsFailAndLeaveNoFile) {
         {6, "ZOA_DupExporterPdf::DoExport: Cannot save PDF document - ",
          "ZOA_DupExporterPdf::DoExport: Cannot save PDF document - "},
         {9, "ZOA_DupExporterXls::DoExport: cannot create Excel workbook file - ",
-         "ZOA_DupExporterXls::DoExport: cannon close Excel workbook file (ERR:21) - "},
+         "ZOA_DupExporterXls::DoExport: cannot close Excel workbook file (ERR:21) - "},
     };
     norv::test::MakeDirs(m_dir / "taken");
     for (const Case& c : cases) {
@@ -276,11 +276,13 @@ TEST_F(ExportFixture, UnwritableTargetsFailAndLeaveNoFile) {
         const std::string missing = m_dir / "missing/report.out";
         EXPECT_FALSE(RunExport(c.format, 5, missing));
         EXPECT_TRUE(capture.Contains(c.missingDirMessage + missing, 5));
+        EXPECT_EQ(m_reporter->GetFailureText(), missing + ": No such file or directory");
         EXPECT_FALSE(norv::test::FileExists(m_dir / "missing"));
 
         const std::string taken = m_dir / "taken";
         EXPECT_FALSE(RunExport(c.format, 5, taken));
         EXPECT_TRUE(capture.Contains(c.directoryMessage + taken, 5));
+        EXPECT_EQ(m_reporter->GetFailureText(), taken + ": Is a directory");
         EXPECT_EQ(RunCommand("ls -A " + norv::test::ShellQuote(taken)), "");
         EXPECT_EQ(RunCommand("ls -A " + norv::test::ShellQuote(m_dir.path())), "fixture.kvr\ntaken\n");
     }

@@ -270,6 +270,7 @@ TEST_F(ExportFixture, WriteErrorFailsTheExportAndLeavesNoFile) {
         ::setrlimit(RLIMIT_FSIZE, &old);
         EXPECT_FALSE(done);
         EXPECT_EQ(m_reporter->GetProcessStatus(), ZOA_STATUS_ERROR);
+        EXPECT_EQ(m_reporter->GetFailureText(), c.path + ": File too large");
         EXPECT_EQ(listing(), before);
     }
     std::signal(SIGXFSZ, oldHandler);

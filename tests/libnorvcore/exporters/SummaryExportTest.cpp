@@ -139,6 +139,28 @@ print(any(r and r[0].startswith('/data/odd & < > \' " , ;\tx\ny') for r in rows)
     EXPECT_EQ(csvOut, "[0, 1, 2, 3, 4]\nTrue\n");
 }
 
+// A title or a category that a spreadsheet program would run as a formula is text in both CSV
+// forms; every other cell that starts like a formula is a number.
+TEST_F(SummaryFixture, CsvCellsThatLookLikeFormulasAreText) {
+    m_report->SetReportTitle("=HYPERLINK(\"http://x\",\"y\")");
+    AddCategory("@SUM(1+1)*cmd", 1, 2000, 1);
+    m_reporter->SetCatSpace(16106127363ull + 8589936606ull + 3000);
+    for (uint32_t mode : {5u, 0u}) {
+        SCOPED_TRACE(mode);
+        const std::string csv = m_dir / "formula.csv";
+        ASSERT_TRUE(RunExport(2, mode, csv));
+        const std::string out = RunPython(m_dir, R"(
+import csv, re, sys
+cells = [c for r in csv.reader(open(sys.argv[1], encoding='utf-8', errors='replace', newline='')) for c in r]
+print('|'.join(c for c in cells if c[:1] in '=+-@\t\r' and not re.fullmatch(r'[-+]?[0-9]+(\.[0-9]+)?', c)))
+print('|'.join(c for c in cells if c.startswith("'")))
+)",
+                                          {csv});
+        const std::string title = "'=HYPERLINK(\"http://x\",\"y\")";
+        EXPECT_EQ(out, "\n" + title + (mode == 5 ? "|'@SUM(1+1)*cmd\n" : "\n"));
+    }
+}
+
 TEST_F(SummaryFixture, SummaryPdfShowsEveryCategoryWithoutOther) {
     const std::string pdf = m_dir / "summary.pdf";
     ASSERT_TRUE(RunExport(6, 0, pdf));

@@ -153,6 +153,7 @@ TEST_F(DupReporterTest, StoppedExportLeavesNoFile) {
         reporter.StopAll();
         EXPECT_EQ(reporter.GetProcessStatus(), ZOA_STATUS_ERROR);
         EXPECT_STREQ(reporter.GetStatusString(), "Operation Failed");
+        EXPECT_EQ(reporter.GetFailureText(), c.path + ": stopped before the end");
     }
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
@@ -193,6 +194,9 @@ TEST_F(DupReporterTest, RefusedExportsFailWithTheirMessage) {
         EXPECT_EQ(reporter.GetProgress(), 0u);
         EXPECT_STREQ(reporter.GetStatusString(), "Operation Failed");
         EXPECT_TRUE(capture.Contains(c.message, 5));
+        const std::string why =
+            c.mode == 2 || c.mode == 7 ? ": invalid report mode" : ": invalid report format";
+        EXPECT_EQ(reporter.GetFailureText(), (c.toList ? "the report text" : path) + why);
         EXPECT_EQ(list.Count(), 0u);
         EXPECT_FALSE(reporterTestExists(path));
     }
@@ -225,6 +229,7 @@ TEST_F(DupReporterTest, FailedExportLeavesTheTargetAsItWas) {
         if (format != 3) {
             EXPECT_TRUE(capture.Contains("::DoExportPlain: Cannot create report file - " + path, 5));
         }
+        EXPECT_EQ(reporter.GetFailureText(), path + ": Not a directory");
     }
     reporter.SetCompress(1);
     norv::ReportCapture capture;
@@ -243,6 +248,7 @@ TEST_F(DupReporterTest, FailedExportLeavesTheTargetAsItWas) {
         EXPECT_FALSE(Run(&reporter, 0, 5, locked + "/report.html"));
         EXPECT_TRUE(
             refused.Contains("::DoExportPlain: Cannot create report file - " + locked + "/report.html", 5));
+        EXPECT_EQ(reporter.GetFailureText(), locked + "/report.html: Permission denied");
     }
     ::chmod(locked.c_str(), 0755);
     EXPECT_TRUE(std::filesystem::is_empty(locked));
@@ -307,6 +313,13 @@ TEST_F(DupReporterTest, DatabaseSaveAndLoadOnItsThread) {
     none.WaitForExport();
     EXPECT_EQ(none.GetProcessStatus(), ZOA_STATUS_ERROR);
     EXPECT_TRUE(capture.Contains("ZOA_DupReporter::DoProcessSql: SQL manager is not set", 5));
+
+    // A failure names the database file and its first cause.
+    ZOA_DupReporter missing(m_config.get(), m_user.get(), nullptr);
+    ASSERT_TRUE(missing.StartProcess(&sql, &loaded, 999, ZOA_REPORT_DB_LOAD));
+    missing.WaitForExport();
+    EXPECT_EQ(missing.GetProcessStatus(), ZOA_STATUS_ERROR);
+    EXPECT_EQ(missing.GetFailureText(), m_dir / "reports.db: invalid report id - 999");
 }
 
 TEST_F(DupReporterTest, FillExpCatsChoosesAndTitles) {

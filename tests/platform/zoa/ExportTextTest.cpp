@@ -79,6 +79,43 @@ TEST(ExportText, CsvFieldsReadBackWhole) {
     EXPECT_EQ(norv::CsvSafeDelimiter(';'), ';');
 }
 
+// A cell a spreadsheet program would run as a formula is written as text: quoted, with an
+// apostrophe first. Numbers, also negative ones, stay numbers; other text is untouched.
+TEST(ExportText, CsvFormulaCellsBecomeText) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+cmd|' /C calc'!A0", "\"'+cmd|' /C calc'!A0\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(A1:A9)", "\"'@SUM(A1:A9)\""},
+        {"\tx", "\"'\tx\""},
+        {"\r=1", "\"'\r=1\""},
+        {"=a,b", "\"'=a,b\""},
+        {"-", "\"'-\""},
+        {"-12", "-12"},
+        {"+3.5", "+3.5"},
+        {"1024", "1024"},
+        {"a=b", "a=b"},
+        {"/data/-x", "/data/-x"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string field;
+        norv::AppendCsvField(field, c.in, ',');
+        EXPECT_EQ(field, c.out) << c.in;
+        const bool formula = c.in[0] && field != c.in;
+        EXPECT_EQ(norv::CsvFieldLooksLikeFormula(c.in), formula) << c.in;
+        // A CSV reader gets one field: the text behind the apostrophe.
+        const std::vector<std::string> fields = exportTextSplitRecord(field + ",end", ',');
+        ASSERT_EQ(fields.size(), 2u) << field;
+        EXPECT_EQ(fields[0], (formula ? "'" : "") + std::string(c.in));
+    }
+    char cut[8];
+    EXPECT_STREQ(ZOA_FormatCsvName("=1+2+3+4+5", cut, sizeof cut, ','), "\"'=1+2\"");
+}
+
 // A name cut to fit its buffer stays one field, keeps whole doubled quotes and whole characters.
 TEST(ExportText, CsvNameCutStaysOneField) {
     const std::string name = "\"a\", \xC3\xA9\xC3\xA9\"\"\xE2\x82\xAC, b";

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <limits>
 #include <string>
 #include <vector>
@@ -206,6 +209,42 @@ TEST_F(SqlIfFixture, FailedStatementInTransactionRollsBackEverything) {
     EXPECT_EQ(CountRows("t"), 3);
 }
 
+// Two writers of one database file, each reading before it writes, as a report save does. The
+// second waits for the first to commit instead of failing at once with "database is locked".
+TEST_F(SqlIfFixture, ASecondWriterWaitsForTheFirst) {
+    ASSERT_EQ(sql.ExecuteQuery("CREATE TABLE w ( id INTEGER NOT NULL PRIMARY KEY )"), 1);
+    // One transaction that reads the table and adds a row; "" or what failed.
+    auto write = [](ZOA_SqlInterface* db, int32_t id, const std::function<void()>& beforeCommit) {
+        uint32_t statementId = 0;
+        if (!db->CreateSqlStatement(&statementId)) return std::string("no statement");
+        norv::OdbcStatement* st = db->GetSqlStatement(statementId);
+        norv::SqlTransaction transaction(db);
+        if (!transaction.IsOpen()) return "begin: " + db->GetFirstError();
+        if (!st->ExecuteDirect("SELECT COUNT(*) FROM w") || st->Fetch() != 1 || !st->CloseCursor())
+            return "read: " + st->LastError();
+        if (!st->Prepare("INSERT INTO w ( id ) VALUES ( ? )")) return "prepare: " + st->LastError();
+        st->BindInt32(1, id);
+        if (!st->Execute()) return "write: " + st->LastError();
+        if (beforeCommit) beforeCommit();
+        return transaction.Commit() ? std::string() : "commit: " + db->GetFirstError();
+    };
+    // The second gives up after 10 s, so that two writers that wait for each other fail soon.
+    ZOA_SqlInterface other;
+    char error[4096] = "";
+    const std::string source = "DRIVER=SQLite3;Database=" + (dir / "test.db") + ";Timeout=10000;";
+    ASSERT_EQ(other.Connect(source.c_str(), "", "", error, sizeof error), 1) << error;
+    ASSERT_EQ(other.GetServerType(), ZOA_SQL_SERVER_SQLITE);
+    std::future<std::string> second;
+    const std::string first = write(&sql, 1, [&] {
+        second = std::async(std::launch::async, [&] { return write(&other, 2, nullptr); });
+        // While the first holds its write lock the second can only wait.
+        EXPECT_EQ(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    });
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(second.get(), "");
+    EXPECT_EQ(CountRows("w"), 2);
+}
+
 TEST_F(SqlIfFixture, ReadsCheckRangesAndStatementsCheckParameters) {
     ASSERT_EQ(sql.ExecuteQuery("CREATE TABLE n ( v BIGINT, ts DATETIME )"), 1);
     norv::OdbcStatement* st = sql.GetSqlStatement(NewStatement());
@@ -295,6 +334,19 @@ TEST(SqlInterface, FailedConnectionsGiveClearTextsWithoutThePassword) {
         ASSERT_EQ(capture.Count(), 1u);
         for (const auto& line : capture.Lines())
             EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+    }
+
+    // The embedded database names its file, never an ODBC data source.
+    {
+        ZOA_SqlInterface sql;
+        char error[4096] = "";
+        const std::string file = dir.path() + "/missing/dir/norvale.db";
+        EXPECT_EQ(sql.ConnectEmbedded(file.c_str(), error, sizeof error), 0);
+        EXPECT_EQ(std::string(error).rfind("cannot open the report database " + file + ": [", 0), 0u)
+            << error;
+        EXPECT_EQ(std::string(error).find("data source"), std::string::npos) << error;
+        ASSERT_EQ(sql.ConnectEmbedded((dir / "here.db").c_str(), error, sizeof error), 1) << error;
+        EXPECT_EQ(sql.GetDatabaseName(), dir / "here.db");
     }
 
     ZOA_SqlInterface sql;
