@@ -1,5 +1,6 @@
 #include "ZOA_DupExporter.h"
 
+#include "Percent.h"
 #include "ZOA_ClsCategory.h"
 #include "ZOA_DupReporter.h"
 #include "ZOA_NameHashTable.h"
@@ -127,9 +128,7 @@ std::string ZOA_DupExporter::FormatFileCount(uint32_t files) {
 }
 
 double ZOA_DupExporter::GetCategoryShare(const tagZOA_CLS_CATEGORY* category) const {
-    const uint64_t total = m_owner->GetCatSpace();
-    if (!category || category->space == 0 || total == 0) return 0.0;
-    return static_cast<double>(category->space) * 100.0 / static_cast<double>(total);
+    return category ? norv::PercentOf(category->space, m_owner->GetCatSpace()) : 0.0;
 }
 
 const char* ZOA_DupExporter::GetProductName() const {

@@ -1,9 +1,9 @@
 #include "XlsxWorkbook.h"
 
 #include "TempBeside.h"
+#include "Utf8.h"
 #include "ZOA_Report.h"
 #include "ZOA_Types.h"
-#include "ZOA_XmlText.h"
 
 #include <xlsxwriter.h>
 

@@ -1,6 +1,6 @@
 #include "ZOA_HtmlText.h"
 
-#include "ZOA_XmlText.h"
+#include "Utf8.h"
 
 namespace norv {
 

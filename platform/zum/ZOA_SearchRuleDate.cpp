@@ -2,6 +2,7 @@
 
 #include "RuleMatch.h"
 #include "ZOA_Text.h"
+#include "ZOA_Time.h"
 
 #include <algorithm>
 #include <charconv>

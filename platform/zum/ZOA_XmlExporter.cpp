@@ -1,5 +1,6 @@
 #include "ZOA_XmlExporter.h"
 
+#include "CLocaleScope.h"
 #include "ZOA_ConfigObj.h"
 #include "ZOA_EmailOptions.h"
 #include "ZOA_Report.h"
@@ -9,32 +10,13 @@
 #include "ZOA_XmlText.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 #include <new>
 
 namespace norv::xmlexport_detail {
 
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-// Numbers never take the program's locale (a decimal comma must not reach a file).
-class CLocaleScope {
-public:
-    CLocaleScope() {
-        static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        if (cLocale) m_old = uselocale(cLocale);
-    }
-    ~CLocaleScope() {
-        if (m_old) uselocale(m_old);
-    }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t m_old = locale_t(0);
-};
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
