@@ -31,9 +31,13 @@
 #include "ZOA_ZumUserList.h"
 
 #include <cstdio>
+#include <span>
 
 class ZUM_Config;
 class ZUM_Command;
+namespace norv {
+template <class R> class RecordField;
+}
 
 // "FileType" of a stored user configuration.
 inline constexpr uint32_t ZUM_USER_CONFIG_FILE_TYPE = 1011;
@@ -356,6 +360,8 @@ protected:
     void ResetToDefaults();
 
 private:
+    // The plain fields and embedded options: stored name, member and default, each listed once.
+    static std::span<const norv::RecordField<ZUM_ConfigUser>> StoredFields();
     int DeserializeChildren(ZOA_ConfigObj* obj);
     void AddMissingAdvancedOptions(uint32_t productType);
     // Lists the product's own classification plug-in when the list lacks it.
