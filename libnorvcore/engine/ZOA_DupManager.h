@@ -29,6 +29,7 @@
 #pragma once
 
 #include "DupGroupIndex.h"
+#include "SignatureCalc.h"
 #include "ZOA_DupCommand.h"
 #include "ZOA_DupGroups.h"
 #include "ZOA_DupPendingTask.h"
@@ -61,6 +62,8 @@ typedef int (*ZOA_DupUpdateCallback)(tagZOA_DUP_SIGNATURE* signature, tagZOA_DUP
 
 // File tasks in flight.
 inline constexpr uint32_t ZOA_DUP_TASK_COUNT = 64;
+// Files larger than this get a partial CRC before their signature (parameter "mtq2_min_length").
+inline constexpr uint32_t ZOA_DUP_CRC_MIN_SIZE = 1024;
 // Status rows of the engine.
 inline constexpr uint32_t ZOA_DUP_STATUS_ROWS = 9;
 
@@ -229,8 +232,8 @@ private:
     ZOA_ConfigObj* m_params;
     std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};
     std::atomic<int> m_stopping{0};
-    uint32_t m_readLength = 1024;
-    uint32_t m_crcThreshold = 1024;
+    uint32_t m_readLength = norv::SignatureCalc::kDefaultPartialLength;
+    uint32_t m_crcThreshold = ZOA_DUP_CRC_MIN_SIZE;
     uint32_t m_sessionId = 0;
     ZOA_Event m_runGate{1, 1};
     int m_showUsers = 0;
