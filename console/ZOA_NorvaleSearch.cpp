@@ -56,7 +56,7 @@ int ZOA_Norvale::ApplySearchOptions(ZOA_DupCommand* command) {
     if (!ReadNumberOption("scanners", &value, &present)) return 0;
     if (present) command->SetDirScanThreads(value == 0 ? 1 : (value > cap ? cap : value));
     if (!ReadNumberOption("max_set", &value, &present)) return 0;
-    if (present) command->SetMaxDupFileSet(value == 0 ? 10000 : value);
+    if (present) command->SetMaxDupFileSet(value == 0 ? ZOA_DUP_DEFAULT_MAX_SETS : value);
     if (IsOptionPresent("show_users")) command->SetShowUsers(1);
     ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC,
                "ZOA_Norvale::ApplySearchOptions: perf %" PRIu32 ", scan mode %" PRIu32 ", streams %" PRIu32

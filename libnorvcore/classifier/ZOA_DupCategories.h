@@ -21,7 +21,7 @@ public:
     int ClearSelected();
 
 private:
-    uint32_t m_clsMode = 0xFFFFFFFFu;
+    uint32_t m_clsMode = ZOA_NO_ID;
     tagZOA_CLS_CATEGORY** m_categories = nullptr;
     uint32_t m_count = 0;
     uint64_t m_totalSpace = 0;

@@ -94,12 +94,12 @@ public:
     // Clears everything; the result of ClearAll. Call once after construction.
     int Init();
     // Stops a running classification, empties the category report and makes it ready again,
-    // unloads the plug-in; status 10, counters 0. Mode, options and report stay. 0 only when the
+    // unloads the plug-in; ZOA_STATUS_IDLE, counters 0. Mode, options and report stay. 0 only when the
     // category report cannot be made ready.
     int ClearAll();
 
     // Starts a classification of the report on the classifier's thread (a running one is stopped
-    // first and the category report emptied). 1 when started; 0 (status 0, reported) otherwise.
+    // first and the category report emptied). 1 when started; 0 (ZOA_STATUS_ERROR, reported) otherwise.
     int Classify(ZOA_DupReport* report, uint32_t mode, int filteredOnly, ZOA_SearchRuleList* rules);
     // The same classification on the caller's thread; clearFirst empties the category report
     // first, otherwise the categories add up. Only files matching rules (when it holds rules) get
@@ -110,7 +110,7 @@ public:
     // 113, 115-119 and 121-126; any other is reported and gives 0.
     int ClassifyFile(ZOA_DupReport* report, ZUM_PathHash* paths, tagZOA_DUP_SIGNATURE* signature,
                      tagZOA_DUP_FILE* file, uint32_t mode);
-    // Stops and joins the thread unless idle; status 10. 1.
+    // Stops and joins the thread unless idle; ZOA_STATUS_IDLE. 1.
     int StopProcess();
     // Prepares every list of the custom rule set; 0 (reported) at the first that cannot be.
     int InitCustomRules();

@@ -142,10 +142,12 @@ int ZOA_DupManager::GetStatusValue(uint32_t row, char* value) {
         ZOA_FormatTime(GetProcessTime(), value, ZUM_PROC_STATUS_TEXT);
         break;
     case 7:
-        norv::CopyText(value, ZUM_PROC_STATUS_TEXT, (norv::FormatFixed(GetFilesPerSec(), 0) + " Files/Sec").c_str());
+        norv::CopyText(value, ZUM_PROC_STATUS_TEXT,
+                       (norv::FormatFixed(GetFilesPerSec(), 0) + " Files/Sec").c_str());
         break;
     case 8:
-        std::snprintf(value, ZUM_PROC_STATUS_TEXT, "%lu", static_cast<unsigned long>(m_processLog.GetErrorCount()));
+        std::snprintf(value, ZUM_PROC_STATUS_TEXT, "%lu",
+                      static_cast<unsigned long>(m_processLog.GetErrorCount()));
         break;
     default:
         norv::CopyText(value, ZUM_PROC_STATUS_TEXT, "NA");
@@ -312,7 +314,7 @@ int ZOA_DupManager::Init(ZOA_DupCommand* command) {
     if (!m_command.SetContent(command)) return 0;
     m_maxDupSet = m_command.GetMaxDupFileSet();
     m_rules = m_command.GetSearchRules();
-    m_crcThreshold = 1024;
+    m_crcThreshold = ZOA_DUP_CRC_MIN_SIZE;
     m_scanner.ClearAll();
     SetSignatureType(m_command.GetSignatureType());
     m_scanner.SetDirScanMode(m_command.GetDirScanMode());

@@ -42,6 +42,7 @@
 #include "zoa/threads/ZOA_FastDataQueue.h"
 #include "zoa/threads/ZOA_ThreadObj.h"
 #include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/scan/SignatureCalc.h"
 #include "zum/scan/ZOA_FileProcessor.h"
 #include "zum/scan/ZOA_FileScanner.h"
 #include "zum/tables/ZUM_PathHash.h"
@@ -62,6 +63,8 @@ typedef int (*ZOA_DupUpdateCallback)(tagZOA_DUP_SIGNATURE* signature, tagZOA_DUP
 
 // File tasks in flight.
 inline constexpr uint32_t ZOA_DUP_TASK_COUNT = 64;
+// Files larger than this get a partial CRC before their signature (parameter "mtq2_min_length").
+inline constexpr uint32_t ZOA_DUP_CRC_MIN_SIZE = 1024;
 // Status rows of the engine.
 inline constexpr uint32_t ZOA_DUP_STATUS_ROWS = 9;
 
@@ -233,8 +236,8 @@ private:
     ZOA_ConfigObj* m_params;
     std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};
     std::atomic<int> m_stopping{0};
-    uint32_t m_readLength = 1024;
-    uint32_t m_crcThreshold = 1024;
+    uint32_t m_readLength = norv::SignatureCalc::kDefaultPartialLength;
+    uint32_t m_crcThreshold = ZOA_DUP_CRC_MIN_SIZE;
     uint32_t m_sessionId = 0;
     ZOA_Event m_runGate{1, 1};
     int m_showUsers = 0;

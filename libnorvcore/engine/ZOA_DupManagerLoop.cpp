@@ -75,7 +75,7 @@ int ZOA_DupManager::DoProcess() {
     ZOA_FileTask* batch[ZOA_DUP_TASK_COUNT];
     for (;;) {
         if (IsRunOver()) break;
-        const uint32_t taken = m_outputQueue.PopMany(batch, ZOA_DUP_TASK_COUNT, 100);
+        const uint32_t taken = m_outputQueue.PopMany(batch, ZOA_DUP_TASK_COUNT, ZOA_POLL_INTERVAL);
         for (uint32_t i = 0; i < taken; ++i)
             if (!HandleTask(batch[i])) return 0;
         FlushProcessQueue();

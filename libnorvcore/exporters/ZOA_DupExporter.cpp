@@ -3,6 +3,7 @@
 #include "exporters/ZOA_DupReporter.h"
 #include "zoa/core/ZOA_NameHashTable.h"
 #include "zoa/core/ZOA_Report.h"
+#include "zoa/text/Percent.h"
 #include "zoa/text/ZOA_Time.h"
 #include "zum/classify/ZOA_ClsCategory.h"
 #include "zum/config/ZUM_Config.h"
@@ -127,9 +128,7 @@ std::string ZOA_DupExporter::FormatFileCount(uint32_t files) {
 }
 
 double ZOA_DupExporter::GetCategoryShare(const tagZOA_CLS_CATEGORY* category) const {
-    const uint64_t total = m_owner->GetCatSpace();
-    if (!category || category->space == 0 || total == 0) return 0.0;
-    return static_cast<double>(category->space) * 100.0 / static_cast<double>(total);
+    return category ? norv::PercentOf(category->space, m_owner->GetCatSpace()) : 0.0;
 }
 
 const char* ZOA_DupExporter::GetProductName() const {

@@ -5,6 +5,7 @@
 #include "zoa/documents/ZOA_PdfDocument.h"
 #include "zoa/documents/ZOA_PdfPieChart.h"
 #include "zoa/documents/ZOA_PdfTable.h"
+#include "zoa/text/Percent.h"
 #include "zoa/text/ZOA_Format.h"
 #include "zoa/text/ZOA_Time.h"
 #include "zum/classify/ZOA_ClsCategory.h"
@@ -68,10 +69,6 @@ std::string PdfExpSize(uint64_t bytes) {
     char text[ZOA_MAX_NAME];
     ZOA_FormatSize(bytes, text, sizeof text);
     return text;
-}
-
-double PdfExpShare(uint64_t part, uint64_t whole) {
-    return whole == 0 ? 0.0 : static_cast<double>(part) * 100.0 / static_cast<double>(whole);
 }
 
 } // namespace
@@ -149,7 +146,7 @@ int ZOA_DupExporterPdf::ExportSetTable(ZOA_DupReport* report, ZOA_PdfDocument* d
         return table.Row([&](ZOA_PdfTable& t) {
             return t.AddDataText(path.c_str()) && t.AddDataString("%" PRIu32, set->GetFileCount()) &&
                    t.AddDataText(space.c_str()) &&
-                   t.AddDataProgress(kPdfExpBarWidth, PdfExpShare(set->GetDiskSpace(), reference));
+                   t.AddDataProgress(kPdfExpBarWidth, norv::PercentOf(set->GetDiskSpace(), reference));
         });
     });
     return done && table.Close() ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "zoa/documents/ZOA_PdfDocument.h"
 #include "zoa/documents/ZOA_PdfPieChart.h"
 #include "zoa/documents/ZOA_PdfTable.h"
+#include "zoa/text/Percent.h"
 #include "zoa/text/ZOA_CsvText.h"
 #include "zoa/text/ZOA_Format.h"
 #include "zoa/text/ZOA_HtmlText.h"
@@ -69,12 +70,6 @@ constexpr const char* kSmrRule = "----------------------------------------------
 
 const char* smrRowClass(uint32_t row) {
     return row % 2 == 0 ? " class='er'" : "";
-}
-
-// part x 100 / whole; 0 for a whole or a part of 0.
-double smrShare(uint64_t part, uint64_t whole) {
-    if (whole == 0 || part == 0) return 0.0;
-    return static_cast<double>(part) * 100.0 / static_cast<double>(whole);
 }
 
 std::string_view smrFieldValue(const ZOA_Field* field) {
@@ -339,11 +334,11 @@ int ZOA_DupExporterSmr::ExportSetListHtml(ZOA_DupReport* report) {
         ZOA_FormatSize(set->GetDiskSpace(), space, sizeof space);
         BuildFullPath(report, GetOriginal(set), &m_path);
         ZOA_BuildShortName(m_path.c_str(), 80, shortName, sizeof shortName);
-        return WriteStringEx("<tr%s><td>%s</td><td>%" PRIu32
-                             "</td><td>%s</td><td><div class='bar' style='width: "
-                             "%" PRId64 "px;'></div></td></tr>",
-                             smrRowClass(row++), norv::HtmlEscape(shortName).c_str(), set->GetFileCount(),
-                             space, static_cast<int64_t>(smrShare(set->GetDiskSpace(), reference))) != 0;
+        return WriteStringEx(
+                   "<tr%s><td>%s</td><td>%" PRIu32 "</td><td>%s</td><td><div class='bar' style='width: "
+                   "%" PRId64 "px;'></div></td></tr>",
+                   smrRowClass(row++), norv::HtmlEscape(shortName).c_str(), set->GetFileCount(), space,
+                   static_cast<int64_t>(norv::PercentOf(set->GetDiskSpace(), reference))) != 0;
     });
     return done && WriteString("</table>");
 }
@@ -359,7 +354,7 @@ int ZOA_DupExporterSmr::AddPieChartHtml(const char* title, const char* modeTitle
     uint32_t row = 0;
     for (const norv::SummaryValue& value : values) {
         char text[ZOA_MAX_NAME], share[ZOA_MAX_NAME];
-        const double percent = smrShare(value.value, total);
+        const double percent = norv::PercentOf(value.value, total);
         smrValueText(space, value.value, text, sizeof text);
         ZOA_FormatPercent(percent, share, sizeof share);
         if (!WriteStringEx(
@@ -418,7 +413,7 @@ int ZOA_DupExporterSmr::ExportSetListText(ZOA_DupReport* report) {
         BuildFullPath(report, GetOriginal(set), &m_path);
         ZOA_BuildShortName(m_path.c_str(), 80, shortName, sizeof shortName);
         PlainField(shortName, m_text);
-        const double share = smrShare(set->GetDiskSpace(), reference);
+        const double share = norv::PercentOf(set->GetDiskSpace(), reference);
         if (csv)
             return WriteStringEx("%s,%" PRIu32 ",%" PRIu64 ",%s", m_text.c_str(), set->GetFileCount(),
                                  set->GetDiskSpace(), norv::FormatFixed(share, 2).c_str()) != 0;
@@ -437,7 +432,7 @@ int ZOA_DupExporterSmr::AddPieChartText(const char* title, bool space, const nor
     if (!csv && (!WriteString(kSmrRule) || !WriteString(""))) return 0;
     if (!WriteString(title) || !WriteString("")) return 0;
     for (const norv::SummaryValue& value : values) {
-        const double share = smrShare(value.value, total);
+        const double share = norv::PercentOf(value.value, total);
         PlainField(value.name, m_text);
         if (csv) {
             if (!WriteStringEx("%s,%" PRIu64 ",%s", m_text.c_str(), value.value,
@@ -524,7 +519,7 @@ int ZOA_DupExporterSmr::AddPieChartXml(const char* title, bool space, const norv
     for (const norv::SummaryValue& value : values)
         if (!WriteStringEx("\t<category %s='%" PRIu64 "' percent='%s'>%s</category>",
                            space ? "disk-space" : "file-count", value.value,
-                           norv::FormatFixed(smrShare(value.value, total), 2).c_str(),
+                           norv::FormatFixed(norv::PercentOf(value.value, total), 2).c_str(),
                            norv::XmlEscape(value.name).c_str()))
             return 0;
     return WriteString("</categories>") && WriteString("");
@@ -607,7 +602,8 @@ int ZOA_DupExporterSmr::ExportSetListPdf(ZOA_PdfDocument* document, ZOA_DupRepor
         ZOA_FormatSize(set->GetDiskSpace(), space, sizeof space);
         if (!table.OpenRow() || !table.AddDataText(shortName) ||
             !table.AddDataString("%" PRIu32, set->GetFileCount()) || !table.AddDataText(space) ||
-            !table.AddDataProgress(68, smrShare(set->GetDiskSpace(), reference)) || !table.CloseRow()) {
+            !table.AddDataProgress(68, norv::PercentOf(set->GetDiskSpace(), reference)) ||
+            !table.CloseRow()) {
             ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::ExportSetListPdf: Cannot open PDF table row.");
             return false;
         }
@@ -742,7 +738,7 @@ int ZOA_DupExporterSmr::AddPieChartXls(norv::XlsxWorkbook* workbook, lxw_workshe
                                            last ? m_formats.lastText : m_formats.text) ||
             !norv::XlsxWorkbook::WriteNumber(worksheet, m_row, 2, static_cast<double>(values[i].value),
                                              last ? m_formats.lastNumber : m_formats.number) ||
-            !norv::XlsxWorkbook::WriteNumber(worksheet, m_row, 3, smrShare(values[i].value, total),
+            !norv::XlsxWorkbook::WriteNumber(worksheet, m_row, 3, norv::PercentOf(values[i].value, total),
                                              last ? m_formats.lastDecimal : m_formats.decimal))
             return 0;
         ++m_row;

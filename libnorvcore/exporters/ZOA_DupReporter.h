@@ -5,7 +5,7 @@
 //   ZOA_DupReporter reporter(config, user, params);
 //   reporter.SetCompress(1);                       // settings the exporters read back
 //   reporter.StartExport(report, 0, 5, "/x/report.html.zip");
-//   while (reporter.GetProcessStatus() == 11) ...  // or WaitForExport()
+//   while (reporter.GetProcessStatus() == ZOA_STATUS_RUNNING) ...  // or WaitForExport()
 //
 // Formats: 0 HTML, 1 text, 2 CSV, 3 native report (".kvr"), 5 XML, 6 PDF, 9 Excel; modes: 0
 // summary, 1 compact (the original of each set), 5 full (every file). A string list takes formats
@@ -16,9 +16,10 @@
 // after a failure only when the target did not exist before the run. A report file that was there
 // stays as it was.
 //
-// Status 10 idle, 11 running, 1 completed, 0 failed. An export may start again from 0 or 1; a
-// database operation only from 10. The caller keeps the report, the string list and the SQL
-// manager alive and unchanged while the status is 11; the destructor stops a running thread.
+// Status ZOA_STATUS_IDLE, ZOA_STATUS_RUNNING, ZOA_STATUS_COMPLETED, ZOA_STATUS_ERROR when failed.
+// An export may start again from an error or a completion; a database operation only from idle.
+// The caller keeps the report, the string list and the SQL manager alive and unchanged while the
+// status is ZOA_STATUS_RUNNING; the destructor stops a running thread.
 #pragma once
 
 #include "zoa/core/ZOA_List.h"
@@ -90,7 +91,7 @@ public:
     // Starts the export thread (see above); 0 when an export is running or the thread cannot start.
     int StartExport(ZOA_DupReport* report, uint32_t format, uint32_t mode, const char* fileName);
     int StartExport(ZOA_DupReport* report, uint32_t format, uint32_t mode, ZOA_StringList* list);
-    // A database save (16; report id all ones for a new report) or load (8); only from status 10.
+    // A database save (16; report id all ones for a new report) or load (8); only when idle.
     int StartProcess(ZOA_SqlManager* sql, ZOA_DupReport* report, uint32_t reportId, uint32_t operation);
     // Stops and joins a running thread; the status stays as it is. 1.
     int StopAll();

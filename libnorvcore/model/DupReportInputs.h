@@ -20,7 +20,7 @@ struct DupReportRun {
     // Path and kind (0 directory, 1 file), in the command's order.
     std::vector<std::pair<std::string, uint32_t>> inputs;
     int showUsers = 0;
-    uint32_t signatureType = 0xFFFFFFFFu;
+    uint32_t signatureType = ZOA_NO_ID;
 };
 
 inline constexpr const char* kDupAutoSelectHost = "AUTO-SELECT";

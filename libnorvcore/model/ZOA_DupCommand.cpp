@@ -10,6 +10,7 @@
 #include "zoa/xml/ZOA_XmlFile.h"
 #include "zoa/xml/ZOA_XmlParser.h"
 #include "zum/config/ZUM_ConfigUser.h"
+#include "zum/records/RecordFields.h"
 #include "zum/records/RecordForm.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zum/xml/ZOA_XmlExporter.h"
@@ -28,6 +29,47 @@ static const uint32_t kDupCommandExcludeKinds[] = {ZOA_SYSDIR_PROC, ZOA_SYSDIR_S
 
 } // namespace norv
 
+// The plain fields and the report's e-mail options in their stored order, with their defaults (the
+// report history comes from the user configuration when there is one).
+std::span<const norv::RecordField<ZOA_DupCommand>> ZOA_DupCommand::StoredFields() {
+    using C = ZOA_DupCommand;
+    static constexpr norv::RecordField<C> kFields[] = {
+        {"MaxDupFileSet", &C::m_maxDupFileSet, ZOA_DUP_DEFAULT_MAX_SETS},
+        {"MaxDisplaySet", &C::m_maxDisplaySet, ZOA_DUP_DEFAULT_MAX_SETS},
+        {"SignatureType", &C::m_signatureType, 0},
+        {"DirScanThreads", &C::m_dirScanThreads, 2},
+        {"DirScanMode", &C::m_dirScanMode, 0},
+        {"StreamCount", &C::m_streamCount, 1},
+        {"PerfMode", &C::m_perfMode, 0},
+        {"FileDelay", &C::m_fileDelay, 0},
+        {"BlockDelay", &C::m_blockDelay, 0},
+        {"ShowUsers", &C::m_showUsers, 0},
+        {"ReportTitle", &C::m_reportTitle, "Duplicate Files Report"},
+        {"HostName", &C::m_hostName, "AUTO-SELECT"},
+        {"ActionsMode", &C::m_actionsMode, ZOA_ACTIONS_SELECT},
+        {"ReportHistory", &C::m_reportHistory, 100},
+        {nullptr, &C::m_lastTaskId, ZOA_NO_ID}, // run-time data
+        {"LastReportId", &C::m_lastReportId, ZOA_NO_ID},
+        {"LastSearchDate", &C::m_lastSearchDate, ""},
+        {"LastSearchTime", &C::m_lastSearchTime, ""},
+        {"TotalFiles", &C::m_totalFiles, 0},
+        {"TotalSpace", &C::m_totalSpace, 0},
+        {"DupFiles", &C::m_dupFiles, 0},
+        {"DupSpace", &C::m_diskSpace, 0},
+        {"SaveReport", &C::m_saveReport, 0},
+        {"SaveReportFormat", &C::m_saveReportFormat, 6},
+        {"SaveReportMode", &C::m_saveReportMode, 0},
+        // The whole path (up to 4095 bytes): a cut path would save the report somewhere else.
+        {"SaveReportFile", &C::m_saveReportFile, ""},
+        {"SendReport", &C::m_sendReport, 0},
+        {"SendReportFormat", &C::m_sendReportFormat, 6},
+        {"SendReportMode", &C::m_sendReportMode, 0},
+        {"SendReportAddress", &C::m_sendReportAddress, ""},
+        {"SendReport", &C::m_sendReportOptions},
+    };
+    return kFields;
+}
+
 ZOA_DupCommand::ZOA_DupCommand(ZUM_ConfigUser* user) : ZUM_Command(user) {
     const int baseValid = m_valid;
     m_valid = 0;
@@ -42,36 +84,8 @@ ZOA_DupCommand::~ZOA_DupCommand() {
 // ---- Whole command ----
 
 int ZOA_DupCommand::ResetAll() {
-    m_maxDupFileSet = 10000;
-    m_maxDisplaySet = 10000;
-    m_signatureType = 0;
-    m_lastTaskId = ZOA_NO_ID;
-    m_lastReportId = ZOA_NO_ID;
-    m_totalFiles = 0;
-    m_totalSpace = 0;
-    m_dupFiles = 0;
-    m_diskSpace = 0;
-    m_lastSearchDate[0] = '\0';
-    m_lastSearchTime[0] = '\0';
-    m_showUsers = 0;
-    m_reportHistory = GetConfigUser() ? GetConfigUser()->GetMaxReportFiles() : 100;
-    SetReportTitle("Duplicate Files Report");
-    SetHostName("AUTO-SELECT");
-    m_saveReport = 0;
-    m_saveReportFormat = 6;
-    m_saveReportMode = 0;
-    m_saveReportFile[0] = '\0';
-    m_sendReport = 0;
-    m_sendReportFormat = 6;
-    m_sendReportMode = 0;
-    m_sendReportAddress[0] = '\0';
-    m_perfMode = 0;
-    m_fileDelay = 0;
-    m_blockDelay = 0;
-    m_dirScanThreads = 2;
-    m_dirScanMode = 0;
-    m_streamCount = 1;
-    m_actionsMode = ZOA_ACTIONS_SELECT;
+    norv::ResetRecordFields(*this, StoredFields());
+    if (GetConfigUser()) m_reportHistory = GetConfigUser()->GetMaxReportFiles();
 
     ZOA_ConfigObj* excludes = GetExcludeDirs();
     excludes->Clear();
@@ -277,36 +291,7 @@ int ZOA_DupCommand::GetAction(uint32_t id, ZOA_DupAction** out) {
 
 int ZOA_DupCommand::Serialize(ZOA_ConfigObj* obj) {
     if (!ZUM_Command::Serialize(obj)) return 0;
-    obj->AddField("MaxDupFileSet", m_maxDupFileSet);
-    obj->AddField("MaxDisplaySet", m_maxDisplaySet);
-    obj->AddField("SignatureType", m_signatureType);
-    obj->AddField("DirScanThreads", m_dirScanThreads);
-    obj->AddField("DirScanMode", m_dirScanMode);
-    obj->AddField("StreamCount", m_streamCount);
-    obj->AddField("PerfMode", m_perfMode);
-    obj->AddField("FileDelay", m_fileDelay);
-    obj->AddField("BlockDelay", m_blockDelay);
-    obj->AddField("ShowUsers", int32_t(m_showUsers));
-    obj->AddField("ReportTitle", m_reportTitle);
-    obj->AddField("HostName", m_hostName);
-    obj->AddField("ActionsMode", m_actionsMode);
-    obj->AddField("ReportHistory", m_reportHistory);
-    obj->AddField("LastReportId", m_lastReportId);
-    obj->AddField("LastSearchDate", m_lastSearchDate);
-    obj->AddField("LastSearchTime", m_lastSearchTime);
-    obj->AddField("TotalFiles", m_totalFiles);
-    obj->AddField("TotalSpace", m_totalSpace);
-    obj->AddField("DupFiles", m_dupFiles);
-    obj->AddField("DupSpace", m_diskSpace);
-    obj->AddField("SaveReport", int32_t(m_saveReport));
-    obj->AddField("SaveReportFormat", m_saveReportFormat);
-    obj->AddField("SaveReportMode", m_saveReportMode);
-    obj->AddField("SaveReportFile", m_saveReportFile);
-    obj->AddField("SendReport", int32_t(m_sendReport));
-    obj->AddField("SendReportFormat", m_sendReportFormat);
-    obj->AddField("SendReportMode", m_sendReportMode);
-    obj->AddField("SendReportAddress", m_sendReportAddress);
-    m_sendReportOptions.Serialize(obj, "SendReport");
+    norv::WriteRecordFields(*this, StoredFields(), obj);
     if (!SerializeInputs(obj, &m_inputs)) return 0;
     return SerializeActionList(obj->AddConfigObj("ActionList"));
 }
@@ -333,37 +318,7 @@ int ZOA_DupCommand::Deserialize(ZOA_ConfigObj* obj) {
     if (!obj) return 0;
     ClearAll();
     if (!ZUM_Command::Deserialize(obj)) return 0;
-    obj->GetField("MaxDupFileSet", &m_maxDupFileSet);
-    obj->GetField("MaxDisplaySet", &m_maxDisplaySet);
-    obj->GetField("SignatureType", &m_signatureType);
-    obj->GetField("DirScanThreads", &m_dirScanThreads);
-    obj->GetField("DirScanMode", &m_dirScanMode);
-    obj->GetField("StreamCount", &m_streamCount);
-    obj->GetField("PerfMode", &m_perfMode);
-    obj->GetField("FileDelay", &m_fileDelay);
-    obj->GetField("BlockDelay", &m_blockDelay);
-    obj->GetField("ShowUsers", &m_showUsers);
-    norv::ReadRecordText(obj, "ReportTitle", m_reportTitle, sizeof m_reportTitle);
-    norv::ReadRecordText(obj, "HostName", m_hostName, sizeof m_hostName);
-    obj->GetField("ActionsMode", &m_actionsMode);
-    obj->GetField("ReportHistory", &m_reportHistory);
-    obj->GetField("LastReportId", &m_lastReportId);
-    norv::ReadRecordText(obj, "LastSearchDate", m_lastSearchDate, sizeof m_lastSearchDate);
-    norv::ReadRecordText(obj, "LastSearchTime", m_lastSearchTime, sizeof m_lastSearchTime);
-    obj->GetField("TotalFiles", &m_totalFiles);
-    obj->GetField("TotalSpace", &m_totalSpace);
-    obj->GetField("DupFiles", &m_dupFiles);
-    obj->GetField("DupSpace", &m_diskSpace);
-    obj->GetField("SaveReport", &m_saveReport);
-    obj->GetField("SaveReportFormat", &m_saveReportFormat);
-    obj->GetField("SaveReportMode", &m_saveReportMode);
-    // The whole path (up to 4095 bytes): a cut path would save the report somewhere else.
-    norv::ReadRecordText(obj, "SaveReportFile", m_saveReportFile, sizeof m_saveReportFile);
-    obj->GetField("SendReport", &m_sendReport);
-    obj->GetField("SendReportFormat", &m_sendReportFormat);
-    obj->GetField("SendReportMode", &m_sendReportMode);
-    norv::ReadRecordText(obj, "SendReportAddress", m_sendReportAddress, sizeof m_sendReportAddress);
-    m_sendReportOptions.Deserialize(obj, "SendReport");
+    norv::ReadRecordFields(*this, StoredFields(), obj);
     if (!DeserializeInputs(obj, &m_inputs)) return 0;
     ZOA_ConfigObj* list = nullptr;
     if (!obj->GetField("ActionList", &list)) return 1;
@@ -494,10 +449,11 @@ int ZOA_DupCommand::ImportProfile(ZOA_XmlElement* root) {
     char shortcut[ZOA_MAX_NAME];
     if (!norv::ProfileValueRead(
             in.GetEnumValue(root, "SIGNATURE", norv::kProfileSignatures, &m_signatureType, 0), "SIGNATURE") ||
-        !norv::ProfileValueRead(in.GetNumValue(root, "MAX-DUP-SET", &m_maxDupFileSet, 10000u),
-                                "MAX-DUP-SET") ||
-        !norv::ProfileValueRead(in.GetNumValue(root, "MAX-DISP-SET", &m_maxDisplaySet, 10000u),
-                                "MAX-DISP-SET") ||
+        !norv::ProfileValueRead(
+            in.GetNumValue(root, "MAX-DUP-SET", &m_maxDupFileSet, ZOA_DUP_DEFAULT_MAX_SETS), "MAX-DUP-SET") ||
+        !norv::ProfileValueRead(
+            in.GetNumValue(root, "MAX-DISP-SET", &m_maxDisplaySet, ZOA_DUP_DEFAULT_MAX_SETS),
+            "MAX-DISP-SET") ||
         !norv::ProfileValueRead(in.GetEnumValue(root, "SPEED", norv::kProfileSpeeds, &m_perfMode, 0),
                                 "SPEED") ||
         !norv::ProfileValueRead(in.GetNumValue(root, "STREAMS", &m_streamCount, 1u), "STREAMS") ||

@@ -15,8 +15,15 @@
 // A command owns lists, so it is copied only through its stored form (Clone, SetContent).
 #pragma once
 
+#include "model/DupSetLimits.h"
 #include "zum/commands/ZUM_Command.h"
 #include "zum/records/ZOA_EmailOptions.h"
+
+#include <span>
+
+namespace norv {
+template <class R> class RecordField;
+}
 
 class ZUM_Config;
 class ZOA_DupAction;
@@ -166,16 +173,18 @@ protected:
     int DeserializeActionList(ZOA_ConfigObj* list);
 
 private:
+    // The plain fields and e-mail options: stored name, member and default, each listed once.
+    static std::span<const norv::RecordField<ZOA_DupCommand>> StoredFields();
     static void Copy(char* target, size_t capacity, const char* text) {
         norv::CopyText(target, capacity, text ? text : "");
     }
     int ImportProfile(ZOA_XmlElement* root);
 
-    uint32_t m_maxDupFileSet = 10000;
-    uint32_t m_maxDisplaySet = 10000;
+    uint32_t m_maxDupFileSet = 0;
+    uint32_t m_maxDisplaySet = 0;
     uint32_t m_signatureType = 0;
-    uint32_t m_lastTaskId = ZOA_NO_ID;
-    uint32_t m_lastReportId = ZOA_NO_ID;
+    uint32_t m_lastTaskId = 0;
+    uint32_t m_lastReportId = 0;
     uint32_t m_totalFiles = 0;
     uint64_t m_totalSpace = 0;
     uint32_t m_dupFiles = 0;
@@ -183,26 +192,26 @@ private:
     char m_lastSearchDate[ZOA_SHORT_TEXT] = {};
     char m_lastSearchTime[ZOA_SHORT_TEXT] = {};
     int m_showUsers = 0;
-    uint32_t m_reportHistory = 100;
+    uint32_t m_reportHistory = 0;
     char m_reportTitle[ZOA_MAX_NAME] = {};
     char m_hostName[ZOA_MAX_NAME] = {};
     int m_saveReport = 0;
-    uint32_t m_saveReportFormat = 6;
+    uint32_t m_saveReportFormat = 0;
     uint32_t m_saveReportMode = 0;
     char m_saveReportFile[ZOA_MAX_PATH] = {};
     int m_sendReport = 0;
-    uint32_t m_sendReportFormat = 6;
+    uint32_t m_sendReportFormat = 0;
     uint32_t m_sendReportMode = 0;
     char m_sendReportAddress[ZOA_MAX_NAME] = {};
     ZOA_EmailOptions m_sendReportOptions{9, ZOA_EMAIL_REPORT_FORMATS, ZOA_EMAIL_ZIP_ATTACHMENT};
     uint32_t m_perfMode = 0;
     uint32_t m_fileDelay = 0;
     uint32_t m_blockDelay = 0;
-    uint32_t m_dirScanThreads = 2;
+    uint32_t m_dirScanThreads = 0;
     uint32_t m_dirScanMode = 0;
-    uint32_t m_streamCount = 1;
+    uint32_t m_streamCount = 0;
     ZOA_List<uint32_t> m_inputs;
     ZOA_List<ZOA_DupAction*> m_actionList;
-    uint32_t m_actionsMode = ZOA_ACTIONS_SELECT;
+    uint32_t m_actionsMode = 0;
     uint32_t m_nextActionId = 0;
 };

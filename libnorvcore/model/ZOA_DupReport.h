@@ -14,6 +14,7 @@
 #pragma once
 
 #include "model/DupReportInputs.h"
+#include "model/DupSetLimits.h"
 #include "model/ZOA_DupActionRecord.h"
 #include "model/ZOA_DupReportInfo.h"
 #include "model/ZOA_DupSet.h"
@@ -40,7 +41,6 @@ class ZUM_ConfigUser;
 // Report type of duplicate reports in the database and the native file.
 inline constexpr uint32_t ZOA_DUP_REPORT_TYPE = 201;
 inline constexpr const char* ZOA_DUP_REPORT_TITLE = "Duplicate Files Analysis Report";
-inline constexpr uint32_t ZOA_DUP_REPORT_MAX_DISPLAY_SET = 10000;
 inline constexpr size_t ZOA_DUP_REPORT_COMMENT = 4096;
 
 class ZOA_DupReport : public ZOA_DupReportInfo {
@@ -209,6 +209,6 @@ private:
     char m_storedVersion[ZOA_SHORT_TEXT] = {};
     char m_comment[ZOA_DUP_REPORT_COMMENT] = {};
     int32_t m_nextSetId = 0;
-    uint32_t m_maxDisplaySet = ZOA_DUP_REPORT_MAX_DISPLAY_SET;
+    uint32_t m_maxDisplaySet = ZOA_DUP_DEFAULT_MAX_SETS;
     std::vector<uint32_t> m_checkUserIds; // sorted owner ids while sets are read
 };

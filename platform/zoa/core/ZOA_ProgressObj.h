@@ -25,7 +25,8 @@ inline constexpr const char* ZOA_STATUS_TEXT_ABORTED = "%s, Operation Aborted";
 
 namespace norv {
 
-// GetRepStatus's default mapping: 1 -> 1, 10 -> 3, 11, 17 and 22 -> 4, anything else -> 5.
+// GetRepStatus's default mapping: completed -> completed, idle -> idle; running, canceled and
+// completed with errors -> in progress; anything else -> other.
 inline uint32_t RepStatusDefault(uint32_t status) {
     switch (status) {
     case ZOA_STATUS_COMPLETED:
@@ -42,7 +43,8 @@ inline uint32_t RepStatusDefault(uint32_t status) {
 }
 
 // The mapping of the report loader, report worker, batch reporter and SQL reporter, where only a
-// running worker is in progress: 1 -> 1, 10 -> 3, 11 -> 4, anything else -> 5.
+// running worker is in progress: completed -> completed, idle -> idle, running -> in progress,
+// anything else -> other.
 inline uint32_t RepStatusStrict(uint32_t status) {
     switch (status) {
     case ZOA_STATUS_COMPLETED:

@@ -9,6 +9,8 @@
 inline constexpr uint32_t ZOA_NO_ID = 0xFFFFFFFFu;
 // A time-out without limit.
 inline constexpr uint32_t ZOA_INFINITE = 0xFFFFFFFFu;
+// How long (ms) a worker waits on its queue or gate before it looks at its stop event again.
+inline constexpr uint32_t ZOA_POLL_INTERVAL = 100;
 
 // Results of waits on events, semaphores, mutexes and threads.
 inline constexpr uint32_t ZOA_WAIT_SIGNALED = 1;
@@ -60,14 +62,15 @@ inline constexpr uint32_t ZOA_ERR_SMTP_NO_TLS = 100262;      // the server offer
 inline constexpr uint32_t ZOA_ERR_SMTP_TLS = 100263;         // the secure connection failed
 inline constexpr uint32_t ZOA_ERR_SMTP_CERTIFICATE = 100264; // the server's certificate is not trusted
 inline constexpr uint32_t ZOA_ERR_SMTP_LOGIN = 100265;       // the login was refused
-inline constexpr uint32_t ZOA_ERR_SMTP_REFUSED = 100266;     // the sender, a recipient or the message was refused
-inline constexpr uint32_t ZOA_ERR_SMTP_TIMEOUT = 100267;     // the server did not answer in time
-inline constexpr uint32_t ZOA_ERR_SMTP_ADDRESS = 100268;     // an address is missing or not valid
-inline constexpr uint32_t ZOA_ERR_SMTP_ARGUMENT = 100269;    // no server, or not connected
-inline constexpr uint32_t ZOA_ERR_SMTP_ATTACHMENT = 100270;  // the attachment cannot be read
-inline constexpr uint32_t ZOA_ERR_SMTP_FAILED = 100271;      // any other failure of the transfer
+inline constexpr uint32_t ZOA_ERR_SMTP_REFUSED = 100266; // the sender, a recipient or the message was refused
+inline constexpr uint32_t ZOA_ERR_SMTP_TIMEOUT = 100267; // the server did not answer in time
+inline constexpr uint32_t ZOA_ERR_SMTP_ADDRESS = 100268; // an address is missing or not valid
+inline constexpr uint32_t ZOA_ERR_SMTP_ARGUMENT = 100269;   // no server, or not connected
+inline constexpr uint32_t ZOA_ERR_SMTP_ATTACHMENT = 100270; // the attachment cannot be read
+inline constexpr uint32_t ZOA_ERR_SMTP_FAILED = 100271;     // any other failure of the transfer
 
-inline constexpr uint32_t ZOA_ERR_XLSX_FAILED = 100280; // the workbook library could not build or write the workbook
+inline constexpr uint32_t ZOA_ERR_XLSX_FAILED =
+    100280; // the workbook library could not build or write the workbook
 
 // Process status codes shared by every long-running worker.
 inline constexpr uint32_t ZOA_STATUS_ERROR = 0;

@@ -1,5 +1,7 @@
 #include "zoa/documents/PdfCanvas.h"
 
+#include "zoa/text/CLocaleScope.h"
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_Text.h"
 
 #include <pango/pangocairo.h>
@@ -7,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <locale.h>
 #include <vector>
 
 namespace norv {
@@ -17,46 +18,13 @@ namespace {
 constexpr const char* kPdfFontFamily = "DejaVu Sans,Sans";
 constexpr char kPdfReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
 
-// Length of the valid UTF-8 sequence at text[i], 0 when the bytes there are not one.
-size_t PdfUtf8SequenceLength(std::string_view text, size_t i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char c = byte(i);
-    size_t need = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (need == 0 || i + need > text.size()) return 0;
-    uint32_t cp = need == 1 ? c : need == 2 ? (c & 0x1F) : need == 3 ? (c & 0x0F) : (c & 0x07);
-    for (size_t k = 1; k < need; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    static constexpr uint32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinForLength[need] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return need;
-}
-
-// Formats in the C locale, whatever locale the program runs in.
-class PdfCLocaleScope {
-public:
-    PdfCLocaleScope() {
-        static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        if (cLocale) m_old = uselocale(cLocale);
-    }
-    ~PdfCLocaleScope() {
-        if (m_old) uselocale(m_old);
-    }
-    PdfCLocaleScope(const PdfCLocaleScope&) = delete;
-    PdfCLocaleScope& operator=(const PdfCLocaleScope&) = delete;
-
-private:
-    locale_t m_old = locale_t(0);
-};
-
 } // namespace
 
 std::string PdfCleanText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        size_t n = PdfUtf8SequenceLength(text, i);
+        size_t n = Utf8SequenceLength(text, i);
         if (n == 0) {
             out += kPdfReplacement;
             ++i;
@@ -77,7 +45,7 @@ std::string PdfCleanText(std::string_view text) {
 
 std::string PdfFormatV(const char* format, va_list args) {
     if (!format) return std::string();
-    PdfCLocaleScope cLocale;
+    CLocaleScope cLocale;
     va_list copy;
     va_copy(copy, args);
     char small[256];

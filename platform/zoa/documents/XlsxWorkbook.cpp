@@ -3,6 +3,7 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_Types.h"
 #include "zoa/files/TempBeside.h"
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_XmlText.h"
 
 #include <xlsxwriter.h>

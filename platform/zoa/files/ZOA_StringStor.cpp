@@ -1,11 +1,12 @@
 #include "zoa/files/ZOA_StringStor.h"
 
+#include "zoa/text/CLocaleScope.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <locale.h>
 #include <new>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -30,24 +31,6 @@ std::string storTempName(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(name) : path.substr(0, slash + 1) + name;
 }
-
-// Formats in the C locale whatever the program's locale is: a decimal comma must never reach a
-// stored file.
-class StorCLocaleScope {
-public:
-    StorCLocaleScope() {
-        static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        if (cLocale) m_old = uselocale(cLocale);
-    }
-    ~StorCLocaleScope() {
-        if (m_old) uselocale(m_old);
-    }
-    StorCLocaleScope(const StorCLocaleScope&) = delete;
-    StorCLocaleScope& operator=(const StorCLocaleScope&) = delete;
-
-private:
-    locale_t m_old = locale_t(0);
-};
 
 } // namespace
 
@@ -145,7 +128,7 @@ int ZOA_StringStor::Open(const char* path, uint32_t* error) {
 
 int ZOA_StringStor::WriteString(const char* format, ...) {
     if (m_mode != Mode::Write || m_error || !format) return 0;
-    StorCLocaleScope cLocale;
+    norv::CLocaleScope cLocale;
     char small[1024];
     va_list args;
     va_start(args, format);

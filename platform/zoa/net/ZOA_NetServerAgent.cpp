@@ -28,10 +28,11 @@ int ZOA_NetServerAgent::Start() {
 uint32_t ZOA_NetServerAgent::WaitForStart(uint32_t timeout) {
     if (!m_wakeEvent) return 0;
     // Polls both events in short steps: a stop must not wait for a start that never comes.
+    constexpr uint32_t kStepMs = 50;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
     for (;;) {
         if (IsStopRequested(0)) return 0;
-        if (m_wakeEvent->Wait(50) == ZOA_WAIT_SIGNALED) return IsStopRequested(0) ? 0 : 1;
+        if (m_wakeEvent->Wait(kStepMs) == ZOA_WAIT_SIGNALED) return IsStopRequested(0) ? 0 : 1;
         if (timeout != ZOA_INFINITE && std::chrono::steady_clock::now() >= deadline) return ZOA_WAIT_TIMEOUT;
     }
 }

@@ -1,37 +1,11 @@
 #include "zoa/sql/SqlTextCodec.h"
 
 #include "zoa/sql/ZOA_SqlInterface.h"
+#include "zoa/text/Utf8.h"
 
 namespace {
 
 constexpr std::string_view kSqlTextMarker = "\xEF\xBF\xBF";
-
-// Length of the valid UTF-8 sequence at text[at], or 0 when the byte there does not start one.
-size_t sqlTextSequenceLength(std::string_view text, size_t at) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) return 1;
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;  // no overlong forms
-        if (lead == 0xED) high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F; // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-    for (size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-    return length;
-}
 
 int sqlTextHexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -44,15 +18,6 @@ int sqlTextHexValue(char c) {
 
 namespace norv {
 
-bool IsValidUtf8(std::string_view text) {
-    for (size_t at = 0; at < text.size();) {
-        size_t length = sqlTextSequenceLength(text, at);
-        if (!length) return false;
-        at += length;
-    }
-    return true;
-}
-
 std::string EncodeSqlText(uint32_t serverType, std::string_view text) {
     if (serverType != ZOA_SQL_SERVER_POSTGRESQL ||
         (IsValidUtf8(text) && text.substr(0, kSqlTextMarker.size()) != kSqlTextMarker))
@@ -61,7 +26,7 @@ std::string EncodeSqlText(uint32_t serverType, std::string_view text) {
     std::string stored(kSqlTextMarker);
     stored.reserve(kSqlTextMarker.size() + text.size() + text.size() / 4);
     for (size_t at = 0; at < text.size();) {
-        size_t length = sqlTextSequenceLength(text, at);
+        size_t length = Utf8SequenceLength(text, at);
         if (length == 0) {
             const auto b = static_cast<unsigned char>(text[at]);
             stored += "\\x";

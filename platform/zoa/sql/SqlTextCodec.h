@@ -16,9 +16,6 @@
 
 namespace norv {
 
-// True when text is valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
 // The column text of a name for a server kind (ZOA_SQL_SERVER_...).
 std::string EncodeSqlText(uint32_t serverType, std::string_view text);
 // The name of a column text; false for a marked text whose escapes are broken.

@@ -1,5 +1,6 @@
 #include "zoa/text/ZOA_HtmlText.h"
 
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_XmlText.h"
 
 namespace norv {

@@ -1,5 +1,7 @@
 #include "zoa/text/ZOA_Text.h"
 
+#include "zoa/text/Utf8.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -9,21 +11,12 @@ namespace norv {
 
 namespace text_detail {
 
-inline bool isUtf8Continuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-// Bytes of the sequence that a lead byte starts (1 for ASCII and for stray bytes).
-inline size_t utf8SequenceLength(unsigned char lead) {
-    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
-
 // Byte offset where the last `chars` characters of text begin.
 size_t offsetOfLastChars(std::string_view text, size_t chars) {
     size_t pos = text.size();
     while (pos > 0 && chars > 0) {
         --pos;
-        if (!isUtf8Continuation(static_cast<unsigned char>(text[pos]))) --chars;
+        if (!IsUtf8Continuation(static_cast<unsigned char>(text[pos]))) --chars;
     }
     return pos;
 }
@@ -32,7 +25,7 @@ size_t offsetOfLastChars(std::string_view text, size_t chars) {
 size_t lengthOfFirstChars(std::string_view text, size_t chars) {
     size_t pos = 0;
     while (pos < text.size()) {
-        if (!isUtf8Continuation(static_cast<unsigned char>(text[pos]))) {
+        if (!IsUtf8Continuation(static_cast<unsigned char>(text[pos]))) {
             if (chars == 0) break;
             --chars;
         }
@@ -54,7 +47,7 @@ std::string shortenPath(std::string_view path, size_t limit) {
             std::string_view body = path.substr(0, lastSlash);
             size_t headLen = 0, headChars = 0, bodyChars = 0;
             for (size_t k = 0; k < body.size(); ++k) {
-                if (!isUtf8Continuation(static_cast<unsigned char>(body[k])) && ++bodyChars > budget) break;
+                if (!IsUtf8Continuation(static_cast<unsigned char>(body[k])) && ++bodyChars > budget) break;
                 if (body[k] == '/') {
                     headLen = k + 1;
                     headChars = bodyChars;
@@ -114,12 +107,12 @@ size_t Utf8PrefixLength(const char* text, size_t length, size_t max) {
     size_t n = max;
     // Step back over at most three continuation bytes to the start of the cut sequence.
     size_t back = 0;
-    while (n > 0 && back < 3 && text_detail::isUtf8Continuation(static_cast<unsigned char>(text[n]))) {
+    while (n > 0 && back < 3 && IsUtf8Continuation(static_cast<unsigned char>(text[n]))) {
         --n;
         ++back;
     }
     unsigned char lead = static_cast<unsigned char>(text[n]);
-    if (text_detail::isUtf8Continuation(lead) || n + text_detail::utf8SequenceLength(lead) <= max)
+    if (IsUtf8Continuation(lead) || n + Utf8LeadLength(lead) <= max)
         return max; // no sequence is cut here (stray bytes): a plain byte cut is right
     return n;
 }
@@ -180,11 +173,10 @@ bool FormatText(char* dst, size_t capacity, const char* format, ...) {
     // followed is gone, so look at the tail itself for an incomplete sequence.
     size_t len = capacity - 1;
     size_t start = len;
-    while (start > 0 && len - start < 3 &&
-           text_detail::isUtf8Continuation(static_cast<unsigned char>(dst[start - 1])))
+    while (start > 0 && len - start < 3 && IsUtf8Continuation(static_cast<unsigned char>(dst[start - 1])))
         --start;
     if (start > 0) {
-        size_t need = text_detail::utf8SequenceLength(static_cast<unsigned char>(dst[start - 1]));
+        size_t need = Utf8LeadLength(static_cast<unsigned char>(dst[start - 1]));
         if (len - (start - 1) < need) dst[start - 1] = '\0';
     }
     return false;
@@ -193,7 +185,7 @@ bool FormatText(char* dst, size_t capacity, const char* format, ...) {
 size_t Utf8Length(std::string_view text) {
     size_t n = 0;
     for (char c : text)
-        if (!text_detail::isUtf8Continuation(static_cast<unsigned char>(c))) ++n;
+        if (!IsUtf8Continuation(static_cast<unsigned char>(c))) ++n;
     return n;
 }
 
@@ -303,4 +295,3 @@ int ZOA_StrCopyToLower(const char* source, char* destination, size_t capacity) {
     if (capacity > 0 && destination) ZOA_StrToLower(destination);
     return whole ? 1 : 0;
 }
-

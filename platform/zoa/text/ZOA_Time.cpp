@@ -14,18 +14,9 @@ constexpr int64_t kEpochDeltaSeconds = 11644473600;
 // The largest year a calendar record may name (the last whole year that fits the tick count).
 constexpr uint32_t kMaxYear = 30827;
 
-bool isLeapYear(uint32_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-uint32_t daysInMonth(uint32_t year, uint32_t month) {
-    static const uint32_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
-
 bool fieldsValid(const ZOA_DATE& date, const ZOA_TIME& time) {
     return date.year >= 1601 && date.year <= kMaxYear && date.month >= 1 && date.month <= 12 &&
-           date.day >= 1 && date.day <= daysInMonth(date.year, date.month) && time.hour <= 23 &&
+           date.day >= 1 && date.day <= DaysInMonth(date.year, date.month) && time.hour <= 23 &&
            time.minute <= 59 && time.second <= 59 && time.milliseconds <= 999;
 }
 
@@ -85,6 +76,26 @@ ZOA_DATE currentDate() {
 }
 
 } // namespace norv::time_detail
+
+namespace norv {
+
+int64_t DaysFromCivil(int64_t y, uint32_t m, uint32_t d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+uint32_t DaysInMonth(int64_t year, uint32_t month) {
+    if (month < 1 || month > 12) return 0;
+    return static_cast<uint32_t>(
+        DaysFromCivil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) -
+        DaysFromCivil(year, month, 1));
+}
+
+} // namespace norv
 
 uint64_t ZOA_GetAbsTime() {
     struct timespec now {};

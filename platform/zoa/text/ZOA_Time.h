@@ -85,6 +85,15 @@ char* ZOA_GetTimeString(char* text, size_t capacity);
 char* ZOA_GetDateTimeStringEx(char* text, size_t capacity, const char* dateDelimiter,
                               const char* timeDelimiter);
 
+namespace norv {
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian; month 1-12, day 1-31).
+int64_t DaysFromCivil(int64_t year, uint32_t month, uint32_t day);
+// Days of a month of a year (28 to 31); 0 for a month outside 1-12.
+uint32_t DaysInMonth(int64_t year, uint32_t month);
+
+} // namespace norv
+
 // English weekday names for 0 Monday ... 6 Sunday (a record's dayOfWeek minus 1): "Monday" and
 // "Mon"; any other index gives "".
 const char* ZOA_GetWeekDayName(uint32_t index);

@@ -1,5 +1,7 @@
 #include "zoa/text/ZOA_XmlText.h"
 
+#include "zoa/text/Utf8.h"
+
 #include <cstring>
 
 namespace norv {
@@ -7,10 +9,6 @@ namespace norv {
 namespace xmltext_detail {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
-
-bool IsContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
 
 // The escape of one byte below 0x80, or null when the byte passes as it is.
 const char* AsciiEscape(unsigned char c) {
@@ -67,32 +65,6 @@ template <class Emit> void EscapeEach(std::string_view text, Emit emit) {
 }
 
 } // namespace xmltext_detail
-
-size_t Utf8SequenceLength(const unsigned char* p, size_t length) {
-    using xmltext_detail::IsContinuation;
-    if (length == 0) return 0;
-    unsigned char c = p[0];
-    if (c < 0x80) return 1;
-    size_t n;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) low = 0xA0;  // no overlong forms
-        if (c == 0xED) high = 0x9F; // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F; // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (length < n || p[1] < low || p[1] > high) return 0;
-    for (size_t i = 2; i < n; ++i)
-        if (!IsContinuation(p[i])) return 0;
-    return n;
-}
 
 void AppendXmlEscaped(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size());

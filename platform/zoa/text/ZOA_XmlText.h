@@ -17,10 +17,6 @@ namespace norv {
 void AppendXmlEscaped(std::string& out, std::string_view text);
 std::string XmlEscape(std::string_view text);
 
-// Length of the valid UTF-8 sequence at text[0, length), or 0 when the bytes there are not one
-// (a stray continuation byte, an overlong form, a surrogate, a cut sequence, a value past U+10FFFF).
-size_t Utf8SequenceLength(const unsigned char* text, size_t length);
-
 } // namespace norv
 
 // Escapes text into buffer[capacity] (always terminated when capacity > 0); a result that does not

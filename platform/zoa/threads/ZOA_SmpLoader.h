@@ -1,10 +1,10 @@
 // A pool of worker threads that run one callback over queued tasks.
 //
-//   ZOA_SmpLoader pool;                       // idle, status 10
+//   ZOA_SmpLoader pool;                       // ZOA_STATUS_IDLE
 //   pool.SetWorkerCount(4);
-//   pool.StartProcess(callback, context);     // status 11 while the workers run
+//   pool.StartProcess(callback, context);     // ZOA_STATUS_RUNNING while the workers run
 //   uint32_t error;
-//   while (!pool.AddTask(data, 100, &error)) { if (error != 15) fail(); }   // 15: queue full
+//   while (!pool.AddTask(data, 100, &error)) { if (error != ZOA_WAIT_TIMEOUT) fail(); } // queue full
 //   pool.WaitForTasks(ZOA_INFINITE);          // every submitted task done
 //   // the destructor (or StopProcess) stops and joins the workers
 //
@@ -49,16 +49,16 @@ public:
 
     // Starts WorkerCount workers (1 to ZOA_SMP_MAX_WORKERS) that run callback with context.
     // 0 when already running, without a callback, or when a thread cannot be started (the ones
-    // started are stopped again; status 0). Counters start at 0.
+    // started are stopped again; ZOA_STATUS_ERROR). Counters start at 0.
     int StartProcess(ZOA_SmpCallback callback, void* context);
     // Queues a task, waiting up to wait ms (ZOA_INFINITE: no limit) for room. 1 queued (and
-    // SubmittedTasks raised); 0 with *error 15 when the queue stayed full for the wait time;
+    // SubmittedTasks raised); 0 with *error ZOA_WAIT_TIMEOUT when the queue stayed full that long;
     // 0 with *error 0 on failure (pool not started or broken, no memory).
     int AddTask(void* data, uint32_t wait, uint32_t* error);
-    // Stops and joins the workers; tasks still queued are dropped. Status then 1 when every
-    // submitted task was done, 17 otherwise. 1 (also when nothing ran).
+    // Stops and joins the workers; tasks still queued are dropped. Status then ZOA_STATUS_COMPLETED
+    // when every submitted task was done, ZOA_STATUS_CANCELED otherwise. 1 (also when nothing ran).
     int StopProcess();
-    // Waits until CompletedTasks has reached SubmittedTasks: 1, or 15 on time-out.
+    // Waits until CompletedTasks has reached SubmittedTasks: ZOA_WAIT_SIGNALED or ZOA_WAIT_TIMEOUT.
     uint32_t WaitForTasks(uint32_t timeout);
 
     uint32_t GetWorkerCount() const { return m_workerCount; }

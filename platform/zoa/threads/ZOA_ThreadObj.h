@@ -41,7 +41,7 @@ public:
 
     // 11 while the thread runs, 10 otherwise.
     uint32_t GetThreadState() const { return m_threadState.load(); }
-    // The event that Unlock sets; ThreadFunc polls it with Wait(0) or Wait(100).
+    // The event that Unlock sets; ThreadFunc polls it with Wait(0) or Wait(ZOA_POLL_INTERVAL).
     ZOA_VirtualEvent* GetStopEvent() const { return m_stopEvent; }
     // 1 when a stop was asked (waiting up to timeout ms for one).
     int IsStopRequested(uint32_t timeout = 0) const;

@@ -2,6 +2,7 @@
 
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_Report.h"
+#include "zoa/text/Percent.h"
 #include "zoa/text/ZOA_Text.h"
 
 #include <new>
@@ -71,9 +72,7 @@ void ZOA_ChartData::SetFooter(const char* text) {
 
 void ZOA_ChartData::UpdatePercents() {
     for (ZOA_ListItem<tagZOA_CHART_VALUE*>& item : m_valueList)
-        item.GetData()->percent = m_totalValue ? static_cast<double>(item.GetData()->value) * 100.0 /
-                                                     static_cast<double>(m_totalValue)
-                                               : 0.0;
+        item.GetData()->percent = norv::PercentOf(item.GetData()->value, m_totalValue);
 }
 
 int ZOA_ChartData::AddValue(const char* name, uint64_t value) {
@@ -99,9 +98,8 @@ int ZOA_ChartData::BuildDisplayList(uint32_t maxItems, const char* othersName) {
         }
     }
     if (fits) return 1;
-    double percent =
-        m_totalValue ? static_cast<double>(rest) * 100.0 / static_cast<double>(m_totalValue) : 0.0;
-    return chartAppend(&m_displayList, othersName ? othersName : "", rest, percent);
+    return chartAppend(&m_displayList, othersName ? othersName : "", rest,
+                       norv::PercentOf(rest, m_totalValue));
 }
 
 int ZOA_ChartData::ClearAll() {

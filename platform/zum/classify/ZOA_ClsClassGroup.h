@@ -36,7 +36,7 @@ public:
 
 private:
     char m_name[260] = {};
-    uint32_t m_groupId = 0xFFFFFFFFu;
+    uint32_t m_groupId = ZOA_NO_ID;
     ZOA_ClsClassGroup* m_parent = nullptr;
     uint64_t m_reserved = 0;
     ZOA_List<ZOA_ClsClass*> m_classes;

@@ -1,5 +1,6 @@
 #include "zum/classify/ZOA_ClsResultsClass.h"
 
+#include "zoa/core/HeapText.h"
 #include "zoa/core/ZOA_Report.h"
 
 #include <cstdlib>
@@ -26,18 +27,11 @@ ZOA_ClsResultsClass::~ZOA_ClsResultsClass() {
 }
 
 int ZOA_ClsResultsClass::SetClassName(const char* name) {
-    std::free(m_name);
-    m_name = nullptr;
-    if (!name || !*name) return 1;
-    const size_t length = std::strlen(name) + 1;
-    m_name = static_cast<char*>(std::malloc(length));
-    if (!m_name) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_ClsResultsClass::SetClassName: Cannot alloc %lu bytes of memory",
-                   static_cast<unsigned long>(length));
-        return 0;
-    }
-    std::memcpy(m_name, name, length);
-    return 1;
+    size_t length = 0;
+    if (norv::SetHeapText(&m_name, name, &length)) return 1;
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_ClsResultsClass::SetClassName: Cannot alloc %lu bytes of memory",
+               static_cast<unsigned long>(length));
+    return 0;
 }
 
 int ZOA_ClsResultsClass::AddFile(const char* fullPath, uint64_t size, uint32_t keepLimit) {

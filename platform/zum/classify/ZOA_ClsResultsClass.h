@@ -45,7 +45,7 @@ public:
 
 private:
     char* m_name = nullptr;
-    uint32_t m_classId = 0xFFFFFFFFu;
+    uint32_t m_classId = ZOA_NO_ID;
     uint32_t m_fileCount = 0;
     uint64_t m_totalSize = 0;
     uint32_t m_filterFiles = 0;

@@ -48,7 +48,7 @@ private:
     uint32_t m_filterFiles = 0;
     uint64_t m_filterSpace = 0;
     char m_name[260] = {};
-    uint32_t m_groupId = 0xFFFFFFFFu;
+    uint32_t m_groupId = ZOA_NO_ID;
     ZOA_ClsResultsGroup* m_parent = nullptr;
     uint64_t m_lastSerial = 0;
     ZOA_List<ZOA_ClsResultsClass*> m_classes;

@@ -2,12 +2,57 @@
 
 #include "zum/commands/CommandCopy.h"
 #include "zum/config/ZUM_ConfigUser.h"
+#include "zum/records/RecordFields.h"
 #include "zum/records/RecordForm.h"
 
 #include <iterator>
 
+// The plain fields and the report's e-mail options in their stored order, with their defaults (the
+// report history comes from the user configuration when there is one).
+std::span<const norv::RecordField<ZOA_ClsCommand>> ZOA_ClsCommand::StoredFields() {
+    using C = ZOA_ClsCommand;
+    static constexpr norv::RecordField<C> kFields[] = {
+        {"ProcessMode", &C::m_processMode, ZOA_CLS_PROCESS_CLASSIFY},
+        {"DirScanThreads", &C::m_dirScanThreads, 2},
+        {"DirScanMode", &C::m_dirScanMode, 0},
+        {"SortingMode", &C::m_sortingMode, 0},
+        {"DscMode", &C::m_dscMode, 0},
+        {"ReportLevels", &C::m_reportLevels, 0},
+        {"FilesPerClass", &C::m_filesPerClass, 0},
+        {"StreamCount", &C::m_streamCount, 1},
+        {"PerfMode", &C::m_perfMode, 0},
+        {"FileDelay", &C::m_fileDelay, 0},
+        {"BlockDelay", &C::m_blockDelay, 0},
+        {nullptr, &C::m_lastTaskId, ZOA_NO_ID}, // run-time data
+        {"LastReportId", &C::m_lastReportId, ZOA_NO_ID},
+        {"TotalFiles", &C::m_totalFiles, 0},
+        {"TotalSpace", &C::m_totalSpace, 0},
+        {"LastStartDate", &C::m_lastStartDate, ""},
+        {"LastStartTime", &C::m_lastStartTime, ""},
+        {"ShowUsers", &C::m_showUsers, 0},
+        {"SaveReport", &C::m_saveReport, 0},
+        {"SaveReportFormat", &C::m_saveReportFormat, 6},
+        {"SaveReportMode", &C::m_saveReportMode, 0},
+        {"SaveReportFile", &C::m_saveReportFile, ""},
+        {"SendReport", &C::m_sendReport, 0},
+        {"SendReportFormat", &C::m_sendReportFormat, 6},
+        {"SendReportMode", &C::m_sendReportMode, 0},
+        {"SendReportAddress", &C::m_sendReportAddress, ""},
+        {"SendReport", &C::m_sendReportOptions},
+        {"ReportHistory", &C::m_reportHistory, 100},
+        {"ExportLevels", &C::m_exportLevels, 0},
+        {"ExportPerLevel", &C::m_exportPerLevel, 0},
+        {"ReportTitle", &C::m_reportTitle, "File Classification Report"},
+        {"ActionValue", &C::m_actionValue, ""},
+        {"PluginName", &C::m_pluginName, ""},
+        {"HostName", &C::m_hostName, "AUTO-SELECT"},
+    };
+    return kFields;
+}
+
 ZOA_ClsCommand::ZOA_ClsCommand(ZUM_ConfigUser* user)
     : ZUM_Command(user), m_copyCommand(user), m_delCommand(user) {
+    norv::ResetRecordFields(*this, StoredFields());
     if (user) m_reportHistory = user->GetMaxReportFiles();
     m_valid = ZUM_Command::IsValid() && m_copyCommand.IsValid() && m_delCommand.IsValid() ? 1 : 0;
 }
@@ -29,30 +74,7 @@ const char* ZOA_ClsCommand::GetProcessModeName(uint32_t mode) {
 
 int ZOA_ClsCommand::Serialize(ZOA_ConfigObj* obj) {
     if (!ZUM_Command::Serialize(obj)) return 0;
-    bool ok =
-        obj->AddField("ProcessMode", m_processMode) && obj->AddField("DirScanThreads", m_dirScanThreads) &&
-        obj->AddField("DirScanMode", m_dirScanMode) && obj->AddField("SortingMode", m_sortingMode) &&
-        obj->AddField("DscMode", m_dscMode) && obj->AddField("ReportLevels", m_reportLevels) &&
-        obj->AddField("FilesPerClass", m_filesPerClass) && obj->AddField("StreamCount", m_streamCount) &&
-        obj->AddField("PerfMode", m_perfMode) && obj->AddField("FileDelay", m_fileDelay) &&
-        obj->AddField("BlockDelay", m_blockDelay) && obj->AddField("LastReportId", m_lastReportId) &&
-        obj->AddField("TotalFiles", m_totalFiles) && obj->AddField("TotalSpace", m_totalSpace) &&
-        obj->AddField("LastStartDate", m_lastStartDate) && obj->AddField("LastStartTime", m_lastStartTime) &&
-        obj->AddField("ShowUsers", int32_t(m_showUsers)) &&
-        obj->AddField("SaveReport", int32_t(m_saveReport)) &&
-        obj->AddField("SaveReportFormat", m_saveReportFormat) &&
-        obj->AddField("SaveReportMode", m_saveReportMode) &&
-        obj->AddField("SaveReportFile", m_saveReportFile) &&
-        obj->AddField("SendReport", int32_t(m_sendReport)) &&
-        obj->AddField("SendReportFormat", m_sendReportFormat) &&
-        obj->AddField("SendReportMode", m_sendReportMode) &&
-        obj->AddField("SendReportAddress", m_sendReportAddress) &&
-        m_sendReportOptions.Serialize(obj, "SendReport") && obj->AddField("ReportHistory", m_reportHistory) &&
-        obj->AddField("ExportLevels", m_exportLevels) && obj->AddField("ExportPerLevel", m_exportPerLevel) &&
-        obj->AddField("ReportTitle", m_reportTitle) && obj->AddField("ActionValue", m_actionValue) &&
-        obj->AddField("PluginName", m_pluginName) && obj->AddField("HostName", m_hostName) &&
-        SerializeInputs(obj, &m_inputs);
-    if (!ok) return 0;
+    if (!norv::WriteRecordFields(*this, StoredFields(), obj) || !SerializeInputs(obj, &m_inputs)) return 0;
     ZOA_ConfigObj* copy = obj->AddConfigObj("CopyCommand");
     if (!copy || !m_copyCommand.Serialize(copy)) return 0;
     ZOA_ConfigObj* del = obj->AddConfigObj("DelCommand");
@@ -63,39 +85,7 @@ int ZOA_ClsCommand::Deserialize(ZOA_ConfigObj* obj) {
     m_inputs.Clear();
     ClearAll();
     if (!ZUM_Command::Deserialize(obj)) return 0;
-    obj->GetField("ProcessMode", &m_processMode);
-    obj->GetField("DirScanThreads", &m_dirScanThreads);
-    obj->GetField("DirScanMode", &m_dirScanMode);
-    obj->GetField("SortingMode", &m_sortingMode);
-    obj->GetField("DscMode", &m_dscMode);
-    obj->GetField("ReportLevels", &m_reportLevels);
-    obj->GetField("FilesPerClass", &m_filesPerClass);
-    obj->GetField("StreamCount", &m_streamCount);
-    obj->GetField("PerfMode", &m_perfMode);
-    obj->GetField("FileDelay", &m_fileDelay);
-    obj->GetField("BlockDelay", &m_blockDelay);
-    obj->GetField("LastReportId", &m_lastReportId);
-    obj->GetField("TotalFiles", &m_totalFiles);
-    obj->GetField("TotalSpace", &m_totalSpace);
-    norv::ReadRecordText(obj, "LastStartDate", m_lastStartDate, sizeof m_lastStartDate);
-    norv::ReadRecordText(obj, "LastStartTime", m_lastStartTime, sizeof m_lastStartTime);
-    obj->GetField("ShowUsers", &m_showUsers);
-    obj->GetField("SaveReport", &m_saveReport);
-    obj->GetField("SaveReportFormat", &m_saveReportFormat);
-    obj->GetField("SaveReportMode", &m_saveReportMode);
-    norv::ReadRecordText(obj, "SaveReportFile", m_saveReportFile, sizeof m_saveReportFile);
-    obj->GetField("SendReport", &m_sendReport);
-    obj->GetField("SendReportFormat", &m_sendReportFormat);
-    obj->GetField("SendReportMode", &m_sendReportMode);
-    norv::ReadRecordText(obj, "SendReportAddress", m_sendReportAddress, sizeof m_sendReportAddress);
-    m_sendReportOptions.Deserialize(obj, "SendReport");
-    obj->GetField("ReportHistory", &m_reportHistory);
-    obj->GetField("ExportLevels", &m_exportLevels);
-    obj->GetField("ExportPerLevel", &m_exportPerLevel);
-    norv::ReadRecordText(obj, "ReportTitle", m_reportTitle, sizeof m_reportTitle);
-    norv::ReadRecordText(obj, "ActionValue", m_actionValue, sizeof m_actionValue);
-    norv::ReadRecordText(obj, "PluginName", m_pluginName, sizeof m_pluginName);
-    norv::ReadRecordText(obj, "HostName", m_hostName, sizeof m_hostName);
+    norv::ReadRecordFields(*this, StoredFields(), obj);
     if (!DeserializeInputs(obj, &m_inputs)) return 0;
     ZOA_ConfigObj* child = nullptr;
     if (obj->GetField("CopyCommand", &child) && !m_copyCommand.Deserialize(child)) return 0;

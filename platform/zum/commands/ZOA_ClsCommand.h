@@ -11,6 +11,12 @@
 #include "zum/commands/ZOA_DelCommand.h"
 #include "zum/records/ZOA_EmailOptions.h"
 
+#include <span>
+
+namespace norv {
+template <class R> class RecordField;
+}
+
 // Process modes: what is done with the classified files.
 inline constexpr uint32_t ZOA_CLS_PROCESS_CLASSIFY = 0;
 inline constexpr uint32_t ZOA_CLS_PROCESS_ZIP_MOVE = 9;
@@ -124,40 +130,43 @@ public:
     void SetHostName(const char* text) { norv::CopyText(m_hostName, sizeof m_hostName, text ? text : ""); }
 
 private:
-    uint32_t m_processMode = ZOA_CLS_PROCESS_CLASSIFY;
-    uint32_t m_dirScanThreads = 2;
+    // The plain fields and e-mail options: stored name, member and default, each listed once.
+    static std::span<const norv::RecordField<ZOA_ClsCommand>> StoredFields();
+
+    uint32_t m_processMode = 0;
+    uint32_t m_dirScanThreads = 0;
     uint32_t m_dirScanMode = 0;
     uint32_t m_sortingMode = 0;
     uint32_t m_dscMode = 0;
     uint32_t m_reportLevels = 0;
     uint32_t m_filesPerClass = 0;
-    uint32_t m_streamCount = 1;
+    uint32_t m_streamCount = 0;
     uint32_t m_perfMode = 0;
     uint32_t m_fileDelay = 0;
     uint32_t m_blockDelay = 0;
-    uint32_t m_lastTaskId = ZOA_NO_ID;
-    uint32_t m_lastReportId = ZOA_NO_ID;
+    uint32_t m_lastTaskId = 0;
+    uint32_t m_lastReportId = 0;
     uint32_t m_totalFiles = 0;
     uint64_t m_totalSpace = 0;
     char m_lastStartDate[ZOA_SHORT_TEXT] = {};
     char m_lastStartTime[ZOA_SHORT_TEXT] = {};
     int m_showUsers = 0;
     int m_saveReport = 0;
-    uint32_t m_saveReportFormat = 6;
+    uint32_t m_saveReportFormat = 0;
     uint32_t m_saveReportMode = 0;
     char m_saveReportFile[ZOA_MAX_PATH] = {};
     int m_sendReport = 0;
-    uint32_t m_sendReportFormat = 6;
+    uint32_t m_sendReportFormat = 0;
     uint32_t m_sendReportMode = 0;
     char m_sendReportAddress[ZOA_MAX_NAME] = {};
     ZOA_EmailOptions m_sendReportOptions{9, ZOA_EMAIL_REPORT_FORMATS, ZOA_EMAIL_ZIP_ATTACHMENT};
-    uint32_t m_reportHistory = 100;
+    uint32_t m_reportHistory = 0;
     uint32_t m_exportLevels = 0;
     uint32_t m_exportPerLevel = 0;
-    char m_reportTitle[ZOA_MAX_NAME] = "File Classification Report";
+    char m_reportTitle[ZOA_MAX_NAME] = {};
     char m_actionValue[ZOA_MAX_PATH] = {};
     char m_pluginName[ZOA_MAX_NAME] = {};
-    char m_hostName[ZOA_MAX_NAME] = "AUTO-SELECT";
+    char m_hostName[ZOA_MAX_NAME] = {};
     ZOA_CopyCommand m_copyCommand;
     ZOA_DelCommand m_delCommand;
     ZOA_List<uint32_t> m_inputs;

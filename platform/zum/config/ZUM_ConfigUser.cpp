@@ -4,6 +4,7 @@
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/text/ZOA_Time.h"
 #include "zum/config/ZUM_Config.h"
+#include "zum/records/RecordFields.h"
 #include "zum/records/RecordForm.h"
 
 #include <cinttypes>
@@ -68,6 +69,99 @@ static long ConfigUserDecimal(const ZOA_Field* field) {
 
 } // namespace norv
 
+// The plain fields and the embedded options of the stored form, in their stored order, with their
+// defaults (the ports come from the product configuration when there is one).
+std::span<const norv::RecordField<ZUM_ConfigUser>> ZUM_ConfigUser::StoredFields() {
+    static constexpr norv::RecordField<ZUM_ConfigUser> kFields[] = {
+        {"FirstStart", &ZUM_ConfigUser::m_firstStart, 1},
+        {"SaveTime", &ZUM_ConfigUser::m_saveTime, 0},
+        {"MaxLogMessage", &ZUM_ConfigUser::m_maxLogMessage, 1000},
+        {"ErrorMode", &ZUM_ConfigUser::m_errorMode, 0},
+        {"DebugLevel", &ZUM_ConfigUser::m_debugLevel, 0},
+        {"CheckFreeMemory", &ZUM_ConfigUser::m_checkFreeMemory, 0},
+        {"MinFreeMemory", &ZUM_ConfigUser::m_minFreeMemory, 64},
+        {"CheckDiskSpace", &ZUM_ConfigUser::m_checkDiskSpace, 0},
+        {"MinDiskSpace", &ZUM_ConfigUser::m_minDiskSpace, 100},
+        {"MaxTotalErrors", &ZUM_ConfigUser::m_maxTotalErrors, 0},
+        {"MaxConsErrors", &ZUM_ConfigUser::m_maxConsErrors, 0},
+        {"MaxBatchTasks", &ZUM_ConfigUser::m_maxBatchTasks, 100},
+        {"MaxActiveTasks", &ZUM_ConfigUser::m_maxActiveTasks, 4},
+        {"ConnectMode", &ZUM_ConfigUser::m_connectMode, 0},
+        {"ProxyServer", &ZUM_ConfigUser::m_proxyServer, ""},
+        {"ProxyPort", &ZUM_ConfigUser::m_proxyPort, 0},
+        {"EnableEmail", &ZUM_ConfigUser::m_enableEmail, 0},
+        {"EmailServer", &ZUM_ConfigUser::m_emailServer, ""},
+        {"EmailServerPort", &ZUM_ConfigUser::m_emailServerPort, 587},
+        {"EmailAccount", &ZUM_ConfigUser::m_emailAccount, ""},
+        {"EmailPassword", &ZUM_ConfigUser::m_emailPassword, ""},
+        {"EmailAddress", &ZUM_ConfigUser::m_emailAddress, ""},
+        {"EmailConnectMode", &ZUM_ConfigUser::m_emailConnectMode, 0},
+        {"EmailSecureConnect", &ZUM_ConfigUser::m_emailSecureConnect, ZUM_EMAIL_SECURE_STARTTLS},
+        {"EmailLogin", &ZUM_ConfigUser::m_emailLogin, 1},
+        {"EnableOdbc", &ZUM_ConfigUser::m_enableOdbc, 0},
+        {"OdbcDataSource", &ZUM_ConfigUser::m_odbcDataSource, ""},
+        {"OdbcUser", &ZUM_ConfigUser::m_odbcUser, ""},
+        {"OdbcPassword", &ZUM_ConfigUser::m_odbcPassword, ""},
+        {"MaxReportFiles", &ZUM_ConfigUser::m_maxReportFiles, 100},
+        {"MaxReportsInDatabase", &ZUM_ConfigUser::m_maxReportsInDatabase, 1000000},
+        {"MaxExcelLevels", &ZUM_ConfigUser::m_maxExcelLevels, 5},
+        {"MaxExcelLevelItems", &ZUM_ConfigUser::m_maxExcelLevelItems, 10000},
+        {"CsvReportsDelimiter", &ZUM_ConfigUser::m_csvReportsDelimiter, ','},
+        {"ReportsDateFormat", &ZUM_ConfigUser::m_reportsDateFormat, 0},
+        {"SaveCategories", &ZUM_ConfigUser::m_saveCategories, 1},
+        {"SaveCompressedReports", &ZUM_ConfigUser::m_saveCompressedReports, 0},
+        {"TotalTasks", &ZUM_ConfigUser::m_totalTasks, 0},
+        {"TotalFiles", &ZUM_ConfigUser::m_totalFiles, 0},
+        {"TotalSpace", &ZUM_ConfigUser::m_totalSpace, 0},
+        {"DiskSpaceError", &ZUM_ConfigUser::m_diskSpaceError, 5},
+        {"DiskSpaceWarning", &ZUM_ConfigUser::m_diskSpaceWarning, 10},
+        {"SaveErrorLog", &ZUM_ConfigUser::m_saveErrorLog, 0},
+        {"ErrorLogDirectory", &ZUM_ConfigUser::m_errorLogDirectory, ""},
+        {"SaveTaskLog", &ZUM_ConfigUser::m_saveTaskLog, 0},
+        {"TaskLogDirectory", &ZUM_ConfigUser::m_taskLogDirectory, ""},
+        {"SaveMessageLog", &ZUM_ConfigUser::m_saveMessageLog, 0},
+        {"MessageLogDirectory", &ZUM_ConfigUser::m_messageLogDirectory, ""},
+        {"SendErrorNotifications", &ZUM_ConfigUser::m_sendErrorNotifications, 0},
+        {"ErrorNotificationsAddress", &ZUM_ConfigUser::m_errorNotificationsAddress, ""},
+        {"SendStatusNotifications", &ZUM_ConfigUser::m_sendStatusNotifications, 0},
+        {"StatusNotificationsAddress", &ZUM_ConfigUser::m_statusNotificationsAddress, ""},
+        {"SendStatusReports", &ZUM_ConfigUser::m_sendStatusReports, 0},
+        {"StatusReportsInterval", &ZUM_ConfigUser::m_statusReportsInterval, 24},
+        {"StatusReportsAddress", &ZUM_ConfigUser::m_statusReportsAddress, ""},
+        {"GuiGeometry", &ZUM_ConfigUser::m_guiGeometry, ""},
+        {"LayoutId", &ZUM_ConfigUser::m_layoutId, 0},
+        {"LastCatMode", &ZUM_ConfigUser::m_lastCatMode, 0},
+        {"LastRepFormat", &ZUM_ConfigUser::m_lastRepFormat, ZOA_NO_ID},
+        {"LastRepMode", &ZUM_ConfigUser::m_lastRepMode, ZOA_NO_ID},
+        {"ChartTextColor", &ZUM_ConfigUser::m_chartTextColor, 0x000000},
+        {"ChartLineColor", &ZUM_ConfigUser::m_chartLineColor, 0x1F77B4},
+        {"ChartFillColor", &ZUM_ConfigUser::m_chartFillColor, 0xAEC7E8},
+        {"ChartGridColor", &ZUM_ConfigUser::m_chartGridColor, 0xD0D0D0},
+        {"ChartBorderColor", &ZUM_ConfigUser::m_chartBorderColor, 0x808080},
+        {"ChartBackgroundColor", &ZUM_ConfigUser::m_chartBackgroundColor, 0xFFFFFF},
+        {"SearchColumns", &ZUM_ConfigUser::m_searchColumns, 0xFFFFFFFF},
+        {"CurrentCommandId", &ZUM_ConfigUser::m_currentCommandId, ZOA_NO_ID},
+        {"ServerUserName", &ZUM_ConfigUser::m_serverUserName, ""},
+        {"ServerPassword", &ZUM_ConfigUser::m_serverPassword, ""},
+        {"ServerControlPort", &ZUM_ConfigUser::m_serverControlPort, 0},
+        {"ServerLogonMode", &ZUM_ConfigUser::m_serverLogonMode, 0},
+        {"EnableOsLogon", &ZUM_ConfigUser::m_enableOsLogon, 0},
+        {"WebAccessPort", &ZUM_ConfigUser::m_webAccessPort, 0},
+        {"EnableWebServer", &ZUM_ConfigUser::m_enableWebServer, 0},
+        {"ConnectHostName", &ZUM_ConfigUser::m_connectHostName, "localhost"},
+        {"ConnectUserName", &ZUM_ConfigUser::m_connectUserName, ""},
+        {"ConnectPassword", &ZUM_ConfigUser::m_connectPassword, ""},
+        {"ConnectControlPort", &ZUM_ConfigUser::m_connectControlPort, 0},
+        {"ErrorLog", &ZUM_ConfigUser::m_errorLogOptions},
+        {"TaskLog", &ZUM_ConfigUser::m_taskLogOptions},
+        {"MessageLog", &ZUM_ConfigUser::m_messageLogOptions},
+        {"ErrorNotifications", &ZUM_ConfigUser::m_errorNotificationsOptions},
+        {"StatusNotifications", &ZUM_ConfigUser::m_statusNotificationsOptions},
+        {"StatusReports", &ZUM_ConfigUser::m_statusReportsOptions},
+    };
+    return kFields;
+}
+
 ZUM_ConfigUser::ZUM_ConfigUser(ZUM_Config* config, ZOA_ConfigObj* params)
     : m_config(config), m_params(params) {
     ResetToDefaults();
@@ -85,85 +179,7 @@ ZUM_ConfigUser::~ZUM_ConfigUser() {
 void ZUM_ConfigUser::ResetToDefaults() {
     m_storedProductType = ZOA_NO_ID;
     norv::CopyText(m_savedProductVersion, sizeof m_savedProductVersion, ZUM_PRODUCT_VERSION);
-    m_firstStart = 1;
-    m_saveTime = 0;
-    m_maxLogMessage = 1000;
-    m_errorMode = 0;
-    m_debugLevel = 0;
-    m_checkFreeMemory = 0;
-    m_minFreeMemory = 64;
-    m_checkDiskSpace = 0;
-    m_minDiskSpace = 100;
-    m_maxTotalErrors = 0;
-    m_maxConsErrors = 0;
-    m_maxBatchTasks = 100;
-    m_maxActiveTasks = 4;
-    m_connectMode = 0;
-    norv::CopyText(m_proxyServer, sizeof m_proxyServer, "");
-    m_proxyPort = 0;
-    m_enableEmail = 0;
-    norv::CopyText(m_emailServer, sizeof m_emailServer, "");
-    m_emailServerPort = 587;
-    norv::CopyText(m_emailAccount, sizeof m_emailAccount, "");
-    norv::CopyText(m_emailPassword, sizeof m_emailPassword, "");
-    norv::CopyText(m_emailAddress, sizeof m_emailAddress, "");
-    m_emailConnectMode = 0;
-    m_emailSecureConnect = ZUM_EMAIL_SECURE_STARTTLS;
-    m_emailLogin = 1;
-    m_enableOdbc = 0;
-    norv::CopyText(m_odbcDataSource, sizeof m_odbcDataSource, "");
-    norv::CopyText(m_odbcUser, sizeof m_odbcUser, "");
-    norv::CopyText(m_odbcPassword, sizeof m_odbcPassword, "");
-    m_maxReportFiles = 100;
-    m_maxReportsInDatabase = 1000000;
-    m_maxExcelLevels = 5;
-    m_maxExcelLevelItems = 10000;
-    m_csvReportsDelimiter = ',';
-    m_reportsDateFormat = 0;
-    m_saveCategories = 1;
-    m_saveCompressedReports = 0;
-    m_totalTasks = 0;
-    m_totalFiles = 0;
-    m_totalSpace = 0;
-    m_diskSpaceError = 5;
-    m_diskSpaceWarning = 10;
-    m_saveErrorLog = 0;
-    norv::CopyText(m_errorLogDirectory, sizeof m_errorLogDirectory, "");
-    m_saveTaskLog = 0;
-    norv::CopyText(m_taskLogDirectory, sizeof m_taskLogDirectory, "");
-    m_saveMessageLog = 0;
-    norv::CopyText(m_messageLogDirectory, sizeof m_messageLogDirectory, "");
-    m_sendErrorNotifications = 0;
-    norv::CopyText(m_errorNotificationsAddress, sizeof m_errorNotificationsAddress, "");
-    m_sendStatusNotifications = 0;
-    norv::CopyText(m_statusNotificationsAddress, sizeof m_statusNotificationsAddress, "");
-    m_sendStatusReports = 0;
-    m_statusReportsInterval = 24;
-    norv::CopyText(m_statusReportsAddress, sizeof m_statusReportsAddress, "");
-    norv::CopyText(m_guiGeometry, sizeof m_guiGeometry, "");
-    m_layoutId = 0;
-    m_lastCatMode = 0;
-    m_lastRepFormat = ZOA_NO_ID;
-    m_lastRepMode = ZOA_NO_ID;
-    m_chartTextColor = 0x000000;
-    m_chartLineColor = 0x1F77B4;
-    m_chartFillColor = 0xAEC7E8;
-    m_chartGridColor = 0xD0D0D0;
-    m_chartBorderColor = 0x808080;
-    m_chartBackgroundColor = 0xFFFFFF;
-    m_searchColumns = 0xFFFFFFFF;
-    m_currentCommandId = ZOA_NO_ID;
-    norv::CopyText(m_serverUserName, sizeof m_serverUserName, "");
-    norv::CopyText(m_serverPassword, sizeof m_serverPassword, "");
-    m_serverControlPort = 0;
-    m_serverLogonMode = 0;
-    m_enableOsLogon = 0;
-    m_webAccessPort = 0;
-    m_enableWebServer = 0;
-    norv::CopyText(m_connectHostName, sizeof m_connectHostName, "localhost");
-    norv::CopyText(m_connectUserName, sizeof m_connectUserName, "");
-    norv::CopyText(m_connectPassword, sizeof m_connectPassword, "");
-    m_connectControlPort = 0;
+    norv::ResetRecordFields(*this, StoredFields());
     if (m_config) {
         m_serverControlPort = m_config->GetControlPort();
         m_connectControlPort = m_config->GetControlPort();
@@ -280,77 +296,9 @@ int ZUM_ConfigUser::LoadConfig(ZUM_Config* config, uint32_t* error) {
 
 int ZUM_ConfigUser::Serialize(ZOA_ConfigObj* obj) const {
     if (!obj) return 0;
-    bool ok =
-        obj->AddField("FileType", m_fileType) && obj->AddField("ProductType", GetProductType()) &&
-        obj->AddField("SavedProductVersion", ZUM_PRODUCT_VERSION) &&
-        obj->AddField("FirstStart", int32_t(m_firstStart)) && obj->AddField("SaveTime", m_saveTime) &&
-        obj->AddField("MaxLogMessage", m_maxLogMessage) && obj->AddField("ErrorMode", m_errorMode) &&
-        obj->AddField("DebugLevel", m_debugLevel) && obj->AddField("CheckFreeMemory", m_checkFreeMemory) &&
-        obj->AddField("MinFreeMemory", m_minFreeMemory) &&
-        obj->AddField("CheckDiskSpace", m_checkDiskSpace) && obj->AddField("MinDiskSpace", m_minDiskSpace) &&
-        obj->AddField("MaxTotalErrors", m_maxTotalErrors) &&
-        obj->AddField("MaxConsErrors", m_maxConsErrors) && obj->AddField("MaxBatchTasks", m_maxBatchTasks) &&
-        obj->AddField("MaxActiveTasks", m_maxActiveTasks) && obj->AddField("ConnectMode", m_connectMode) &&
-        obj->AddField("ProxyServer", m_proxyServer) && obj->AddField("ProxyPort", uint32_t(m_proxyPort)) &&
-        obj->AddField("EnableEmail", int32_t(m_enableEmail)) && obj->AddField("EmailServer", m_emailServer) &&
-        obj->AddField("EmailServerPort", uint32_t(m_emailServerPort)) &&
-        obj->AddField("EmailAccount", m_emailAccount) && obj->AddField("EmailPassword", m_emailPassword) &&
-        obj->AddField("EmailAddress", m_emailAddress) &&
-        obj->AddField("EmailConnectMode", m_emailConnectMode) &&
-        obj->AddField("EmailSecureConnect", m_emailSecureConnect) &&
-        obj->AddField("EmailLogin", int32_t(m_emailLogin)) &&
-        obj->AddField("EnableOdbc", int32_t(m_enableOdbc)) &&
-        obj->AddField("OdbcDataSource", m_odbcDataSource) && obj->AddField("OdbcUser", m_odbcUser) &&
-        obj->AddField("OdbcPassword", m_odbcPassword) && obj->AddField("MaxReportFiles", m_maxReportFiles) &&
-        obj->AddField("MaxReportsInDatabase", m_maxReportsInDatabase) &&
-        obj->AddField("MaxExcelLevels", m_maxExcelLevels) &&
-        obj->AddField("MaxExcelLevelItems", m_maxExcelLevelItems) &&
-        obj->AddField("CsvReportsDelimiter", m_csvReportsDelimiter) &&
-        obj->AddField("ReportsDateFormat", m_reportsDateFormat) &&
-        obj->AddField("SaveCategories", int32_t(m_saveCategories)) &&
-        obj->AddField("SaveCompressedReports", int32_t(m_saveCompressedReports)) &&
-        obj->AddField("TotalTasks", m_totalTasks) && obj->AddField("TotalFiles", m_totalFiles) &&
-        obj->AddField("TotalSpace", m_totalSpace) && obj->AddField("DiskSpaceError", m_diskSpaceError) &&
-        obj->AddField("DiskSpaceWarning", m_diskSpaceWarning) &&
-        obj->AddField("SaveErrorLog", int32_t(m_saveErrorLog)) &&
-        obj->AddField("ErrorLogDirectory", m_errorLogDirectory) &&
-        obj->AddField("SaveTaskLog", int32_t(m_saveTaskLog)) &&
-        obj->AddField("TaskLogDirectory", m_taskLogDirectory) &&
-        obj->AddField("SaveMessageLog", int32_t(m_saveMessageLog)) &&
-        obj->AddField("MessageLogDirectory", m_messageLogDirectory) &&
-        obj->AddField("SendErrorNotifications", int32_t(m_sendErrorNotifications)) &&
-        obj->AddField("ErrorNotificationsAddress", m_errorNotificationsAddress) &&
-        obj->AddField("SendStatusNotifications", int32_t(m_sendStatusNotifications)) &&
-        obj->AddField("StatusNotificationsAddress", m_statusNotificationsAddress) &&
-        obj->AddField("SendStatusReports", int32_t(m_sendStatusReports)) &&
-        obj->AddField("StatusReportsInterval", m_statusReportsInterval) &&
-        obj->AddField("StatusReportsAddress", m_statusReportsAddress) &&
-        obj->AddField("GuiGeometry", m_guiGeometry) && obj->AddField("LayoutId", m_layoutId) &&
-        obj->AddField("LastCatMode", m_lastCatMode) && obj->AddField("LastRepFormat", m_lastRepFormat) &&
-        obj->AddField("LastRepMode", m_lastRepMode) && obj->AddField("ChartTextColor", m_chartTextColor) &&
-        obj->AddField("ChartLineColor", m_chartLineColor) &&
-        obj->AddField("ChartFillColor", m_chartFillColor) &&
-        obj->AddField("ChartGridColor", m_chartGridColor) &&
-        obj->AddField("ChartBorderColor", m_chartBorderColor) &&
-        obj->AddField("ChartBackgroundColor", m_chartBackgroundColor) &&
-        obj->AddField("SearchColumns", m_searchColumns) &&
-        obj->AddField("CurrentCommandId", m_currentCommandId) &&
-        obj->AddField("ServerUserName", m_serverUserName) &&
-        obj->AddField("ServerPassword", m_serverPassword) &&
-        obj->AddField("ServerControlPort", uint32_t(m_serverControlPort)) &&
-        obj->AddField("ServerLogonMode", m_serverLogonMode) &&
-        obj->AddField("EnableOsLogon", int32_t(m_enableOsLogon)) &&
-        obj->AddField("WebAccessPort", uint32_t(m_webAccessPort)) &&
-        obj->AddField("EnableWebServer", int32_t(m_enableWebServer)) &&
-        obj->AddField("ConnectHostName", m_connectHostName) &&
-        obj->AddField("ConnectUserName", m_connectUserName) &&
-        obj->AddField("ConnectPassword", m_connectPassword) &&
-        obj->AddField("ConnectControlPort", uint32_t(m_connectControlPort)) &&
-        m_errorLogOptions.Serialize(obj, "ErrorLog") && m_taskLogOptions.Serialize(obj, "TaskLog") &&
-        m_messageLogOptions.Serialize(obj, "MessageLog") &&
-        m_errorNotificationsOptions.Serialize(obj, "ErrorNotifications") &&
-        m_statusNotificationsOptions.Serialize(obj, "StatusNotifications") &&
-        m_statusReportsOptions.Serialize(obj, "StatusReports");
+    bool ok = obj->AddField("FileType", m_fileType) && obj->AddField("ProductType", GetProductType()) &&
+              obj->AddField("SavedProductVersion", ZUM_PRODUCT_VERSION) &&
+              norv::WriteRecordFields(*this, StoredFields(), obj);
     if (!ok) return 0;
 
     ZOA_ConfigObj* shortcuts = obj->AddConfigObj("KeyboardShortcuts");
@@ -389,93 +337,7 @@ int ZUM_ConfigUser::Deserialize(ZUM_Config* config, ZOA_ConfigObj* obj, uint32_t
     if (config) m_config = config;
     obj->GetField("ProductType", &m_storedProductType);
     norv::ReadRecordText(obj, "SavedProductVersion", m_savedProductVersion, sizeof m_savedProductVersion);
-    obj->GetField("FirstStart", &m_firstStart);
-    obj->GetField("SaveTime", &m_saveTime);
-    obj->GetField("MaxLogMessage", &m_maxLogMessage);
-    obj->GetField("ErrorMode", &m_errorMode);
-    obj->GetField("DebugLevel", &m_debugLevel);
-    obj->GetField("CheckFreeMemory", &m_checkFreeMemory);
-    obj->GetField("MinFreeMemory", &m_minFreeMemory);
-    obj->GetField("CheckDiskSpace", &m_checkDiskSpace);
-    obj->GetField("MinDiskSpace", &m_minDiskSpace);
-    obj->GetField("MaxTotalErrors", &m_maxTotalErrors);
-    obj->GetField("MaxConsErrors", &m_maxConsErrors);
-    obj->GetField("MaxBatchTasks", &m_maxBatchTasks);
-    obj->GetField("MaxActiveTasks", &m_maxActiveTasks);
-    obj->GetField("ConnectMode", &m_connectMode);
-    norv::ReadRecordText(obj, "ProxyServer", m_proxyServer, sizeof m_proxyServer);
-    obj->GetField("ProxyPort", &m_proxyPort);
-    obj->GetField("EnableEmail", &m_enableEmail);
-    norv::ReadRecordText(obj, "EmailServer", m_emailServer, sizeof m_emailServer);
-    obj->GetField("EmailServerPort", &m_emailServerPort);
-    norv::ReadRecordText(obj, "EmailAccount", m_emailAccount, sizeof m_emailAccount);
-    norv::ReadRecordText(obj, "EmailPassword", m_emailPassword, sizeof m_emailPassword);
-    norv::ReadRecordText(obj, "EmailAddress", m_emailAddress, sizeof m_emailAddress);
-    obj->GetField("EmailConnectMode", &m_emailConnectMode);
-    obj->GetField("EmailSecureConnect", &m_emailSecureConnect);
-    obj->GetField("EmailLogin", &m_emailLogin);
-    obj->GetField("EnableOdbc", &m_enableOdbc);
-    norv::ReadRecordText(obj, "OdbcDataSource", m_odbcDataSource, sizeof m_odbcDataSource);
-    norv::ReadRecordText(obj, "OdbcUser", m_odbcUser, sizeof m_odbcUser);
-    norv::ReadRecordText(obj, "OdbcPassword", m_odbcPassword, sizeof m_odbcPassword);
-    obj->GetField("MaxReportFiles", &m_maxReportFiles);
-    obj->GetField("MaxReportsInDatabase", &m_maxReportsInDatabase);
-    obj->GetField("MaxExcelLevels", &m_maxExcelLevels);
-    obj->GetField("MaxExcelLevelItems", &m_maxExcelLevelItems);
-    obj->GetField("CsvReportsDelimiter", &m_csvReportsDelimiter);
-    obj->GetField("ReportsDateFormat", &m_reportsDateFormat);
-    obj->GetField("SaveCategories", &m_saveCategories);
-    obj->GetField("SaveCompressedReports", &m_saveCompressedReports);
-    obj->GetField("TotalTasks", &m_totalTasks);
-    obj->GetField("TotalFiles", &m_totalFiles);
-    obj->GetField("TotalSpace", &m_totalSpace);
-    obj->GetField("DiskSpaceError", &m_diskSpaceError);
-    obj->GetField("DiskSpaceWarning", &m_diskSpaceWarning);
-    obj->GetField("SaveErrorLog", &m_saveErrorLog);
-    norv::ReadRecordText(obj, "ErrorLogDirectory", m_errorLogDirectory, sizeof m_errorLogDirectory);
-    obj->GetField("SaveTaskLog", &m_saveTaskLog);
-    norv::ReadRecordText(obj, "TaskLogDirectory", m_taskLogDirectory, sizeof m_taskLogDirectory);
-    obj->GetField("SaveMessageLog", &m_saveMessageLog);
-    norv::ReadRecordText(obj, "MessageLogDirectory", m_messageLogDirectory, sizeof m_messageLogDirectory);
-    obj->GetField("SendErrorNotifications", &m_sendErrorNotifications);
-    norv::ReadRecordText(obj, "ErrorNotificationsAddress", m_errorNotificationsAddress,
-                         sizeof m_errorNotificationsAddress);
-    obj->GetField("SendStatusNotifications", &m_sendStatusNotifications);
-    norv::ReadRecordText(obj, "StatusNotificationsAddress", m_statusNotificationsAddress,
-                         sizeof m_statusNotificationsAddress);
-    obj->GetField("SendStatusReports", &m_sendStatusReports);
-    obj->GetField("StatusReportsInterval", &m_statusReportsInterval);
-    norv::ReadRecordText(obj, "StatusReportsAddress", m_statusReportsAddress, sizeof m_statusReportsAddress);
-    norv::ReadRecordText(obj, "GuiGeometry", m_guiGeometry, sizeof m_guiGeometry);
-    obj->GetField("LayoutId", &m_layoutId);
-    obj->GetField("LastCatMode", &m_lastCatMode);
-    obj->GetField("LastRepFormat", &m_lastRepFormat);
-    obj->GetField("LastRepMode", &m_lastRepMode);
-    obj->GetField("ChartTextColor", &m_chartTextColor);
-    obj->GetField("ChartLineColor", &m_chartLineColor);
-    obj->GetField("ChartFillColor", &m_chartFillColor);
-    obj->GetField("ChartGridColor", &m_chartGridColor);
-    obj->GetField("ChartBorderColor", &m_chartBorderColor);
-    obj->GetField("ChartBackgroundColor", &m_chartBackgroundColor);
-    obj->GetField("SearchColumns", &m_searchColumns);
-    obj->GetField("CurrentCommandId", &m_currentCommandId);
-    norv::ReadRecordText(obj, "ServerUserName", m_serverUserName, sizeof m_serverUserName);
-    norv::ReadRecordText(obj, "ServerPassword", m_serverPassword, sizeof m_serverPassword);
-    obj->GetField("ServerControlPort", &m_serverControlPort);
-    obj->GetField("ServerLogonMode", &m_serverLogonMode);
-    obj->GetField("EnableOsLogon", &m_enableOsLogon);
-    obj->GetField("WebAccessPort", &m_webAccessPort);
-    obj->GetField("EnableWebServer", &m_enableWebServer);
-    norv::ReadRecordText(obj, "ConnectHostName", m_connectHostName, sizeof m_connectHostName);
-    norv::ReadRecordText(obj, "ConnectUserName", m_connectUserName, sizeof m_connectUserName);
-    norv::ReadRecordText(obj, "ConnectPassword", m_connectPassword, sizeof m_connectPassword);
-    obj->GetField("ConnectControlPort", &m_connectControlPort);
-    m_errorLogOptions.Deserialize(obj, "ErrorLog");
-    m_taskLogOptions.Deserialize(obj, "TaskLog");
-    m_messageLogOptions.Deserialize(obj, "MessageLog");
-    m_errorNotificationsOptions.Deserialize(obj, "ErrorNotifications");
-    m_statusNotificationsOptions.Deserialize(obj, "StatusNotifications");
-    m_statusReportsOptions.Deserialize(obj, "StatusReports");
+    norv::ReadRecordFields(*this, StoredFields(), obj);
     return DeserializeChildren(obj);
 }
 

@@ -31,10 +31,14 @@
 #include "zum/rules/ZOA_SearchRuleList.h"
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 class ZUM_Config;
 class ZUM_Command;
+namespace norv {
+template <class R> class RecordField;
+}
 
 // "FileType" of a stored user configuration.
 inline constexpr uint32_t ZUM_USER_CONFIG_FILE_TYPE = 1011;
@@ -366,6 +370,8 @@ protected:
     int MaySave() const;
 
 private:
+    // The plain fields and embedded options: stored name, member and default, each listed once.
+    static std::span<const norv::RecordField<ZUM_ConfigUser>> StoredFields();
     int DeserializeChildren(ZOA_ConfigObj* obj);
     void AddMissingAdvancedOptions(uint32_t productType);
     // Lists the product's own classification plug-in when the list lacks it.

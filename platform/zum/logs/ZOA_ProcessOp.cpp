@@ -1,32 +1,26 @@
 #include "zum/logs/ZOA_ProcessOp.h"
 
+#include "zoa/core/HeapText.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/text/ZOA_Text.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
 // Replaces *field with a heap copy of text (null for a null or empty text).
 int ProcessOpCopyText(char** field, const char* text, int mask) {
-    std::free(*field);
-    *field = nullptr;
-    if (!text || !*text) return 1;
-    const size_t bytes = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(std::malloc(bytes));
-    if (!copy) {
+    size_t bytes = 0;
+    if (!norv::SetHeapText(field, text, &bytes)) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot alloc %ld bytes of memory - %ld", static_cast<long>(bytes),
                    static_cast<long>(ENOMEM));
         return 0;
     }
-    std::memcpy(copy, text, bytes);
     if (mask) {
-        for (char* p = copy; *p; ++p)
+        for (char* p = *field; p && *p; ++p)
             if ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) *p = 'X';
     }
-    *field = copy;
     return 1;
 }
 

@@ -62,8 +62,9 @@ public:
     // Shares of all hosts.
     uint32_t GetShareCount() const;
 
-    // Once every submitted task is complete: no errors gives status 1, some errors 22, only
-    // errors 0; more errors than completed tasks leaves the status. Nothing changes while tasks
+    // Once every submitted task is complete: no errors gives ZOA_STATUS_COMPLETED, some errors
+    // ZOA_STATUS_COMPLETED_ERRORS, only errors ZOA_STATUS_ERROR; more errors than completed tasks
+    // leaves the status. Nothing changes while tasks
     // are outstanding or none was submitted.
     void UpdateProcessStatus();
 

@@ -34,7 +34,8 @@ public:
     uint32_t GetShareCount() const { return m_shareCount; }
     void SetShareCount(uint32_t count) { m_shareCount = count; }
 
-    // 1 once the task has ended: status 0, 1, 17, 22 or 24.
+    // 1 once the task has ended: ZOA_STATUS_ERROR, ZOA_STATUS_COMPLETED, ZOA_STATUS_CANCELED,
+    // ZOA_STATUS_COMPLETED_ERRORS or ZOA_STATUS_ABORTED.
     int IsCompleted() const;
 
     // Keys named after the fields ("BatchTaskId", ..., "ShareCount") and the child "ShareList".

@@ -14,8 +14,9 @@ inline constexpr uint32_t ZOA_SOUND_COMPLETED_ERRORS = 2;
 inline constexpr uint32_t ZOA_SOUND_CANCELED = 3;
 inline constexpr uint32_t ZOA_SOUND_FAILED = 4;
 
-// The sound type for a final process status: 1 completed, 22 completed with errors, 17 canceled,
-// 0 and 24 failed; ZOA_NO_ID (no sound) for any other status.
+// The sound type for a final process status: ZOA_STATUS_COMPLETED, ZOA_STATUS_COMPLETED_ERRORS and
+// ZOA_STATUS_CANCELED have their own, ZOA_STATUS_ERROR and ZOA_STATUS_ABORTED the failed one;
+// ZOA_NO_ID (no sound) for any other status.
 uint32_t ZUM_GetProcStatusSoundType(uint32_t processStatus);
 
 class ZOA_SoundList : public norv::OwningRecordList<ZOA_SoundList, ZOA_Sound> {

@@ -1,5 +1,6 @@
 #include "zum/rules/RuleMatch.h"
 
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_Text.h"
 #include "zoa/text/ZOA_Time.h"
 #include "zoa/text/ZOA_XmlText.h"
@@ -16,7 +17,7 @@ unsigned char Fold(unsigned char c, bool foldCase) {
 
 // Length of the character at text[i] for '?': a whole UTF-8 sequence, else one byte.
 size_t CharLength(std::string_view text, size_t i) {
-    size_t n = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(text.data()) + i, text.size() - i);
+    size_t n = Utf8SequenceLength(text, i);
     return n == 0 ? 1 : n;
 }
 
@@ -194,36 +195,6 @@ bool RangeOperatorMatch(uint32_t op, int64_t value, int64_t first, int64_t secon
 
 bool RangeOperatorMatch(uint32_t op, uint64_t value, uint64_t first, uint64_t second) {
     return RangeMatch(op, value, first, second);
-}
-
-int64_t DaysFromCivil(int64_t y, uint32_t m, uint32_t d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t* year, uint32_t* month, uint32_t* day) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const uint32_t d = static_cast<uint32_t>(doy - (153 * mp + 2) / 5 + 1);
-    const uint32_t m = static_cast<uint32_t>(mp < 10 ? mp + 3 : mp - 9);
-    *year = yoe + era * 400 + (m <= 2);
-    *month = m;
-    *day = d;
-}
-
-uint32_t DaysInMonth(int64_t year, uint32_t month) {
-    if (month < 1 || month > 12) return 0;
-    return static_cast<uint32_t>(
-        DaysFromCivil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) -
-        DaysFromCivil(year, month, 1));
 }
 
 bool ToLocalMoment(uint64_t absTime, LocalMoment* out) {

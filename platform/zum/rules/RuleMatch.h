@@ -1,5 +1,5 @@
 // Small matching helpers of the search rules: wildcards, text operators, number ranges and the
-// local calendar.
+// local calendar (its day arithmetic is ZOA_Time's).
 #pragma once
 
 #include <cstdint>
@@ -26,11 +26,6 @@ bool TextOperatorMatch(uint32_t op, std::string_view text, std::string_view need
 // (and second for IN and NI, the range taken inclusive in either order). Other operators: false.
 bool RangeOperatorMatch(uint32_t op, int64_t value, int64_t first, int64_t second);
 bool RangeOperatorMatch(uint32_t op, uint64_t value, uint64_t first, uint64_t second);
-
-// Days since 1970-01-01 of a civil date (proleptic Gregorian), and back.
-int64_t DaysFromCivil(int64_t year, uint32_t month, uint32_t day);
-void CivilFromDays(int64_t days, int64_t* year, uint32_t* month, uint32_t* day);
-uint32_t DaysInMonth(int64_t year, uint32_t month);
 
 // The local calendar day of an absolute time (days since 1970-01-01 in local time), its local
 // date, its weekday (1 Monday ... 7 Sunday) and its second of the local day. false when the time

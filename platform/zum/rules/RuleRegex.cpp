@@ -1,6 +1,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "zum/rules/RuleRegex.h"
 
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_XmlText.h"
 
 #include <pcre2.h>
@@ -19,18 +20,6 @@ struct RuleRegex::Code {
 };
 
 namespace ruleregex_detail {
-
-bool IsUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    size_t left = text.size();
-    while (left > 0) {
-        size_t n = Utf8SequenceLength(p, left);
-        if (n == 0) return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
 
 // One small match block per thread: only the whole match's place is ever read.
 pcre2_match_data* ThreadMatchData() {
@@ -70,7 +59,7 @@ bool RuleRegex::Compile(std::string_view pattern, Mode mode, bool caseless, std:
     uint32_t options = caseless ? PCRE2_CASELESS : 0;
     if (mode == Mode::Literal)
         options |= PCRE2_LITERAL; // bytes as they are: no UTF mode unless asked for, and it is not
-    else if (mode == Mode::Text && ruleregex_detail::IsUtf8(pattern))
+    else if (mode == Mode::Text && IsValidUtf8(pattern))
         options |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C;
     else
         options |= PCRE2_NEVER_UTF | PCRE2_NEVER_BACKSLASH_C; // (*UTF) in a pattern cannot turn it on

@@ -1,6 +1,7 @@
 #include "zum/rules/ZOA_SearchRuleDate.h"
 
 #include "zoa/text/ZOA_Text.h"
+#include "zoa/text/ZOA_Time.h"
 #include "zum/rules/RuleMatch.h"
 
 #include <algorithm>

@@ -7,10 +7,11 @@
 // the regular files. Flags choose the callbacks: ZOA_SCOUT_DIRECTORIES calls back with a nonzero
 // first argument for each directory entered, ZOA_SCOUT_FILES with 0 for each regular file (links
 // are counted but never called back: they are never duplicates). A callback that returns 0 stops
-// the walk, which then ends with status 0.
+// the walk, which then ends with ZOA_STATUS_ERROR.
 //
-// Status: 10 idle, 11 running, 1 done, 0 failed (a callback refused, or an input could not be
-// walked), 17 stopped. The ready event is set when a walk ends.
+// Status: ZOA_STATUS_IDLE, ZOA_STATUS_RUNNING, ZOA_STATUS_COMPLETED when done, ZOA_STATUS_ERROR when
+// failed (a callback refused, or an input could not be walked), ZOA_STATUS_CANCELED when stopped.
+// The ready event is set when a walk ends.
 #pragma once
 
 #include "zoa/config/ZOA_ConfigObj.h"

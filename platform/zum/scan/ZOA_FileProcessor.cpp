@@ -1,10 +1,10 @@
 #include "zum/scan/ZOA_FileProcessor.h"
 
 #include "zoa/core/ZOA_Report.h"
+#include "zoa/threads/WorkerStart.h"
 #include "zum/scan/ZOA_FileProcessorW.h"
 
 #include <algorithm>
-#include <new>
 
 ZOA_FileProcessor::ZOA_FileProcessor() {
     if (m_stopEvent.IsValid()) m_valid = 1;
@@ -29,22 +29,8 @@ int ZOA_FileProcessor::StartProcess(ZOA_VirtualEvent* runGate, ZOA_FileTaskFunc 
     m_userData = userData;
     m_stopEvent.Reset();
     const uint32_t count = std::clamp<uint32_t>(m_workerCount, 1, ZOA_MAX_PROCESS_WORKERS);
-    uint32_t started = 0;
     uint32_t lastError = 0;
-    for (uint32_t id = 0; id < count; ++id) {
-        auto* worker = new (std::nothrow) ZOA_FileProcessorW(this, id);
-        uint32_t error = ENOMEM;
-        if (worker && worker->IsValid() && m_workers.AddItemToTail(worker)) {
-            if (worker->Lock(&error)) {
-                ++started;
-                continue;
-            }
-            m_workers.DeleteTailItem();
-        }
-        lastError = error;
-        delete worker;
-    }
-    if (started == 0) {
+    if (norv::StartWorkers(m_workers, this, count, &lastError) == 0) {
         ZOA_REPORT(ZOA_LEVEL_ERROR,
                    "ZOA_FileProcessor::StartProcess: cannot start worker thread (ERR:%" PRIu32 ")",
                    lastError);

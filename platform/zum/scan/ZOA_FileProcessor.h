@@ -47,11 +47,12 @@ public:
     void SetTaskCount(uint32_t count) { m_taskCount.store(count); }
     void AddTask() { m_taskCount.fetch_add(1); }
 
-    // 10 before the start, 11 running, 1 after StopAll.
+    // ZOA_STATUS_IDLE before the start, ZOA_STATUS_RUNNING, ZOA_STATUS_COMPLETED after StopAll.
     uint32_t GetProcessStatus() const { return m_status.load(); }
     void SetProcessStatus(uint32_t status) { m_status.store(status); }
-    // The workers' statuses folded into one: 0 when any has 0; 1, 10 or 11 when all have it;
-    // 0xFFFFFFFF for a mixture (or a status outside these, which is reported).
+    // The workers' statuses folded into one: ZOA_STATUS_ERROR when any has it; ZOA_STATUS_COMPLETED,
+    // ZOA_STATUS_IDLE or ZOA_STATUS_RUNNING when all have it; ZOA_NO_ID for a mixture (or a status
+    // outside these, which is reported).
     uint32_t GetWorkersStatus();
 
     // For the workers.

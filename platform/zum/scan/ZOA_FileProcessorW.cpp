@@ -43,13 +43,13 @@ uint32_t ZOA_FileProcessorW::ThreadFunc() {
     uint32_t result = ZOA_STATUS_COMPLETED;
     while (!Stopping()) {
         // A closed gate holds the worker between tasks; the short wait keeps a stop noticed.
-        if (gate && gate->Wait(100) != ZOA_WAIT_SIGNALED) continue;
-        const uint32_t taken = input->PopMany(batch, share, 100);
+        if (gate && gate->Wait(ZOA_POLL_INTERVAL) != ZOA_WAIT_SIGNALED) continue;
+        const uint32_t taken = input->PopMany(batch, share, ZOA_POLL_INTERVAL);
         if (taken == 0) continue;
         uint32_t done = 0;
         for (; done < taken; ++done) {
             // A pause or a stop between two tasks of the batch is honoured as between batches.
-            while (gate && gate->Wait(100) != ZOA_WAIT_SIGNALED && !Stopping()) {
+            while (gate && gate->Wait(ZOA_POLL_INTERVAL) != ZOA_WAIT_SIGNALED && !Stopping()) {
             }
             if (Stopping()) break;
             ZOA_FileTask* task = batch[done];

@@ -3,10 +3,10 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
 #include "zoa/text/ZOA_Text.h"
+#include "zoa/threads/WorkerStart.h"
 #include "zum/scan/ZOA_FileScannerW.h"
 
 #include <algorithm>
-#include <new>
 
 // The command class lives in this library once it exists; until then a scan has no file delay.
 #if __has_include("ZUM_Command.h")
@@ -113,23 +113,8 @@ int ZOA_FileScanner::StartProcess() {
     // Tasks move in batches of a quarter of the pool (at most 32): the feeder fills one batch while
     // the engine works through another.
     m_feeder.Begin(std::clamp<uint32_t>(m_inputQueue->GetCapacity() / 4, 1, 32));
-    uint32_t started = 0;
     uint32_t lastError = 0;
-    for (uint32_t id = 0; id < threads; ++id) {
-        auto* worker = new (std::nothrow) ZOA_FileScannerW(this, id);
-        uint32_t error = ENOMEM;
-        if (worker && worker->IsValid() && m_workers.AddItemToTail(worker)) {
-            if (worker->Lock(&error)) {
-                ++started;
-                continue;
-            }
-            m_workers.DeleteTailItem();
-        }
-        lastError = error;
-        delete worker;
-        m_walk.AbandonWorker();
-    }
-    if (started == 0) {
+    if (norv::StartWorkers(m_workers, this, threads, &lastError, [this] { m_walk.AbandonWorker(); }) == 0) {
         ZOA_REPORT(ZOA_LEVEL_ERROR,
                    "ZOA_FileScanner::StartProcess: cannot start scanner thread (ERR:%" PRIu32 ")", lastError);
         m_feeder.Discard();

@@ -8,10 +8,11 @@
 // Regular files and symbolic links become tasks; directories are walked (see ScanWalk.h for the
 // rules); pipes, sockets and devices are passed over.
 //
-// Status: 10 idle, 11 running, 1 when every input was walked (per-directory errors are in the
-// process log), 0 with an abort code when an input could not be walked at all, 17 when StopAll
-// ended a running scan. The directory-status callback runs on the scanner's threads: status 0 when
-// a directory's listing starts, 1 when it and everything below it are done.
+// Status: ZOA_STATUS_IDLE, ZOA_STATUS_RUNNING, ZOA_STATUS_COMPLETED when every input was walked
+// (per-directory errors are in the process log), ZOA_STATUS_ERROR with an abort code when an input
+// could not be walked at all, ZOA_STATUS_CANCELED when StopAll ended a running scan. The
+// directory-status callback runs on the scanner's threads: status 0 when a directory's listing
+// starts, 1 when it and everything below it are done.
 #pragma once
 
 #include "zoa/core/ZOA_List.h"
@@ -58,7 +59,7 @@ public:
     int StartProcess();
     // Stops and joins the threads; directories not walked yet are reported canceled. 1.
     int StopAll();
-    // StopAll, then no inputs, zero counters, status 10, the exclude list back to the system
+    // StopAll, then no inputs, zero counters, ZOA_STATUS_IDLE, the exclude list back to the system
     // directories.
     int ClearAll();
 

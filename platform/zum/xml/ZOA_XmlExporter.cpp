@@ -4,37 +4,19 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
 #include "zoa/files/ZOA_StringStor.h"
+#include "zoa/text/CLocaleScope.h"
 #include "zoa/text/ZOA_Text.h"
 #include "zoa/text/ZOA_XmlText.h"
 #include "zum/records/ZOA_EmailOptions.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 #include <new>
 
 namespace norv::xmlexport_detail {
 
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-// Numbers never take the program's locale (a decimal comma must not reach a file).
-class CLocaleScope {
-public:
-    CLocaleScope() {
-        static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        if (cLocale) m_old = uselocale(cLocale);
-    }
-    ~CLocaleScope() {
-        if (m_old) uselocale(m_old);
-    }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t m_old = locale_t(0);
-};
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"

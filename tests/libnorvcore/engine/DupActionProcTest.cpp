@@ -398,6 +398,20 @@ TEST(DupActionProc, FatalErrorAbortsTheRun) {
     EXPECT_EQ(log.begin()->second.rfind("Cannot Create ZIP File", 0), 0u);
 }
 
+// A processor whose run closes its own gate before it hands out the first action, as a Pause
+// right after the start does: what a pause holds no longer depends on how fast the machine is.
+class DupProcPausedAtStart : public ZOA_DupActionProc {
+public:
+    DupProcPausedAtStart() : ZOA_DupActionProc(nullptr, nullptr) {}
+    ~DupProcPausedAtStart() override { Unlock("DupProcPausedAtStart"); }
+    uint32_t ThreadFunc() override {
+        Pause();
+        paused.Set();
+        return ZOA_DupActionProc::ThreadFunc();
+    }
+    ZOA_Event paused{1, 0};
+};
+
 // Many small deletes over four workers: one action at a time, every file handled once, the
 // results and texts as the dialogs read them.
 TEST(DupActionProc, WorkersPauseResultsAndTexts) {
@@ -416,19 +430,17 @@ TEST(DupActionProc, WorkersPauseResultsAndTexts) {
     AddDiskSet(&report, {dir / "keep/g", dir / "dup/g"}, ZOA_ACTION_DELETE);
     WriteFile(dir / "dup/g", "123456");
 
-    ZOA_DupActionProc proc(nullptr, nullptr);
+    DupProcPausedAtStart proc;
     ASSERT_EQ(proc.Init(&report, nullptr, 4), 1);
     EXPECT_EQ(proc.GetSelectedFiles(), static_cast<uint32_t>(kSets + 1));
     ASSERT_EQ(proc.StartProcess(), 1);
-    ASSERT_EQ(proc.Pause(), 1);
+    ASSERT_EQ(proc.paused.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
     EXPECT_STREQ(proc.GetStatusString(), "Paused, Press 'Continue' To Resume ...");
     EXPECT_EQ(proc.GetProcessStatus(), ZOA_STATUS_RUNNING);
-    const uint32_t atPause = proc.GetDoneFiles();
-    if (atPause < static_cast<uint32_t>(kSets - 2)) {
-        // Paused: the processor and the workers hold at the gate (at most the action in hand ends).
-        EXPECT_EQ(proc.Wait(300), ZOA_WAIT_TIMEOUT);
-        EXPECT_LE(proc.GetDoneFiles(), atPause + 2);
-    }
+    // Paused: the processor and the workers hold at the gate; at most the one action handed out
+    // before the gate was reached ends.
+    EXPECT_EQ(proc.Wait(300), ZOA_WAIT_TIMEOUT);
+    EXPECT_LE(proc.GetDoneFiles() + proc.GetErrorFiles(), 1u);
     ASSERT_EQ(proc.Continue(), 1);
     EXPECT_STREQ(proc.GetStatusString(), "Operation In Progress, Please Wait ...");
     ASSERT_EQ(proc.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);

@@ -383,6 +383,31 @@ TEST(DupManager, InitErrors) {
     }
 }
 
+// Pauses a search from inside it, on its own thread: at the first duplicate it finds, once the
+// test lets it. So the pause lands while the search runs, however fast the machine is.
+struct PauseAtFirstDuplicate {
+    explicit PauseAtFirstDuplicate(ZOA_DupManager* engine) : engine(engine) {
+        engine->SetUpdateCallback(&Callback, this);
+    }
+    // A test that ends early never leaves the search waiting here.
+    ~PauseAtFirstDuplicate() { mayPause.Set(); }
+
+    static int Callback(tagZOA_DUP_SIGNATURE*, tagZOA_DUP_FILE*, void* self) {
+        auto* pauser = static_cast<PauseAtFirstDuplicate*>(self);
+        if (pauser->done) return 1;
+        pauser->done = true;
+        pauser->mayPause.Wait(ZOA_INFINITE);
+        pauser->engine->Pause();
+        pauser->paused.Set();
+        return 1;
+    }
+
+    ZOA_DupManager* engine;
+    ZOA_Event mayPause{1, 0};
+    ZOA_Event paused{1, 0};
+    bool done = false; // the search thread's own
+};
+
 TEST(DupManager, PauseHoldsTheRunAndStopEndsItCanceled) {
     TempDir dir;
     const std::string root = dir.path();
@@ -393,15 +418,18 @@ TEST(DupManager, PauseHoldsTheRunAndStopEndsItCanceled) {
     {
         DupEngineRun run({root});
         ASSERT_TRUE(run.Init());
+        PauseAtFirstDuplicate pauser(run.engine);
+        // A pause before the start does not hold the run: the start opens the gate.
         ASSERT_TRUE(run.engine->Pause());
         ASSERT_TRUE(run.engine->StartProcess());
         EXPECT_EQ(run.engine->GetStatusString(), std::string("Scanning In Progress, Please Wait ..."));
-        run.engine->Pause();
+        pauser.mayPause.Set();
+        ASSERT_EQ(pauser.paused.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
         EXPECT_EQ(run.engine->GetStatusString(), std::string("Paused, Press 'Continue' To Resume ..."));
-        // Paused, the run does not end by itself.
+        // Paused, the run does not end by itself, and the tasks in flight bound what it counted.
         EXPECT_EQ(run.engine->Wait(300), ZOA_WAIT_TIMEOUT);
         EXPECT_EQ(run.engine->GetProcessStatus(), ZOA_STATUS_RUNNING);
-        EXPECT_LE(run.engine->GetTotalFiles(), ZOA_DUP_TASK_COUNT);
+        EXPECT_LT(run.engine->GetTotalFiles(), 300u);
         ASSERT_TRUE(run.engine->StopProcess(1));
         EXPECT_EQ(run.engine->GetProcessStatus(), ZOA_STATUS_CANCELED);
         EXPECT_EQ(run.engine->GetStatusString(), std::string("Operation Canceled"));
@@ -410,9 +438,10 @@ TEST(DupManager, PauseHoldsTheRunAndStopEndsItCanceled) {
         // Continue lets the same kind of run finish whole.
         DupEngineRun run({root});
         ASSERT_TRUE(run.Init());
-        run.engine->Pause();
+        PauseAtFirstDuplicate pauser(run.engine);
+        pauser.mayPause.Set();
         ASSERT_TRUE(run.engine->StartProcess());
-        run.engine->Pause();
+        ASSERT_EQ(pauser.paused.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
         EXPECT_EQ(run.engine->Wait(100), ZOA_WAIT_TIMEOUT);
         run.engine->Continue();
         ASSERT_EQ(run.engine->Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);

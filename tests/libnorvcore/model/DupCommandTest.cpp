@@ -2,6 +2,7 @@
 // (escaping, defaults of missing elements, the reader's messages), inputs and their analysis,
 // actions and performance modes.
 #include "DupCommandFixture.h"
+#include "support/GoldenForm.h"
 #include "support/TestSupport.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_SysDir.h"
@@ -126,6 +127,30 @@ TEST(DupCommandTest, RichCommandSurvivesCloneAndTheConfigurationObjectForm) {
     ASSERT_EQ(other.AddAction(&old), 1);
     ASSERT_EQ(other.SetContent(&source), 1);
     ExpectSameCommand(source, other);
+}
+
+// The stored form byte for byte, field order and kinds included: a new command's defaults (without
+// the system directories it excludes, which depend on the machine), and a command with every field
+// filled. The filled form read back writes the same form again.
+TEST(DupCommandTest, StoredFormMatchesTheGoldenFiles) {
+    ZOA_DupCommand fresh(nullptr);
+    fresh.GetExcludeDirs()->Clear();
+    ZOA_ConfigObj defaults("Command");
+    ASSERT_EQ(fresh.Serialize(&defaults), 1);
+    norv::test::ExpectGoldenForm("records/dup-command-defaults.txt", defaults);
+
+    ZOA_DupCommand rich(nullptr);
+    ASSERT_NO_FATAL_FAILURE(FillRichCommand(rich));
+    rich.SetId(17);
+    ZOA_ConfigObj filled("Command");
+    ASSERT_EQ(rich.Serialize(&filled), 1);
+    norv::test::ExpectGoldenForm("records/dup-command-filled.txt", filled);
+
+    ZOA_DupCommand read(nullptr);
+    ASSERT_EQ(read.Deserialize(&filled), 1);
+    ZOA_ConfigObj again("Command");
+    ASSERT_EQ(read.Serialize(&again), 1);
+    EXPECT_EQ(norv::test::ConfigFormText(again), norv::test::ConfigFormText(filled));
 }
 
 TEST(DupCommandTest, LongSaveReportFileComesBackWhole) {

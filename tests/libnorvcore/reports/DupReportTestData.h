@@ -208,7 +208,7 @@ public:
         m_progress = progress;
         ++m_calls;
     }
-    uint32_t GetProcessStatus() override { return 11; }
+    uint32_t GetProcessStatus() override { return ZOA_STATUS_RUNNING; }
     const char* GetStatusString() override { return ""; }
     void Destroy() override {}
     uint32_t m_progress = 0;

@@ -162,7 +162,7 @@ TEST_F(DupReporterTest, StoppedExportLeavesNoFile) {
     EXPECT_EQ(ReadFile(m_dir / "kept.csv"), "an older report");
 }
 
-// Every export the reporter cannot make fails on its thread with its message, status 0 and no
+// Every export the reporter cannot make fails on its thread with its message, ZOA_STATUS_ERROR and no
 // file left behind.
 TEST_F(DupReporterTest, RefusedExportsFailWithTheirMessage) {
     struct Case {

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -275,13 +277,40 @@ TEST(ConfigObj, CloneAndLoadMakeIndependentDeepCopies) {
     EXPECT_TRUE(ConfigTreesEqual(tree.get(), &target));
 }
 
-TEST(ConfigObj, VeryDeepTreeIsDestroyedWithoutRecursion) {
+// Builds a tree 200,000 objects deep and destroys it on a thread whose stack (256 KiB) a teardown
+// that recursed once per level would overflow. Exit code 0 when the tree was as deep as built and
+// its teardown ended, 3 when the tree was not.
+[[noreturn]] void BuildAndDestroyDeepTreeOnASmallStack() {
+    constexpr int kDepth = 200000;
     auto* root = new ZOA_ConfigObj("root");
     ZOA_ConfigObj* level = root;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < kDepth; ++i)
         level = level->AddConfigObj("n");
     level->AddField("leaf", "x", 0);
-    root->Destroy();
+    int depth = 0;
+    ZOA_Field* field = root->GetHead();
+    for (; field && field->IsObject(); field = static_cast<ZOA_ConfigObj*>(field)->GetHead())
+        ++depth;
+    if (depth != kDepth || !field || std::strcmp(field->GetName(), "leaf") != 0) std::exit(3);
+
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    auto destroy = [](void* tree) -> void* {
+        static_cast<ZOA_ConfigObj*>(tree)->Destroy();
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, destroy, root) != 0) std::exit(4);
+    pthread_join(thread, nullptr);
+    std::exit(0);
+}
+
+// A recursive teardown would crash the process that runs it: that process is a child, so a crash
+// is a failed assertion here, not a lost test program.
+TEST(ConfigObj, VeryDeepTreeIsDestroyedWithoutRecursion) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(BuildAndDestroyDeepTreeOnASmallStack(), testing::ExitedWithCode(0), "");
 }
 
 TEST(FieldList, LinksMovesAndOwnsItsFields) {

@@ -1,5 +1,6 @@
 // The stored commands of the platform: the command base's name tables and input lists, the
 // e-mail options, and the copy, delete and classify commands with their stored forms.
+#include "support/GoldenForm.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zum/commands/ZOA_ClsCommand.h"
@@ -300,6 +301,67 @@ TEST(CommandRecordsTest, EveryCommandSurvivesTheConfigurationObjectForm) {
     rule->SetRuleType(999);
     norv::ReportCapture capture;
     EXPECT_EQ(copy.Clone(), nullptr);
+}
+
+// Gives every stored field of a classification command a value that no default has.
+void FillEveryClsField(ZOA_ClsCommand& c) {
+    c.SetProcessMode(3);
+    c.SetDirScanThreads(5);
+    c.SetDirScanMode(6);
+    c.SetSortingMode(7);
+    c.SetDscMode(8);
+    c.SetReportLevels(9);
+    c.SetFilesPerClass(10);
+    c.SetStreamCount(11);
+    c.SetPerfMode(2);
+    c.SetFileDelay(12);
+    c.SetBlockDelay(13);
+    c.SetLastTaskId(14);
+    c.SetLastReportId(15);
+    c.SetTotalFiles(3000000016u);
+    c.SetTotalSpace(0x1234567800000000ull + 17);
+    c.SetLastStartDate("2024/03/18");
+    c.SetLastStartTime("10:11:19");
+    c.SetShowUsers(1020);
+    c.SetSaveReport(1021);
+    c.SetSaveReportFormat(22);
+    c.SetSaveReportMode(23);
+    c.SetSaveReportFile("/srv/report-24 & <x>.html");
+    c.SetSendReport(1025);
+    c.SetSendReportFormat(26);
+    c.SetSendReportMode(27);
+    c.SetSendReportAddress("ops-28@example.org");
+    c.GetSendReportOptions()->SetSubject("Classes 29");
+    c.SetReportHistory(30);
+    c.SetExportLevels(31);
+    c.SetExportPerLevel(32);
+    c.SetReportTitle("Title 33");
+    c.SetActionValue("/srv/action-34");
+    c.SetPluginName("plugin-35");
+    c.SetHostName("host-36");
+    c.AddInput(1, "/in-37");
+}
+
+// The stored form byte for byte, field order and kinds included: a new command's defaults, and a
+// command with every field filled. The filled form read back writes the same form again.
+TEST(CommandRecordsTest, ClassificationCommandFormMatchesTheGoldenFiles) {
+    ZOA_ClsCommand fresh(nullptr);
+    ZOA_ConfigObj defaults("Command");
+    ASSERT_EQ(fresh.Serialize(&defaults), 1);
+    norv::test::ExpectGoldenForm("records/cls-command-defaults.txt", defaults);
+
+    ZOA_ClsCommand cls(nullptr);
+    ASSERT_NO_FATAL_FAILURE(FillBase(cls));
+    FillEveryClsField(cls);
+    ZOA_ConfigObj filled("Command");
+    ASSERT_EQ(cls.Serialize(&filled), 1);
+    norv::test::ExpectGoldenForm("records/cls-command-filled.txt", filled);
+
+    ZOA_ClsCommand read(nullptr);
+    ASSERT_EQ(read.Deserialize(&filled), 1);
+    ZOA_ConfigObj again("Command");
+    ASSERT_EQ(read.Serialize(&again), 1);
+    EXPECT_EQ(norv::test::ConfigFormText(again), norv::test::ConfigFormText(filled));
 }
 
 } // namespace commandrecords_test

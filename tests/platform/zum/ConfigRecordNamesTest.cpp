@@ -76,9 +76,13 @@ TEST(ConfigRecordNames, SoundTypeOfFinalStatus) {
     const struct {
         uint32_t status;
         uint32_t sound;
-    } table[] = {{1, ZOA_SOUND_COMPLETED}, {22, ZOA_SOUND_COMPLETED_ERRORS}, {17, ZOA_SOUND_CANCELED},
-                 {0, ZOA_SOUND_FAILED},    {24, ZOA_SOUND_FAILED},           {10, ZOA_NO_ID},
-                 {11, ZOA_NO_ID}};
+    } table[] = {{ZOA_STATUS_COMPLETED, ZOA_SOUND_COMPLETED},
+                 {ZOA_STATUS_COMPLETED_ERRORS, ZOA_SOUND_COMPLETED_ERRORS},
+                 {ZOA_STATUS_CANCELED, ZOA_SOUND_CANCELED},
+                 {ZOA_STATUS_ERROR, ZOA_SOUND_FAILED},
+                 {ZOA_STATUS_ABORTED, ZOA_SOUND_FAILED},
+                 {ZOA_STATUS_IDLE, ZOA_NO_ID},
+                 {ZOA_STATUS_RUNNING, ZOA_NO_ID}};
     for (const auto& row : table)
         EXPECT_EQ(ZUM_GetProcStatusSoundType(row.status), row.sound) << row.status;
 }

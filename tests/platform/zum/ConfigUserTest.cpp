@@ -1,5 +1,6 @@
 // The platform user configuration: defaults and advanced options, every field through the stored
 // form and through the keyed store file, shortcuts, copies, and what Show leaves out.
+#include "support/GoldenForm.h"
 #include "support/TestSupport.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_Report.h"
@@ -355,6 +356,29 @@ TEST(ConfigUser, EveryFieldThroughTheStoredForm) {
     std::vector<uint8_t> againBytes;
     ASSERT_EQ(again.Serialize(againBytes), 1);
     EXPECT_EQ(againBytes, bytes);
+}
+
+// The stored form byte for byte, field order and kinds included: a new configuration's defaults,
+// and every field and record filled. The filled form read back writes the same form again.
+TEST(ConfigUser, StoredFormMatchesTheGoldenFiles) {
+    ZUM_Config config(ZUM_PRODUCT_DESKTOP);
+    ZUM_MgmConfigUser fresh(&config, nullptr);
+    ZOA_ConfigObj defaults(ZUM_USER_CONFIG_OBJECT);
+    ASSERT_EQ(fresh.Serialize(&defaults), 1);
+    norv::test::ExpectGoldenForm("records/user-config-defaults.txt", defaults);
+
+    ZUM_MgmConfigUser user(&config, nullptr);
+    FillEveryConfigUserField(user);
+    FillConfigUserRecords(user);
+    ZOA_ConfigObj filled(ZUM_USER_CONFIG_OBJECT);
+    ASSERT_EQ(user.Serialize(&filled), 1);
+    norv::test::ExpectGoldenForm("records/user-config-filled.txt", filled);
+
+    ZUM_MgmConfigUser read(&config, nullptr);
+    ASSERT_EQ(read.Deserialize(&config, &filled, 0xFFFFFFFFu), 1);
+    ZOA_ConfigObj again(ZUM_USER_CONFIG_OBJECT);
+    ASSERT_EQ(read.Serialize(&again), 1);
+    EXPECT_EQ(norv::test::ConfigFormText(again), norv::test::ConfigFormText(filled));
 }
 
 TEST(ConfigUser, AbsentKeysKeepValuesAndOtherFileTypesAreRefused) {

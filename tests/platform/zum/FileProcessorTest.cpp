@@ -122,15 +122,22 @@ TEST(FileProcessor, WorkersStatusFold) {
     processor.GetWorkerList()->AddItemToTail(b);
     struct Row {
         uint32_t a, b, folded;
-    } rows[] = {{1, 1, 1}, {10, 10, 10}, {11, 11, 11}, {1, 10, 0xFFFFFFFF}, {11, 0, 0}, {0, 1, 0}};
+    } rows[] = {
+        {ZOA_STATUS_COMPLETED, ZOA_STATUS_COMPLETED, ZOA_STATUS_COMPLETED},
+        {ZOA_STATUS_IDLE, ZOA_STATUS_IDLE, ZOA_STATUS_IDLE},
+        {ZOA_STATUS_RUNNING, ZOA_STATUS_RUNNING, ZOA_STATUS_RUNNING},
+        {ZOA_STATUS_COMPLETED, ZOA_STATUS_IDLE, ZOA_NO_ID}, // a mixture
+        {ZOA_STATUS_RUNNING, ZOA_STATUS_ERROR, ZOA_STATUS_ERROR},
+        {ZOA_STATUS_ERROR, ZOA_STATUS_COMPLETED, ZOA_STATUS_ERROR},
+    };
     for (const Row& row : rows) {
         a->SetProcessStatus(row.a);
         b->SetProcessStatus(row.b);
         EXPECT_EQ(processor.GetWorkersStatus(), row.folded) << row.a << " " << row.b;
     }
     norv::ReportCapture capture;
-    a->SetProcessStatus(22);
-    EXPECT_EQ(processor.GetWorkersStatus(), 0xFFFFFFFFu);
+    a->SetProcessStatus(ZOA_STATUS_COMPLETED_ERRORS);
+    EXPECT_EQ(processor.GetWorkersStatus(), ZOA_NO_ID);
     EXPECT_TRUE(capture.Contains("Invalid ZOA_FileProcessor process status - 22", ZOA_LEVEL_ERROR));
 }
 

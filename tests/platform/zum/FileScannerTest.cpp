@@ -293,7 +293,7 @@ TEST(DirScout, CountsAsTheEngineDoesAndCallsBack) {
     ASSERT_TRUE(scout.GetResults()->GetField("TotalFiles", &files));
     EXPECT_EQ(files, 11u);
 
-    // A callback that refuses ends the walk with status 0.
+    // A callback that refuses ends the walk in error.
     seen = ScoutSeen();
     seen.refuseAfter = 2;
     ASSERT_TRUE(scout.Explore(&inputs, nullptr, ZOA_SCOUT_FILES));

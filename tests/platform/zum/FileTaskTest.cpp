@@ -37,7 +37,7 @@ TEST(FileTask, ResetClearsWhatTheNextUseReadsAndKeepsTheIds) {
 
     task->Reset(ZOA_TASK_CRC);
     EXPECT_EQ(task->GetTaskType(), ZOA_TASK_CRC);
-    EXPECT_EQ(task->GetStatus(), 10u);
+    EXPECT_EQ(task->GetStatus(), ZOA_STATUS_IDLE);
     EXPECT_EQ(task->GetStatusCode(), 1u);
     EXPECT_EQ(task->GetHardLinks(), 1u);
     EXPECT_EQ(task->GetActionId(), 0xFFFFFFFFu);

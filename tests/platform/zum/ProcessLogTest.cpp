@@ -40,7 +40,7 @@ TEST(ProgressObj, RepStatusTablesForEveryStatusCode) {
 
 TEST(ProgressObj, ExKeepsItsFieldsAndDefaults) {
     ZOA_ProgressObjEx progress;
-    EXPECT_EQ(progress.GetProcessStatus(), 10u);
+    EXPECT_EQ(progress.GetProcessStatus(), ZOA_STATUS_IDLE);
     EXPECT_STREQ(progress.GetStatusString(), "");
     EXPECT_STREQ(progress.GetStatusStringEx(), "");
     EXPECT_EQ(progress.GetStartTime(), 0u);

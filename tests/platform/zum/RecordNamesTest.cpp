@@ -61,7 +61,9 @@ TEST(RecordNames, EveryNameFunctionGivesItsText) {
     ZOA_BatchTask task;
     for (uint32_t status = 0; status <= 30; ++status) {
         task.SetProcessStatus(status);
-        const bool final = status == 0 || status == 1 || status == 17 || status == 22 || status == 24;
+        const bool final = status == ZOA_STATUS_ERROR || status == ZOA_STATUS_COMPLETED ||
+                           status == ZOA_STATUS_CANCELED || status == ZOA_STATUS_COMPLETED_ERRORS ||
+                           status == ZOA_STATUS_ABORTED;
         EXPECT_EQ(task.IsCompleted(), final ? 1 : 0) << status;
         EXPECT_EQ(ZOA_NetServerAgent::IsInternalCommand(status), status >= 2 && status <= 10 ? 1 : 0)
             << status;

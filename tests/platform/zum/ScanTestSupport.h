@@ -61,7 +61,7 @@ public:
         scanner.SetInputQueue(&free);
         scanner.SetOutputQueue(&output);
     }
-    // Takes tasks until the scanner has left status 11 and every task is back in the pool.
+    // Takes tasks until the scanner is no longer running and every task is back in the pool.
     std::vector<Scanned> Drain(ZOA_FileScanner& scanner) {
         std::vector<Scanned> found;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
