@@ -10,9 +10,9 @@
 // class for the messages; the text formats also ask for the UTF-8 mark.
 #pragma once
 
+#include "ExportLines.h"
 #include "ZOA_DupExporter.h"
 
-#include <cstdarg>
 #include <memory>
 #include <span>
 #include <string>
@@ -61,6 +61,5 @@ protected:
 private:
     int WriteThrough(norv::ExportSink* sink, ZOA_DupReport* report);
 
-    norv::ExportSink* m_sink = nullptr;
-    std::string m_line;
+    norv::ExportLines m_lines;
 };
