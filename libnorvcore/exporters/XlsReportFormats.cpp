@@ -14,22 +14,28 @@
 namespace norv {
 
 int XlsReportFormats::Add(lxw_workbook* workbook) {
+    // The format setters take no null: a format the library could not make ends here.
+    if (!workbook) return 0;
     headerLine = workbook_add_format(workbook);
+    if (!headerLine) return 0;
     format_set_font_color(headerLine, 0x404040);
 
     title = workbook_add_format(workbook);
+    if (!title) return 0;
     format_set_bold(title);
     format_set_font_color(title, 0x204060);
     format_set_font_size(title, 12);
     format_set_underline(title, LXW_UNDERLINE_SINGLE);
 
     heading = workbook_add_format(workbook);
+    if (!heading) return 0;
     format_set_bold(heading);
     format_set_bg_color(heading, 0xE0E0E0);
     format_set_border(heading, LXW_BORDER_THIN);
 
     auto body = [workbook](const char* numberFormat, bool last) {
         lxw_format* format = workbook_add_format(workbook);
+        if (!format) return format;
         format_set_align(format, LXW_ALIGN_LEFT);
         format_set_left(format, LXW_BORDER_THIN);
         format_set_right(format, LXW_BORDER_THIN);
@@ -45,7 +51,7 @@ int XlsReportFormats::Add(lxw_workbook* workbook) {
     lastDecimal = body("0.00", true);
     date = body("dd/mm/yyyy hh:mm AM/PM", false);
     lastDate = body("dd/mm/yyyy hh:mm AM/PM", true);
-    return 1;
+    return text && lastText && number && lastNumber && decimal && lastDecimal && date && lastDate ? 1 : 0;
 }
 
 int WriteXlsHeaderLine(lxw_worksheet* sheet, const char* title, const char* product, uint16_t generatorColumn,
@@ -74,7 +80,7 @@ lxw_worksheet* AddXlsReportSheet(const char* className, XlsxWorkbook* workbook, 
 
 int InsertXlsPieChart(XlsxWorkbook* workbook, lxw_worksheet* sheet, const std::string& sheetName,
                       const char* title, int32_t firstRow, int32_t lastRow, int32_t atRow, double xScale,
-                      double yScale) {
+                      double yScale, uint16_t valueColumn) {
     lxw_chart* chart = workbook_add_chart(workbook->Get(), LXW_CHART_PIE);
     if (!chart) return 0;
     const std::string name = XlsxWorkbook::CleanText(title);
@@ -82,7 +88,7 @@ int InsertXlsPieChart(XlsxWorkbook* workbook, lxw_worksheet* sheet, const std::s
     lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
     if (!series) return 0;
     chart_series_set_categories(series, sheetName.c_str(), firstRow, 1, lastRow, 1);
-    chart_series_set_values(series, sheetName.c_str(), firstRow, 3, lastRow, 3);
+    chart_series_set_values(series, sheetName.c_str(), firstRow, valueColumn, lastRow, valueColumn);
     chart_series_set_name(series, name.c_str());
     chart_set_style(chart, 10);
     lxw_chart_options options{};

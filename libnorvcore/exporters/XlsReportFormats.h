@@ -28,8 +28,7 @@ struct XlsReportFormats {
     lxw_format* date = nullptr;
     lxw_format* lastDate = nullptr;
 
-    // Adds the formats to the workbook; 1 always (the library reports its own allocation failures
-    // when the workbook is closed).
+    // Adds the formats to the workbook; 0 when the library cannot make one.
     int Add(lxw_workbook* workbook);
 };
 
@@ -44,11 +43,12 @@ lxw_worksheet* AddXlsReportSheet(const char* className, XlsxWorkbook* workbook, 
                                  const char* title, const char* product, uint16_t generatorColumn,
                                  lxw_format* headerFormat, std::string* usedName = nullptr);
 
-// A pie chart of the rows firstRow..lastRow of a sheet (names in column B, values in column D),
-// titled title, placed at row atRow, column B, scaled as given. 1 placed, 0 refused.
+// A pie chart of the rows firstRow..lastRow of a sheet (names in column B, values in valueColumn,
+// D unless given), titled title, placed at row atRow, column B, scaled as given. 1 placed, 0
+// refused.
 int InsertXlsPieChart(XlsxWorkbook* workbook, lxw_worksheet* sheet, const std::string& sheetName,
                       const char* title, int32_t firstRow, int32_t lastRow, int32_t atRow, double xScale,
-                      double yScale);
+                      double yScale, uint16_t valueColumn = 3);
 
 // Writes a report workbook to path: creates it, sets its properties, adds the formats, lets build
 // fill it and closes it. A workbook that build refuses never reaches path. 1 written; 0 reported

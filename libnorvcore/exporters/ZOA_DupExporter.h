@@ -46,6 +46,12 @@ public:
 
     ZOA_DupReporter* GetOwner() const { return m_owner; }
 
+    // The original of a set: the marked one, else the set's first file (null for an empty set).
+    static const ZOA_DupFile* GetOriginal(const ZOA_DupSet* set);
+    // The file's directory and name joined with one '/' (no doubling); an unknown directory gives
+    // the name alone. Replaces out.
+    static void BuildFullPath(const ZOA_DupReport* report, const ZOA_DupFile* file, std::string* out);
+
     // The categories an export shows, chosen by the owner's FillExpCats from the table sorted by
     // space, largest first.
     struct Categories {
@@ -82,11 +88,6 @@ protected:
     // conditions as ChooseCategories. false: no section.
     bool CollectCategories(std::vector<tagZOA_CLS_CATEGORY*>* out) const;
 
-    // The original of a set: the marked one, else the set's first file (null for an empty set).
-    static const ZOA_DupFile* GetOriginal(const ZOA_DupSet* set);
-    // The file's directory and name joined with one '/' (no doubling); an unknown directory gives
-    // the name alone. Replaces out.
-    static void BuildFullPath(const ZOA_DupReport* report, const ZOA_DupFile* file, std::string* out);
     // The modification date and time as the owner's date format and delimiter give them.
     void FormatFileDate(const ZOA_DupFile* file, char* date, size_t dateSize, char* time,
                         size_t timeSize) const;

@@ -233,9 +233,7 @@ const std::string& ZOA_DupExporterSmr::PlainField(std::string_view text, std::st
         norv::AppendCsvField(out, text, ',');
         return out;
     }
-    out.assign(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    norv::AppendPlainText(out, text);
     return out;
 }
 
@@ -466,35 +464,14 @@ int ZOA_DupExporterSmr::DoExportXml(ZOA_DupReport* report) {
 }
 
 int ZOA_DupExporterSmr::ExportSummaryXml(ZOA_DupReport* report) {
-    // A comment may not hold "--" nor end in '-'.
-    auto comment = [](std::string_view text) {
-        std::string out;
-        for (char c : norv::XmlEscape(text)) {
-            if (c == '-' && !out.empty() && out.back() == '-') out.push_back(' ');
-            out.push_back(c);
-        }
-        if (!out.empty() && out.back() == '-') out.push_back(' ');
-        return out;
-    };
     if (!WriteString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") ||
-        !WriteStringEx("<!-- %s v%s - %s -->", comment(GetProductDisplayName()).c_str(),
-                       ZOA_DUP_EXPORT_VERSION, comment(GetProductUrl()).c_str()) ||
+        !WriteStringEx("<!-- %s v%s - %s -->", norv::XmlCommentText(GetProductDisplayName()).c_str(),
+                       ZOA_DUP_EXPORT_VERSION, norv::XmlCommentText(GetProductUrl()).c_str()) ||
         !WriteString("") || !WriteString("<report>") || !WriteString("") || !WriteString("<summary>") ||
         !WriteStringEx("\t<title>%s</title>", norv::XmlEscape(report->GetReportTitle()).c_str()))
         return 0;
     for (const ZOA_Field* field : smrResultFields(report)) {
-        // Element names from field names: lower case, anything outside a name turned into '-'.
-        std::string element;
-        for (char c : std::string_view(field->GetName() ? field->GetName() : "")) {
-            if (c >= 'A' && c <= 'Z')
-                element.push_back(static_cast<char>(c - 'A' + 'a'));
-            else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.')
-                element.push_back(c);
-            else
-                element.push_back('-');
-        }
-        if (element.empty() || !((element[0] >= 'a' && element[0] <= 'z') || element[0] == '_'))
-            element.insert(0, "_");
+        const std::string element = norv::XmlElementName(field->GetName() ? field->GetName() : "");
         if (!WriteStringEx("\t<%s>%s</%s>", element.c_str(), norv::XmlEscape(smrFieldValue(field)).c_str(),
                            element.c_str()))
             return 0;

@@ -16,9 +16,8 @@ constexpr const char* kTextRule = "---------------------------------------------
 ZOA_DupExporterText::ZOA_DupExporterText(ZOA_DupReporter* owner) : ZOA_DupLineExporter(owner) {}
 
 const std::string& ZOA_DupExporterText::PlainText(std::string_view text, std::string& out) {
-    out.assign(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    out.clear();
+    norv::AppendPlainText(out, text);
     return out;
 }
 

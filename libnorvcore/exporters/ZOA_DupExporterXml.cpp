@@ -11,38 +11,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-namespace {
-
-// An element name from a field name: A-Z lowered, a space turned into '-'; anything else that
-// cannot stand in a name becomes '-' too, and a name must start with a letter or '_'.
-std::string xmlElementName(std::string_view field) {
-    std::string name;
-    for (char c : field) {
-        if (c >= 'A' && c <= 'Z')
-            name.push_back(static_cast<char>(c - 'A' + 'a'));
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.')
-            name.push_back(c);
-        else
-            name.push_back('-');
-    }
-    if (name.empty() || !((name[0] >= 'a' && name[0] <= 'z') || name[0] == '_')) name.insert(0, "_");
-    return name;
-}
-
-// Comment text: escaped, and never holding "--" or ending in '-'.
-std::string xmlCommentText(std::string_view text) {
-    std::string escaped = norv::XmlEscape(text);
-    std::string out;
-    for (char c : escaped) {
-        if (c == '-' && !out.empty() && out.back() == '-') out.push_back(' ');
-        out.push_back(c);
-    }
-    if (!out.empty() && out.back() == '-') out.push_back(' ');
-    return out;
-}
-
-} // namespace
-
 ZOA_DupExporterXml::ZOA_DupExporterXml(ZOA_DupReporter* owner) : ZOA_DupLineExporter(owner) {}
 
 int ZOA_DupExporterXml::FormatDateTime(uint64_t absTime, char* buffer, size_t size) {
@@ -64,14 +32,14 @@ int ZOA_DupExporterXml::ExportReport(ZOA_DupReport* report) {
 
 int ZOA_DupExporterXml::ExportSummary(ZOA_DupReport* report) {
     if (!WriteString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") ||
-        !WriteStringEx("<!-- %s v%s - %s -->", xmlCommentText(GetProductDisplayName()).c_str(), ZOA_DUP_EXPORT_VERSION,
-                       xmlCommentText(GetProductUrl()).c_str()) ||
+        !WriteStringEx("<!-- %s v%s - %s -->", norv::XmlCommentText(GetProductDisplayName()).c_str(), ZOA_DUP_EXPORT_VERSION,
+                       norv::XmlCommentText(GetProductUrl()).c_str()) ||
         !WriteString("") || !WriteString("<report>") || !WriteString("") || !WriteString("<summary>") ||
         !WriteStringEx("\t<title>%s</title>", norv::XmlEscape(report->GetReportTitle()).c_str()))
         return 0;
     for (const ZOA_Field* field = report->GetResults()->GetHead(); field; field = field->GetNext()) {
         if (field->IsObject()) continue;
-        const std::string element = xmlElementName(field->GetName());
+        const std::string element = norv::XmlElementName(field->GetName());
         m_text.clear();
         norv::AppendXmlEscaped(m_text, field->GetValue() ? std::string_view(field->GetValue(), field->GetValueLength())
                                                          : std::string_view());

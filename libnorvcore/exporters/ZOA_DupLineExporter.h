@@ -10,9 +10,9 @@
 // class for the messages; the text formats also ask for the UTF-8 mark.
 #pragma once
 
+#include "exporters/ExportLines.h"
 #include "exporters/ZOA_DupExporter.h"
 
-#include <cstdarg>
 #include <memory>
 #include <span>
 #include <string>
@@ -62,6 +62,5 @@ private:
     // path: the target named in a failure (null for a string list).
     int WriteThrough(norv::ExportSink* sink, ZOA_DupReport* report, const char* path);
 
-    norv::ExportSink* m_sink = nullptr;
-    std::string m_line;
+    norv::ExportLines m_lines;
 };

@@ -80,6 +80,30 @@ std::string XmlEscape(std::string_view text) {
     return out;
 }
 
+std::string XmlElementName(std::string_view field) {
+    std::string name;
+    for (char c : field) {
+        if (c >= 'A' && c <= 'Z')
+            name.push_back(static_cast<char>(c - 'A' + 'a'));
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.')
+            name.push_back(c);
+        else
+            name.push_back('-');
+    }
+    if (name.empty() || !((name[0] >= 'a' && name[0] <= 'z') || name[0] == '_')) name.insert(0, "_");
+    return name;
+}
+
+std::string XmlCommentText(std::string_view text) {
+    std::string out;
+    for (char c : XmlEscape(text)) {
+        if (c == '-' && !out.empty() && out.back() == '-') out.push_back(' ');
+        out.push_back(c);
+    }
+    if (!out.empty() && out.back() == '-') out.push_back(' ');
+    return out;
+}
+
 } // namespace norv
 
 char* ZOA_FormatXmlString(const char* text, char* buffer, size_t capacity) {

@@ -17,6 +17,13 @@ namespace norv {
 void AppendXmlEscaped(std::string& out, std::string_view text);
 std::string XmlEscape(std::string_view text);
 
+// An element name made from a field name ("Total Dirs" -> "total-dirs"): ASCII letters lower-cased,
+// digits, '-', '_' and '.' kept, anything else '-', and a leading '_' when the name would not start
+// with a letter or '_'.
+std::string XmlElementName(std::string_view field);
+// Text for a comment: escaped, and never holding "--" or ending in '-'.
+std::string XmlCommentText(std::string_view text);
+
 } // namespace norv
 
 // Escapes text into buffer[capacity] (always terminated when capacity > 0); a result that does not

@@ -104,3 +104,9 @@ const char* ZUM_GetClsModeDescription(uint32_t mode) {
     static_assert(sizeof texts / sizeof texts[0] == 35);
     return mode >= 100 && mode <= 134 ? texts[mode - 100] : "Category";
 }
+
+uint32_t ZUM_GetClsModeChartType(uint32_t mode) {
+    const bool timeScale = (mode >= 104 && mode <= 112) || (mode >= 117 && mode <= 119) ||
+                           (mode >= 121 && mode <= 123) || (mode >= 130 && mode <= 132);
+    return timeScale ? ZOA_CLS_CHART_BARS : ZOA_CLS_CHART_PIE;
+}

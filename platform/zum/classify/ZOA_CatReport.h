@@ -74,3 +74,9 @@ private:
 
 // Text of a classification mode 100-134 ("Category" for every mode without a text of its own).
 const char* ZUM_GetClsModeDescription(uint32_t mode);
+
+// How a mode's categories are best drawn: bars for the modes whose categories lie on a time scale
+// (ages, dates, days, years, hours, weekdays), a pie for the others.
+inline constexpr uint32_t ZOA_CLS_CHART_PIE = 0;
+inline constexpr uint32_t ZOA_CLS_CHART_BARS = 1;
+uint32_t ZUM_GetClsModeChartType(uint32_t mode);
