@@ -8,6 +8,7 @@
 #include "zoa/core/ZOA_System.h"
 #include "zum/config/ZUM_Config.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +112,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: files %s, sets %s, duplicates %s, wasted %s, time %s, errors %u\n",
                  engine->GetStatusString(), files, sets, dups, wasted, time,
                  engine->GetProcessLog()->GetErrorCount());
+    // What each stage took in, passed on and read, so that a slow stage shows.
+    const struct {
+        const char* name;
+        const norv::DupStage& stage;
+    } stages[] = {{"size", engine->GetSizeStage()},
+                  {"partial CRC", engine->GetCrcStage()},
+                  {"signature", engine->GetSignatureStage()}};
+    for (const auto& s : stages)
+        std::fprintf(stderr,
+                     "  stage %-11s files in %" PRIu64 ", files out %" PRIu64 ", bytes read %" PRIu64 "\n",
+                     s.name, s.stage.GetFilesIn(), s.stage.GetFilesOut(), s.stage.GetBytesRead());
     const int status = static_cast<int>(engine->GetProcessStatus());
     engine->Destroy();
     return status == 1 || status == 22 ? 0 : 1;

@@ -483,6 +483,29 @@ def time_tools(tools, manifest, args, workdir, report, floors):
     print("(ratio = tool time / our time: above 1 means we are faster)")
 
 
+def print_stages(tools, manifest, workdir, timeout):
+    """One more, untimed run of each of ours at the diagnostic log level: what each search stage
+    took in, passed on and read, so that a slow stage shows."""
+    for t in tools:
+        if not t.name.startswith("ours"):
+            continue
+        for leftover in os.listdir(workdir):
+            os.unlink(os.path.join(workdir, leftover))
+        env = dict(os.environ, NORVALE_LOG_LEVEL="2")
+        try:
+            proc = subprocess.run(t.argv([manifest.root], workdir), cwd=workdir, env=env, timeout=timeout,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        except subprocess.TimeoutExpired:
+            continue
+        lines = [l.strip() for l in proc.stderr.decode(errors="replace").splitlines()
+                 if "Search stage" in l or l.startswith("  stage ")]
+        if lines:
+            print()
+            print("Stages of %s:" % t.name)
+            for line in lines:
+                print("  " + line[line.find("stage"):])
+
+
 def check_directory_twice(tools, manifest, args, workdir, report):
     """Gives one directory twice: no file may be listed as its own duplicate."""
     twice = os.path.join(manifest.root, manifest.data["overlap_dir"])
@@ -545,6 +568,7 @@ def main():
         tool_dir = os.path.join(workdir, "tool")
         os.mkdir(tool_dir)
         time_tools(tools, manifest, args, tool_dir, report, floors)
+        print_stages(tools, manifest, tool_dir, args.timeout)
         check_directory_twice(tools, manifest, args, tool_dir, report)
     report.print_notes()
     for t in tools:

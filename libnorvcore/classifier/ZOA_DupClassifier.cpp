@@ -105,7 +105,7 @@ uint32_t ZOA_DupClassifier::ThreadFunc() {
 }
 
 int ZOA_DupClassifier::DoClassify(ZOA_DupReport* report, uint32_t mode, int clearFirst,
-                                  ZOA_SearchRuleList* rules) {
+                                  ZOA_SearchRuleList* rules, ZOA_VirtualEvent* stop) {
     if (clearFirst) ClearAll();
     m_report = report;
     m_userList = report ? report->GetUserList() : nullptr;
@@ -116,7 +116,10 @@ int ZOA_DupClassifier::DoClassify(ZOA_DupReport* report, uint32_t mode, int clea
     m_progress.store(0);
     m_totalFiles.store(0);
     m_totalSpace.store(0);
-    if (!Run()) return 0;
+    m_callerStop = stop;
+    const int ok = Run();
+    m_callerStop = nullptr;
+    if (!ok) return 0;
     m_progress.store(0);
     return 1;
 }
@@ -144,73 +147,128 @@ uint64_t ZOA_DupClassifier::Now() const {
     return m_clock ? m_clock() : ZOA_GetAbsTime();
 }
 
+ZOA_VirtualEvent* ZOA_DupClassifier::RunStop() const {
+    // The classifier's own stop event only serves a run on its thread: it stays set after a stop
+    // until the next thread starts, and must not cut short a later run on a caller's thread.
+    return m_onThread ? GetStopEvent() : m_callerStop;
+}
+
 bool ZOA_DupClassifier::StopRequested() {
-    // Only a run on the classifier's own thread can be asked to stop; the event stays set after
-    // a stop until the next thread starts, and must not cut short a later run on a caller's thread.
-    return m_onThread && GetStopEvent()->Wait(0) != ZOA_WAIT_TIMEOUT;
+    ZOA_VirtualEvent* stop = RunStop();
+    return stop && stop->Wait(0) != ZOA_WAIT_TIMEOUT;
 }
 
 // ---- Runs ----
 
-int ZOA_DupClassifier::Run() {
-    m_catReport.SetClsMode(m_mode);
+void ZOA_DupClassifier::SetTimeIndex(uint32_t mode) {
     m_timeIndex = 0;
     for (uint32_t base : {ZOA_CLS_MODE_CREATION_TIME, ZOA_CLS_MODE_CREATION_DATE, ZOA_CLS_MODE_CREATION_DAYS,
                           ZOA_CLS_MODE_CREATION_YEAR, ZOA_CLS_MODE_CREATION_HOUR, ZOA_CLS_MODE_CREATION_WDAY})
-        if (m_mode >= base && m_mode < base + 3) m_timeIndex = m_mode - base;
-    switch (m_mode) {
+        if (mode >= base && mode < base + 3) m_timeIndex = mode - base;
+}
+
+// The one table of modes: the per-file classifier of a run over a report or, while a search runs
+// (m_searchTime), of one engine record. Null for a mode without that form.
+ZOA_DupClassifier::PerFile ZOA_DupClassifier::PerFileOf(uint32_t mode) const {
+    const bool search = m_searchTime;
+    switch (mode) {
     case ZOA_CLS_MODE_EXTENSION:
-        return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByExtension);
+        return &ZOA_DupClassifier::ClassifyFileByExtension;
     case ZOA_CLS_MODE_PLUGIN:
-        return ClassifyByPlugin();
+        return search ? &ZOA_DupClassifier::ClassifyEngineFileByPlugin
+                      : &ZOA_DupClassifier::ClassifyFileByPlugin;
     case ZOA_CLS_MODE_SIZE:
-        return RunSetLoop(&ZOA_DupClassifier::ClassifyFileBySize);
+        return &ZOA_DupClassifier::ClassifyFileBySize;
     case ZOA_CLS_MODE_USER:
-        return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByUser);
+        return search ? &ZOA_DupClassifier::ClassifyEngineFileByOwner
+                      : &ZOA_DupClassifier::ClassifyFileByUser;
+    case ZOA_CLS_MODE_GROUP:
+        return search ? &ZOA_DupClassifier::ClassifyEngineFileByOwner
+                      : &ZOA_DupClassifier::ClassifyFileByGroup;
+    case ZOA_CLS_MODE_CREATION_TIME:
+    case ZOA_CLS_MODE_MODIFICATION_TIME:
+    case ZOA_CLS_MODE_ACCESS_TIME:
+        return &ZOA_DupClassifier::ClassifyFileByTime;
+    case ZOA_CLS_MODE_CREATION_DATE:
+    case ZOA_CLS_MODE_MODIFICATION_DATE:
+    case ZOA_CLS_MODE_ACCESS_DATE:
+        return &ZOA_DupClassifier::ClassifyFileByDate;
+    case ZOA_CLS_MODE_CREATION_DAYS:
+    case ZOA_CLS_MODE_MODIFICATION_DAYS:
+    case ZOA_CLS_MODE_ACCESS_DAYS:
+        return search ? nullptr : &ZOA_DupClassifier::ClassifyFileByDays;
+    case ZOA_CLS_MODE_RULES:
+        return &ZOA_DupClassifier::ClassifyFileByRules;
+    case ZOA_CLS_MODE_ATTRIBUTES:
+        return &ZOA_DupClassifier::ClassifyFileByAttributes;
+    case ZOA_CLS_MODE_DIRECTORY:
+        return &ZOA_DupClassifier::ClassifyFileByDirectory;
+    case ZOA_CLS_MODE_CREATION_YEAR:
+    case ZOA_CLS_MODE_MODIFICATION_YEAR:
+    case ZOA_CLS_MODE_ACCESS_YEAR:
+        return &ZOA_DupClassifier::ClassifyFileByYear;
+    case ZOA_CLS_MODE_CREATION_HOUR:
+    case ZOA_CLS_MODE_MODIFICATION_HOUR:
+    case ZOA_CLS_MODE_ACCESS_HOUR:
+        return &ZOA_DupClassifier::ClassifyFileByHour;
+    case ZOA_CLS_MODE_USER_DOMAIN:
+        return search ? &ZOA_DupClassifier::ClassifyEngineFileByDomain
+                      : &ZOA_DupClassifier::ClassifyFileByUserDomain;
+    case ZOA_CLS_MODE_GROUP_DOMAIN:
+        return search ? &ZOA_DupClassifier::ClassifyEngineFileByDomain
+                      : &ZOA_DupClassifier::ClassifyFileByGroupDomain;
+    case ZOA_CLS_MODE_CREATION_WDAY:
+    case ZOA_CLS_MODE_MODIFICATION_WDAY:
+    case ZOA_CLS_MODE_ACCESS_WDAY:
+        return search ? nullptr : &ZOA_DupClassifier::ClassifyFileByWDay;
+    case ZOA_CLS_MODE_HOST:
+        return search ? nullptr : &ZOA_DupClassifier::ClassifyFileByHost;
+    case ZOA_CLS_MODE_SHARE:
+        return search ? nullptr : &ZOA_DupClassifier::ClassifyFileByShare;
+    default:
+        return nullptr;
+    }
+}
+
+int ZOA_DupClassifier::Run() {
+    m_catReport.SetClsMode(m_mode);
+    SetTimeIndex(m_mode);
+    const PerFile perFile = PerFileOf(m_mode);
+    if (!perFile) return 1; // modes without a run classify nothing
+    // What a mode prepares before the set loop.
+    switch (m_mode) {
+    case ZOA_CLS_MODE_PLUGIN:
+        return ClassifyByPlugin(perFile);
     case ZOA_CLS_MODE_CREATION_TIME:
     case ZOA_CLS_MODE_MODIFICATION_TIME:
     case ZOA_CLS_MODE_ACCESS_TIME:
         SetToday();
-        return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByTime);
-    case ZOA_CLS_MODE_CREATION_DATE:
-    case ZOA_CLS_MODE_MODIFICATION_DATE:
-    case ZOA_CLS_MODE_ACCESS_DATE:
-        return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByDate);
+        break;
     case ZOA_CLS_MODE_CREATION_DAYS:
     case ZOA_CLS_MODE_MODIFICATION_DAYS:
     case ZOA_CLS_MODE_ACCESS_DAYS:
-        return ClassifyByDays();
+        if (!PrebuildDays()) return 0;
+        break;
     case ZOA_CLS_MODE_RULES:
-        return ClassifyByRules();
-    case ZOA_CLS_MODE_ATTRIBUTES:
-        return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByAttributes);
-    case ZOA_CLS_MODE_DIRECTORY:
-        return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByDirectory);
+        if (!InitCustomRules()) return 0;
+        break;
     case ZOA_CLS_MODE_CREATION_YEAR:
     case ZOA_CLS_MODE_MODIFICATION_YEAR:
     case ZOA_CLS_MODE_ACCESS_YEAR:
-        return ClassifyByYear();
+        if (!PrebuildYears()) return 0;
+        break;
     case ZOA_CLS_MODE_CREATION_HOUR:
     case ZOA_CLS_MODE_MODIFICATION_HOUR:
     case ZOA_CLS_MODE_ACCESS_HOUR:
-        return ClassifyByHour();
-    case ZOA_CLS_MODE_GROUP:
-        return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByGroup);
-    case ZOA_CLS_MODE_USER_DOMAIN:
-        return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByUserDomain);
-    case ZOA_CLS_MODE_GROUP_DOMAIN:
-        return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByGroupDomain);
-    case ZOA_CLS_MODE_CREATION_WDAY:
-    case ZOA_CLS_MODE_MODIFICATION_WDAY:
-    case ZOA_CLS_MODE_ACCESS_WDAY:
-        return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByWDay);
+        if (!PrebuildHours()) return 0;
+        break;
     case ZOA_CLS_MODE_HOST:
-        return ClassifyByHostOrShare(false);
     case ZOA_CLS_MODE_SHARE:
-        return ClassifyByHostOrShare(true);
+        return ClassifyByHostOrShare(perFile);
     default:
-        return 1; // modes without a run classify nothing
+        break;
     }
+    return RunSetLoop(perFile);
 }
 
 int ZOA_DupClassifier::RunSetLoop(PerFile perFile) {
@@ -244,29 +302,24 @@ int ZOA_DupClassifier::RunSetLoop(PerFile perFile) {
     return 1;
 }
 
-int ZOA_DupClassifier::ClassifyByDays() {
+int ZOA_DupClassifier::PrebuildDays() {
     SetToday();
     const uint64_t last = m_historyDays < kClsMaxPrebuiltDays ? m_historyDays : kClsMaxPrebuiltDays;
     for (uint64_t day = 0; day <= last; ++day)
         if (!m_catReport.GetCategory(ClsNumber(day).c_str(), nullptr, 0)) return 0;
-    return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByDays);
+    return 1;
 }
 
-int ZOA_DupClassifier::ClassifyByRules() {
-    if (!InitCustomRules()) return 0;
-    return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByRules);
-}
-
-int ZOA_DupClassifier::ClassifyByYear() {
+int ZOA_DupClassifier::PrebuildYears() {
     if (m_preBuildCategories && m_minYear != ZOA_NO_ID && m_maxYear != ZOA_NO_ID && m_minYear <= m_maxYear) {
         const uint64_t last = std::min<uint64_t>(m_maxYear, uint64_t{m_minYear} + kClsMaxPrebuiltYears);
         for (uint64_t year = m_minYear; year <= last; ++year)
             if (!m_catReport.GetCategory(ClsNumber(year).c_str(), nullptr, 0)) return 0;
     }
-    return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByYear);
+    return 1;
 }
 
-int ZOA_DupClassifier::ClassifyByHour() {
+int ZOA_DupClassifier::PrebuildHours() {
     if (m_preBuildCategories) {
         for (uint32_t hour = 0; hour < 24; ++hour) {
             char name[8];
@@ -274,10 +327,10 @@ int ZOA_DupClassifier::ClassifyByHour() {
             if (!m_catReport.GetCategory(name, nullptr, 0)) return 0;
         }
     }
-    return RunSetLoop(&ZOA_DupClassifier::ClassifyFileByHour);
+    return 1;
 }
 
-int ZOA_DupClassifier::ClassifyByHostOrShare(bool share) {
+int ZOA_DupClassifier::ClassifyByHostOrShare(PerFile perFile) {
     ZOA_List<tagZOA_DISK_VOLUME*> own;
     if (m_volumeOverride) {
         m_volumes = const_cast<ZOA_List<tagZOA_DISK_VOLUME*>*>(m_volumeOverride);
@@ -285,8 +338,7 @@ int ZOA_DupClassifier::ClassifyByHostOrShare(bool share) {
         ZOA_GetDiskVolumeList(&own); // without a mount table every local path is the host's
         m_volumes = &own;
     }
-    const int ok =
-        RunSetLoop(share ? &ZOA_DupClassifier::ClassifyFileByShare : &ZOA_DupClassifier::ClassifyFileByHost);
+    const int ok = RunSetLoop(perFile);
     m_volumes = nullptr;
     ZOA_FreeDiskVolumeList(&own);
     return ok;
@@ -303,7 +355,7 @@ int ZOA_DupClassifier::InitModule() {
     return m_module.Load(info->GetFileName(), 1, 1);
 }
 
-int ZOA_DupClassifier::ClassifyByPlugin() {
+int ZOA_DupClassifier::ClassifyByPlugin(PerFile perFile) {
     m_results.reset(new (std::nothrow) ZOA_ClsResultsModule(m_userConfig));
     if (!m_results) return 0;
     int ok = 1;
@@ -312,7 +364,7 @@ int ZOA_DupClassifier::ClassifyByPlugin() {
     }
     if (ok) {
         m_results->SetModuleName(m_module.GetModuleName());
-        ok = RunSetLoop(&ZOA_DupClassifier::ClassifyFileByPlugin);
+        ok = RunSetLoop(perFile);
     }
     if (ok) {
         for (ZOA_ListItem<ZOA_ClsResultsGroup*>& item : *m_results->GetGroupList()) {
@@ -345,7 +397,7 @@ bool ZOA_DupClassifier::MatchSearchRules(const FileView& file) {
     if (!m_ruleList || m_ruleList->GetRuleCount() == 0) return true;
     if (!FillTask(file, nullptr)) return false;
     uint32_t error = 0;
-    return m_ruleList->Evaluate(m_task.get(), m_onThread ? GetStopEvent() : nullptr, 0, &error) != 0;
+    return m_ruleList->Evaluate(m_task.get(), RunStop(), 0, &error) != 0;
 }
 
 std::string ZOA_DupClassifier::OwnerName(const FileView& file) const {
@@ -521,8 +573,7 @@ int ZOA_DupClassifier::ClassifyFileByPlugin(const FileView& file) {
         m_classes.reset(new (std::nothrow) ZOA_List<ZOA_ClsClass*>());
         if (!m_classes) return 0;
     }
-    if (!FillTask(file, nullptr) ||
-        !m_module.DoClassify(m_task.get(), m_onThread ? GetStopEvent() : nullptr, m_classes.get(), nullptr))
+    if (!FillTask(file, nullptr) || !m_module.DoClassify(m_task.get(), RunStop(), m_classes.get(), nullptr))
         return 0;
     if (m_classes->Count() == 0) return 1; // no class: neither added nor counted
     for (ZOA_ListItem<ZOA_ClsClass*>& item : *m_classes)
@@ -559,8 +610,7 @@ int ZOA_DupClassifier::ClassifyFileByTime(const FileView& file) {
 }
 
 int ZOA_DupClassifier::ClassifyFileByDate(const FileView& file) {
-    return AddToCategory(DateCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(), file,
-                         0);
+    return AddToCategory(DateCategory(m_timeIndex, file.times[m_timeIndex], ShortNames()).c_str(), file, 0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByDays(const FileView& file) {
@@ -577,7 +627,7 @@ int ZOA_DupClassifier::ClassifyFileByDays(const FileView& file) {
 
 int ZOA_DupClassifier::ClassifyFileByRules(const FileView& file) {
     std::string name;
-    if (!RuleCategory(file, m_onThread ? GetStopEvent() : nullptr, &name)) return 0;
+    if (!RuleCategory(file, RunStop(), &name)) return 0;
     return AddToCategory(name.c_str(), file, 0);
 }
 
@@ -603,17 +653,17 @@ int ZOA_DupClassifier::ClassifyFileByDirectory(const FileView& file) {
 int ZOA_DupClassifier::ClassifyFileByYear(const FileView& file) {
     ZOA_DATE date{};
     ZOA_ConvertAbsTime(file.times[m_timeIndex], &date, nullptr);
-    const bool ranged = m_minYear != ZOA_NO_ID || m_maxYear != ZOA_NO_ID;
+    // The year range bounds a run over a report; a search-time record is always classified.
+    const bool ranged = !m_searchTime && (m_minYear != ZOA_NO_ID || m_maxYear != ZOA_NO_ID);
     if (ranged && (date.year < m_minYear || date.year > m_maxYear)) {
         Count(file.size);
         return 1;
     }
-    return AddToCategory(YearCategory(m_timeIndex, date.year, m_buildShortNames).c_str(), file, 0);
+    return AddToCategory(YearCategory(m_timeIndex, date.year, ShortNames()).c_str(), file, 0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByHour(const FileView& file) {
-    return AddToCategory(HourCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(), file,
-                         0);
+    return AddToCategory(HourCategory(m_timeIndex, file.times[m_timeIndex], ShortNames()).c_str(), file, 0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByGroup(const FileView& file) {
@@ -646,8 +696,8 @@ int ZOA_DupClassifier::ClassifyFileByGroupDomain(const FileView& file) {
 }
 
 int ZOA_DupClassifier::ClassifyFileByWDay(const FileView& file) {
-    return AddToCategory(WeekDayCategory(m_timeIndex, file.times[m_timeIndex], m_buildShortNames).c_str(),
-                         file, 0);
+    return AddToCategory(WeekDayCategory(m_timeIndex, file.times[m_timeIndex], ShortNames()).c_str(), file,
+                         0);
 }
 
 int ZOA_DupClassifier::ClassifyFileByHost(const FileView& file) {
@@ -671,11 +721,20 @@ int ZOA_DupClassifier::ClassifyFile(ZOA_DupReport* report, ZUM_PathHash* paths,
         return 0;
     }
     int result = 0;
-    if (report && file) {
+    m_searchTime = true;
+    const PerFile perFile = PerFileOf(mode);
+    if (!report || !file) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupClassifier::ClassifyFile: no report or file");
+    } else if (!perFile) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupClassifier::ClassifyFile: invalid classification mode - %" PRIu32,
+                   mode);
+    } else {
         m_report = report;
         m_userList = report->GetUserList();
         m_pathHash = paths;
         m_catReport.SetClsMode(mode);
+        SetTimeIndex(mode);
+        if (mode >= ZOA_CLS_MODE_CREATION_TIME && mode <= ZOA_CLS_MODE_ACCESS_TIME) SetToday();
         const FileView view{file->name ? file->name : "",
                             file->dirId,
                             file->ownerId,
@@ -683,103 +742,43 @@ int ZOA_DupClassifier::ClassifyFile(ZOA_DupReport* report, ZUM_PathHash* paths,
                             signature && signature->sizeRecord ? signature->sizeRecord->size : 0,
                             {file->creationTime, file->modificationTime, file->accessTime},
                             1};
-        result = ClassifyEngineFile(view, mode);
-    } else {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupClassifier::ClassifyFile: no report or file");
+        result = (this->*perFile)(view);
     }
+    m_searchTime = false;
     m_lock.Set();
     return result;
 }
 
-int ZOA_DupClassifier::ClassifyEngineFile(const FileView& file, uint32_t mode) {
-    const auto index = [mode](uint32_t base) { return mode - base; };
-    switch (mode) {
-    case ZOA_CLS_MODE_EXTENSION:
-        return AddToCategory(norv::ClsExtensionCategory(file.name).c_str(), file, 1);
-    case ZOA_CLS_MODE_PLUGIN: {
-        if (m_module.GetClassCount() == 0 && !InitModule()) return 0;
-        if (!m_classes) {
-            m_classes.reset(new (std::nothrow) ZOA_List<ZOA_ClsClass*>());
-            if (!m_classes) return 0;
-        }
-        if (!FillTask(file, nullptr) || !m_module.DoClassify(m_task.get(), nullptr, m_classes.get(), nullptr))
-            return 0;
-        Count(file.size);
-        ZOA_ClsClass* first = nullptr;
-        if (!m_classes->GetHeadItem(&first)) return 1;
-        ZOA_List<ZOA_ClsClassGroup*> groups;
-        if (!m_module.GetClassGroups(first, &groups)) return 0;
-        ZOA_ClsClassGroup* group = nullptr;
-        if (!groups.GetHeadItem(&group)) return 1;
-        while (group->GetParentGroup())
-            group = group->GetParentGroup();
-        tagZOA_CLS_CATEGORY* category = nullptr;
-        if (!GetCategory(group->GetGroupName(), &category, nullptr)) return 0;
-        ++category->fileCount;
-        category->space += file.size;
-        return 1;
+// A record's category is the top group of its first class; a file without a class is counted.
+int ZOA_DupClassifier::ClassifyEngineFileByPlugin(const FileView& file) {
+    if (m_module.GetClassCount() == 0 && !InitModule()) return 0;
+    if (!m_classes) {
+        m_classes.reset(new (std::nothrow) ZOA_List<ZOA_ClsClass*>());
+        if (!m_classes) return 0;
     }
-    case ZOA_CLS_MODE_SIZE:
-        return AddToCategory(norv::ClsSizeCategory(file.size), file, 0);
-    case ZOA_CLS_MODE_USER:
-    case ZOA_CLS_MODE_GROUP:
-        return AddToCategory(OwnerName(file).c_str(), file, 0);
-    case ZOA_CLS_MODE_CREATION_TIME:
-    case ZOA_CLS_MODE_MODIFICATION_TIME:
-    case ZOA_CLS_MODE_ACCESS_TIME: {
-        SetToday();
-        const uint32_t i = index(ZOA_CLS_MODE_CREATION_TIME);
-        const std::string name =
-            norv::ClsTimePrefix(i) + std::string(norv::ClsAgeLabel(m_today, ZOA_GetDayNumber(file.times[i])));
-        return AddToCategory(name.c_str(), file, 0);
-    }
-    case ZOA_CLS_MODE_CREATION_DATE:
-    case ZOA_CLS_MODE_MODIFICATION_DATE:
-    case ZOA_CLS_MODE_ACCESS_DATE: {
-        const uint32_t i = index(ZOA_CLS_MODE_CREATION_DATE);
-        return AddToCategory(DateCategory(i, file.times[i], false).c_str(), file, 0);
-    }
-    case ZOA_CLS_MODE_RULES: {
-        std::string name;
-        if (!RuleCategory(file, nullptr, &name)) return 0;
-        return AddToCategory(name.c_str(), file, 0);
-    }
-    case ZOA_CLS_MODE_ATTRIBUTES:
-        for (const norv::ClsAttributeName& attribute : norv::kClsAttributeNames) {
-            tagZOA_CLS_CATEGORY* category = nullptr;
-            if ((file.attributes & attribute.bit) && GetCategory(attribute.name, &category, nullptr)) {
-                ++category->fileCount;
-                category->space += file.size;
-            }
-        }
-        Count(file.size);
-        return 1;
-    case ZOA_CLS_MODE_DIRECTORY: {
-        char name[ZOA_MAX_PATH];
-        const std::string dir = DirPath(file);
-        if (dir.empty() || !ZOA_GetTopDirName(dir.c_str(), 2, name, sizeof name)) norv::CopyText(name, "NA");
-        return AddToCategory(name, file, 0);
-    }
-    case ZOA_CLS_MODE_CREATION_YEAR:
-    case ZOA_CLS_MODE_MODIFICATION_YEAR:
-    case ZOA_CLS_MODE_ACCESS_YEAR: {
-        const uint32_t i = index(ZOA_CLS_MODE_CREATION_YEAR);
-        ZOA_DATE date{};
-        ZOA_ConvertAbsTime(file.times[i], &date, nullptr);
-        return AddToCategory(YearCategory(i, date.year, false).c_str(), file, 0);
-    }
-    case ZOA_CLS_MODE_CREATION_HOUR:
-    case ZOA_CLS_MODE_MODIFICATION_HOUR:
-    case ZOA_CLS_MODE_ACCESS_HOUR: {
-        const uint32_t i = index(ZOA_CLS_MODE_CREATION_HOUR);
-        return AddToCategory(HourCategory(i, file.times[i], false).c_str(), file, 0);
-    }
-    case ZOA_CLS_MODE_USER_DOMAIN:
-    case ZOA_CLS_MODE_GROUP_DOMAIN:
-        return AddToCategory(ZOA_UNKNOWN_USER, file, 0);
-    default:
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupClassifier::ClassifyFile: invalid classification mode - %" PRIu32,
-                   mode);
+    if (!FillTask(file, nullptr) || !m_module.DoClassify(m_task.get(), nullptr, m_classes.get(), nullptr))
         return 0;
-    }
+    Count(file.size);
+    ZOA_ClsClass* first = nullptr;
+    if (!m_classes->GetHeadItem(&first)) return 1;
+    ZOA_List<ZOA_ClsClassGroup*> groups;
+    if (!m_module.GetClassGroups(first, &groups)) return 0;
+    ZOA_ClsClassGroup* group = nullptr;
+    if (!groups.GetHeadItem(&group)) return 1;
+    while (group->GetParentGroup())
+        group = group->GetParentGroup();
+    tagZOA_CLS_CATEGORY* category = nullptr;
+    if (!GetCategory(group->GetGroupName(), &category, nullptr)) return 0;
+    ++category->fileCount;
+    category->space += file.size;
+    return 1;
+}
+
+// While a search runs only the report's owner list names a file's user or group: no file lookups.
+int ZOA_DupClassifier::ClassifyEngineFileByOwner(const FileView& file) {
+    return AddToCategory(OwnerName(file).c_str(), file, 0);
+}
+
+int ZOA_DupClassifier::ClassifyEngineFileByDomain(const FileView& file) {
+    return AddToCategory(ZOA_UNKNOWN_USER, file, 0);
 }

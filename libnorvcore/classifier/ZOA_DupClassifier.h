@@ -5,7 +5,7 @@
 // Three ways to use it:
 //   - Classify: on its own thread over a whole report; callers poll GetProcessStatus until it
 //     leaves 11 and may stop it (the run ends after the set it is working on);
-//   - DoClassify: the same on the caller's thread;
+//   - DoClassify: the same on the caller's thread, which may pass its own stop event;
 //   - ClassifyFile: one engine file record at a time while a search runs, from the engine's
 //     new-duplicate callback on any engine thread (the calls are made one at a time).
 // The classifier never changes the report. It owns its category report, plug-in module,
@@ -103,8 +103,10 @@ public:
     int Classify(ZOA_DupReport* report, uint32_t mode, int filteredOnly, ZOA_SearchRuleList* rules);
     // The same classification on the caller's thread; clearFirst empties the category report
     // first, otherwise the categories add up. Only files matching rules (when it holds rules) get
-    // a category. 1, or 0 when the run failed. The status does not change.
-    int DoClassify(ZOA_DupReport* report, uint32_t mode, int clearFirst, ZOA_SearchRuleList* rules);
+    // a category. 1, or 0 when the run failed. The status does not change. A set stop event
+    // (may be null) ends the run after the set it is working on, as a stop of the thread does.
+    int DoClassify(ZOA_DupReport* report, uint32_t mode, int clearFirst, ZOA_SearchRuleList* rules,
+                   ZOA_VirtualEvent* stop = nullptr);
     // Classifies one engine file record while a search runs: no filter, the size of the
     // signature's size group, the report's owner list and the given path table. Modes 100-109,
     // 113, 115-119 and 121-126; any other is reported and gives 0.
@@ -163,7 +165,12 @@ private:
 
     int Run();
     int RunSetLoop(PerFile perFile);
+    PerFile PerFileOf(uint32_t mode) const;
+    void SetTimeIndex(uint32_t mode);
+    // Short category names in a run that asks for them; never at search time.
+    bool ShortNames() const { return m_buildShortNames && !m_searchTime; }
     bool StopRequested();
+    ZOA_VirtualEvent* RunStop() const;
     uint64_t Now() const;
     void SetToday() { m_today = static_cast<uint32_t>(Now() / 864000000000ull); }
 
@@ -207,17 +214,18 @@ private:
     int ClassifyFileByShare(const FileView& file);
     int ClassifyFileByDomain(const FileView& file, bool group);
 
-    // Runs that prepare something before the set loop.
-    int ClassifyByPlugin();
-    int ClassifyByDays();
-    int ClassifyByRules();
-    int ClassifyByYear();
-    int ClassifyByHour();
-    int ClassifyByHostOrShare(bool share);
+    // What runs prepare before (and plug-in and host runs after) the set loop.
+    int ClassifyByPlugin(PerFile perFile);
+    int PrebuildDays();
+    int PrebuildYears();
+    int PrebuildHours();
+    int ClassifyByHostOrShare(PerFile perFile);
     int InitModule();
 
-    // The search-time form of one file.
-    int ClassifyEngineFile(const FileView& file, uint32_t mode);
+    // The search-time forms that differ from a run's.
+    int ClassifyEngineFileByPlugin(const FileView& file);
+    int ClassifyEngineFileByOwner(const FileView& file);
+    int ClassifyEngineFileByDomain(const FileView& file);
 
     // The host and share of a directory path; false when the file is skipped.
     bool HostOfPath(const std::string& dir, std::string* host) const;
@@ -250,8 +258,10 @@ private:
     ZOA_Event m_lock;
 
     Clock m_clock = nullptr;
-    bool m_onThread = false;              // the run is the thread's: it polls the stop event
-    std::unique_ptr<ZOA_FileTask> m_task; // reused by the rule and plug-in modes
+    bool m_onThread = false;                  // the run is the thread's: it polls the stop event
+    bool m_searchTime = false;                // inside ClassifyFile, under m_lock
+    ZOA_VirtualEvent* m_callerStop = nullptr; // the stop of a DoClassify run
+    std::unique_ptr<ZOA_FileTask> m_task;     // reused by the rule and plug-in modes
     std::unique_ptr<ZOA_List<ZOA_ClsClass*>> m_classes;
     std::unique_ptr<class ZOA_ClsResultsModule> m_results;
     const ZOA_List<tagZOA_DISK_VOLUME*>* m_volumeOverride = nullptr;

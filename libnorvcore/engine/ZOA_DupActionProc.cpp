@@ -150,6 +150,7 @@ void ZOA_DupActionProc::DropUnsafeRecords() {
 
 int ZOA_DupActionProc::StartProcess() {
     m_pauseEvent.Set();
+    m_tokenQueue.Interrupt(0);
     m_processStatus.store(ZOA_STATUS_RUNNING);
     SetStatusText("Operation In Progress, Please Wait ...");
     uint32_t error = 0;
@@ -367,19 +368,26 @@ int ZOA_DupActionProc::FillOutputQueue(uint32_t count) {
     return 1;
 }
 
+int ZOA_DupActionProc::Unlock(const char* caller) {
+    // The stop first, then the token queue's wait ends: the dispatcher sees the stop at once.
+    if (ZOA_VirtualEvent* stop = GetStopEvent()) stop->Set();
+    m_tokenQueue.Interrupt(1);
+    return ZOA_ThreadObj::Unlock(caller);
+}
+
 int ZOA_DupActionProc::StartWorkers() {
+    m_workQueue.Interrupt(0);
     for (uint32_t index = 0; index < m_workerCount; ++index) {
         auto* worker = new (std::nothrow)
             ZOA_DupActionProcW(this, &m_workQueue, &m_pauseEvent, &m_abortEvent, &m_paths, &m_log);
-        if (!worker || !worker->IsValid() || !worker->Start()) {
+        // Listed before it starts, so that StopWorkers reaches every started worker.
+        if (!worker || !worker->IsValid() || !m_workers.AddItemToTail(worker, index)) {
             ZOA_Destroy(worker);
             StopWorkers();
             return 0;
         }
         worker->SetWorkerId(index);
-        if (!m_workers.AddItemToTail(worker, index)) {
-            worker->Stop();
-            ZOA_Destroy(worker);
+        if (!worker->Start()) {
             StopWorkers();
             return 0;
         }
@@ -388,11 +396,20 @@ int ZOA_DupActionProc::StartWorkers() {
 }
 
 int ZOA_DupActionProc::StopWorkers() {
-    for (uint32_t n = m_workers.Count(); n > 0; --n) {
+    // A stop record per worker ends a worker after the actions queued before it, and wakes one
+    // asleep on the empty queue.
+    bool recorded = true;
+    for (uint32_t n = m_workers.Count(); n > 0 && recorded; --n) {
         auto* stop = reinterpret_cast<tagZOA_DUP_ACTION*>(m_pool.AllocBuffer(sizeof(tagZOA_DUP_ACTION)));
-        if (!stop) break; // the workers still end through their stop events below
-        *stop = tagZOA_DUP_ACTION{};
-        m_workQueue.Push(stop);
+        if (stop) *stop = tagZOA_DUP_ACTION{};
+        recorded = stop && m_workQueue.Push(stop);
+    }
+    if (!recorded) {
+        // Without a record for each, the workers end through their stop events, set first, and
+        // the queue's wait is interrupted.
+        for (ZOA_ListItem<ZOA_DupActionProcW*>& item : m_workers)
+            if (ZOA_VirtualEvent* stop = item.GetData()->GetStopEvent()) stop->Set();
+        m_workQueue.Interrupt(1);
     }
     ZOA_DupActionProcW* worker = nullptr;
     while (m_workers.GetHeadItem(&worker)) {
@@ -404,9 +421,7 @@ int ZOA_DupActionProc::StopWorkers() {
 }
 
 bool ZOA_DupActionProc::WaitPauseGate() {
-    while (m_pauseEvent.Wait(100) != ZOA_WAIT_SIGNALED)
-        if (IsStopRequested(0)) return false;
-    return true;
+    return WaitOrStop(&m_pauseEvent, ZOA_INFINITE) == ZOA_WAIT_SIGNALED;
 }
 
 void ZOA_DupActionProc::UpdateFigures(double elapsedMs) {
@@ -447,8 +462,9 @@ int ZOA_DupActionProc::ProcessActionList() {
     for (tagZOA_DUP_ACTION* action = m_actionList.head; action; action = action->next) {
         if (action->selected == 1 && action->actionType != 0) {
             tagZOA_DUP_ACTION* token = nullptr;
+            // A token comes back when an action ends; a stop interrupts the wait (Unlock).
             while (!IsStopRequested(0)) {
-                if (m_tokenQueue.Pop(&token, 100) != ZOA_WAIT_SIGNALED) continue;
+                if (m_tokenQueue.Pop(&token, ZOA_INFINITE) != ZOA_WAIT_SIGNALED) continue;
                 // A fatal failure sets the abort event before its token comes back: nothing more
                 // is handed out after it.
                 if (m_abortEvent.Wait(0) == ZOA_WAIT_SIGNALED) break;
@@ -478,8 +494,10 @@ int ZOA_DupActionProc::ProcessActionList() {
             break;
         }
         tick();
+        // Until an action ends, a stop, or the figures are due.
+        const double due = norv::kDupActionFigurePeriodMs - watch.GetTime();
         tagZOA_DUP_ACTION* token = nullptr;
-        m_tokenQueue.Pop(&token, 100);
+        m_tokenQueue.Pop(&token, due >= 1.0 ? static_cast<uint32_t>(due) : 1);
     }
     StopWorkers();
     if (m_abortEvent.Wait(0) == ZOA_WAIT_SIGNALED) m_aborted.store(1);

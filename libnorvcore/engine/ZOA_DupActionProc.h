@@ -46,6 +46,8 @@ class ZOA_DupActionProc : public ZUM_ProcManager, public ZOA_ThreadObj {
 public:
     // Wakes as soon as the run's thread ends, instead of sleeping the whole poll interval.
     uint32_t WaitForEnd(uint32_t timeout) override { return WaitOrSleep(timeout); }
+    // Also ends the dispatcher's wait for a token, so that it sees the stop at once.
+    int Unlock(const char* caller) override;
     ZOA_DupActionProc(ZUM_Config* config, ZUM_ConfigUser* user);
     ~ZOA_DupActionProc() override;
 

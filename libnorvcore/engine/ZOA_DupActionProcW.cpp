@@ -140,7 +140,8 @@ uint32_t ZOA_DupActionProcW::ThreadFunc() {
     pthread_sigmask(SIG_BLOCK, &fileSize, nullptr);
     while (!IsStopRequested(0)) {
         tagZOA_DUP_ACTION* action = nullptr;
-        const uint32_t got = m_workQueue->Pop(&action, 100);
+        // A stop record, or the queue's interrupt when none could be queued, ends the wait.
+        const uint32_t got = m_workQueue->Pop(&action, ZOA_INFINITE);
         if (got == ZOA_WAIT_SIGNALED && action) {
             if (action->actionType == 0) break;
             const int done = DoAction(action);
@@ -157,8 +158,7 @@ uint32_t ZOA_DupActionProcW::ThreadFunc() {
             return 0;
         }
         // The pause gate: reset means paused.
-        while (m_pauseEvent->Wait(100) != ZOA_WAIT_SIGNALED)
-            if (IsStopRequested(0)) break;
+        WaitOrStop(m_pauseEvent, ZOA_INFINITE);
     }
     m_status.store(ZOA_WORKER_ENDED);
     return 1;

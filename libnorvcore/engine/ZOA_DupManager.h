@@ -30,6 +30,7 @@
 #pragma once
 
 #include "engine/DupGroupIndex.h"
+#include "engine/DupStage.h"
 #include "engine/ZOA_DupPendingTask.h"
 #include "model/ZOA_DupCommand.h"
 #include "model/ZOA_DupGroups.h"
@@ -176,6 +177,10 @@ public:
     uint32_t GetReadLength() const { return m_readLength; }
     uint32_t GetCrcThreshold() const { return m_crcThreshold; }
     uint32_t GetSessionId() const { return m_sessionId; }
+    // What went through each stage of the current or last run (size, partial CRC, signature).
+    const norv::DupStage& GetSizeStage() const { return m_sizeStage; }
+    const norv::DupStage& GetCrcStage() const { return m_crcStage; }
+    const norv::DupStage& GetSignatureStage() const { return m_sigStage; }
     // "Duplicates: N File(s), <wasted space>".
     int BuildProgressString(char* buffer, uint32_t size);
 
@@ -201,6 +206,9 @@ private:
     int StartPipeline();
     void ReleaseTasks();
     void ClearQueues();
+    void ClearStages();
+    // One diagnostic line per stage at the end of a run, so that a slow stage shows.
+    void ReportStages() const;
     void SetStatusText(const char* text);
 
     // The loop (search thread).
@@ -270,6 +278,9 @@ private:
     mutable std::mutex m_statusLock;
     std::string m_statusText{"Idle"};
     RunCounters m_counters;
+    norv::DupStage m_sizeStage;
+    norv::DupStage m_crcStage;
+    norv::DupStage m_sigStage;
 
     // The tasks, owned here; the queues only carry them.
     std::vector<std::unique_ptr<ZOA_FileTask>> m_tasks;

@@ -6,9 +6,11 @@
 #include "zoa/core/ZOA_System.h"
 #include "zoa/files/ZOA_FileOwner.h"
 #include "zoa/files/ZOA_SignatureType.h"
+#include "zum/scan/SignatureCalc.h"
 #include "zum/scan/ZOA_FileSig.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstring>
 #include <new>
 
@@ -41,6 +43,7 @@ uint32_t ZOA_DupManager::ThreadFunc() {
     ClearQueues();
     ClearWorkingData();
     m_counters.Clear();
+    ClearStages();
     m_submittedTasks = m_completedTasks = 0;
     m_skippedFiles.store(0);
     m_report.ClearAll();
@@ -99,6 +102,7 @@ int ZOA_DupManager::DoProcess() {
     m_counters.totalDirs.store(dirs);
     m_report.SetTotalDirs(dirs);
     UpdateTime(true);
+    ReportStages();
     if (!m_canceled.load() && !m_aborted.load()) {
         const uint32_t output = m_outputQueue.Count();
         const uint32_t process = m_processQueue.Count();
@@ -114,6 +118,23 @@ int ZOA_DupManager::DoProcess() {
 }
 
 // ---------------------------------------------------------------------------- counters
+
+void ZOA_DupManager::ClearStages() {
+    m_sizeStage.Clear();
+    m_crcStage.Clear();
+    m_sigStage.Clear();
+}
+
+void ZOA_DupManager::ReportStages() const {
+    const struct {
+        const char* name;
+        const norv::DupStage& stage;
+    } stages[] = {{"size", m_sizeStage}, {"partial CRC", m_crcStage}, {"signature", m_sigStage}};
+    for (const auto& s : stages)
+        ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC,
+                   "Search stage %s: files in %" PRIu64 ", files out %" PRIu64 ", bytes read %" PRIu64,
+                   s.name, s.stage.GetFilesIn(), s.stage.GetFilesOut(), s.stage.GetBytesRead());
+}
 
 void ZOA_DupManager::AddTotalFile(uint64_t space) {
     m_report.AddTotalFiles();
@@ -138,6 +159,8 @@ void ZOA_DupManager::AddDupFile(uint64_t size) {
 
 int ZOA_DupManager::HandleTask(ZOA_FileTask* task) {
     const uint64_t size = task->GetSize();
+    // Every file the scan hands over enters the size stage, empty files and links too.
+    if (task->GetTaskType() == ZOA_TASK_SCAN) m_sizeStage.AddIn();
     if (size == 0 || task->IsLinkFile()) {
         AddTotalFile(0);
         return ReleaseTask(task);
@@ -186,6 +209,8 @@ int ZOA_DupManager::HandleScanTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
     const uint32_t type = group->size > m_crcThreshold ? ZOA_TASK_CRC : ZOA_TASK_CRC_SIG;
     // The task still names this file: its full path stands as the scanner built it.
     if (!SubmitTask(task, file, type)) return 0;
+    // A shared size sends the file, and with the second one the first, on to the partial CRC.
+    m_sizeStage.AddOut(group->fileCount == 2 ? 2 : 1);
     if (group->fileCount == 2) return AddPendingTask(group->firstFile, type, 0, group->size);
     return 1;
 }
@@ -194,7 +219,10 @@ int ZOA_DupManager::HandleCrcTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
     auto* file = static_cast<tagZOA_DUP_FILE*>(task->GetUserData());
     file->hardLinks = task->GetHardLinks();
     ++m_completedTasks;
+    m_crcStage.AddIn();
     if (task->GetStatus() != ZOA_STATUS_COMPLETED || task->GetCrc() == 0) return ReleaseTask(task);
+    const norv::PartialCrcRange range = norv::MakePartialCrcRange(group->size, m_readLength);
+    m_crcStage.AddBytes(range.headEnd + (range.size - range.tailStart));
     tagZOA_DUP_CRC* record = FindOrAddCrc(group, task->GetCrc());
     if (!record) return 0;
     ++record->fileCount;
@@ -204,6 +232,7 @@ int ZOA_DupManager::HandleCrcTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
     }
     task->SetCrc(record->crc);
     if (!SubmitTask(task, file, ZOA_TASK_SIG)) return 0;
+    m_crcStage.AddOut(record->fileCount == 2 ? 2 : 1);
     if (record->fileCount == 2)
         return AddPendingTask(record->firstFile, ZOA_TASK_SIG, record->crc, group->size);
     return 1;
@@ -212,7 +241,9 @@ int ZOA_DupManager::HandleCrcTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
 int ZOA_DupManager::HandleSigTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
     auto* file = static_cast<tagZOA_DUP_FILE*>(task->GetUserData());
     ++m_completedTasks;
+    m_sigStage.AddIn();
     if (task->GetStatus() == ZOA_STATUS_COMPLETED && task->GetCrc() != 0) {
+        m_sigStage.AddBytes(group->size);
         norv::DupTakeHashedIdentity(file, task);
         if (tagZOA_DUP_CRC* record = m_index.FindCrc(group, task->GetCrc()))
             if (!AddSignature(record, group, task->GetSignature(), file)) return 0;
@@ -224,7 +255,12 @@ int ZOA_DupManager::HandleCrcSigTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group)
     auto* file = static_cast<tagZOA_DUP_FILE*>(task->GetUserData());
     file->hardLinks = task->GetHardLinks();
     ++m_completedTasks;
+    m_crcStage.AddIn();
     if (task->GetStatus() == ZOA_STATUS_COMPLETED && task->GetCrc() != 0) {
+        // A small file gets its CRC and its signature in one read: the read is the signature's.
+        m_crcStage.AddOut();
+        m_sigStage.AddIn();
+        m_sigStage.AddBytes(group->size);
         norv::DupTakeHashedIdentity(file, task);
         tagZOA_DUP_CRC* record = FindOrAddCrc(group, task->GetCrc());
         if (!record) return 0;
@@ -406,6 +442,8 @@ int ZOA_DupManager::AddSignature(tagZOA_DUP_CRC* crc, tagZOA_DUP_SIZE* size, con
         ++record->fileCount;
         m_index.AddFile(record, file);
         if (record->fileCount < 2) return 1;
+        // Out of the signature stage means into a duplicate set: the first file with the second.
+        m_sigStage.AddOut(record->fileCount == 2 ? 2 : 1);
         if (record->fileCount == 2) {
             AddDupSet();
             CountOwner(static_cast<tagZOA_DUP_FILE*>(record->fileHead->value), size->size);

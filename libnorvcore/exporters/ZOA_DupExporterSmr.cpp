@@ -155,21 +155,10 @@ int ZOA_DupExporterSmr::ClassifyReport(ZOA_DupReport* report, uint32_t mode, nor
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupExporterSmr::ClassifyReport: cannot init size classifier");
         return 0;
     }
-    if (!classifier.Classify(report, mode, 0, nullptr)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR,
-                   "ZOA_DupExporterSmr::ClassifyReport: cannot start classification process");
-        return 0;
-    }
-    // Waits on the classifier's thread in short steps, looking at the owner's stop between them:
-    // a small report is classified in a few milliseconds and must not cost a fixed 100.
-    while (classifier.GetProcessStatus() == ZOA_STATUS_RUNNING && classifier.Wait(10) == ZOA_WAIT_TIMEOUT) {
-        if (owner->IsStopRequested(0)) {
-            classifier.StopProcess();
-            return 0;
-        }
-    }
+    // Classifies on the exporter's own thread; the owner's stop ends it after the current set.
+    const int classified = classifier.DoClassify(report, mode, 1, nullptr, owner->GetStopEvent());
     if (owner->IsStopRequested(0)) return 0;
-    if (classifier.GetProcessStatus() != ZOA_STATUS_COMPLETED) return 0;
+    if (!classified) return 0;
     const uint32_t categories = classifier.GetCatCount();
     if (categories == 0) return 1;
     std::vector<tagZOA_CLS_CATEGORY*> array;

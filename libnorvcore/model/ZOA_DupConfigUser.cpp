@@ -465,16 +465,16 @@ int ZOA_DupConfigUser::KeepDamagedFile(const char* what) {
     int failure = 0;
     if (KeepBackup(&failure)) {
         m_mayReplaceFile = 1;
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupConfigUser::LoadConfig: %s - %s; a copy of it is in %s", what,
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupConfigUser::%s: %s - %s; a copy of it is in %s", __func__, what,
                    path, m_lastBackupFile.c_str());
         return 0;
     }
     m_loadProblem =
         std::string("it is damaged and no copy of it could be kept (") + std::strerror(failure) + ")";
     ZOA_REPORT(ZOA_LEVEL_ERROR,
-               "ZOA_DupConfigUser::LoadConfig: %s - %s; no copy of it could be kept, so it is "
+               "ZOA_DupConfigUser::%s: %s - %s; no copy of it could be kept, so it is "
                "left as it is",
-               what, path);
+               __func__, what, path);
     return 0;
 }
 

@@ -155,7 +155,7 @@ int ZOA_DupReport::SaveToDatabase(ZOA_SqlManager* sql, uint32_t* reportId) {
         return failed("cannot write the report's tables");
     norv::DupSetSqlWriter writer(sql, setsTable.c_str(), filesTable.c_str());
     if (!writer.IsReady()) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Save: %s", writer.LastError().c_str());
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::%s: %s", __func__, writer.LastError().c_str());
         return failed(writer.LastError());
     }
     for (const ZOA_ListItem<ZOA_DupSet*>& item : m_sets)
@@ -224,7 +224,8 @@ int ZOA_DupReport::DeserializeSets(ZOA_SqlManager* sql, ZOA_IdHashTable<ZOA_DupS
                 action < -1 || action >= ZOA_NO_ID)
                 return dupReportSqlFail("invalid duplicate set row");
             if (sets->GetListItem(number)) {
-                ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::Load: duplicate set id - %" PRIu32, number);
+                ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::%s: duplicate set id - %" PRIu32, __func__,
+                           number);
                 return 0;
             }
             ZOA_DupSet* set = nullptr;

@@ -171,7 +171,7 @@ int ZOA_DupReport::AddLoadedSet(ZOA_DupSet* set, norv::DupReportSetIds* ids) {
     else if (!m_sets.AddItemToTail(set, id))
         why = "Cannot create list item";
     if (!why) return 1;
-    if (*why) ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::DeserializeSetList: %s - %" PRIu32, why, id);
+    if (*why) ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReport::%s: %s - %" PRIu32, __func__, why, id);
     ZOA_Destroy(set);
     return 0;
 }

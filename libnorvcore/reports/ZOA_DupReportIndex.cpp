@@ -106,9 +106,9 @@ int ZOA_DupReportIndex::RecoverDamagedIndex(const char* path) {
     if (error != 0) {
         ZOA_REPORT(
             ZOA_LEVEL_ERROR,
-            "ZOA_DupReportIndex::Load: The report index is damaged and no copy of it could be kept (%s); "
+            "ZOA_DupReportIndex::%s: The report index is damaged and no copy of it could be kept (%s); "
             "the file is left as it is - %s",
-            std::strerror(error), path);
+            __func__, std::strerror(error), path);
         return 0;
     }
     if (!Rebuild()) {
@@ -116,9 +116,9 @@ int ZOA_DupReportIndex::RecoverDamagedIndex(const char* path) {
         return 0;
     }
     ZOA_REPORT(ZOA_LEVEL_WARNING,
-               "ZOA_DupReportIndex::Load: The report index was damaged and has been rebuilt from %" PRIu32
+               "ZOA_DupReportIndex::%s: The report index was damaged and has been rebuilt from %" PRIu32
                " report file%s; the damaged file is kept in %s",
-               Count(), Count() == 1 ? "" : "s", m_damagedCopy.c_str());
+               __func__, Count(), Count() == 1 ? "" : "s", m_damagedCopy.c_str());
     if (!Save()) {
         ClearAll();
         return 0;

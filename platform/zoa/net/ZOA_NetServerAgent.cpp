@@ -4,8 +4,6 @@
 #include "zoa/net/ZOA_NetTransport.h"
 #include "zoa/threads/ZOA_VirtualEvent.h"
 
-#include <chrono>
-
 ZOA_NetServerAgent::ZOA_NetServerAgent(uint32_t id, ZOA_NetTransport* transport)
     : m_id(id), m_transport(transport) {
     m_wakeEvent = ZOA_CreateEvent(1, 0);
@@ -27,12 +25,6 @@ int ZOA_NetServerAgent::Start() {
 
 uint32_t ZOA_NetServerAgent::WaitForStart(uint32_t timeout) {
     if (!m_wakeEvent) return 0;
-    // Polls both events in short steps: a stop must not wait for a start that never comes.
-    constexpr uint32_t kStepMs = 50;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
-    for (;;) {
-        if (IsStopRequested(0)) return 0;
-        if (m_wakeEvent->Wait(kStepMs) == ZOA_WAIT_SIGNALED) return IsStopRequested(0) ? 0 : 1;
-        if (timeout != ZOA_INFINITE && std::chrono::steady_clock::now() >= deadline) return ZOA_WAIT_TIMEOUT;
-    }
+    // A stop must not wait for a start that never comes.
+    return WaitOrStop(m_wakeEvent, timeout);
 }

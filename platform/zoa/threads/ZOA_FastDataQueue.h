@@ -73,6 +73,10 @@ public:
         });
     }
 
+    // While on, a consumer that waits on the empty queue returns at once with nothing, and those
+    // asleep wake: an owner ends its consumers' waits with it. Elements are taken as always.
+    int Interrupt(int on) { return m_valid ? m_gate.GetSemaphore()->Interrupt(on) : 0; }
+
     uint32_t Count() const {
         uint32_t n = 0;
         if (m_valid) m_gate.Locked([&] { n = m_ring.Count(); });

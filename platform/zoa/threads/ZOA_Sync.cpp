@@ -92,6 +92,34 @@ bool waitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint
     return cv.wait_until(lk, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout), ready);
 }
 
+// The waiters of ZOA_WaitAny sleep on one process-wide condition that every Set wakes while any
+// of them waits: the events they watch (stops, starts, pause gates) are few and rarely set. A
+// setter that finds no such waiter pays one atomic load.
+struct AnyWaiters {
+    std::mutex lock;
+    std::condition_variable cv;
+    uint64_t epoch = 0;             // under lock: one step per Set seen while someone waits
+    std::atomic<uint32_t> count{0}; // ZOA_WaitAny calls in progress
+};
+
+AnyWaiters& anyWaiters() {
+    static AnyWaiters waiters;
+    return waiters;
+}
+
+// After an event became set. A waiter raises the count before it looks at its events, and the
+// setter reads it after setting (both sequentially consistent): a waiter either sees the set
+// event or is woken.
+void notifyAnyWaiters() {
+    AnyWaiters& waiters = anyWaiters();
+    if (waiters.count.load() == 0) return;
+    {
+        std::lock_guard<std::mutex> lk(waiters.lock);
+        ++waiters.epoch;
+    }
+    waiters.cv.notify_all();
+}
+
 class SyncEvent final : public ZOA_VirtualEvent {
 public:
     SyncEvent(bool manualReset, bool set) : m_manual(manualReset), m_set(set) { m_valid = 1; }
@@ -113,6 +141,7 @@ public:
             m_cv.notify_all();
         else
             m_cv.notify_one();
+        notifyAnyWaiters();
         return 1;
     }
     int Pulse() override {
@@ -177,31 +206,39 @@ private:
     std::atomic<uint32_t> m_depth{0}; // written under m_lock; read without it while spinning
 };
 
-// A count in one word that waiters sleep on directly (futex): a release enters the kernel only
-// when a thread sleeps, and a woken waiter takes its count without a lock to fight for. The waiter
-// count is raised before a waiter's last look at the count, and a releaser reads it after raising
-// the count (both sequentially consistent), so a release never misses a sleeper.
+// A count in one word that waiters take without a lock, and a sequence word they sleep on (futex):
+// a release enters the kernel only when a thread sleeps. A sleeper reads the sequence before its
+// last look at the count and sleeps only while the sequence is unchanged; a releaser raises the
+// count, then (when it finds a waiter) steps the sequence and wakes. The waiter count is raised
+// before a waiter's last look, and read by a releaser after raising the count (both sequentially
+// consistent), so a release never misses a sleeper. An interrupt steps the sequence the same way.
 class SyncSemaphore final : public ZOA_VirtualSemaphore {
 public:
     SyncSemaphore(uint32_t initial, uint32_t maximum) : m_count(initial), m_max(maximum) { m_valid = 1; }
 
     uint32_t Wait(uint32_t timeout) override {
         if (TryTake()) return ZOA_WAIT_SIGNALED;
-        if (timeout == 0) return ZOA_WAIT_TIMEOUT;
-        if (spinFor([&] { return m_count.load(std::memory_order_relaxed) > 0 && TryTake(); }))
-            return ZOA_WAIT_SIGNALED;
+        if (timeout == 0 || m_interrupted.load()) return ZOA_WAIT_TIMEOUT;
+        bool taken = false;
+        spinFor([&] {
+            taken = m_count.load(std::memory_order_relaxed) > 0 && TryTake();
+            return taken || m_interrupted.load(std::memory_order_relaxed);
+        });
+        if (taken) return ZOA_WAIT_SIGNALED;
         const bool infinite = timeout == ZOA_INFINITE;
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(infinite ? 0 : timeout);
         m_waiters.fetch_add(1);
         uint32_t result = ZOA_WAIT_TIMEOUT;
         for (;;) {
+            const uint32_t sequence = m_sequence.load();
             if (TryTake()) {
                 result = ZOA_WAIT_SIGNALED;
                 break;
             }
+            if (m_interrupted.load()) break;
             if (!infinite && std::chrono::steady_clock::now() >= deadline) break;
-            syncFutexWait(&m_count, 0, infinite ? nullptr : &deadline);
+            syncFutexWait(&m_sequence, sequence, infinite ? nullptr : &deadline);
         }
         m_waiters.fetch_sub(1);
         return result;
@@ -221,7 +258,18 @@ public:
             if (count == 0 || count > m_max - current) return 0;
         } while (!m_count.compare_exchange_weak(current, current + count));
         // One waiter per count: the first ones woken take the counts, the rest would wake for nothing.
-        if (m_waiters.load() > 0) syncFutexWake(&m_count, count);
+        if (m_waiters.load() > 0) {
+            m_sequence.fetch_add(1);
+            syncFutexWake(&m_sequence, count);
+        }
+        return 1;
+    }
+    int Interrupt(int on) override {
+        m_interrupted.store(on != 0);
+        if (on && m_waiters.load() > 0) {
+            m_sequence.fetch_add(1);
+            syncFutexWake(&m_sequence, UINT32_MAX);
+        }
         return 1;
     }
 
@@ -234,7 +282,9 @@ private:
     }
 
     std::atomic<uint32_t> m_count;
+    std::atomic<uint32_t> m_sequence{0};
     std::atomic<uint32_t> m_waiters{0};
+    std::atomic<bool> m_interrupted{false};
     const uint32_t m_max;
 };
 
@@ -248,6 +298,42 @@ ZOA_VirtualEvent* ZOA_CreateEvent(int manualReset, int initiallySet) {
 ZOA_VirtualMutex* ZOA_CreateMutex() {
     if (creationFails()) return nullptr;
     return new (std::nothrow) SyncMutex();
+}
+
+uint32_t ZOA_WaitAny(ZOA_VirtualEvent* const* events, uint32_t count, uint32_t timeout, uint32_t* which) {
+    const auto look = [&] {
+        for (uint32_t i = 0; i < count; ++i)
+            if (events[i] && events[i]->Wait(0) == ZOA_WAIT_SIGNALED) {
+                if (which) *which = i;
+                return true;
+            }
+        return false;
+    };
+    if (look()) return ZOA_WAIT_SIGNALED;
+    if (timeout == 0) return ZOA_WAIT_TIMEOUT;
+    AnyWaiters& waiters = anyWaiters();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    waiters.count.fetch_add(1);
+    uint32_t result = ZOA_WAIT_TIMEOUT;
+    {
+        std::unique_lock<std::mutex> lk(waiters.lock);
+        for (;;) {
+            const uint64_t epoch = waiters.epoch;
+            // The events' own locks are taken under this one; a setter takes it only after its
+            // event's lock is released, so the order is always the same.
+            if (look()) {
+                result = ZOA_WAIT_SIGNALED;
+                break;
+            }
+            const auto changed = [&] { return waiters.epoch != epoch; };
+            if (timeout == ZOA_INFINITE)
+                waiters.cv.wait(lk, changed);
+            else if (!waiters.cv.wait_until(lk, deadline, changed))
+                break;
+        }
+    }
+    waiters.count.fetch_sub(1);
+    return result;
 }
 
 ZOA_VirtualSemaphore* ZOA_CreateSemaphore(uint32_t initialCount, uint32_t maximumCount) {

@@ -116,3 +116,11 @@ uint32_t ZOA_ThreadObj::WaitOrSleep(uint32_t timeout) {
 int ZOA_ThreadObj::IsStopRequested(uint32_t timeout) const {
     return m_stopEvent && m_stopEvent->Wait(timeout) == ZOA_WAIT_SIGNALED ? 1 : 0;
 }
+
+uint32_t ZOA_ThreadObj::WaitOrStop(ZOA_VirtualEvent* event, uint32_t timeout) const {
+    // The stop first: a stop asked while the event is set wins.
+    ZOA_VirtualEvent* events[2] = {m_stopEvent, event};
+    uint32_t which = 0;
+    if (ZOA_WaitAny(events, 2, timeout, &which) != ZOA_WAIT_SIGNALED) return ZOA_WAIT_TIMEOUT;
+    return which == 1 && !IsStopRequested(0) ? ZOA_WAIT_SIGNALED : 0;
+}

@@ -41,10 +41,14 @@ public:
 
     // 11 while the thread runs, 10 otherwise.
     uint32_t GetThreadState() const { return m_threadState.load(); }
-    // The event that Unlock sets; ThreadFunc polls it with Wait(0) or Wait(ZOA_POLL_INTERVAL).
+    // The event that Unlock sets; ThreadFunc looks at it with Wait(0) or waits on it.
     ZOA_VirtualEvent* GetStopEvent() const { return m_stopEvent; }
     // 1 when a stop was asked (waiting up to timeout ms for one).
     int IsStopRequested(uint32_t timeout = 0) const;
+    // Waits until the event is set or a stop is asked, whichever comes first: 1 the event is set
+    // and no stop was asked, 0 a stop was asked, 15 time-out. For a thread that waits on a gate
+    // or a start and must still end at once when told to.
+    uint32_t WaitOrStop(ZOA_VirtualEvent* event, uint32_t timeout) const;
 
 private:
     void JoinThread();

@@ -17,6 +17,13 @@ public:
             ++taken;
         return taken;
     }
+    // While on, a Wait that finds no count gives 15 at once instead of sleeping, and the sleepers
+    // wake: for an owner that stops the consumers of a queue. Counts are taken as always. 1, or 0
+    // when the semaphore cannot be interrupted.
+    virtual int Interrupt(int on) {
+        (void)on;
+        return 0;
+    }
 };
 
 ZOA_VirtualSemaphore* ZOA_CreateSemaphore(uint32_t initialCount, uint32_t maximumCount);

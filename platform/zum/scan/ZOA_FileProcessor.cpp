@@ -28,6 +28,7 @@ int ZOA_FileProcessor::StartProcess(ZOA_VirtualEvent* runGate, ZOA_FileTaskFunc 
     m_function = function;
     m_userData = userData;
     m_stopEvent.Reset();
+    m_inputQueue->Interrupt(0);
     const uint32_t count = std::clamp<uint32_t>(m_workerCount, 1, ZOA_MAX_PROCESS_WORKERS);
     uint32_t lastError = 0;
     if (norv::StartWorkers(m_workers, this, count, &lastError) == 0) {
@@ -50,6 +51,9 @@ void ZOA_FileProcessor::DeleteWorkers() {
 
 int ZOA_FileProcessor::StopAll() {
     m_stopEvent.Set();
+    // Wakes the workers asleep on the empty input queue; the queue stays interrupted until the
+    // next start, as no one else reads it. Only while workers run: the queue may be gone after.
+    if (m_workers.Count() > 0 && m_inputQueue) m_inputQueue->Interrupt(1);
     // Stop every worker first, then join: they end in parallel.
     for (ZOA_ListItem<ZOA_FileProcessorW*>& item : m_workers)
         if (ZOA_VirtualEvent* stop = item.GetData()->GetStopEvent()) stop->Set();

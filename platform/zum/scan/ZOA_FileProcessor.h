@@ -4,7 +4,9 @@
 //
 // The workers take a new task only while the run gate is set (a closed gate pauses them between
 // tasks). StopAll sets the processor's stop event, which the task function receives, so a long
-// calculation can end early; the workers then finish the task in hand, hand it on, and end.
+// calculation can end early; the workers then finish the task in hand, hand it on, and end. The
+// workers sleep on the gate and the queue: a stop wakes them (StopAll interrupts the input queue's
+// wait until the next start).
 #pragma once
 
 #include "zoa/core/ZOA_List.h"

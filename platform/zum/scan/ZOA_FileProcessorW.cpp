@@ -29,6 +29,16 @@ bool ZOA_FileProcessorW::HandOn(ZOA_FileTask* task) {
     }
 }
 
+// Holds the worker while the gate is closed: true once it is open, false on a stop. An open gate
+// costs one look, as before every task.
+bool ZOA_FileProcessorW::PassGate(ZOA_VirtualEvent* gate) {
+    if (!gate) return !Stopping();
+    ZOA_VirtualEvent* events[3] = {gate, GetStopEvent(), m_processor->GetStopEvent()};
+    uint32_t which = 0;
+    ZOA_WaitAny(events, 3, ZOA_INFINITE, &which);
+    return which == 0 && !Stopping();
+}
+
 uint32_t ZOA_FileProcessorW::ThreadFunc() {
     m_status.store(ZOA_STATUS_RUNNING);
     ZOA_FastDataQueue<ZOA_FileTask*>* input = m_processor->GetInputQueue();
@@ -42,16 +52,21 @@ uint32_t ZOA_FileProcessorW::ThreadFunc() {
     ZOA_FileTask* batch[kWorkerBatch];
     uint32_t result = ZOA_STATUS_COMPLETED;
     while (!Stopping()) {
-        // A closed gate holds the worker between tasks; the short wait keeps a stop noticed.
-        if (gate && gate->Wait(ZOA_POLL_INTERVAL) != ZOA_WAIT_SIGNALED) continue;
-        const uint32_t taken = input->PopMany(batch, share, ZOA_POLL_INTERVAL);
-        if (taken == 0) continue;
+        // A closed gate holds the worker between tasks until it opens or a stop comes.
+        if (!PassGate(gate)) break;
+        // Sleeps until tasks come; the processor's stop interrupts the queue's wait.
+        const uint32_t taken = input->PopMany(batch, share, ZOA_INFINITE);
+        if (taken == 0) {
+            if (!input->IsValid()) {
+                result = ZOA_STATUS_ERROR;
+                break;
+            }
+            continue;
+        }
         uint32_t done = 0;
         for (; done < taken; ++done) {
             // A pause or a stop between two tasks of the batch is honoured as between batches.
-            while (gate && gate->Wait(ZOA_POLL_INTERVAL) != ZOA_WAIT_SIGNALED && !Stopping()) {
-            }
-            if (Stopping()) break;
+            if (!PassGate(gate)) break;
             ZOA_FileTask* task = batch[done];
             task->SetWorkerId(m_workerId);
             m_processor->GetFunction()(m_workerId, task, m_processor->GetStopEvent(),

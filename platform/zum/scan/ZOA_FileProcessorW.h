@@ -7,6 +7,7 @@
 
 class ZOA_FileProcessor;
 class ZOA_FileTask;
+class ZOA_VirtualEvent;
 
 class ZOA_FileProcessorW : public ZOA_ThreadObj {
 public:
@@ -22,6 +23,7 @@ public:
 
 private:
     bool Stopping() const;
+    bool PassGate(ZOA_VirtualEvent* gate);
     bool HandOn(ZOA_FileTask* task);
 
     // The most tasks a worker takes from the input queue at once.

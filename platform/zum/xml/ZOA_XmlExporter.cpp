@@ -178,12 +178,12 @@ int ZOA_XmlExporter::AddStringV(uint32_t level, const char* format, va_list args
         bool ok = norv::xmlexport_detail::FormatEscaped(line, format, copy);
         va_end(copy);
         if (!ok) {
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_XmlExporter::AddString: unsupported conversion in a format");
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_XmlExporter::%s: unsupported conversion in a format", __func__);
             return 0;
         }
         // Values cannot bring line ends (they are escaped); markup must not either.
         if (line.find_first_of("\r\n\x1b") != std::string::npos) {
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_XmlExporter::AddString: a format holds a line end");
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_XmlExporter::%s: a format holds a line end", __func__);
             return 0;
         }
         return AddLine(level, std::move(line));

@@ -164,3 +164,50 @@ TEST(Sync, WrapperWithoutPlatformObjectIsInvalidAndFailsEveryCall) {
     EXPECT_TRUE(capture.Contains("Cannot create ZOA_VirtualMutex", ZOA_LEVEL_ERROR));
     EXPECT_TRUE(capture.Contains("Cannot create ZOA_VirtualSemaphore", ZOA_LEVEL_ERROR));
 }
+
+TEST(Sync, WaitAnyGivesTheSetEventAndWakesWhenOneIsSet) {
+    ZOA_Event a(1, 0), b(1, 0), gate(0, 0);
+    ZOA_VirtualEvent* events[3] = {&a, nullptr, &b};
+    uint32_t which = 99;
+    EXPECT_EQ(ZOA_WaitAny(events, 3, 0, &which), ZOA_WAIT_TIMEOUT);
+    EXPECT_EQ(ZOA_WaitAny(events, 3, 20, &which), ZOA_WAIT_TIMEOUT);
+    EXPECT_EQ(which, 99u);
+    b.Set();
+    EXPECT_EQ(ZOA_WaitAny(events, 3, ZOA_INFINITE, &which), ZOA_WAIT_SIGNALED);
+    EXPECT_EQ(which, 2u);
+    b.Reset();
+
+    // A waiter without a time limit wakes for a set made after it started, whenever it sleeps.
+    std::thread waiter([&] {
+        uint32_t got = 99;
+        EXPECT_EQ(ZOA_WaitAny(events, 3, ZOA_INFINITE, &got), ZOA_WAIT_SIGNALED);
+        EXPECT_EQ(got, 0u);
+        gate.Set();
+    });
+    a.Set();
+    EXPECT_EQ(gate.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+    waiter.join();
+
+    // An auto-reset event is taken by the wait that reports it.
+    ZOA_VirtualEvent* single[1] = {&gate};
+    gate.Set();
+    EXPECT_EQ(ZOA_WaitAny(single, 1, 0, nullptr), ZOA_WAIT_SIGNALED);
+    EXPECT_EQ(ZOA_WaitAny(single, 1, 0, nullptr), ZOA_WAIT_TIMEOUT);
+}
+
+TEST(Sync, AnInterruptedSemaphoreEndsWaitsButStillGivesItsCounts) {
+    ZOA_Semaphore semaphore(0, 4);
+    std::thread waiter([&] { EXPECT_EQ(semaphore.Wait(ZOA_INFINITE), ZOA_WAIT_TIMEOUT); });
+    EXPECT_EQ(semaphore.Interrupt(1), 1);
+    waiter.join();
+    EXPECT_EQ(semaphore.Wait(ZOA_INFINITE), ZOA_WAIT_TIMEOUT);
+    ASSERT_EQ(semaphore.ReleaseMany(2), 1);
+    EXPECT_EQ(semaphore.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+    EXPECT_EQ(semaphore.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+    EXPECT_EQ(semaphore.Wait(ZOA_INFINITE), ZOA_WAIT_TIMEOUT);
+    // Once cleared, a wait sleeps again until a count comes.
+    EXPECT_EQ(semaphore.Interrupt(0), 1);
+    std::thread late([&] { EXPECT_EQ(semaphore.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED); });
+    ASSERT_EQ(semaphore.Release(), 1);
+    late.join();
+}
