@@ -1,7 +1,11 @@
 #include "ZOA_NetServerAgent.h"
 
+#include "NetFrame.h"
+#include "ZOA_NetLink.h"
+#include "ZOA_NetMessage.h"
 #include "ZOA_NetTransport.h"
 #include "ZOA_Report.h"
+#include "ZOA_VirtualCmdServer.h"
 #include "ZOA_VirtualEvent.h"
 
 #include <chrono>
@@ -34,4 +38,83 @@ uint32_t ZOA_NetServerAgent::WaitForStart(uint32_t timeout) {
         if (m_wakeEvent->Wait(50) == ZOA_WAIT_SIGNALED) return IsStopRequested(0) ? 0 : 1;
         if (timeout != ZOA_INFINITE && std::chrono::steady_clock::now() >= deadline) return ZOA_WAIT_TIMEOUT;
     }
+}
+
+namespace {
+
+using Clock = ZOA_NetLink::Clock;
+
+// Time this program started, as the server's first connection value.
+uint64_t ServerStartTime() {
+    static const uint64_t start = norv::FileTimeNow();
+    return start;
+}
+
+} // namespace
+
+uint32_t ZOA_NetServerAgent::ThreadFunc() {
+    struct EndMark {
+        std::atomic<int>& ended;
+        ~EndMark() { ended = 1; }
+    } endMark{m_ended};
+    ServerStartTime();
+    if (WaitForStart(ZOA_INFINITE) != 1 || !m_server || !m_transport || !m_transport->GetLink()) return 0;
+    ZOA_NetLink& link = *m_transport->GetLink();
+    const norv::NetListenOptions& options = m_server->GetListenOptions();
+    auto stop = [this] { return IsStopRequested(0); };
+    auto greetingDeadline = Clock::now() + std::chrono::milliseconds(15000);
+    std::string why;
+    if (!link.IsUnix() && !link.AcceptTls(m_server->GetTlsContext(), greetingDeadline, &why)) {
+        ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: TLS refused (%s)", why.c_str());
+        link.Close();
+        return 0;
+    }
+    norv::ServerHello hello;
+    hello.loginMode = m_server->GetAgentLoginMode(this);
+    hello.serverStartTime = ServerStartTime();
+    hello.serverConnectTime = norv::FileTimeNow();
+    hello.serverVersion = m_server->GetServerVersion();
+    std::vector<uint8_t> body;
+    norv::EncodeServerHello(hello, body);
+    uint8_t kind = 0;
+    norv::ClientHello answer;
+    if (!norv::SendFrame(link, norv::kFrameHello, body, greetingDeadline) ||
+        norv::ReceiveFrame(link, 4096, greetingDeadline, stop, &kind, body, &why) != 1 || kind != norv::kFrameHello ||
+        !norv::DecodeClientHello(body, answer)) {
+        link.Close();
+        return 0;
+    }
+    m_transport->SetServerLoginMode(hello.loginMode);
+    m_transport->SetServerStartTime(hello.serverStartTime);
+    m_transport->SetServerConnectTime(hello.serverConnectTime);
+    m_transport->SetClientStartTime(answer.clientStartTime);
+    m_transport->SetClientConnectTime(answer.clientConnectTime);
+
+    m_server->ConnectEvent(this);
+    auto loginDeadline = Clock::now() + std::chrono::milliseconds(options.loginTimeoutMs);
+    ZOA_NetMessage request;
+    ZOA_NetMessage reply;
+    while (!IsStopRequested(0) && !m_closeRequested) {
+        int authenticated = m_authenticated.load();
+        uint32_t limit = authenticated ? options.frameLimit : norv::kFrameLimitBeforeLogin;
+        auto deadline = authenticated ? Clock::now() + std::chrono::seconds(1) : loginDeadline;
+        uint32_t r = norv::ReceiveFrame(link, limit, deadline, stop, &kind, body, &why);
+        if (r == 15 && authenticated) continue;
+        if (r != 1 || kind != norv::kFrameMessage || !norv::DecodeMessage(body, request)) {
+            if (r != 0 || why != "connection closed")
+                ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: connection %u dropped (%s)", m_id,
+                           r == 15 ? "no login in time" : (r == 1 ? "malformed message" : why.c_str()));
+            break;
+        }
+        reply.Init("ERR");
+        m_server->DoCommand(this, &request, &reply);
+        request.Init("");
+        norv::EncodeMessage(reply, body);
+        reply.Init("");
+        if (!norv::SendFrame(link, norv::kFrameMessage, body, Clock::now() + std::chrono::milliseconds(norv::kFrameBodyTimeoutMs)))
+            break;
+    }
+    link.Close();
+    m_server->DisconnectEvent(this);
+    return 0;
 }
