@@ -7,6 +7,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <csignal>
+#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,9 +32,20 @@ std::string TlsErrorText() {
     return text;
 }
 
+// TLS writes go through write(2), which raises SIGPIPE when the peer has gone; a program that
+// left the signal at its default would end there, so the first link sets it aside.
+void IgnoreBrokenPipes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current{};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
+    });
+}
+
 } // namespace
 
 ZOA_NetLink::ZOA_NetLink(int fd, int isUnix) : m_fd(fd), m_isUnix(isUnix) {
+    IgnoreBrokenPipes();
     if (m_fd >= 0) {
         // Every wait goes through poll: the socket never blocks a thread on its own.
         int flags = fcntl(m_fd, F_GETFL, 0);
