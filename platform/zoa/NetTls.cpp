@@ -137,6 +137,7 @@ int WriteSelfSignedCertificate(const char* certFile, const char* keyFile, const 
     }
     fchmod(keyFd, 0600);
     std::unique_ptr<FILE, FileCloser> certOut(fopen(certFile, "wb"));
+    if (certOut) fchmod(fileno(certOut.get()), 0644); // clients pin it
     if (!certOut || !PEM_write_PrivateKey(keyOut.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) ||
         !PEM_write_X509(certOut.get(), cert.get())) {
         if (why) *why = std::string("cannot write ") + certFile;
