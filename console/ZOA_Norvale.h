@@ -14,6 +14,7 @@
 
 class ZOA_DupCommand;
 class ZOA_DupReport;
+class ZOA_NorvaleInterface;
 
 // Version and build date that the banner shows.
 inline constexpr const char* ZOA_NORVALE_VERSION = "16.9.26";
@@ -63,6 +64,20 @@ public:
     int SaveReportToDatabase();
     int ValidateReport();
 
+    // ---- Server commands ----
+    // Connects and logs in; on success the caller owns the client.
+    int ConnectServer(ZOA_NorvaleInterface** out);
+    int ServerAbout();
+    int ServerStatus();
+    int ServerDebugLog();
+    int ServerClearDebugLog();
+    int ServerExportConfig();
+    int ServerImportConfig();
+    int ServerShowUsers();
+    int ServerAddUser();
+    int ServerDeleteUser();
+    int ServerDeleteAllUsers();
+
     // ---- Removal actions ----
     int PreviewActions();
     int ExecuteActions();
@@ -75,6 +90,8 @@ private:
     };
 
     int LoadConfiguration();
+    // Prints the server's status object, one field a line.
+    int ServerShowStatus(const char* format);
     // Reads a whole-number option: 1 and *present 0 when absent, 1 and the value when valid, 0
     // (told) when its text is not a number.
     int ReadNumberOption(const char* name, uint32_t* value, int* present);
