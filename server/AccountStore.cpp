@@ -45,6 +45,22 @@ AccountStore::AccountStore(std::string path, std::string secretKeyPath, bool kee
 
 int AccountStore::Load(std::string* why) {
     std::lock_guard<std::mutex> lock(m_lock);
+    return LoadLocked(why);
+}
+
+std::string AccountStore::Stamp() const {
+    struct stat st{};
+    if (stat(m_path.c_str(), &st) != 0) return "";
+    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+void AccountStore::ReloadIfChanged() {
+    if (Stamp() != m_stamp) LoadLocked(nullptr);
+}
+
+int AccountStore::LoadLocked(std::string* why) {
+    m_stamp = Stamp();
     ZOA_ConfigObj root("Accounts");
     uint32_t error = 0;
     if (!root.Load(m_path.c_str(), kStoreKey, &error)) {
@@ -86,10 +102,13 @@ int AccountStore::Save() {
         if (!e.secret.empty()) o->AddField("Secret", e.secret.c_str());
     }
     uint32_t error = 0;
-    return root.Save(m_path.c_str(), kStoreKey, &error);
+    int ok = root.Save(m_path.c_str(), kStoreKey, &error);
+    m_stamp = Stamp();
+    return ok;
 }
 
 AccountStore::Entry* AccountStore::FindLocked(const std::string& name) {
+    ReloadIfChanged();
     for (Entry& e : m_entries)
         if (e.account.name == name) return &e;
     return nullptr;
@@ -156,6 +175,7 @@ int AccountStore::Add(const std::string& name, const std::string& password, uint
 
 int AccountStore::Delete(const std::string& name) {
     std::lock_guard<std::mutex> lock(m_lock);
+    ReloadIfChanged();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->account.name == name) {
             m_entries.erase(it);
@@ -167,6 +187,7 @@ int AccountStore::Delete(const std::string& name) {
 
 int AccountStore::DeleteAll() {
     std::lock_guard<std::mutex> lock(m_lock);
+    ReloadIfChanged();
     m_entries.clear();
     return Save();
 }
@@ -185,6 +206,7 @@ int AccountStore::Find(const std::string& name, Account* out) {
 
 std::vector<Account> AccountStore::List() {
     std::lock_guard<std::mutex> lock(m_lock);
+    ReloadIfChanged();
     std::vector<Account> out;
     for (const Entry& e : m_entries) out.push_back(e.account);
     return out;

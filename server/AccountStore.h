@@ -1,7 +1,8 @@
 // The accounts that may log in to norvsrv, kept in a 0600 keyed-store file: name, id, permission
 // bits and a salted scrypt verifier of the password. The password itself is kept only when login
 // mode 2 was asked for (its proof needs it), enciphered under a key file of its own (0600).
-// Thread-safe; every change is written at once.
+// Thread-safe; every change is written at once, and a file changed by another process (norvsrv
+// --add-user while the server runs) is read again before the next use.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,9 @@ private:
         std::string secret;   // hex of the enciphered password, or empty
     };
     int Save();
+    int LoadLocked(std::string* why);
+    void ReloadIfChanged();
+    std::string Stamp() const;
     Entry* FindLocked(const std::string& name);
     std::string SecretKey();
 
@@ -64,6 +68,7 @@ private:
     std::mutex m_lock;
     std::vector<Entry> m_entries;
     uint32_t m_nextId = 1;
+    std::string m_stamp;
 };
 
 } // namespace norv
