@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -132,7 +133,8 @@ struct NorvaleOptionKind {
     uint32_t kind;
 };
 
-// Options whose kind is not the default (an optional value).
+// Every option that a command, a handler or the engine reads, besides the command names of the
+// table; any other option fails the parse, so that a misspelt output option is not dropped.
 const NorvaleOptionKind kNorvaleOptionKinds[] = {
     {"dir", ZOA_CMD_OPTION_INPUTS},
     {"search", ZOA_CMD_OPTION_SWITCH},
@@ -161,6 +163,36 @@ const NorvaleOptionKind kNorvaleOptionKinds[] = {
     {"scanners", ZOA_CMD_OPTION_VALUE},
     {"max_set", ZOA_CMD_OPTION_VALUE},
     {"debug", ZOA_CMD_OPTION_VALUE},
+    // Report outputs: an optional file name.
+    {"save_html_report", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_html_summary", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_text_report", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_text_summary", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_csv_report", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_csv_summary", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_xml_report", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_xml_summary", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_pdf_report", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_pdf_summary", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_excel_report", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_excel_summary", ZOA_CMD_OPTION_OPTIONAL},
+    {"save_report", ZOA_CMD_OPTION_OPTIONAL},
+    // Read by the search engine from the options object.
+    {"exclude_dir", ZOA_CMD_OPTION_OPTIONAL},
+    {"max_dup_set", ZOA_CMD_OPTION_OPTIONAL},
+    {"mtq2_min_length", ZOA_CMD_OPTION_OPTIONAL},
+    {"l", ZOA_CMD_OPTION_OPTIONAL},
+    {"signature_type", ZOA_CMD_OPTION_OPTIONAL},
+    // Options of the server commands in the usage text: with them such a command still says
+    // that this build does not carry it.
+    {"reports_dir", ZOA_CMD_OPTION_OPTIONAL},
+    {"id", ZOA_CMD_OPTION_OPTIONAL},
+    {"command", ZOA_CMD_OPTION_OPTIONAL},
+    {"drive_letter", ZOA_CMD_OPTION_OPTIONAL},
+    {"share_name", ZOA_CMD_OPTION_OPTIONAL},
+    {"share_user", ZOA_CMD_OPTION_OPTIONAL},
+    {"share_password", ZOA_CMD_OPTION_OPTIONAL},
+    // The server connection and the server commands carried by this build.
     {"port", ZOA_CMD_OPTION_VALUE},
     {"user", ZOA_CMD_OPTION_VALUE},
     {"password", ZOA_CMD_OPTION_VALUE},
@@ -194,7 +226,10 @@ uint32_t ZOA_Norvale::GetOptionKind(const char* name) {
     for (const NorvaleOptionKind& o : kNorvaleOptionKinds) {
         if (std::strcmp(o.name, name) == 0) return o.kind;
     }
-    return ZOA_CMD_OPTION_OPTIONAL;
+    for (const CommandEntry* entry = m_commands; entry && entry->handler; ++entry) {
+        if (std::strcmp(entry->name, name) == 0) return ZOA_CMD_OPTION_OPTIONAL;
+    }
+    return ZOA_CMD_OPTION_UNKNOWN;
 }
 
 int ZOA_Norvale::ShowUsage() {
@@ -212,6 +247,13 @@ int ZOA_Norvale::NotAvailable() {
     return 0;
 }
 
+int ZOA_Norvale::Interrupted() {
+    if (!norv::StopSignalled()) return 0;
+    if (!m_stopTold) std::printf("Operation Canceled.\n");
+    m_stopTold = 1;
+    return 1;
+}
+
 int ZOA_Norvale::LoadConfiguration() {
     if (!m_config.Init(ZOA_NORVALE_PRODUCT_ID) || !m_config.LoadConfig()) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to load product configuration.");
@@ -223,13 +265,30 @@ int ZOA_Norvale::LoadConfiguration() {
     }
     uint32_t error = 0;
     if (m_userConfig.LoadConfig(&m_config, &error)) return 1;
-    // A first run has no file yet: it gets the defaults without a warning.
-    if (error != ZOA_ERR_CONFIG_NOT_FOUND) {
+    // Only a missing file, or a damaged one whose copy is safe, is replaced by the defaults; any
+    // other stays as it is, and this run has the defaults in memory only.
+    const int replace = m_userConfig.MayReplaceStoredFile();
+    if (!replace) {
+        ZOA_REPORT(ZOA_LEVEL_WARNING,
+                   "The user configuration file is left as it is - %s: %s.\nThis run uses the default "
+                   "configuration, which is not saved.",
+                   m_userConfig.GetConfigFileName(), m_userConfig.GetLoadProblem());
+    } else if (error != ZOA_ERR_CONFIG_NOT_FOUND) {
+        // A first run has no file yet: it gets the defaults without a warning.
         ZOA_REPORT(ZOA_LEVEL_WARNING, "User configuration file is corrupted.\nReseting the current user "
                                       "profile to the default configuration.");
     }
-    if (!m_userConfig.Init(&m_config, nullptr) || !m_userConfig.InitDefConfig(&m_config) ||
-        !m_userConfig.SaveConfig()) {
+    if (!m_userConfig.Init(&m_config, nullptr) || !m_userConfig.InitDefConfig(&m_config)) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to reset user configuration file.");
+        return 0;
+    }
+    if (!replace) {
+        m_userConfig.KeepInMemoryOnly(
+            (std::string("the stored file was left as it is, since ") + m_userConfig.GetLoadProblem())
+                .c_str());
+        return 1;
+    }
+    if (!m_userConfig.SaveConfig()) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to reset user configuration file.");
         return 0;
     }
@@ -288,7 +347,10 @@ int ZOA_Norvale::ProcessCommandLine(int argc, char** argv) {
     };
 
     std::printf("\nNorvale Version %s (%s)\n\n", ZOA_NORVALE_VERSION, ZOA_NORVALE_BUILD_DATE);
-    if (!ParseCommandLine(argc, argv, &m_inputs)) {
+    m_commands = table;
+    const int parsed = ParseCommandLine(argc, argv, &m_inputs);
+    m_commands = nullptr;
+    if (!parsed) {
         ShowUsage();
         return 0;
     }
@@ -300,7 +362,8 @@ int ZOA_Norvale::ProcessCommandLine(int argc, char** argv) {
         if (!IsOptionPresent(entry->name)) continue;
         m_currentCommand = entry->name;
         const int result = (this->*(entry->handler))();
-        return m_failedWork ? 0 : result;
+        // A run stopped by a signal did not do what it was asked.
+        return m_failedWork || norv::StopSignalled() ? 0 : result;
     }
     std::printf("Invalid Command Line\n\n");
     ShowUsage();

@@ -14,6 +14,7 @@
 
 class ZOA_DupCommand;
 class ZOA_DupReport;
+class ZOA_DupReporter;
 class ZOA_NorvaleInterface;
 
 // Version and build date that the banner shows.
@@ -47,6 +48,8 @@ public:
     int ApplySearchOptions(ZOA_DupCommand* command);
     int SearchInputs(ZOA_DupCommand* command);
     int SearchNetwork(ZOA_DupCommand* command);
+    // Refuses (told) a command whose search or action rules cannot be used as written.
+    int CheckRules(ZOA_DupCommand* command);
     int RunSearch(ZOA_DupCommand* command);
     int ExecuteProfile(ZOA_List<uint32_t>* inputs);
     int ExecuteProfileNetwork();
@@ -62,6 +65,8 @@ public:
     int SaveReport(uint32_t format, uint32_t mode, const char* fileName);
     int ExportReport(uint32_t format, uint32_t mode, const char* fileName);
     int SaveReportToDatabase();
+    // Polls a started export until it ends; 0 (told) when a stop signal ended it.
+    int WaitForReporter(ZOA_DupReporter* reporter, uint32_t interval);
     int ValidateReport();
 
     // ---- Server commands ----
@@ -100,6 +105,8 @@ private:
     // The "title", "label" and "host" options laid over the engine's report.
     void ApplyReportOverrides();
     int ShowMemoryStatus();
+    // 1 once a stop signal came; says "Operation Canceled." the first time.
+    int Interrupted();
 
     ZUM_Config m_config{ZOA_NO_ID};
     ZOA_DupConfigUser m_userConfig{&m_config, &m_options};
@@ -107,6 +114,9 @@ private:
     ZOA_List<uint32_t> m_inputs;
     uint32_t m_debugLevel = 0;
     const char* m_currentCommand = "";
+    // The command table while the command line is parsed: its names are options too.
+    const CommandEntry* m_commands = nullptr;
     // Set when a requested output or removal action failed: the run then ends with exit code 1.
     int m_failedWork = 0;
+    int m_stopTold = 0;
 };

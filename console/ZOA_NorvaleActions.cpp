@@ -70,8 +70,11 @@ int ZOA_Norvale::ExecuteActions() {
     auto proc = std::make_unique<ZOA_DupActionProc>(&m_config, &m_userConfig);
     const uint32_t workers = m_engine.GetDupCommand()->GetStreamCount();
     if (!proc->IsValid() || !proc->Init(m_engine.GetDupReport(), &m_options, workers ? workers : 1) ||
-        !proc->StartProcess() || !DoProcess(proc.get()))
+        !proc->StartProcess())
         return 0;
+    DoProcess(proc.get());
+    // What was done, and why anything was not, is shown whatever the end: an aborted run's fatal
+    // error is in its process log.
     ShowResults(proc->GetResults());
     ZOA_ProcessLog* log = proc->GetProcessLog();
     if (log->GetErrorCount() > 0) ShowProcessErrors(log);

@@ -46,7 +46,7 @@ int ZOA_Norvale::ExecuteProfile(ZOA_List<uint32_t>* inputs) {
         profile->GetInputs()->SetNextItemId(0);
         if (!profile->AddInput(item->GetData(), item->GetName())) return 0;
         std::printf("Processing Directory: %s\n\n", item->GetName());
-        if (!RunSearch(profile)) return 0;
+        if (!RunSearch(profile) || Interrupted()) return 0;
         if (item->GetNext()) ZOA_Sleep(1000);
     }
     return 1;
@@ -79,7 +79,7 @@ int ZOA_Norvale::BatchExecute() {
         return 0;
     }
     // Names come in byte order; each file runs on its own, whatever the others did.
-    for (const tagZOA_DIR_ITEM* f = listing.GetFileList()->first; f; f = f->next) {
+    for (const tagZOA_DIR_ITEM* f = listing.GetFileList()->first; f && !Interrupted(); f = f->next) {
         const std::string path = norv::JoinPath(dir, f->name);
         ExecuteXmlCommand(path.c_str(), &m_inputs);
     }

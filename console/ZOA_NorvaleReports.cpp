@@ -34,6 +34,19 @@ const NorvaleOutput kNorvaleOutputs[] = {
 
 } // namespace
 
+int ZOA_Norvale::WaitForReporter(ZOA_DupReporter* reporter, uint32_t interval) {
+    while (reporter->GetProcessStatus() == ZOA_STATUS_RUNNING &&
+           reporter->WaitForExport(interval) != ZOA_WAIT_SIGNALED) {
+        // A stop signal ends the export as a failure, which removes its temporary file.
+        if (norv::StopSignalled()) {
+            reporter->StopAll();
+            Interrupted();
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int ZOA_Norvale::SaveReports() {
     uint32_t requested = 0;
     uint32_t written = 0;
@@ -41,6 +54,7 @@ int ZOA_Norvale::SaveReports() {
         char name[ZOA_MAX_PATH] = {};
         if (!m_options.GetField(o.option, name, sizeof name)) continue;
         ++requested;
+        if (Interrupted()) continue;
         if (SaveReport(o.format, o.mode, name)) ++written;
     }
     if (written < requested) m_failedWork = 1;
@@ -94,9 +108,7 @@ int ZOA_Norvale::ExportReport(uint32_t format, uint32_t mode, const char* fileNa
     reporter->SetManageReports(manage);
     std::printf("\nSaving Duplicate Files Search Report ...\n");
     if (!reporter->StartExport(m_engine.GetDupReport(), format, mode, path)) return 0;
-    while (reporter->GetProcessStatus() == ZOA_STATUS_RUNNING &&
-           reporter->WaitForExport(200) != ZOA_WAIT_SIGNALED) {
-    }
+    if (!WaitForReporter(reporter.get(), 200)) return 0;
     if (reporter->GetProcessStatus() == ZOA_STATUS_COMPLETED) {
         std::printf("\nDuplicate Files Search Report Saved To:\n\n%s\n", path);
         return 1;
@@ -135,9 +147,7 @@ int ZOA_Norvale::SaveReportToDatabase() {
     reporter->SetManageReports(1);
     if (!reporter->StartProcess(sql.get(), report, ZOA_NO_ID, ZOA_REPORT_DB_SAVE)) return 0;
     std::printf("\nExporting Report To the Database ...\n");
-    while (reporter->GetProcessStatus() == ZOA_STATUS_RUNNING &&
-           reporter->WaitForExport(100) != ZOA_WAIT_SIGNALED) {
-    }
+    if (!WaitForReporter(reporter.get(), 100)) return 0;
     if (reporter->GetProcessStatus() == ZOA_STATUS_COMPLETED) {
         std::printf("\nExport Successfully Completed.\n");
         return 1;

@@ -2,6 +2,7 @@
 // process errors, the duplicate sets and the owner lookup.
 #include "ZOA_Norvale.h"
 
+#include "ZOA_DupAction.h"
 #include "ZOA_DupActionManager.h"
 #include "ZOA_DupCommand.h"
 #include "ZOA_DupReport.h"
@@ -16,13 +17,41 @@
 
 #include <cstdio>
 
+int ZOA_Norvale::CheckRules(ZOA_DupCommand* command) {
+    char why[ZOA_MAX_PATH] = {};
+    // The engine falls back to the global rules when the command has none.
+    ZOA_SearchRuleList* rules = command->GetSearchRules();
+    if (rules->GetRuleCount() == 0) rules = m_userConfig.GetRules();
+    if (rules->GetRuleCount() > 0 && !rules->IsValid(why, sizeof why)) {
+        std::printf("Invalid search rule, the search is not started - %s\n", why);
+        return 0;
+    }
+    for (auto& item : *command->GetActionList()) {
+        ZOA_DupAction* action = item.GetData();
+        if (action && !action->Validate(why, sizeof why)) {
+            std::printf("Invalid duplicate files action rule %" PRIu32 ", the search is not started - %s\n",
+                        action->GetActionId(), why);
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int ZOA_Norvale::RunSearch(ZOA_DupCommand* command) {
+    // A rule that cannot work would let the search run and find or act on the wrong files: the
+    // run stops before it starts, with the rule's reason.
+    if (!CheckRules(command)) return 0;
     if (!m_engine.Init(command) || !m_engine.StartProcess()) return 0;
     return FinishSearch();
 }
 
 int ZOA_Norvale::FinishSearch() {
-    if (!DoProcess(&m_engine)) return 0;
+    if (!DoProcess(&m_engine)) {
+        // An aborted run says why: the fatal error is in its process log.
+        ZOA_ProcessLog* log = m_engine.GetProcessLog();
+        if (log->GetErrorCount() > 0) ShowProcessErrors(log);
+        return 0;
+    }
     ShowResults(m_engine.GetResults());
     ZOA_DupReport* report = m_engine.GetDupReport();
     ZOA_DupCommand* command = m_engine.GetDupCommand();
@@ -32,8 +61,13 @@ int ZOA_Norvale::FinishSearch() {
     const bool execute = command->GetActionsMode() == 1 || IsOptionPresent("execute_actions");
     if (hasRules) {
         ZOA_DupActionManager rules(&m_config, &m_userConfig, &m_options);
-        rules.AnalyzeDuplicates(command, report);
+        if (!rules.AnalyzeDuplicates(command, report)) {
+            std::printf("\nThe duplicate files removal actions cannot be applied.\n");
+            m_failedWork = 1;
+            return 1;
+        }
         report->UpdateSelectedCounters();
+        if (Interrupted()) return 1;
         if (report->GetSelectedFiles() > 0) {
             if (command->GetActionsMode() == 0 && !PreviewActions()) m_failedWork = 1;
             if (execute && !ExecuteActions()) m_failedWork = 1;
@@ -42,7 +76,7 @@ int ZOA_Norvale::FinishSearch() {
         }
         showSets = 0;
     }
-    if (!(hasRules && execute) && SaveReports()) showSets = 0;
+    if (!(hasRules && execute) && !Interrupted() && SaveReports()) showSets = 0;
     ZOA_ProcessLog* log = m_engine.GetProcessLog();
     if (log->GetErrorCount() > 0) ShowProcessErrors(log);
     if (showSets && !IsOptionPresent("no_results")) ShowDupSets(report);
@@ -121,7 +155,7 @@ int ZOA_Norvale::LoadUsers(ZOA_DupReport* report) {
                 std::snprintf(text, sizeof text, "%" PRIu32 " %c", percent, '%');
                 progress.Show(text);
             }
-            if (norv::EscapePressed()) {
+            if (norv::EscapePressed() || norv::StopSignalled()) {
                 canceled = 1;
                 break;
             }

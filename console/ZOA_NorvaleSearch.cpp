@@ -90,7 +90,7 @@ int ZOA_Norvale::SearchInputs(ZOA_DupCommand* command) {
         command->GetInputs()->SetNextItemId(0);
         if (!command->AddInput(item->GetData(), item->GetName())) return 0;
         std::printf("Processing Directory: %s\n\n", item->GetName());
-        if (!RunSearch(command)) return 0;
+        if (!RunSearch(command) || Interrupted()) return 0;
         if (item->GetNext()) ZOA_Sleep(1000);
     }
     return 1;

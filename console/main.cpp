@@ -2,10 +2,15 @@
 #include "ZOA_Report.h"
 #include "ZOA_System.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv) {
+    // A file that grows past the size limit is a write error (EFBIG) that the run reports, not a
+    // killed process that leaves its temporary files behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    norv::WatchStopSignals();
     if (!ZOA_InitSystem(0xFFFFFFFFu)) {
         std::printf("Unable to initialize ZOA platform library.\n");
         return 1;

@@ -9,9 +9,9 @@
 #include "ZOA_XmlExporter.h"
 #include "ZOA_XmlImporter.h"
 
+#include <cinttypes>
 #include <new>
 #include <string>
-#include <string_view>
 
 namespace norv {
 
@@ -24,6 +24,18 @@ static const ZOA_XML_ENUM kDupActionDoModes[] = {
     {ZOA_ACTION_HARD_LINK, "HARD-LINK"},
     {ZOA_ACTION_DELETE, "DELETE"},
     {ZOA_ACTION_MOVE, "MOVE-TO"},
+    {0, nullptr},
+};
+
+// Original modes and oldest/newest values of the XML form.
+static const ZOA_XML_ENUM kDupActionOriginalModes[] = {
+    {ZOA_ORIGINAL_OLDEST, "MTIME"},
+    {ZOA_ORIGINAL_LOCATION, "DIR"},
+    {0, nullptr},
+};
+static const ZOA_XML_ENUM kDupActionTimeValues[] = {
+    {ZOA_ORIGINAL_OLDEST, "OLDEST"},
+    {ZOA_ORIGINAL_NEWEST, "NEWEST"},
     {0, nullptr},
 };
 
@@ -137,8 +149,39 @@ ZOA_DupAction* ZOA_DupAction::Clone() {
     return copy;
 }
 
+std::string ZOA_DupAction::CheckSettings() const {
+    if (m_originalMode > ZOA_ORIGINAL_LOCATION)
+        return "invalid original selection mode - " + std::to_string(m_originalMode);
+    if (m_originalMode == ZOA_ORIGINAL_LOCATION && !m_originalLocation[0])
+        return "the original location is empty";
+    if (m_selectRules.GetRuleCount() > 0 && m_selectMode != ZOA_SELECT_ALL_FILES &&
+        m_selectMode != ZOA_SELECT_ANY_FILE)
+        return "invalid select mode - " + std::to_string(m_selectMode);
+    if (m_actionType < ZOA_ACTION_SHORTCUT || m_actionType > ZOA_ACTION_HARD_LINK)
+        return "invalid action type - " + std::to_string(m_actionType);
+    if ((m_actionType == ZOA_ACTION_MOVE || m_actionType == ZOA_ACTION_COMPRESS_MOVE) && !m_actionValue[0])
+        return "the target directory is empty";
+    return {};
+}
+
+int ZOA_DupAction::Validate(char* message, uint32_t capacity) {
+    std::string why = CheckSettings();
+    char text[ZOA_MAX_PATH] = {};
+    if (why.empty() && m_selectRules.GetRuleCount() > 0 && !m_selectRules.IsValid(text, sizeof text))
+        why = text;
+    if (message && capacity) norv::CopyText(message, capacity, why);
+    return why.empty() ? 1 : 0;
+}
+
 int ZOA_DupAction::Init(ZUM_Config* product, ZOA_ConfigObj* parameters) {
     m_fileInfoFlags = 0;
+    // A rule is used as written or not at all: no setting falls back to another.
+    const std::string why = CheckSettings();
+    if (!why.empty()) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Invalid duplicate files action rule %" PRIu32 " - %s", m_actionId,
+                   why.c_str());
+        return 0;
+    }
     if (m_selectRules.GetRuleCount() == 0) return 1;
     if (!m_selectRules.Init(product, m_user, parameters)) return 0;
     m_fileInfoFlags = m_selectRules.GetFileInfoFlags(nullptr);
@@ -242,12 +285,19 @@ int ZOA_DupAction::ImportXml(ZOA_XmlElement* element) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Duplicates action ORIGINAL value is missing");
         return 0;
     }
-    if (std::string_view(mode) == "MTIME") {
-        if (std::string_view(value) == "OLDEST")
-            m_originalMode = ZOA_ORIGINAL_OLDEST;
-        else if (std::string_view(value) == "NEWEST")
-            m_originalMode = ZOA_ORIGINAL_NEWEST;
-    } else if (std::string_view(mode) == "DIR") {
+    // Names are read as elsewhere in a profile (any case); one that is not known is refused, since
+    // falling back to another original would act on the files the user meant to keep.
+    uint32_t kind = 0;
+    if (!ZOA_XmlImporter::FindEnum(norv::kDupActionOriginalModes, mode, &kind)) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Duplicates action ORIGINAL mode is invalid - %s", mode);
+        return 0;
+    }
+    if (kind == ZOA_ORIGINAL_OLDEST) {
+        if (!ZOA_XmlImporter::FindEnum(norv::kDupActionTimeValues, value, &m_originalMode)) {
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "Duplicates action ORIGINAL value is invalid - %s", value);
+            return 0;
+        }
+    } else {
         // A share keeps its form; a local path is made absolute and clean.
         const uint32_t flags = ZOA_IsNetworkPath(value) ? 0 : ZOA_NORMALIZE_ABSOLUTE;
         if (!ZOA_NormalizePath(value, m_originalLocation, sizeof m_originalLocation, flags)) {

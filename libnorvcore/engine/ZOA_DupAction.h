@@ -9,7 +9,8 @@
 // worked out by Init and not stored. XML form, inside a profile's <actions> element:
 //   <action select='ANY'>                             (select='ANY' only for "any file")
 //       <rules ...> ... </rules>                       (only when there are select rules)
-//       <original mode='MTIME'>OLDEST</original>       (MTIME OLDEST|NEWEST, or DIR with a path)
+//       <original mode='MTIME'>OLDEST</original>       (MTIME OLDEST|NEWEST, or DIR with a path;
+//                                                     names in any case, unknown ones refused)
 //       <do mode='MOVE-TO'>/srv/dups</do>              (SHORTCUT, DELETE, MOVE-TO, HARD-LINK)
 //   </action>
 // Compress (4) and compress-and-move (5) have no XML name: they are written with the mode "INV",
@@ -18,6 +19,8 @@
 
 #include "ZOA_SearchRuleList.h"
 #include "ZOA_Text.h"
+
+#include <string>
 
 class ZUM_Config;
 class ZUM_ConfigUser;
@@ -57,8 +60,13 @@ public:
     int SetContent(ZOA_DupAction* source);
     // A new copy for the same user configuration, or null (never a partial copy).
     ZOA_DupAction* Clone();
-    // Prepares the select rules for matching and works out the file-info flags they need.
+    // Prepares the select rules for matching and works out the file-info flags they need. 0
+    // (reported) when the rule cannot act as written: an unknown original mode, select mode or
+    // action type, an empty original location or move target, or a select rule that does not
+    // prepare (an invalid pattern).
     int Init(ZUM_Config* product, ZOA_ConfigObj* parameters);
+    // The same checks without preparing anything: 1, or 0 and message (may be null) says why.
+    int Validate(char* message, uint32_t capacity);
     // One line such as "Original is the oldest file, replace all duplicate files with shortcuts",
     // cut to size bytes (terminator included) at a whole character. 1.
     int BuildDescription(char* buffer, uint32_t size);
@@ -96,6 +104,9 @@ public:
     }
 
 private:
+    // Why the rule's own settings cannot be used; "" when they can.
+    std::string CheckSettings() const;
+
     ZUM_ConfigUser* m_user;
     uint32_t m_actionId = 0;
     uint32_t m_originalMode = ZOA_ORIGINAL_OLDEST;

@@ -18,16 +18,10 @@ namespace norv {
 
 namespace {
 
-void UpperAscii(char* text) {
-    for (; *text; ++text)
-        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-}
-
-// Normal form of a path for the location test: normalised, ASCII letters in capitals.
+// Normal form of a path for the location test. Names are compared as bytes: on this system
+// "Keep" and "keep" are two directories, and a folded compare would keep the wrong copy.
 bool LocationForm(const char* path, char* out, size_t capacity) {
-    if (!ZOA_NormalizePath(path, out, capacity, ZOA_NORMALIZE_ABSOLUTE)) return false;
-    UpperAscii(out);
-    return true;
+    return ZOA_NormalizePath(path, out, capacity, ZOA_NORMALIZE_ABSOLUTE) != 0;
 }
 
 // The path lies in the location directory: the location followed by a '/' or the end.

@@ -358,7 +358,8 @@ int ZOA_DupManager::Init(ZOA_DupCommand* command) {
 
     if (!InitParamsInput()) return 0;
     if (!InitExcludeDirs()) return 0;
-    m_rules->Init(m_config, m_userConfig, m_params);
+    // A rule that cannot work (an invalid pattern) would make the search find nothing, silently.
+    if (!m_rules->Init(m_config, m_userConfig, m_params)) return 0;
 
     m_processor.SetWorkerCount(m_command.GetStreamCount());
     m_scanner.SetCommand(&m_command);

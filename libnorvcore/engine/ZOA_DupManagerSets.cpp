@@ -19,6 +19,8 @@ int ZOA_DupManager::StopProcess(int cancel) {
     m_stopping.store(1);
     m_runGate.Set();
     Unlock("ZOA_DupManager::StopProcess");
+    // A run whose thread failed has nothing to show: it stays failed instead of "completed".
+    const bool failed = m_status.load() == ZOA_STATUS_ERROR;
     m_scanner.StopAll();
     m_processor.StopAll();
     ClearQueues();
@@ -42,6 +44,8 @@ int ZOA_DupManager::StopProcess(int cancel) {
         ZOA_GetErrorDescr(m_abortCode.load(), reason, sizeof reason);
         m_status.store(ZOA_STATUS_ABORTED);
         SetStatusText((std::string(reason) + ", Operation Aborted").c_str());
+    } else if (failed) {
+        SetStatusText("Operation Failed");
     } else if (m_processLog.GetErrorCount() > 0) {
         m_status.store(ZOA_STATUS_COMPLETED_ERRORS);
         SetStatusText("Operation Completed With Errors");
@@ -49,7 +53,7 @@ int ZOA_DupManager::StopProcess(int cancel) {
         m_status.store(ZOA_STATUS_COMPLETED);
         SetStatusText("Operation Successfully Completed");
     }
-    if (!cancel && !m_aborted.load()) FinishSearch();
+    if (!cancel && !m_aborted.load() && !failed) FinishSearch();
     if (m_userConfig) {
         std::lock_guard<std::mutex> lock(m_statusLock);
         m_userConfig->GetCrashLog()->AddMessage(0, "%-20s %s", "--- Stop Operation:", m_statusText.c_str());

@@ -61,7 +61,14 @@ const char* dupSetDirPath(const ZUM_PathHash* paths, const ZOA_DupFile* file) {
     return path ? path : "";
 }
 
+// Selections by location compare bytes: "Keep" and "keep" are two directories here, and marking
+// the files of the other one would act on the copies the user meant to keep.
 bool dupSetInLocation(const ZUM_PathHash* paths, const ZOA_DupFile* file, const char* location) {
+    return std::strstr(dupSetDirPath(paths, file), location ? location : "") != nullptr;
+}
+
+// A search for files by location only looks: it may ignore case.
+bool dupSetFoundInLocation(const ZUM_PathHash* paths, const ZOA_DupFile* file, const char* location) {
     return ZOA_StrFindNoCase(dupSetDirPath(paths, file), location ? location : "") != nullptr;
 }
 
@@ -277,7 +284,7 @@ int ZOA_DupSet::FindDuplicatesByLocation(const ZUM_PathHash* paths, const char* 
     for (const ZOA_ListItem<ZOA_DupFile*>& item : m_files) {
         const ZOA_DupFile* file = item.GetData();
         if (selectedOnly && !file->IsSelected()) continue;
-        if (dupSetInLocation(paths, file, location)) return 1;
+        if (dupSetFoundInLocation(paths, file, location)) return 1;
     }
     return 0;
 }

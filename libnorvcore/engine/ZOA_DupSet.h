@@ -114,12 +114,14 @@ public:
     // Selects every file but the original. 1.
     int SelectAll();
     int UnselectAll();
-    // The first file (list order) whose directory contains the location (ASCII case folded)
-    // becomes the original, every other file is selected; 0 and no change when none does.
+    // The first file (list order) whose directory contains the location (bytes compared: names
+    // that differ in case are other directories) becomes the original, every other file is
+    // selected; 0 and no change when none does.
     int SelectOriginalByLocation(const ZUM_PathHash* paths, const char* location);
     // The first file outside the location becomes the original, the files inside it are selected
     // and the others outside stay unselected; 0 and no change when every file is inside.
     int SelectDuplicatesByLocation(const ZUM_PathHash* paths, const char* location);
+    // A file whose directory contains the location, ASCII case folded (it selects nothing).
     int FindDuplicatesByLocation(const ZUM_PathHash* paths, const char* location, int selectedOnly) const;
     // A file whose extension equals the text (ASCII case folded); files without one never match.
     int FindDuplicatesByExtension(const char* extension) const;

@@ -2,6 +2,7 @@
 
 #include "ZOA_Report.h"
 #include "ZOA_SysDir.h"
+#include "ZOA_System.h"
 #include "ZOA_Time.h"
 #include "ZUM_Config.h"
 
@@ -89,8 +90,20 @@ static const char* const kDupKeyDescriptions[] = {
     "Schedule Periodic Search Jobs",
 };
 
-// Copies a file to a new file (O_EXCL, mode 0600) and flushes it. 0 on success, else the errno
-// value of the failure (the partial copy removed); EEXIST when the target is there already.
+// Flushes the directory entry of a new file, so that the file is there after a crash.
+static int DupConfSyncDirectory(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+// Copies a file to a new file (O_EXCL, mode 0600) and flushes it and its directory entry. 0 on
+// success, else the errno value of the failure (the partial copy removed); EEXIST when the target
+// is there already.
 static int DupConfCopyFile(const std::string& source, const std::string& target) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return errno;
@@ -121,8 +134,30 @@ static int DupConfCopyFile(const std::string& source, const std::string& target)
     if (error == 0 && ::fsync(out) != 0) error = errno;
     if (::close(out) != 0 && error == 0) error = errno;
     ::close(in);
+    if (error == 0) error = DupConfSyncDirectory(target);
     if (error != 0) ::unlink(target.c_str());
     return error;
+}
+
+// Why the stored file cannot be read, as the system tells it: it is opened and read again.
+static std::string DupConfReadProblem(const std::string& path, uint32_t code) {
+    if (code == ZOA_ERR_CONFIG_VERSION) return "it was written by a newer version";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) error = EISDIR;
+    std::vector<char> buffer(1 << 16);
+    while (error == 0) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+    }
+    if (fd >= 0) ::close(fd);
+    if (error == EISDIR) return "it is not a regular file";
+    char text[ZOA_MAX_NAME];
+    if (error == 0) ZOA_GetErrorDescr(code, text, sizeof text);
+    return std::string("it cannot be read (") + (error ? std::strerror(error) : text) + ")";
 }
 
 } // namespace norv
@@ -350,11 +385,12 @@ int ZOA_DupConfigUser::ReadStoredForm(ZUM_Config* config, ZOA_ConfigObj* obj, ui
     if (!otherVersion && !saveNeeded) return 1;
     // Nothing is saved over a stored form that was not read whole.
     if (state->partsDropped) return 1;
-    // A file rewritten for this version is kept as it was, in case the new build misreads it.
-    if (otherVersion && state->fromFile) KeepBackup();
-    const int saved = SaveConfig();
-    if (saved) SetSavedProductVersion(ZOA_DUP_CONFIG_VERSION);
-    return saved;
+    // A file rewritten for this version is kept as it was, in case the new build misreads it; it
+    // is rewritten only once that copy is safe. Either failure is reported and leaves the file
+    // as it was: what was read is whole, so the load still succeeds.
+    if (otherVersion && state->fromFile && !KeepBackup()) return 1;
+    if (SaveConfig()) SetSavedProductVersion(ZOA_DUP_CONFIG_VERSION);
+    return 1;
 }
 
 int ZOA_DupConfigUser::SetConfig(ZUM_Config* config, ZOA_DupConfigUser* other, uint32_t flags) {
@@ -384,6 +420,7 @@ ZOA_DupConfigUser* ZOA_DupConfigUser::Clone(ZUM_Config* config) {
 int ZOA_DupConfigUser::SaveConfig() {
     const char* path = GetConfigFileName();
     if (!*path) return 1;
+    if (!MaySave()) return 0;
     SetSaveTime(ZOA_GetAbsTime());
     ZOA_ConfigObj obj(ZOA_DUP_CONFIG_OBJECT);
     uint32_t error = 0;
@@ -396,26 +433,48 @@ int ZOA_DupConfigUser::SaveConfig() {
     return 1;
 }
 
-int ZOA_DupConfigUser::KeepBackup() {
+int ZOA_DupConfigUser::KeepBackup(int* failure) {
     const std::string path = GetConfigFileName();
-    if (path.empty()) return 0;
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    const std::string base = path + ".bak-" + stamp;
-    int error = EEXIST;
-    for (int n = 0; n < 100 && error == EEXIST; ++n) {
-        const std::string target = n == 0 ? base : base + "-" + std::to_string(n);
-        error = norv::DupConfCopyFile(path, target);
-        if (error == 0) {
-            m_lastBackupFile = target;
-            return 1;
+    int error = ENOENT;
+    if (!path.empty()) {
+        char stamp[32];
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+        const std::string base = path + ".bak-" + stamp;
+        error = EEXIST;
+        for (int n = 0; n < 100 && error == EEXIST; ++n) {
+            const std::string target = n == 0 ? base : base + "-" + std::to_string(n);
+            error = norv::DupConfCopyFile(path, target);
+            if (error == 0) {
+                m_lastBackupFile = target;
+                if (failure) *failure = 0;
+                return 1;
+            }
         }
     }
+    if (failure) *failure = error;
     ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupConfigUser: Cannot keep a backup copy of %s (%s)", path.c_str(),
                std::strerror(error));
+    return 0;
+}
+
+int ZOA_DupConfigUser::KeepDamagedFile(const char* what) {
+    const char* path = GetConfigFileName();
+    int failure = 0;
+    if (KeepBackup(&failure)) {
+        m_mayReplaceFile = 1;
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupConfigUser::LoadConfig: %s - %s; a copy of it is in %s", what,
+                   path, m_lastBackupFile.c_str());
+        return 0;
+    }
+    m_loadProblem =
+        std::string("it is damaged and no copy of it could be kept (") + std::strerror(failure) + ")";
+    ZOA_REPORT(ZOA_LEVEL_ERROR,
+               "ZOA_DupConfigUser::LoadConfig: %s - %s; no copy of it could be kept, so it is "
+               "left as it is",
+               what, path);
     return 0;
 }
 
@@ -433,31 +492,34 @@ int ZOA_DupConfigUser::SetDefaultReportsDirectory(ZUM_Config* config) {
 
 int ZOA_DupConfigUser::LoadConfig(ZUM_Config* config, uint32_t* error) {
     m_lastBackupFile.clear();
+    m_loadProblem.clear();
+    m_mayReplaceFile = 0;
     const char* path = GetConfigFileName();
     uint32_t code = 0;
     ZOA_ConfigObj obj(ZOA_DUP_CONFIG_OBJECT);
     if (!*path || !obj.Load(path, ZOA_GetDck(), &code)) {
         if (!*path) code = ZOA_ERR_CONFIG_ARGUMENT;
         if (error) *error = code;
-        if (code == ZOA_ERR_CONFIG_NOT_FOUND || code == ZOA_ERR_CONFIG_ARGUMENT) return 0;
-        KeepBackup();
+        // No file: nothing to lose.
+        if (!*path || code == ZOA_ERR_CONFIG_NOT_FOUND) {
+            m_mayReplaceFile = 1;
+            return 0;
+        }
+        if (code == ZOA_ERR_CONFIG_CORRUPT) return KeepDamagedFile("The user configuration is damaged");
+        // Not read, so not known to be damaged: the file is never replaced.
+        m_loadProblem = norv::DupConfReadProblem(path, code);
         ZOA_REPORT(ZOA_LEVEL_ERROR,
-                   "ZOA_DupConfigUser::LoadConfig: Cannot read user configuration (ERR:%" PRIu32
-                   ") - %s; the file is kept as it is, a copy is in %s",
-                   code, path, m_lastBackupFile.empty() ? "(none)" : m_lastBackupFile.c_str());
+                   "ZOA_DupConfigUser::LoadConfig: Cannot read user configuration - %s: %s; "
+                   "the file is left as it is",
+                   path, m_loadProblem.c_str());
         return 0;
     }
     if (error) *error = 0;
     LoadState state;
     state.fromFile = true;
     if (!ReadStoredForm(config, &obj, ZOA_DUPCONF_ALL, &state)) {
-        KeepBackup();
-        ZOA_REPORT(
-            ZOA_LEVEL_ERROR,
-            "ZOA_DupConfigUser::LoadConfig: The user configuration could not be read whole - %s; the file "
-            "is kept as it is, a copy is in %s",
-            path, m_lastBackupFile.empty() ? "(none)" : m_lastBackupFile.c_str());
-        return 0;
+        if (error) *error = ZOA_ERR_CONFIG_CORRUPT;
+        return KeepDamagedFile("The user configuration could not be read whole");
     }
     if (state.partsDropped) {
         KeepBackup();
@@ -469,7 +531,10 @@ int ZOA_DupConfigUser::LoadConfig(ZUM_Config* config, uint32_t* error) {
     }
     if (GetAdvancedOption("Enable Crash Log File")) GetCrashLog()->Init(config, this);
     if (!SetDefaultReportsDirectory(config)) {
+        // The file was read whole: this is no damage, and the file stays.
+        m_loadProblem = "the reports directory cannot be had";
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupConfigUser::LoadConfig: Cannot get user app-config directory");
+        if (error) *error = ZOA_ERR_CONFIG_ARGUMENT;
         return 0;
     }
     return 1;

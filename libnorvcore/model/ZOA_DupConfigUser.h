@@ -8,10 +8,13 @@
 // "CustomRules", "SpaceMonitors" and "CustomConfigs" (each only when not empty). The file is the
 // only place where the configuration's passwords are written.
 //
-// The user's profiles are never lost to an automatic save: a stored file that cannot be read
-// (damaged, or a command list that does not read) fails the load loudly, stays as it is, and is
-// copied to "<file>.bak-<UTC time>" before anything could replace it; a load that had to drop a
-// part (jobs, shares, custom rules, monitors) keeps such a copy too and saves nothing by itself.
+// The user's profiles are never lost to an automatic save: a stored file that cannot be used
+// fails the load loudly and stays as it is. Only a file that was read and found damaged (or a
+// command list that does not read) may then be replaced, and only once its copy
+// "<file>.bak-<UTC time>" is written and flushed (MayReplaceStoredFile); a file that could not be
+// read at all (no permission, an I/O error, a newer format) or whose copy failed may not, and
+// GetLoadProblem says why. A load that had to drop a part (jobs, shares, custom rules, monitors)
+// keeps such a copy too and saves nothing by itself.
 #pragma once
 
 #include "ZOA_DupCommandList.h"
@@ -61,8 +64,14 @@ public:
 
     // Reads "DupConf" from ConfigFileName (all parts), starts the crash log when its option is on
     // and sets the reports directory. 0 when the file is missing (error ZOA_ERR_CONFIG_NOT_FOUND,
-    // no report) or cannot be read (reported; a backup copy of the file is kept).
+    // no report) or cannot be used (reported; see above for what may then become of the file).
     int LoadConfig(ZUM_Config* config, uint32_t* error = nullptr);
+    // After a failed LoadConfig: 1 when the stored file may be replaced (there was none, or it
+    // was damaged and its copy is safe), 0 when it must stay as it is.
+    int MayReplaceStoredFile() const { return m_mayReplaceFile; }
+    // After a failed LoadConfig that left the file alone: why, such as "it cannot be read
+    // (Permission denied)"; "" otherwise.
+    const char* GetLoadProblem() const { return m_loadProblem.c_str(); }
     int Serialize(ZOA_ConfigObj* obj);
     // Reads the stored form: the platform part always, the command list only with flag 4, the
     // space monitors only with 0x2000, the custom configurations only with 0x40. 0 when the
@@ -114,7 +123,10 @@ protected:
 private:
     struct LoadState;
     int ReadStoredForm(ZUM_Config* config, ZOA_ConfigObj* obj, uint32_t flags, LoadState* state);
-    int KeepBackup();
+    // Copies the stored file aside; 0 (reported, *failure the errno value) when no copy was made.
+    int KeepBackup(int* failure = nullptr);
+    // LoadConfig's end for a damaged file: the copy decides whether it may be replaced. 0.
+    int KeepDamagedFile(const char* what);
     int SetDefaultReportsDirectory(ZUM_Config* config);
 
     ZOA_DupCommandList m_commandList{this};
@@ -126,4 +138,6 @@ private:
     ZOA_ConfigObj m_customConfigs{"CustomConfigs"};
     char m_reportsDirectory[ZOA_MAX_PATH] = {};
     std::string m_lastBackupFile;
+    int m_mayReplaceFile = 0;
+    std::string m_loadProblem;
 };

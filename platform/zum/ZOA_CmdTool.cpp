@@ -5,10 +5,15 @@
 #include "ZOA_ProcessLog.h"
 #include "ZOA_Report.h"
 
+#include <climits>
+#include <csignal>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <pthread.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 ZOA_CmdTool::ZOA_CmdTool(const char* toolName) : m_toolName(toolName ? toolName : "") {
     m_valid = 1;
@@ -37,16 +42,54 @@ bool IsCmdOptionArg(const char* arg) {
     return arg[0] == '-';
 }
 
-// The absolute, lexically clean form of a path; "/x/y/" becomes "/x/y". The bytes of each
-// component stay as they are.
+// The components of a path, without empty ones and ".".
+std::vector<std::string> CmdPathParts(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string CmdJoinParts(std::string head, const std::vector<std::string>& parts, size_t from) {
+    for (size_t i = from; i < parts.size(); ++i) {
+        if (head.empty() || head.back() != '/') head += '/';
+        head += parts[i];
+    }
+    return head.empty() ? "/" : head;
+}
+
+// The absolute form of an input as the system reads it. Only ".." depends on what is on disk:
+// the part up to the last ".." is resolved by the system (realpath), the rest is cleaned of "."
+// and repeated slashes, and the bytes of each name stay as they are. When that part does not
+// resolve, the path is kept as given, so the search meets what the system would.
 std::string CmdInputPath(const char* arg) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(arg, ec);
-    if (ec) p = arg;
-    std::string text = p.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
+    std::string path = arg;
+    if (path.front() != '/') {
+        // Without a current directory the system cannot read it either: kept as given.
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd)) return path;
+        path = std::string(cwd) + "/" + path;
+    }
+    const std::vector<std::string> parts = CmdPathParts(path);
+    size_t lastUp = parts.size();
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i] == "..") lastUp = i;
+    if (lastUp == parts.size()) return CmdJoinParts("", parts, 0);
+    const std::string head =
+        CmdJoinParts("", std::vector<std::string>(parts.begin(), parts.begin() + lastUp + 1), 0);
+    char resolved[PATH_MAX];
+    if (!realpath(head.c_str(), resolved)) {
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        return path;
+    }
+    return CmdJoinParts(resolved, parts, lastUp + 1);
 }
 
 uint32_t CmdInputType(const std::string& path) {
@@ -70,6 +113,10 @@ int ZOA_CmdTool::ParseCommandLine(int argc, char** argv, ZOA_List<uint32_t>* inp
         }
         const char* name = arg + 1;
         const uint32_t kind = GetOptionKind(name);
+        if (kind == ZOA_CMD_OPTION_UNKNOWN) {
+            ZOA_REPORT(5, "%s: unknown option - %s", m_toolName.c_str(), arg);
+            return 0;
+        }
         const char* value = "";
         if (kind == ZOA_CMD_OPTION_VALUE) {
             if (i + 1 < argc) value = argv[++i];
@@ -78,8 +125,9 @@ int ZOA_CmdTool::ParseCommandLine(int argc, char** argv, ZOA_List<uint32_t>* inp
         } else if (kind == ZOA_CMD_OPTION_INPUTS) {
             int count = 0;
             while (i + 1 < argc && !IsCmdOptionArg(argv[i + 1])) {
-                const std::string path = CmdInputPath(argv[++i]);
-                if (!inputs || !inputs->AddItemToTail(CmdInputType(path), path.c_str())) {
+                // An empty path (an unset variable in a script) would mean the current directory.
+                const std::string path = *argv[++i] ? CmdInputPath(argv[i]) : std::string();
+                if (!inputs || path.empty() || !inputs->AddItemToTail(CmdInputType(path), path.c_str())) {
                     ZOA_REPORT(5, "%s: cannot take the input - %s", m_toolName.c_str(), path.c_str());
                     return 0;
                 }
@@ -151,6 +199,37 @@ int EscapePressed() {
         if (ZOA_GetChar() == ZOA_KEY_ESCAPE) escape = 1;
     }
     return escape;
+}
+
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void CmdStopHandler(int signal) {
+    g_stopSignal = signal;
+}
+
+} // namespace
+
+void WatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = CmdStopHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigset_t watched;
+    sigemptyset(&watched);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        // A signal ignored by whoever started us (a background job of a script) stays ignored.
+        struct sigaction old {};
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        if (sigaction(signal, &action, nullptr) == 0) sigaddset(&watched, signal);
+    }
+    // One that came before, held back by an inherited mask, is seen now.
+    pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
+}
+
+int StopSignalled() {
+    return g_stopSignal != 0 ? 1 : 0;
 }
 
 } // namespace norv

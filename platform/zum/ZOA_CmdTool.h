@@ -8,13 +8,21 @@
 //   - a value option takes the next argument, even when it begins with '-' ("-title -x-");
 //   - any other option takes the next argument unless it begins with '-';
 //   - an inputs option ("-dir") takes every following argument up to the next one beginning with
-//     '-'; each becomes an input (item name = absolute path, value 1 for a regular file, else 0).
+//     '-'; each becomes an input (item name = absolute path, value 1 for a regular file, else 0);
+//   - an unknown option is refused: a tool that names its options says which it reads, so an
+//     option that nothing would read (a misspelt report option) fails the parse instead of being
+//     dropped.
+// An input path keeps the meaning the system gives it: "." and repeated slashes go, and ".." is
+// resolved by the system (after a symbolic link it means the target's parent, not the lexical
+// one); a path whose ".." part does not resolve is kept as given, so the search reports it.
 // An option given twice keeps its last value. The parse fails on an argument that belongs to no
-// option, on a bare "-", and on an inputs option without a path.
+// option, on a bare "-", on an unknown option, on an empty input path and on an inputs option
+// without a path.
 //
 // Progress: on a terminal the running process's status text is printed in place (erased with
 // backspaces before the next poll) and Esc cancels the process; elsewhere only the final status
 // line is printed, so logs and pipes get no control characters and a script never waits on stdin.
+// SIGINT and SIGTERM cancel the followed process as Esc does, once WatchStopSignals has run.
 #pragma once
 
 #include "ZOA_ConfigObj.h"
@@ -32,6 +40,7 @@ inline constexpr uint32_t ZOA_CMD_OPTION_SWITCH = 0;
 inline constexpr uint32_t ZOA_CMD_OPTION_VALUE = 1;
 inline constexpr uint32_t ZOA_CMD_OPTION_OPTIONAL = 2;
 inline constexpr uint32_t ZOA_CMD_OPTION_INPUTS = 3;
+inline constexpr uint32_t ZOA_CMD_OPTION_UNKNOWN = 4;
 
 // Milliseconds between two polls of a followed process.
 inline constexpr uint32_t ZOA_CMD_POLL_INTERVAL = 200;
@@ -53,8 +62,10 @@ public:
 
     // ---- Running work ----
 
-    // Follows a started process until it is no longer running (Esc on a terminal cancels it),
-    // then prints its final status text. 0 when it ended in error, was aborted or canceled.
+    // Follows a started process until it is no longer running (Esc on a terminal or a stop signal
+    // cancels it), stops it, which gives it its final status (an aborted run's reason with
+    // "Operation Aborted"), and prints that status text. 0 when it ended in error, was aborted or
+    // canceled.
     int DoProcess(ZUM_ProcManager* process);
     // Prints the named fields of a results object, one per line.
     int ShowResults(ZOA_ConfigObj* results);
@@ -117,5 +128,11 @@ private:
 
 // 1 when the console's Esc key was pressed since the last poll (other keys are read and dropped).
 int EscapePressed();
+
+// From now on SIGINT and SIGTERM only note a stop request (the work then stops as on Esc, and its
+// temporary files go with it) instead of killing the process midway.
+void WatchStopSignals();
+// 1 once a stop signal came; it stays so for the rest of the run.
+int StopSignalled();
 
 } // namespace norv

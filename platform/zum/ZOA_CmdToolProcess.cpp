@@ -15,7 +15,7 @@ int ZOA_CmdTool::DoProcess(ZUM_ProcManager* process) {
     while (status == ZOA_STATUS_RUNNING || status == ZOA_STATUS_PAUSED) {
         // Once the work's thread has ended, its status is final: no need to wait out the interval.
         const bool ended = process->WaitForEnd(ZOA_CMD_POLL_INTERVAL) == ZOA_WAIT_SIGNALED;
-        if (norv::EscapePressed()) {
+        if (norv::EscapePressed() || norv::StopSignalled()) {
             cancel = 1;
             break;
         }
@@ -26,12 +26,8 @@ int ZOA_CmdTool::DoProcess(ZUM_ProcManager* process) {
         status = process->GetProcessStatus();
         if (ended) break;
     }
-    // A run that failed before its end keeps its error status; any other run is stopped, which
-    // gives it its final status and results.
-    if (!cancel && process->GetProcessStatus() == ZOA_STATUS_ERROR) {
-        progress.Finish(process->GetStatusString());
-        return 0;
-    }
+    // Every run is stopped, a failed one too: stopping joins the work's thread and gives the final
+    // status and text, so an aborted run shows its reason rather than its last progress text.
     process->StopProcess(cancel);
     status = process->GetProcessStatus();
     progress.Finish(process->GetStatusString());

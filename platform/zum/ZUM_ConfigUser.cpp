@@ -195,8 +195,16 @@ void ZUM_ConfigUser::ResetToDefaults() {
 
 // ---- Virtual operations ----
 
+int ZUM_ConfigUser::MaySave() const {
+    if (m_memoryOnlyReason.empty()) return 1;
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "The user configuration is not saved - %s: %s", m_configFileName,
+               m_memoryOnlyReason.c_str());
+    return 0;
+}
+
 int ZUM_ConfigUser::SaveConfig() {
     if (!m_configFileName[0]) return 1;
+    if (!MaySave()) return 0;
     m_saveTime = ZOA_GetAbsTime();
     ZOA_ConfigObj obj(ZUM_USER_CONFIG_OBJECT);
     uint32_t error = 0;

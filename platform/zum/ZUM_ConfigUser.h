@@ -31,6 +31,7 @@
 #include "ZOA_ZumUserList.h"
 
 #include <cstdio>
+#include <string>
 
 class ZUM_Config;
 class ZUM_Command;
@@ -63,7 +64,8 @@ public:
     // ---- Virtual operations, in slot order ----
 
     // Writes the stored form into ConfigFileName through the keyed store (root object
-    // "UserConfig"), setting SaveTime first; 1 without writing when ConfigFileName is empty.
+    // "UserConfig"), setting SaveTime first; 1 without writing when ConfigFileName is empty; 0
+    // (reported) while the configuration is kept in memory only.
     virtual int SaveConfig();
     virtual int InitDefConfig(ZUM_Config* config) = 0;
     virtual int ValidateShortcuts(uint32_t productType, int reset) = 0;
@@ -83,6 +85,12 @@ public:
     // set to configFileName or, when that is null or empty, to the default file in the user's
     // configuration directory. 0 when that directory cannot be had.
     int Init(ZUM_Config* config, const char* configFileName);
+    // After a stored file that could not be read, or whose copy could not be kept, the
+    // configuration lives in memory only: SaveConfig then writes nothing and fails, saying why,
+    // so that the file stays as it is. Init and the defaults do not lift it; "" does.
+    void KeepInMemoryOnly(const char* reason) { m_memoryOnlyReason = reason ? reason : ""; }
+    // Why saves are refused; "" while they go to ConfigFileName.
+    const char* GetInMemoryOnlyReason() const { return m_memoryOnlyReason.c_str(); }
     // Reads ConfigFileName through the keyed store and deserialises it; 0 (configuration as it
     // was) when the file is missing, damaged or not a user configuration. error (may be null) gets
     // the keyed store's error code.
@@ -354,6 +362,8 @@ public:
 protected:
     // Every plain member, the embedded lists and objects back to the defaults.
     void ResetToDefaults();
+    // 0, reported with the reason, while the configuration is kept in memory only.
+    int MaySave() const;
 
 private:
     int DeserializeChildren(ZOA_ConfigObj* obj);
@@ -463,4 +473,5 @@ private:
     ZOA_ZumUserList m_userList;
     ZOA_NetDiskList m_netDisks;
     ZOA_CrashLog m_crashLog;
+    std::string m_memoryOnlyReason;
 };

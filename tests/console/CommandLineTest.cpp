@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace norv::test {
 namespace {
@@ -24,10 +26,15 @@ TEST_F(NorvaleCommandLine, OutputMatchesGoldenText) {
     const GoldenCase cases[] = {
         {{"-v"}, "version.txt", 0},
         {{"-help"}, "help.txt", 0},
-        {{"-nosuchoption"}, "invalid.txt", 1},
         {{}, "invalid.txt", 1},
+        // An option that no command or handler reads cannot be parsed, alone or beside a command:
+        // a misspelt output option must not leave the user without the report asked for.
+        {{"-nosuchoption"}, "help.txt", 1},
+        {{"-v", "-save_htm_report", "r.htm"}, "help.txt", 1},
         // Listed in the usage text, yet no command of the table.
-        {{"-server_command_errors", "x"}, "invalid.txt", 1},
+        {{"-server_command_errors", "x"}, "help.txt", 1},
+        // A command the build does not carry, with its documented options, still says so.
+        {{"-server_export_reports", "-reports_dir", "/x"}, "not-available.txt", 1},
         // "help" stands before "v" in the table, whatever the order given.
         {{"-v", "-help"}, "help.txt", 0},
         // A command line that cannot be parsed: the usage text without the invalid-line notice.
@@ -77,6 +84,55 @@ TEST_F(NorvaleCommandLine, UserConfigurationIsMadeOnFirstRunAndResetWhenDamaged)
     EXPECT_TRUE(backup);
     r = RunNorvale(home.path(), {"-v"});
     EXPECT_EQ(r.err.find("corrupted"), std::string::npos) << r.err;
+}
+
+std::vector<std::string> BackupsIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().find(".bak-") != std::string::npos) names.push_back(e.path());
+    return names;
+}
+
+// A stored configuration that was not read, or whose copy could not be kept, is never replaced:
+// the run goes on with the defaults in memory and says why; the file keeps its bytes.
+void ExpectLeftAlone(const std::string& home, const std::string& config, const std::string& bytes,
+                     const std::vector<std::string>& wrapper, const char* reason) {
+    NorvaleResult r = RunNorvale(home, {"-show_commands"}, {}, wrapper);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("0    - Default Profile\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("The user configuration file is left as it is - " + config), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("corrupted"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(config), bytes);
+    EXPECT_TRUE(BackupsIn(std::filesystem::path(config).parent_path()).empty()) << r.err;
+}
+
+TEST_F(NorvaleCommandLine, UnreadableUserConfigurationIsLeftAlone) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file that another user cannot read";
+    ASSERT_EQ(RunNorvale(home.path(), {"-v"}).status, 0);
+    const std::string config = home / "config/user-config.kvx";
+    const std::string bytes = ReadFile(config);
+    // A root-owned 0600 file in a directory that the user may write: replacing it would work.
+    ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
+    for (const char* dir : {"config", "state"})
+        ASSERT_EQ(chmod((home / dir).c_str(), 0777), 0);
+    ExpectLeftAlone(home.path(), config, bytes,
+                    {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"},
+                    "it cannot be read (Permission denied)");
+}
+
+TEST_F(NorvaleCommandLine, DamagedUserConfigurationWithoutACopyIsLeftAlone) {
+    ASSERT_EQ(RunNorvale(home.path(), {"-v"}).status, 0);
+    const std::string config = home / "config/user-config.kvx";
+    // Damaged, and larger than a file may grow in the run below: its copy fails, the defaults
+    // would still fit.
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 131 + i / 7);
+    WriteFile(config, bytes);
+    ExpectLeftAlone(home.path(), config, bytes, {"prlimit", "--fsize=65536"},
+                    "it is damaged and no copy of it could be kept (File too large)");
 }
 
 } // namespace

@@ -17,8 +17,10 @@ struct NorvaleResult {
 
 // home: the directory NORVALE_HOME points at for the run.
 // env: more "NAME=value" words for the environment of the run.
+// wrapper: a program with its arguments that runs norvale (setpriv, prlimit).
 inline NorvaleResult RunNorvale(const std::string& home, const std::vector<std::string>& args,
-                                const std::vector<std::string>& env = {}) {
+                                const std::vector<std::string>& env = {},
+                                const std::vector<std::string>& wrapper = {}) {
     TempDir scratch;
     const std::string errFile = scratch / "stderr";
     std::string cmd = "NORVALE_HOME=" + ShellQuote(home);
@@ -26,6 +28,8 @@ inline NorvaleResult RunNorvale(const std::string& home, const std::vector<std::
         const size_t eq = e.find('=');
         cmd += " " + e.substr(0, eq + 1) + ShellQuote(e.substr(eq + 1));
     }
+    for (const std::string& w : wrapper)
+        cmd += " " + ShellQuote(w);
     cmd += " " + ShellQuote(NORVALE_BIN);
     for (const std::string& a : args)
         cmd += " " + ShellQuote(a);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace norv::test {
 namespace {
 
@@ -155,6 +157,17 @@ TEST_F(NorvaleOutputs, FailedOutputGivesExitCodeOne) {
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(FileExists(good));
     EXPECT_FALSE(FileExists(home.path() + "/no/such/dir/x.html"));
+
+    // Past the file size limit a write fails (EFBIG) and the run says so: it is not killed midway,
+    // and neither the report nor its temporary file is left.
+    const std::string limited = home.path() + "/limited";
+    MakeDirs(limited);
+    r = RunNorvale(home.path(), {"-search", "-dir", tree.root, "-save_html_report", limited + "/r.html"}, {},
+                   {"prlimit", "--fsize=2048"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("\nSaving Duplicate Files Search Report ...\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Saved To"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(limited));
 }
 
 // A catalogue entry for every second of the next minute under the host name: any report of a run

@@ -4,10 +4,14 @@
 #include "ZOA_DupAction.h"
 #include "ZOA_DupCommand.h"
 #include "ZOA_DupConfigUser.h"
+#include "ZOA_SearchRuleFactory.h"
 #include "ZUM_Config.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 
 namespace norv::test {
@@ -46,6 +50,15 @@ protected:
                 action->SetActionValue(actionValue.c_str());
                 action->SetOriginalMode(0);
             }
+            uint32_t id = 0;
+            ASSERT_TRUE(user.GetCommandList()->AddCommand(&command, &id));
+        }
+        // A profile over the input made as edit says.
+        template <class Edit> void AddEdited(const char* name, const std::string& input, Edit edit) {
+            ZOA_DupCommand command(&user);
+            command.SetName(name);
+            command.AddInputDir(input.c_str());
+            edit(command);
             uint32_t id = 0;
             ASSERT_TRUE(user.GetCommandList()->AddCommand(&command, &id));
         }
@@ -146,6 +159,141 @@ TEST_F(NorvaleProfiles, FailedRemovalActionGivesExitCodeOne) {
     EXPECT_NE(r.out.find("Removing Duplicate Files"), std::string::npos) << r.out;
     EXPECT_EQ(Contents(files), before);
     EXPECT_EQ(ReadFile(notADirectory), "x");
+    // The run was aborted by the failed move: the final status says why, and so does the entry of
+    // the process log, rather than the run ending on its progress line.
+    EXPECT_NE(r.out.find("Not a directory, Operation Aborted"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("In Progress"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nProcess Errors (1):\n\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("| Cannot Create File (Not a directory)\n"), std::string::npos) << r.out;
+}
+
+// A rule that cannot act as written stops the run before the search, with its reason; nothing is
+// searched and nothing on disk changes.
+TEST_F(NorvaleProfiles, RulesThatCannotWorkStopTheRunBeforeTheSearch) {
+    auto invalidRegex = [](ZOA_SearchRuleList* list) {
+        ZOA_SearchRuleFactory factory(list->GetConfigUser(), 1);
+        ZOA_SearchRule* rule = nullptr;
+        ASSERT_EQ(list->AddRule(&factory, ZOA_RULE_KIND_NAME, &rule), 1);
+        rule->SetOperator(ZOA_RULE_OP_REGEX);
+        ASSERT_EQ(rule->Init("(unclosed"), 1);
+    };
+    auto deleteRule = [](ZOA_DupCommand& c) {
+        ZOA_DupAction* action = nullptr;
+        EXPECT_TRUE(c.AddAction(&action));
+        action->SetActionType(ZOA_ACTION_DELETE);
+        return action;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ZOA_DupCommand&)> edit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"search regex", [&](ZOA_DupCommand& c) { invalidRegex(c.GetSearchRules()); },
+         "Invalid search rule, the search is not started - rule "},
+        {"select regex", [&](ZOA_DupCommand& c) { invalidRegex(deleteRule(c)->GetSelectRules()); },
+         "the search is not started - rule "},
+        {"original mode", [&](ZOA_DupCommand& c) { deleteRule(c)->SetOriginalMode(7); },
+         "the search is not started - invalid original selection mode - 7\n"},
+        {"move target", [&](ZOA_DupCommand& c) { deleteRule(c)->SetActionType(ZOA_ACTION_MOVE); },
+         "the search is not started - the target directory is empty\n"},
+    };
+    {
+        Profiles p;
+        for (const Case& c : cases)
+            p.AddEdited(c.name, tree.root, c.edit);
+        p.Save();
+    }
+    const auto before = Contents(tree.All());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NorvaleResult r = RunNorvale(home.path(), {"-execute", c.name, "-execute_actions"});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Total Files"), std::string::npos) << r.out;
+        EXPECT_EQ(Contents(tree.All()), before);
+    }
+}
+
+// The original rule of a command file is read like the rest of the file, in any letter case; a
+// mode or value it does not know refuses the file instead of falling back to another original.
+// Location originals compare the bytes of names: "B" is not the directory "b".
+TEST_F(NorvaleProfiles, OriginalRuleOfACommandFileIsReadInAnyCaseOrRefused) {
+    // Oldest to newest: the copies in a/, then those in b/.
+    int age = 0;
+    for (const std::string& p : {tree.big[0], tree.small[0], tree.big[1], tree.small[1], tree.big[2]})
+        std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() -
+                                                std::chrono::hours(100 - ++age));
+    std::string xml;
+    {
+        Profiles p;
+        ZOA_DupCommand command(&p.user);
+        command.SetName("From XML");
+        command.AddInputDir(tree.root.c_str());
+        ZOA_DupAction* action = nullptr;
+        ASSERT_TRUE(command.AddAction(&action));
+        action->SetActionType(ZOA_ACTION_DELETE);
+        const std::string file = home.path() + "/exported.xml";
+        ASSERT_TRUE(command.ExportXml(&p.config, file.c_str()));
+        xml = ReadFile(file);
+    }
+    const std::string written = "<original mode='MTIME'>OLDEST</original>";
+    ASSERT_NE(xml.find(written), std::string::npos) << xml;
+    struct Case {
+        std::string original;
+        size_t planned;                   // deletions in the preview
+        std::vector<std::string> deleted; // among them
+        std::vector<std::string> kept;    // not among them
+        const char* refusal;              // the reason a refused file gives
+    };
+    const Case cases[] = {
+        {"<original mode='mtime'>Newest</original>",
+         3,
+         {tree.big[0], tree.big[1], tree.small[0]},
+         {tree.big[2], tree.small[1]},
+         nullptr},
+        {"<original mode='dir'>" + tree.root + "/b</original>",
+         3,
+         {tree.big[0], tree.small[0]},
+         {tree.small[1]},
+         nullptr},
+        {"<original mode='DIR'>" + tree.root + "/B</original>", 0, {}, {}, nullptr},
+        {"<original mode='MTIME'>latest</original>",
+         0,
+         {},
+         {},
+         "Duplicates action ORIGINAL value is invalid - latest"},
+        {"<original mode='CTIME'>OLDEST</original>",
+         0,
+         {},
+         {},
+         "Duplicates action ORIGINAL mode is invalid - CTIME"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.original);
+        const std::string dir = home.path() + "/cmds-" + std::to_string(&c - cases);
+        std::string text = xml;
+        text.replace(text.find(written), written.size(), c.original);
+        WriteFile(dir + "/command.xml", text);
+        NorvaleResult r = RunNorvale(home.path(), {"-batch_execute", dir});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        if (c.refusal) {
+            EXPECT_NE(r.out.find("Invalid XML command file - " + dir + "/command.xml\n"), std::string::npos)
+                << r.out;
+            EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+            EXPECT_EQ(r.out.find("Total Files"), std::string::npos) << r.out;
+            continue;
+        }
+        EXPECT_EQ(CountOf(r.out, " - Delete Duplicate\n"), c.planned) << r.out;
+        for (const std::string& p : c.deleted)
+            EXPECT_NE(r.out.find(p + " "), std::string::npos) << p << "\n" << r.out;
+        for (const std::string& p : c.kept)
+            EXPECT_EQ(r.out.find(p + " "), std::string::npos) << p << "\n" << r.out;
+        if (c.planned == 0) {
+            EXPECT_NE(r.out.find("\nNo duplicate files removal actions selected.\n"), std::string::npos)
+                << r.out;
+        }
+    }
 }
 
 TEST_F(NorvaleProfiles, BatchExecuteRunsEveryValidCommandFileInNameOrder) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace norv::test {
 namespace {
@@ -130,6 +133,77 @@ TEST_F(NorvaleSearch, FileInputsAndMissingInputs) {
     r = RunNorvale(home.path(), {"-search"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("No input directories specified.\n"), std::string::npos) << r.out;
+}
+
+// An input means what the system makes of it: after a symbolic link ".." is the parent of the
+// link's target, not the directory that holds the link.
+TEST_F(NorvaleSearch, InputsAreResolvedAsTheSystemDoes) {
+    const std::string here = home / "here";
+    const std::string elsewhere = home / "elsewhere";
+    WriteFile(here + "/x1", "in here");
+    WriteFile(here + "/x2", "in here");
+    WriteFile(elsewhere + "/y1", "elsewhere");
+    WriteFile(elsewhere + "/y2", "elsewhere");
+    MakeDirs(elsewhere + "/inner");
+    ASSERT_EQ(symlink((elsewhere + "/inner").c_str(), (here + "/link").c_str()), 0);
+
+    NorvaleResult r = RunNorvale(home.path(), {"-search", "-dir", here + "/link/.."});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(" | " + elsewhere + "/y1\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(here + "/x1"), std::string::npos) << r.out;
+
+    // A ".." after a name that is not there resolves to nothing, as for the system; an empty path
+    // (an unset variable) is no input at all.
+    r = RunNorvale(home.path(), {"-search", "-dir", here + "/missing/.."});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find("Directory does not exist - " + here + "/missing/.."), std::string::npos) << r.err;
+    r = RunNorvale(home.path(), {"-search", "-dir", ""});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out, ConsoleGolden("help.txt"));
+}
+
+// A search aborted by a fatal error (its input cannot be read) ends on the reason and shows the
+// process-log entry of the error, not a bare failure.
+TEST_F(NorvaleSearch, AbortedSearchSaysWhy) {
+    const std::string locked = home / "locked";
+    MakeDirs(locked);
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    // Root reads anything: the run is made as another user, in a home that user may write.
+    std::vector<std::string> wrapper;
+    if (geteuid() == 0) {
+        wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        ASSERT_EQ(chmod(home.path().c_str(), 0777), 0);
+    }
+    NorvaleResult r = RunNorvale(home.path(), {"-search", "-dir", locked}, {}, wrapper);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Permission denied, Operation Aborted"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nProcess Errors (1):\n\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" | " + locked + " | Cannot Read Directory (Permission denied)\n"),
+              std::string::npos)
+        << r.out;
+    ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+}
+
+// SIGINT and SIGTERM stop the run as Esc does: nothing more is done and no output is left. The
+// signal is made to wait, blocked, before the program starts, so that it comes at a known point.
+TEST_F(NorvaleSearch, StopSignalCancelsTheRunAndLeavesNoOutput) {
+    const std::string out = home / "out";
+    MakeDirs(out);
+    for (const char* signal : {"SIGINT", "SIGTERM"}) {
+        SCOPED_TRACE(signal);
+        const std::string script = std::string("import os, signal, sys\n") + "s = signal." + signal +
+                                   "\n"
+                                   "signal.pthread_sigmask(signal.SIG_BLOCK, {s})\n"
+                                   "os.kill(os.getpid(), s)\n"
+                                   "os.execv(sys.argv[1], sys.argv[1:])\n";
+        NorvaleResult r =
+            RunNorvale(home.path(), {"-search", "-dir", tree.root, "-save_html_report", out + "/r.html"}, {},
+                       {"python3", "-c", script});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("Operation Canceled.\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Duplicate Set"), std::string::npos) << r.out;
+        EXPECT_TRUE(std::filesystem::is_empty(out));
+    }
 }
 
 } // namespace

@@ -114,8 +114,10 @@ TEST(DupActionManager, SelectModes) {
     // The set: original "keep.doc" (oldest) and duplicates "x.tmp", "y.tmp".
     const Case cases[] = {
         {ZOA_SELECT_ALL_FILES, "*.tmp", false}, // the original does not match
-        {ZOA_SELECT_ALL_FILES, "*.*", true},    {ZOA_SELECT_ANY_FILE, "*.tmp", true},
-        {ZOA_SELECT_ANY_FILE, "*.jpg", false},  {7, "*.jpg", true}, // an unknown mode does not filter
+        {ZOA_SELECT_ALL_FILES, "*.*", true},
+        {ZOA_SELECT_ANY_FILE, "*.tmp", true},
+        {ZOA_SELECT_ANY_FILE, "*.jpg", false},
+        {7, "*.jpg", false}, // an unknown mode refuses the rule: it would otherwise filter nothing
     };
     for (const Case& c : cases) {
         ZOA_DupReport report(nullptr, nullptr, nullptr);
@@ -124,7 +126,8 @@ TEST(DupActionManager, SelectModes) {
         ZOA_DupCommand command(nullptr);
         AddNameRule(AddRule(command, ZOA_ORIGINAL_OLDEST, ZOA_ACTION_DELETE), c.mode, c.pattern);
         ZOA_DupActionManager manager(nullptr, nullptr, nullptr);
-        ASSERT_EQ(manager.AnalyzeDuplicates(&command, &report), 1);
+        norv::ReportCapture capture;
+        ASSERT_EQ(manager.AnalyzeDuplicates(&command, &report), c.mode <= ZOA_SELECT_ANY_FILE ? 1 : 0);
         EXPECT_EQ(set->GetSelectedFileCount(), c.applies ? 2u : 0u) << c.mode << " " << c.pattern;
         EXPECT_EQ(set->GetActionType() == ZOA_ACTION_DELETE, c.applies) << c.mode << " " << c.pattern;
     }
@@ -132,22 +135,25 @@ TEST(DupActionManager, SelectModes) {
 
 TEST(DupActionManager, LocationPicksTheFirstFileUnderIt) {
     ZOA_DupReport report(nullptr, nullptr, nullptr);
-    ZOA_DupSet* inData =
-        AddMemorySet(report, {{"/srv/other", "f", 1}, {"/Data/x", "f", 2}, {"/data/y", "f", 3}});
+    ZOA_DupSet* inData = AddMemorySet(
+        report, {{"/srv/other", "f", 1}, {"/Data/x", "f", 2}, {"/data/y", "f", 3}, {"/data/z", "f", 4}});
     ZOA_DupSet* neighbour = AddMemorySet(report, {{"/data2", "f", 1}, {"/srv", "f", 2}});
     ZOA_DupSet* outside = AddMemorySet(report, {{"/srv/a", "f", 1}, {"/srv/b", "f", 2}});
+    // Only in another letter case: another directory on this system.
+    ZOA_DupSet* otherCase = AddMemorySet(report, {{"/DATA/q", "f", 1}, {"/srv/c", "f", 2}});
     ZOA_DupCommand command(nullptr);
-    AddRule(command, ZOA_ORIGINAL_LOCATION, ZOA_ACTION_HARD_LINK, "/DATA");
+    AddRule(command, ZOA_ORIGINAL_LOCATION, ZOA_ACTION_HARD_LINK, "/data");
     ZOA_DupActionManager manager(nullptr, nullptr, nullptr);
     ASSERT_EQ(manager.AnalyzeDuplicates(&command, &report), 1);
 
-    // ASCII case folded, list order kept (no sort).
+    // Names compared as bytes, list order kept (no sort).
     ASSERT_NE(inData->GetOriginalFile(), nullptr);
     char path[ZOA_MAX_PATH];
     ASSERT_TRUE(
         report.GetPathHash()->BuildFullName(inData->GetOriginalFile()->GetDirId(), "f", path, sizeof path));
-    EXPECT_STREQ(path, "/Data/x/f");
-    EXPECT_EQ(inData->GetSelectedFileCount(), 2u);
+    EXPECT_STREQ(path, "/data/y/f");
+    EXPECT_EQ(inData->GetSelectedFileCount(), 3u);
+    EXPECT_EQ(otherCase->GetSelectedFileCount(), 0u);
     // A location is a directory: /data does not take /data2.
     EXPECT_EQ(neighbour->GetSelectedFileCount(), 0u);
     EXPECT_EQ(outside->GetSelectedFileCount(), 0u);
@@ -156,17 +162,18 @@ TEST(DupActionManager, LocationPicksTheFirstFileUnderIt) {
 
 TEST(DupActionManager, UnknownModesNoRulesAndNoSets) {
     {
+        // A rule with an unknown original mode is no rule to skip: no set is touched, and the
+        // rules after it do not act in its place.
         norv::ReportCapture capture;
         ZOA_DupReport report(nullptr, nullptr, nullptr);
         ZOA_DupSet* set = AddMemorySet(report, {{"/d", "a", 1}, {"/d", "b", 2}});
         ZOA_DupCommand command(nullptr);
-        AddRule(command, 9, ZOA_ACTION_DELETE);
         AddRule(command, ZOA_ORIGINAL_NEWEST, ZOA_ACTION_SHORTCUT);
+        AddRule(command, 9, ZOA_ACTION_DELETE);
         ZOA_DupActionManager manager(nullptr, nullptr, nullptr);
-        ASSERT_EQ(manager.AnalyzeDuplicates(&command, &report), 1);
-        EXPECT_TRUE(capture.Contains("Invalid original selection mode - 9"));
-        EXPECT_EQ(Marking(set), "b | a");
-        EXPECT_EQ(set->GetActionType(), ZOA_ACTION_SHORTCUT);
+        EXPECT_EQ(manager.AnalyzeDuplicates(&command, &report), 0);
+        EXPECT_TRUE(capture.Contains("invalid original selection mode - 9"));
+        EXPECT_EQ(Marking(set), "- |");
     }
     {
         // No rules: the marks stay as they are.

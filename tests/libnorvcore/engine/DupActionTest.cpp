@@ -259,6 +259,11 @@ TEST(DupActionTest, XmlReaderMessagesAndCases) {
         {"<action><original mode='MTIME'>OLDEST</original><do>SHRED</do></action>", 0, nullptr},
         {"<action select='SOME'><original mode='MTIME'>OLDEST</original><do>DELETE</do></action>", 0,
          "Duplicates action select mode is invalid - SOME"},
+        // An original the reader does not know is refused, never taken for another.
+        {"<action><original mode='MTIME'>LATEST</original><do>DELETE</do></action>", 0,
+         "Duplicates action ORIGINAL value is invalid - LATEST"},
+        {"<action><original mode='CTIME'>OLDEST</original><do>DELETE</do></action>", 0,
+         "Duplicates action ORIGINAL mode is invalid - CTIME"},
     };
     for (const auto& c : cases) {
         norv::ReportCapture capture;
@@ -269,16 +274,20 @@ TEST(DupActionTest, XmlReaderMessagesAndCases) {
         }
     }
 
-    // Lower-case "oldest" is no error but changes nothing; a DO without mode names the type in its
-    // text and empties the value; a DO with a mode keeps its text as the value.
+    // Original names are read in any case, like the rest of a profile; a DO without mode names the
+    // type in its text and empties the value; a DO with a mode keeps its text as the value.
     ZOA_DupAction action(nullptr);
     action.SetOriginalMode(1);
     action.SetActionValue("/old");
-    ASSERT_EQ(ImportText(action, "<action><original mode='MTIME'>oldest</original><do>DELETE</do></action>"),
-              1);
-    EXPECT_EQ(action.GetOriginalMode(), 1u);
+    ASSERT_EQ(
+        ImportText(action, "<action><original mode='mtime'> oldest </original><do>DELETE</do></action>"), 1);
+    EXPECT_EQ(action.GetOriginalMode(), 0u);
     EXPECT_EQ(action.GetActionType(), 2u);
     EXPECT_STREQ(action.GetActionValue(), "");
+    ASSERT_EQ(ImportText(action, "<action><original mode='Dir'>/srv/Keep</original><do>DELETE</do></action>"),
+              1);
+    EXPECT_EQ(action.GetOriginalMode(), 2u);
+    EXPECT_STREQ(action.GetOriginalLocation(), "/srv/Keep");
     ASSERT_EQ(ImportText(action, "<action><original mode='MTIME'>OLDEST</original>"
                                  "<do mode='MOVE-TO'>/srv/x/../dups/</do></action>"),
               1);
@@ -332,6 +341,46 @@ TEST(DupActionTest, CloneCopiesTheRulesAsNewObjects) {
     norv::ReportCapture capture;
     EXPECT_EQ(source.Clone(), nullptr);
     copy->Destroy();
+}
+
+TEST(DupActionTest, InitRefusesARuleThatCannotActAsWritten) {
+    const struct {
+        const char* what;
+        void (*edit)(ZOA_DupAction&);
+        const char* why;
+    } cases[] = {
+        {"original mode", [](ZOA_DupAction& a) { a.SetOriginalMode(3); },
+         "invalid original selection mode - 3"},
+        {"empty location", [](ZOA_DupAction& a) { a.SetOriginalMode(ZOA_ORIGINAL_LOCATION); },
+         "the original location is empty"},
+        {"select mode",
+         [](ZOA_DupAction& a) {
+             AddSelectRule(a, ZOA_RULE_KIND_NAME, ZOA_RULE_OP_WILDCARD, "*.tmp");
+             a.SetSelectMode(5);
+         },
+         "invalid select mode - 5"},
+        {"action type", [](ZOA_DupAction& a) { a.SetActionType(0); }, "invalid action type - 0"},
+        {"move target", [](ZOA_DupAction& a) { a.SetActionType(ZOA_ACTION_COMPRESS_MOVE); },
+         "the target directory is empty"},
+        {"select rule",
+         [](ZOA_DupAction& a) { AddSelectRule(a, ZOA_RULE_KIND_NAME, ZOA_RULE_OP_REGEX, "(x"); }, "rule "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZOA_DupAction action(nullptr);
+        c.edit(action);
+        char why[ZOA_MAX_PATH] = {};
+        EXPECT_EQ(action.Validate(why, sizeof why), 0);
+        EXPECT_EQ(std::string(why).rfind(c.why, 0), 0u) << why;
+        norv::ReportCapture capture;
+        EXPECT_EQ(action.Init(nullptr, nullptr), 0);
+        EXPECT_GT(capture.Count(), 0u);
+    }
+    // A select mode without select rules filters nothing, so it is no fault.
+    ZOA_DupAction plain(nullptr);
+    plain.SetSelectMode(5);
+    EXPECT_EQ(plain.Validate(nullptr, 0), 1);
+    EXPECT_EQ(plain.Init(nullptr, nullptr), 1);
 }
 
 TEST(DupActionTest, InitWorksOutTheFileInfoFlags) {

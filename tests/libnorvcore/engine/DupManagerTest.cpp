@@ -4,6 +4,7 @@
 #include "ZOA_Format.h"
 #include "ZOA_ProcessOp.h"
 #include "ZOA_Report.h"
+#include "ZOA_SearchRuleFactory.h"
 #include "ZOA_SignatureType.h"
 #include "ZUM_Config.h"
 
@@ -295,6 +296,18 @@ TEST(DupManager, InitErrors) {
         ZOA_List<ZOA_ProcessOp*>* log = run.engine->GetProcessLog()->GetOperationList();
         ASSERT_EQ(log->Count(), 1u);
         EXPECT_EQ(run.engine->GetProcessLog()->GetErrorCount(), 1u);
+    }
+    {
+        // A search rule that cannot work would make the run find nothing, silently.
+        DupEngineRun run({root});
+        ZOA_SearchRuleFactory factory(&run.user, 1);
+        ZOA_SearchRule* rule = nullptr;
+        ASSERT_EQ(run.command.GetSearchRules()->AddRule(&factory, ZOA_RULE_KIND_NAME, &rule), 1);
+        rule->SetOperator(ZOA_RULE_OP_REGEX);
+        ASSERT_EQ(rule->Init("[unclosed"), 1);
+        norv::ReportCapture capture;
+        EXPECT_FALSE(run.Init());
+        EXPECT_TRUE(capture.Contains("ZOA_SearchRule::Init: rule "));
     }
     {
         // After a failed Init the same engine runs the next command.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace dupconfiguser_test {
@@ -422,13 +423,59 @@ TEST_F(DupConfFileTest, DamagedFileFailsLoudlyAndIsKept) {
     uint32_t error = 0;
     EXPECT_EQ(loaded.LoadConfig(&m_config, &error), 0);
     EXPECT_EQ(error, ZOA_ERR_CONFIG_CORRUPT);
-    EXPECT_TRUE(capture.Contains("Cannot read user configuration", ZOA_LEVEL_ERROR));
+    EXPECT_TRUE(capture.Contains("The user configuration is damaged - " + m_path, ZOA_LEVEL_ERROR));
     EXPECT_EQ(norv::test::ReadFile(m_path), bytes);
     ASSERT_EQ(Backups(m_dir.path()).size(), 1u);
     EXPECT_EQ(norv::test::ReadFile(loaded.GetLastBackupFile()), bytes);
+    // Read, found damaged, and copied: only now may the caller replace it.
+    EXPECT_EQ(loaded.MayReplaceStoredFile(), 1);
     // A second failing load keeps a second copy rather than replacing the first.
     EXPECT_EQ(loaded.LoadConfig(&m_config, &error), 0);
     EXPECT_EQ(Backups(m_dir.path()).size(), 2u);
+}
+
+// A file that was not read, or whose copy could not be kept, may never be replaced: the load
+// says why, and a configuration kept in memory only saves nothing over it.
+TEST_F(DupConfFileTest, FileNotReadOrNotCopiedMayNotBeReplaced) {
+    ASSERT_NO_FATAL_FAILURE(FillEveryPart(m_user));
+    ASSERT_EQ(m_user.SaveConfig(), 1);
+    const std::string good = norv::test::ReadFile(m_path);
+    std::string damaged = good;
+    damaged[damaged.size() / 2] ^= 0x5A;
+    struct Case {
+        const char* what;
+        const std::string* bytes;
+        mode_t fileMode;
+        mode_t dirMode;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"unreadable", &good, 0200, 0700, "it cannot be read (Permission denied)"},
+        {"damaged, no copy", &damaged, 0600, 0500,
+         "it is damaged and no copy of it could be kept (Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        norv::test::WriteFile(m_path, *c.bytes);
+        ASSERT_EQ(chmod(m_path.c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod(m_dir.path().c_str(), c.dirMode), 0);
+        {
+            norv::test::ObeyPermissions obey;
+            ZOA_DupConfigUser loaded(&m_config, nullptr);
+            loaded.SetConfigFileName(m_path.c_str());
+            norv::ReportCapture capture;
+            EXPECT_EQ(loaded.LoadConfig(&m_config), 0);
+            EXPECT_EQ(loaded.MayReplaceStoredFile(), 0);
+            EXPECT_STREQ(loaded.GetLoadProblem(), c.problem);
+            loaded.KeepInMemoryOnly(loaded.GetLoadProblem());
+            EXPECT_EQ(loaded.SaveConfig(), 0);
+            EXPECT_TRUE(capture.Contains("The user configuration is not saved - " + m_path, ZOA_LEVEL_ERROR));
+        }
+        ASSERT_EQ(chmod(m_dir.path().c_str(), 0700), 0);
+        ASSERT_EQ(chmod(m_path.c_str(), 0600), 0);
+        EXPECT_EQ(norv::test::ReadFile(m_path), *c.bytes);
+        EXPECT_TRUE(Backups(m_dir.path()).empty());
+    }
 }
 
 TEST_F(DupConfFileTest, DroppedPartsAreReportedCopiedAndNotSavedOver) {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -19,6 +22,7 @@ public:
         if (!std::strcmp(name, "dir")) return ZOA_CMD_OPTION_INPUTS;
         if (!std::strcmp(name, "title")) return ZOA_CMD_OPTION_VALUE;
         if (!std::strcmp(name, "batch")) return ZOA_CMD_OPTION_SWITCH;
+        if (!std::strcmp(name, "typo")) return ZOA_CMD_OPTION_UNKNOWN;
         return ZOA_CMD_OPTION_OPTIONAL;
     }
 
@@ -81,9 +85,31 @@ TEST(CmdTool, DirCollectsAbsolutePathsAndTellsFilesFromDirectories) {
     EXPECT_EQ(type, 1u);
 }
 
+// A ".." is resolved by the system: after a symbolic link it leads to the target's parent. The
+// rest of a path is only cleaned of "." and repeated slashes, so links before it stay as given.
+TEST(CmdTool, DotDotInAnInputIsResolvedAsTheSystemDoes) {
+    norv::test::TempDir tmp;
+    norv::test::MakeDirs(tmp / "real/inner");
+    norv::test::MakeDirs(tmp / "here");
+    ASSERT_EQ(symlink((tmp / "real/inner").c_str(), (tmp / "here/link").c_str()), 0);
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(tmp.path().c_str(), real), nullptr);
+    CmdToolProbe tool;
+    ASSERT_EQ(tool.Parse({"-dir", tmp / "here/link/..", tmp / "here/link/../inner/.", tmp / "here//link/",
+                          tmp / "here/gone/../x"}),
+              1);
+    const std::vector<std::string> inputs = tool.Inputs();
+    ASSERT_EQ(inputs.size(), 4u);
+    EXPECT_EQ(inputs[0], std::string(real) + "/real");
+    EXPECT_EQ(inputs[1], std::string(real) + "/real/inner");
+    EXPECT_EQ(inputs[2], tmp / "here/link");
+    EXPECT_EQ(inputs[3], tmp / "here/gone/../x"); // does not resolve: kept, the search says so
+}
+
 TEST(CmdTool, MalformedCommandLinesFail) {
     const std::vector<std::vector<std::string>> bad = {
-        {"stray"}, {"-batch", "stray"}, {"-"}, {"-dir"}, {"-dir", "-batch"},
+        {"stray"},    {"-batch", "stray"}, {"-"}, {"-dir"}, {"-dir", "-batch"},
+        {"-dir", ""}, {"-batch", "-typo"},
     };
     for (const auto& args : bad) {
         norv::ReportCapture capture;
