@@ -82,6 +82,15 @@ public:
     int ServerAddUser();
     int ServerDeleteUser();
     int ServerDeleteAllUsers();
+    int ServerShowCommands();
+    int ServerAddCommand();
+    int ServerCommandStatus();
+    int ServerStartCommand();
+    int ServerPauseCommand();
+    int ServerResumeCommand();
+    int ServerStopCommand();
+    int ServerExecuteCommand();
+    int ServerDeleteCommand();
 
     // ---- Removal actions ----
     int PreviewActions();
@@ -95,8 +104,12 @@ private:
     };
 
     int LoadConfiguration();
-    // Prints the server's status object, one field a line.
-    int ServerShowStatus(const char* format);
+    // Prints the server's status object, one field a line (wide: names in 28 columns, else 20).
+    int ServerShowStatus(int wide);
+    // The current command's own option as the command name; 0 (told) when it is missing.
+    int ReadCommandName(char* name, size_t capacity);
+    // Pauses (0), resumes (1) or stops (2) the task of a running command.
+    int ServerTaskCommand(uint32_t action);
     // Reads a whole-number option: 1 and *present 0 when absent, 1 and the value when valid, 0
     // (told) when its text is not a number.
     int ReadNumberOption(const char* name, uint32_t* value, int* present);

@@ -2,7 +2,7 @@
 // server's configuration and its user accounts.
 #include "ZOA_DebugLog.h"
 #include "ZOA_Norvale.h"
-#include "ZOA_NorvaleInterface.h"
+#include "NorvaleServerClient.h"
 #include "ZOA_Report.h"
 #include "ZOA_System.h"
 #include "ZOA_ZumUserList.h"
@@ -18,10 +18,6 @@
 
 namespace {
 
-struct ClientDestroyer {
-    void operator()(ZOA_NorvaleInterface* c) const { c->Destroy(); }
-};
-using ClientPtr = std::unique_ptr<ZOA_NorvaleInterface, ClientDestroyer>;
 
 // Asks for the password on the terminal without echo; "" off a terminal.
 void PromptPassword(const char* user, const char* host, char* password, size_t capacity) {
@@ -62,7 +58,7 @@ int ZOA_Norvale::ConnectServer(ZOA_NorvaleInterface** out) {
         ~Wipe() { OPENSSL_cleanse(p, 260); }
     } wipe{password};
 
-    ClientPtr client(new ZOA_NorvaleInterface());
+    norv::ServerClientPtr client(new ZOA_NorvaleInterface());
     uint32_t error = 0;
     if (!client->IsValid() || !client->Connect(host, static_cast<uint16_t>(port), 1000, &error)) {
         std::printf("\nCannot connect to Norvale Server @ %s:%ld\n", host, static_cast<long>(port));
@@ -90,34 +86,37 @@ int ZOA_Norvale::ConnectServer(ZOA_NorvaleInterface** out) {
     return 1;
 }
 
-int ZOA_Norvale::ServerShowStatus(const char* format) {
+int ZOA_Norvale::ServerShowStatus(int wide) {
     ZOA_NorvaleInterface* raw = nullptr;
     if (!ConnectServer(&raw)) return 0;
-    ClientPtr client(raw);
+    norv::ServerClientPtr client(raw);
     ZOA_ConfigObj* status = nullptr;
     if (!client->GetStatusObj(&status)) return 0;
     char value[4096];
     for (ZOA_Field* f = status->GetHead(); f; f = f->GetNext()) {
         value[0] = 0;
         f->GetValue(value, sizeof value);
-        std::printf(format, f->GetName(), value);
+        if (wide)
+            std::printf("%-28s %s\n", f->GetName(), value);
+        else
+            std::printf("%-20s %s\n", f->GetName(), value);
     }
     ZOA_Destroy(status);
     return 1;
 }
 
 int ZOA_Norvale::ServerAbout() {
-    return ServerShowStatus("%-20s %s\n");
+    return ServerShowStatus(0);
 }
 
 int ZOA_Norvale::ServerStatus() {
-    return ServerShowStatus("%-28s %s\n");
+    return ServerShowStatus(1);
 }
 
 int ZOA_Norvale::ServerDebugLog() {
     ZOA_NorvaleInterface* raw = nullptr;
     if (!ConnectServer(&raw)) return 0;
-    ClientPtr client(raw);
+    norv::ServerClientPtr client(raw);
     ZOA_DebugLog log(nullptr, 1000);
     uint32_t session = 0;
     if (!client->GetDebugLog(0xFFFFFFFF, 0xFFFFFFFF, &session, &log)) {
@@ -132,7 +131,7 @@ int ZOA_Norvale::ServerDebugLog() {
 int ZOA_Norvale::ServerClearDebugLog() {
     ZOA_NorvaleInterface* raw = nullptr;
     if (!ConnectServer(&raw)) return 0;
-    ClientPtr client(raw);
+    norv::ServerClientPtr client(raw);
     if (!client->ClearDebugLog()) {
         std::printf("Cannot clear server debug log.\n");
         return 0;
@@ -152,7 +151,7 @@ int ZOA_Norvale::ServerExportConfig() {
     {
         ZOA_NorvaleInterface* raw = nullptr;
         if (!ConnectServer(&raw)) return 0;
-        ClientPtr client(raw);
+        norv::ServerClientPtr client(raw);
         if (!client->GetProductConfig(&productConfig)) {
             std::printf("Cannot get product configuration.\n");
             return 0;
@@ -187,7 +186,7 @@ int ZOA_Norvale::ServerImportConfig() {
     ZOA_ConfigObj file("UserConfig");
     ZOA_NorvaleInterface* raw = nullptr;
     if (!ConnectServer(&raw)) return 0;
-    ClientPtr client(raw);
+    norv::ServerClientPtr client(raw);
     if (!client->GetProductConfig(&productConfig)) {
         std::printf("Cannot get product configuration.\n");
         return 0;
@@ -226,7 +225,7 @@ int ZOA_Norvale::ServerImportConfig() {
 int ZOA_Norvale::ServerShowUsers() {
     ZOA_NorvaleInterface* raw = nullptr;
     if (!ConnectServer(&raw)) return 0;
-    ClientPtr client(raw);
+    norv::ServerClientPtr client(raw);
     ZOA_ZumUserList users;
     if (!client->GetUserList(&users)) return 0;
     users.Show();
@@ -253,7 +252,7 @@ int ZOA_Norvale::ServerAddUser() {
     }
     ZOA_NorvaleInterface* raw = nullptr;
     if (!ConnectServer(&raw)) return 0;
-    ClientPtr client(raw);
+    norv::ServerClientPtr client(raw);
     uint32_t exists = 0, id = 0;
     if (!client->IsUserExists(name, &exists)) {
         std::printf("Cannot communicate with the Norvale server.\n");
@@ -279,7 +278,7 @@ int ZOA_Norvale::ServerDeleteUser() {
     }
     ZOA_NorvaleInterface* raw = nullptr;
     if (!ConnectServer(&raw)) return 0;
-    ClientPtr client(raw);
+    norv::ServerClientPtr client(raw);
     uint32_t exists = 0;
     if (!client->IsUserExists(name, &exists)) {
         std::printf("Cannot communicate with the Norvale server.\n");
@@ -300,7 +299,7 @@ int ZOA_Norvale::ServerDeleteUser() {
 int ZOA_Norvale::ServerDeleteAllUsers() {
     ZOA_NorvaleInterface* raw = nullptr;
     if (!ConnectServer(&raw)) return 0;
-    ClientPtr client(raw);
+    norv::ServerClientPtr client(raw);
     if (!client->DeleteAllUsers()) {
         std::printf("Cannot delete users.\n");
         return 0;

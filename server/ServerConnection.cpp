@@ -2,8 +2,11 @@
 
 #include "LoginKeys.h"
 #include "NetFrame.h"
+#include "CommandStore.h"
 #include "ServerState.h"
 #include "ZOA_ConfigObj.h"
+#include "ZOA_DupReport.h"
+#include "ZOA_DupReportManager.h"
 #include "ZOA_NetLink.h"
 #include "ZOA_NetServerAgent.h"
 #include "ZOA_NetTransport.h"
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <pwd.h>
 #include <thread>
 
@@ -270,6 +274,254 @@ int ServerConnection::DeleteAllUsers() {
     if (!Allowed(kPermUsers, "DeleteAllUsers")) return 0;
     if (!m_state->Accounts().DeleteAll()) return 0;
     m_state->Debug(3, "all users deleted by %s", m_account.name.c_str());
+    return 1;
+}
+
+} // namespace norv
+
+namespace norv {
+
+int ServerConnection::GetCommandCount(uint32_t* count) {
+    if (!Allowed(kPermCommands, "GetCommandCount")) return 0;
+    *count = m_state->CommandCount();
+    return 1;
+}
+
+int ServerConnection::GetCommandInfo(uint32_t index, char* name, uint32_t* status) {
+    if (!Allowed(kPermCommands, "GetCommandInfo")) return 0;
+    std::string found;
+    if (!m_state->CommandName(index, &found)) return 0;
+    CopyText(name, 260, found.c_str());
+    *status = m_state->Commands().Status(found).status;
+    return 1;
+}
+
+int ServerConnection::GetCommandStatus(const char* name, uint32_t* status, uint32_t* taskId) {
+    uint32_t id = 0;
+    if (!Allowed(kPermCommands, "GetCommandStatus") || !m_state->CommandId(name, &id)) return 0;
+    CommandStatus s = m_state->Commands().Status(name);
+    *status = s.status;
+    *taskId = s.taskId;
+    return 1;
+}
+
+int ServerConnection::GetCommandStatusEx(const char* name, uint32_t* status, uint32_t* lastTaskId,
+                                         uint32_t* lastReportId, uint32_t* dupFiles, uint32_t* errorCount) {
+    uint32_t id = 0;
+    if (!Allowed(kPermCommands, "GetCommandStatusEx") || !m_state->CommandId(name, &id)) return 0;
+    CommandStatus s = m_state->Commands().Status(name);
+    *status = s.status;
+    *lastTaskId = s.lastTaskId;
+    *lastReportId = s.lastReportId;
+    *dupFiles = s.dupFiles;
+    *errorCount = s.errorCount;
+    return 1;
+}
+
+int ServerConnection::IsCommandExists(const char* name, uint32_t* status, uint32_t* commandId) {
+    if (!Allowed(kPermCommands, "IsCommandExists")) return 0;
+    *commandId = ZOA_NO_ID;
+    *status = m_state->CommandId(name, commandId);
+    return 1;
+}
+
+int ServerConnection::GetCommandInfoList(ZOA_ConfigObj** list) {
+    if (!Allowed(kPermCommands, "GetCommandInfoList")) return 0;
+    auto* object = new ZOA_ConfigObj("CommandListObj");
+    if (!m_state->CommandList(object)) {
+        ZOA_Destroy(object);
+        return 0;
+    }
+    *list = object;
+    return 1;
+}
+
+int ServerConnection::AddCommand(const char* name) {
+    if (!Allowed(kPermCommands, "AddCommand")) return 0;
+    if (!m_state->AddCommand(name)) {
+        m_state->Debug(4, "AddCommand %s: the name is empty or taken, or the configuration cannot be saved", name);
+        return 0;
+    }
+    return 1;
+}
+
+int ServerConnection::DeleteCommand(const char* name) {
+    if (!Allowed(kPermCommands, "DeleteCommand")) return 0;
+    if (m_state->Commands().IsRunning(name)) {
+        m_state->Debug(4, "DeleteCommand %s: the command is running", name);
+        return 0;
+    }
+    if (!m_state->DeleteCommand(name)) return 0;
+    m_state->Commands().Forget(name);
+    return 1;
+}
+
+int ServerConnection::GetCommandObj(const char* name, ZOA_ConfigObj** command) {
+    if (!Allowed(kPermCommands, "GetCommandObj")) return 0;
+    auto* object = new ZOA_ConfigObj("CommandObj");
+    if (!m_state->GetCommand(name, object)) {
+        ZOA_Destroy(object);
+        return 0;
+    }
+    *command = object;
+    return 1;
+}
+
+int ServerConnection::SetCommandObj(const char* name, ZOA_ConfigObj* command) {
+    if (!Allowed(kPermCommands, "SetCommandObj")) return 0;
+    if (!m_state->SetCommand(name, command)) {
+        m_state->Debug(4, "SetCommandObj %s: unknown command or a form that does not read", name);
+        return 0;
+    }
+    return 1;
+}
+
+int ServerConnection::StartCommand(const char* name, uint32_t startMode, uint32_t debugLevel, uint32_t* taskId) {
+    (void)startMode;
+    if (!Allowed(kPermCommands, "StartCommand")) return 0;
+    return m_state->Commands().Start(name, debugLevel, taskId);
+}
+
+int ServerConnection::StopCommand(const char* name) {
+    if (!Allowed(kPermCommands, "StopCommand")) return 0;
+    return m_state->Commands().Stop(name);
+}
+
+int ServerConnection::PauseTask(uint32_t taskId) {
+    if (!Allowed(kPermCommands, "PauseTask")) return 0;
+    return m_state->Commands().PauseTask(taskId, 1);
+}
+
+int ServerConnection::ResumeTask(uint32_t taskId) {
+    if (!Allowed(kPermCommands, "ResumeTask")) return 0;
+    return m_state->Commands().PauseTask(taskId, 0);
+}
+
+int ServerConnection::StopTask(uint32_t taskId) {
+    if (!Allowed(kPermCommands, "StopTask")) return 0;
+    return m_state->Commands().StopTask(taskId);
+}
+
+int ServerConnection::GetCommandResultsObj(const char* name, ZOA_ConfigObj** results) {
+    if (!Allowed(kPermCommands, "GetCommandResultsObj")) return 0;
+    auto* object = new ZOA_ConfigObj("ResultsObj");
+    if (!m_state->Commands().Results(name, object)) {
+        ZOA_Destroy(object);
+        return 0;
+    }
+    *results = object;
+    return 1;
+}
+
+int ServerConnection::GetCommandErrorsObj(const char* name, ZOA_ConfigObj** errors) {
+    if (!Allowed(kPermCommands, "GetCommandErrorsObj")) return 0;
+    auto* object = new ZOA_ConfigObj("ErrorsObj");
+    if (!m_state->Commands().Errors(name, object)) {
+        ZOA_Destroy(object);
+        return 0;
+    }
+    *errors = object;
+    return 1;
+}
+
+} // namespace norv
+
+namespace norv {
+namespace {
+
+// Reports mode 1 (the report database) is not kept by this server.
+int ReportsModeServed(ServerState* state, uint32_t mode, const char* operation) {
+    if (mode == 0) return 1;
+    state->Debug(4, "%s: reports mode %u (the report database) is not provided by this server", operation, mode);
+    return 0;
+}
+
+} // namespace
+
+int ServerConnection::GetReportIndexObj(uint32_t reportsMode, ZOA_ConfigObj** index) {
+    if (!Allowed(kPermReports, "GetReportIndexObj") || !ReportsModeServed(m_state, reportsMode, "GetReportIndexObj"))
+        return 0;
+    auto* object = new ZOA_ConfigObj("ReportsIndexObj");
+    int ok;
+    {
+        auto lock = m_state->Reports()->LockIndex();
+        ok = m_state->Reports()->GetReportIndex()->Serialize(0, object);
+    }
+    if (!ok) {
+        ZOA_Destroy(object);
+        return 0;
+    }
+    *index = object;
+    return 1;
+}
+
+int ServerConnection::GetReportInfoObj(uint32_t reportId, ZOA_ConfigObj** header) {
+    if (!Allowed(kPermReports, "GetReportInfoObj")) return 0;
+    ZOA_DupReportInfo info;
+    if (!m_state->Reports()->GetReportInfoCopy(0, reportId, &info)) return 0;
+    auto* object = new ZOA_ConfigObj("ReportInfoObj");
+    if (!info.Serialize(object)) {
+        ZOA_Destroy(object);
+        return 0;
+    }
+    *header = object;
+    return 1;
+}
+
+int ServerConnection::GetReportObj(uint32_t reportsMode, uint32_t reportId, ZOA_ConfigObj** report) {
+    if (!Allowed(kPermReports, "GetReportObj") || !ReportsModeServed(m_state, reportsMode, "GetReportObj")) return 0;
+    std::unique_ptr<ZOA_DupReport> loaded = m_state->NewReport();
+    if (!m_state->Reports()->LoadReport(0, reportId, loaded.get(), nullptr)) return 0;
+    auto* object = new ZOA_ConfigObj("ReportObj");
+    if (!loaded->Save(object, nullptr)) {
+        ZOA_Destroy(object);
+        return 0;
+    }
+    *report = object;
+    return 1;
+}
+
+int ServerConnection::GetReportFileName(uint32_t reportId, char* fileName) {
+    if (!Allowed(kPermReports, "GetReportFileName")) return 0;
+    char name[4096] = {};
+    if (!m_state->Reports()->IsReportExists(0, reportId) ||
+        !m_state->Reports()->BuildReportFileName(reportId, name, sizeof name) || std::strlen(name) >= 260)
+        return 0;
+    CopyText(fileName, 260, name);
+    return 1;
+}
+
+int ServerConnection::GetReportInfo(uint32_t reportsMode, uint32_t reportId, uint32_t* status, char* date, char* time,
+                                    uint32_t* dupFiles) {
+    if (!Allowed(kPermReports, "GetReportInfo") || !ReportsModeServed(m_state, reportsMode, "GetReportInfo")) return 0;
+    ZOA_DupReportInfo info;
+    if (!m_state->Reports()->GetReportInfoCopy(0, reportId, &info)) return 0;
+    *status = 1;
+    CopyText(date, 260, info.GetDate());
+    CopyText(time, 260, info.GetTime());
+    *dupFiles = info.GetDupFiles();
+    return 1;
+}
+
+int ServerConnection::DeleteReport(uint32_t reportsMode, uint32_t reportId) {
+    if (!Allowed(kPermReports, "DeleteReport") || !ReportsModeServed(m_state, reportsMode, "DeleteReport")) return 0;
+    if (!m_state->Reports()->DeleteReport(0, reportId, 1)) return 0;
+    m_state->Debug(3, "report %u deleted by %s", reportId, m_account.name.c_str());
+    return 1;
+}
+
+int ServerConnection::CanDownload(const char* remoteName, std::string* path) {
+    if (!Allowed(kPermReports, "DownloadFile")) return 0;
+    // Only a name the store itself gives for a report it holds: "<dir>/report_NNNNNN.kvr".
+    const char* base = std::strrchr(remoteName, '/');
+    base = base ? base + 1 : remoteName;
+    unsigned id = 0;
+    char tail = 0;
+    if (std::sscanf(base, "report_%u.kv%c", &id, &tail) != 2 || tail != 'r' || !m_state->Reports()->IsReportExists(0, id))
+        return 0;
+    char name[4096] = {};
+    if (!m_state->Reports()->BuildReportFileName(id, name, sizeof name) || std::strcmp(name, remoteName) != 0) return 0;
+    *path = name;
     return 1;
 }
 

@@ -7,6 +7,8 @@
 #include "AccountStore.h"
 #include "NorvaleUnbacked.h"
 
+#include <string>
+
 class ZOA_NetServerAgent;
 
 namespace norv {
@@ -31,6 +33,33 @@ public:
     int GetUserConfig(ZOA_ConfigObj** config) override;
     int SetUserConfig(ZOA_ConfigObj* config, uint32_t flags) override;
     int StopAllTasks() override;
+    int GetCommandCount(uint32_t* count) override;
+    int GetCommandInfo(uint32_t index, char* name, uint32_t* status) override;
+    int GetCommandStatus(const char* name, uint32_t* status, uint32_t* taskId) override;
+    int GetCommandStatusEx(const char* name, uint32_t* status, uint32_t* lastTaskId, uint32_t* lastReportId,
+                           uint32_t* dupFiles, uint32_t* errorCount) override;
+    int IsCommandExists(const char* name, uint32_t* status, uint32_t* commandId) override;
+    int GetCommandInfoList(ZOA_ConfigObj** list) override;
+    int AddCommand(const char* name) override;
+    int DeleteCommand(const char* name) override;
+    int GetCommandObj(const char* name, ZOA_ConfigObj** command) override;
+    int SetCommandObj(const char* name, ZOA_ConfigObj* command) override;
+    int StartCommand(const char* name, uint32_t startMode, uint32_t debugLevel, uint32_t* taskId) override;
+    int StopCommand(const char* name) override;
+    int PauseTask(uint32_t taskId) override;
+    int ResumeTask(uint32_t taskId) override;
+    int StopTask(uint32_t taskId) override;
+    int GetCommandResultsObj(const char* name, ZOA_ConfigObj** results) override;
+    int GetCommandErrorsObj(const char* name, ZOA_ConfigObj** errors) override;
+    int GetReportIndexObj(uint32_t reportsMode, ZOA_ConfigObj** index) override;
+    int GetReportInfoObj(uint32_t reportId, ZOA_ConfigObj** header) override;
+    int GetReportObj(uint32_t reportsMode, uint32_t reportId, ZOA_ConfigObj** report) override;
+    int GetReportFileName(uint32_t reportId, char* fileName) override;
+    int GetReportInfo(uint32_t reportsMode, uint32_t reportId, uint32_t* status, char* date, char* time,
+                      uint32_t* dupFiles) override;
+    int DeleteReport(uint32_t reportsMode, uint32_t reportId) override;
+    // A download request: only the file of a stored report, for an account with report rights.
+    int CanDownload(const char* remoteName, std::string* path);
     int GetUserListObj(ZOA_ConfigObj** list) override;
     int IsUserExists(const char* userName, uint32_t* status) override;
     int AddUser(const char* userName, const char* password, uint32_t permissions, uint32_t* userId) override;

@@ -1,7 +1,13 @@
 #include "ServerState.h"
 
+#include "CommandStore.h"
 #include "NetFrame.h"
+#include "ZOA_DupCommand.h"
+#include "ZOA_DupCommandList.h"
+#include "ZOA_DupReport.h"
+#include "ZOA_DupReportManager.h"
 #include "ZOA_Report.h"
+#include "ZOA_SysDir.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -35,7 +41,97 @@ ServerState::ServerState(ServerSettings settings)
     m_debugLog.SetSessionId(static_cast<uint32_t>(m_startTime / 10000000));
 }
 
-ServerState::~ServerState() = default;
+ServerState::~ServerState() {
+    // Runs end before the configuration and the report store they use.
+    m_commands.reset();
+    m_reports.reset();
+}
+
+std::unique_ptr<ZOA_DupReport> ServerState::NewReport() {
+    return std::make_unique<ZOA_DupReport>(&m_productConfig, m_userConfig.get(), &m_params);
+}
+
+int ServerState::StopAllCommands() {
+    return m_commands ? m_commands->StopAll() : 1;
+}
+
+uint32_t ServerState::CommandCount() {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    return m_userConfig->GetCommandList()->Count();
+}
+
+int ServerState::CommandName(uint32_t index, std::string* name) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    ZOA_DupCommand* command = nullptr;
+    if (!m_userConfig->GetCommandList()->GetItemByPos(index, &command) || !command) return 0;
+    *name = command->GetName();
+    return 1;
+}
+
+int ServerState::CommandId(const std::string& name, uint32_t* id) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    auto* item = m_userConfig->GetCommandList()->GetListItem(name.c_str());
+    if (!item) return 0;
+    *id = item->GetId();
+    return 1;
+}
+
+int ServerState::AddCommand(const std::string& name) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    uint32_t id = 0;
+    if (name.empty() || m_userConfig->GetCommandList()->IsCommandExists(name.c_str()) ||
+        !m_userConfig->GetCommandList()->AddCommand(name.c_str(), &id))
+        return 0;
+    return m_userConfig->SaveConfig();
+}
+
+int ServerState::DeleteCommand(const std::string& name) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    if (!m_userConfig->GetCommandList()->DeleteCommand(name.c_str())) return 0;
+    return m_userConfig->SaveConfig();
+}
+
+int ServerState::GetCommand(const std::string& name, ZOA_ConfigObj* out) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    ZOA_DupCommand* command = nullptr;
+    return m_userConfig->GetCommandList()->GetCommand(name.c_str(), &command) && command->Serialize(out);
+}
+
+int ServerState::SetCommand(const std::string& name, ZOA_ConfigObj* in) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    ZOA_DupCommand* command = nullptr;
+    if (!m_userConfig->GetCommandList()->GetCommand(name.c_str(), &command)) return 0;
+    // Read into a copy first: a form that does not read leaves the stored command whole, and the
+    // stored name stays the list's key.
+    std::unique_ptr<ZOA_DupCommand> copy(command->Clone());
+    if (!copy || !copy->Deserialize(in)) return 0;
+    copy->SetName(name.c_str());
+    ZOA_ConfigObj form("CommandObj");
+    if (!copy->Serialize(&form) || !command->Deserialize(&form)) return 0;
+    return m_userConfig->SaveConfig();
+}
+
+int ServerState::CommandList(ZOA_ConfigObj* out) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    for (auto* item = m_userConfig->GetCommandList()->GetHead(); item; item = item->GetNext()) {
+        ZOA_ConfigObj* entry = out->AddConfigObj("Command");
+        if (!entry || !entry->AddField("Id", item->GetId()) || !entry->AddField("Name", item->GetData()->GetName())) return 0;
+    }
+    return 1;
+}
+
+int ServerState::CopyForRun(const std::string& name, std::unique_ptr<ZUM_Config>* config,
+                            std::unique_ptr<ZOA_DupConfigUser>* userConfig, ZOA_ConfigObj* params,
+                            std::unique_ptr<ZOA_DupCommand>* command) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    ZOA_DupCommand* stored = nullptr;
+    if (!m_userConfig->GetCommandList()->GetCommand(name.c_str(), &stored)) return 0;
+    *config = std::make_unique<ZUM_Config>(m_productConfig);
+    userConfig->reset(m_userConfig->Clone(config->get()));
+    command->reset(stored->Clone());
+    (void)params;
+    return *userConfig && *command ? 1 : 0;
+}
 
 int ServerState::Open(std::string* why) {
     if (!m_productConfig.Init("norvsrv") || !m_productConfig.LoadConfig()) {
@@ -58,6 +154,20 @@ int ServerState::Open(std::string* why) {
             return 0;
         }
     }
+    // The server keeps its reports under its own home, whatever the product's default says.
+    char reports[4096] = {};
+    if (!ZOA_GetReportsDir(reports, sizeof reports)) {
+        *why = "no reports directory";
+        return 0;
+    }
+    m_userConfig->SetReportsDirectory(reports);
+    m_reports = std::make_unique<ZOA_DupReportManager>(&m_productConfig, m_userConfig.get(), &m_params);
+    if (!m_reports->Init()) {
+        *why = "cannot open the report store";
+        return 0;
+    }
+    m_commands = std::make_unique<CommandStore>(this);
+    m_commands->StartWatcher();
     return m_accounts->Load(why);
 }
 

@@ -13,7 +13,13 @@
 #include <mutex>
 #include <string>
 
+class ZOA_DupCommand;
+class ZOA_DupReport;
+class ZOA_DupReportManager;
+
 namespace norv {
+
+class CommandStore;
 
 struct ServerSettings {
     std::string home;
@@ -33,6 +39,25 @@ public:
     AccountStore& Accounts() { return *m_accounts; }
     ZOA_DebugLog& DebugLog() { return m_debugLog; }
     uint64_t StartTime() const { return m_startTime; }
+    CommandStore& Commands() { return *m_commands; }
+    ZOA_DupReportManager* Reports() { return m_reports.get(); }
+
+    // An empty report on the server's configuration.
+    std::unique_ptr<ZOA_DupReport> NewReport();
+
+    // ---- Stored commands (kept in the user configuration; each change is saved) ----
+    uint32_t CommandCount();
+    int CommandName(uint32_t index, std::string* name);
+    int CommandId(const std::string& name, uint32_t* id);
+    int AddCommand(const std::string& name);
+    int DeleteCommand(const std::string& name);
+    int GetCommand(const std::string& name, ZOA_ConfigObj* out);
+    int SetCommand(const std::string& name, ZOA_ConfigObj* in);
+    int CommandList(ZOA_ConfigObj* out);
+    // Private copies for one run: product and user configuration and the command.
+    int CopyForRun(const std::string& name, std::unique_ptr<ZUM_Config>* config,
+                   std::unique_ptr<ZOA_DupConfigUser>* userConfig, ZOA_ConfigObj* params,
+                   std::unique_ptr<ZOA_DupCommand>* command);
 
     // Adds a line to the debug log and the server's log file. Never pass a secret.
     void Debug(uint32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -45,8 +70,8 @@ public:
     int SetUserConfig(ZOA_ConfigObj* in, uint32_t flags);
     uint32_t ProductType();
 
-    // Stops every running command run; 1 (no command runs on this server yet).
-    int StopAllCommands() { return 1; }
+    // Stops every running command run and waits for them; 1.
+    int StopAllCommands();
 
     // Login throttle: 1 while the name is locked out after repeated failures.
     int IsLockedOut(const std::string& name);
@@ -62,6 +87,9 @@ private:
     std::mutex m_configLock;
     ZUM_Config m_productConfig;
     std::unique_ptr<ZOA_DupConfigUser> m_userConfig;
+    ZOA_ConfigObj m_params{"Options"};
+    std::unique_ptr<ZOA_DupReportManager> m_reports;
+    std::unique_ptr<CommandStore> m_commands;
 
     struct Failures {
         uint32_t count = 0;

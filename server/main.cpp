@@ -4,7 +4,7 @@
 #include "NetTls.h"
 #include "ServerFactory.h"
 #include "ServerState.h"
-#include "ZOA_NorvaleServer.h"
+#include "NorvsrvServer.h"
 #include "ZOA_Report.h"
 #include "ZOA_SysDir.h"
 #include "ZOA_System.h"
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
 
     norv::ServerFactory factory(&state);
     uint32_t error = 0;
-    auto server = std::make_unique<ZOA_NorvaleServer>(&factory, listen, &error);
+    auto server = std::make_unique<norv::NorvsrvServer>(&factory, listen, &error);
     if (!server->IsValid()) {
         char text[260];
         ZOA_GetErrorDescr(error, text, sizeof text);

@@ -10,6 +10,8 @@
 #include "ZOA_DupCommand.h"
 #include "ZOA_DupConfigUser.h"
 #include "ZOA_DupReport.h"
+#include "ZOA_FileUtil.h"
+#include "ZOA_SysDir.h"
 #include "ZOA_LogonUser.h"
 #include "ZOA_NetShareList.h"
 #include "ZOA_PeriodicJob.h"
@@ -389,4 +391,40 @@ int ZOA_NorvaleInterface::GetUserList(ZOA_ZumUserList* list) {
                       [&](ZOA_ConfigObj* o) { return list->Deserialize(o); },
                       "ZOA_NorvaleInterface::GetUserList: cannot get user list",
                       "ZOA_NorvaleInterface::GetUserList: cannot deserialize user list");
+}
+
+int ZOA_NorvaleInterface::GetLocalReport(uint32_t reportId, ZOA_DupReport* report) {
+    char remote[260] = {};
+    if (!GetReportFileName(reportId, remote)) {
+        NORV_LOG("ZOA_NorvaleInterface::GetLocalReport: cannot get report info for - %u", reportId);
+        return 0;
+    }
+    char temp[4096] = {};
+    if (!ZOA_GetTempDir(temp, sizeof temp, 1)) {
+        NORV_LOG("ZOA_NorvaleInterface::GetLocalReport: cannot access temp directory");
+        return 0;
+    }
+    std::string local = Format("%s/%ld_%ld.kvx", temp, static_cast<long>(ZOA_GetProcId()), static_cast<long>(reportId));
+    uint32_t error = 0;
+    if (!GetTransport()->DownloadFile(remote, local.c_str(), 1, &error, nullptr)) {
+        NORV_LOG("ZOA_NorvaleInterface::GetLocalReport: cannot download report file - %s", remote);
+        return 0;
+    }
+    int loaded = report->Load(local.c_str(), nullptr, 1, &error);
+    if (!loaded) NORV_LOG("ZOA_NorvaleInterface::GetLocalReport: cannot load report file - %s", local.c_str());
+    ZOA_DeleteFile(local.c_str(), &error);
+    return loaded;
+}
+
+int ZOA_NorvaleInterface::GetCommandReport(const char* commandName, ZOA_DupReport* report) {
+    uint32_t status = 0, lastTaskId = 0, lastReportId = 0xFFFFFFFF, dupFiles = 0, errors = 0;
+    if (!GetCommandStatusEx(commandName, &status, &lastTaskId, &lastReportId, &dupFiles, &errors)) {
+        NORV_LOG("ZOA_NorvaleInterface::GetCommandReport: cannot get status for command - %s", commandName);
+        return 0;
+    }
+    if (lastReportId == 0xFFFFFFFF) {
+        NORV_LOG("ZOA_NorvaleInterface::GetCommandReport: there are no reports for command - %s", commandName);
+        return 0;
+    }
+    return GetLocalReport(lastReportId, report);
 }

@@ -51,6 +51,10 @@ public:
     int GetCommandErrors(const char* name, ZOA_ProcessLog* errors);
     // One item per stored command: item name the command's name, element its id.
     int GetCommandInfoList(ZOA_List<uint32_t>* list);
+    // Downloads a stored report's file and loads it; the temporary copy is always deleted.
+    int GetLocalReport(uint32_t reportId, ZOA_DupReport* report);
+    // The last report of a stored command.
+    int GetCommandReport(const char* commandName, ZOA_DupReport* report);
     int GetReportInfoObj(uint32_t reportId, ZOA_DupReportInfo* info);
     int GetReport(uint32_t reportsMode, uint32_t reportId, ZOA_DupReport* report);
     int AddReport(uint32_t reportsMode, ZOA_DupReport* report, uint32_t* status, uint32_t* reportId);

@@ -20,7 +20,9 @@ inline constexpr uint32_t kDefaultFrameLimit = 64 * 1024 * 1024;
 // Once a frame has begun, the rest must follow within this time.
 inline constexpr uint32_t kFrameBodyTimeoutMs = 30000;
 
-enum FrameKind : uint8_t { kFrameHello = 1, kFrameMessage = 2 };
+enum FrameKind : uint8_t { kFrameHello = 1, kFrameMessage = 2, kFrameFileRequest = 3, kFrameFileChunk = 4, kFrameFileEnd = 5 };
+// Bytes of file content in one chunk frame.
+inline constexpr uint32_t kFileChunkSize = 1024 * 1024;
 
 // What the server announces when a client connects, and the client's answer.
 struct ServerHello {

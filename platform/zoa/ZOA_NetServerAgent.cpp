@@ -8,7 +8,11 @@
 #include "ZOA_VirtualCmdServer.h"
 #include "ZOA_VirtualEvent.h"
 
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 ZOA_NetServerAgent::ZOA_NetServerAgent(uint32_t id, ZOA_NetTransport* transport)
     : m_id(id), m_transport(transport) {
@@ -100,6 +104,10 @@ uint32_t ZOA_NetServerAgent::ThreadFunc() {
         auto deadline = authenticated ? Clock::now() + std::chrono::seconds(1) : loginDeadline;
         uint32_t r = norv::ReceiveFrame(link, limit, deadline, stop, &kind, body, &why);
         if (r == 15 && authenticated) continue;
+        if (r == 1 && kind == norv::kFrameFileRequest && authenticated) {
+            if (!SendFile(std::string(body.begin(), body.end()))) break;
+            continue;
+        }
         if (r != 1 || kind != norv::kFrameMessage || !norv::DecodeMessage(body, request)) {
             if (r != 0 || why != "connection closed")
                 ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: connection %u dropped (%s)", m_id,
@@ -117,4 +125,42 @@ uint32_t ZOA_NetServerAgent::ThreadFunc() {
     link.Close();
     m_server->DisconnectEvent(this);
     return 0;
+}
+
+int ZOA_NetServerAgent::SendFile(const std::string& remoteName) {
+    ZOA_NetLink& link = *m_transport->GetLink();
+    auto deadline = [] { return Clock::now() + std::chrono::milliseconds(norv::kFrameBodyTimeoutMs); };
+    auto end = [&](uint32_t status, uint64_t size) {
+        std::vector<uint8_t> body;
+        for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>(status >> (8 * i)));
+        for (int i = 0; i < 8; ++i) body.push_back(static_cast<uint8_t>(size >> (8 * i)));
+        return norv::SendFrame(link, norv::kFrameFileEnd, body, deadline());
+    };
+    std::string path;
+    if (remoteName.find('\0') != std::string::npos || !m_server->OpenDownload(this, remoteName.c_str(), &path)) {
+        ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_NetServerAgent::SendFile: download of %s refused", remoteName.c_str());
+        return end(EACCES, 0);
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st{};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return end(ENOENT, 0);
+    }
+    std::vector<uint8_t> chunk(norv::kFileChunkSize);
+    uint64_t sent = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return end(n == 0 ? 0 : EIO, sent);
+        }
+        std::vector<uint8_t> body(chunk.begin(), chunk.begin() + n);
+        if (!norv::SendFrame(link, norv::kFrameFileChunk, body, deadline())) {
+            ::close(fd);
+            return 0;
+        }
+        sent += static_cast<uint64_t>(n);
+    }
 }

@@ -11,6 +11,7 @@
 #include "ZOA_ThreadObj.h"
 
 #include <atomic>
+#include <string>
 
 class ZOA_NetTransport;
 class ZOA_VirtualCmdServer;
@@ -48,6 +49,8 @@ public:
     uint32_t ThreadFunc() override;
 
 protected:
+    // Streams a file the server agreed to send; 0 when the link broke.
+    int SendFile(const std::string& remoteName);
     // For ThreadFunc: 1 once Start was called, 0 when a stop was asked first, 15 on time-out.
     uint32_t WaitForStart(uint32_t timeout);
 

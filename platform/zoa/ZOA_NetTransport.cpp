@@ -174,9 +174,56 @@ int ZOA_NetTransport::WaitForMessage(uint32_t timeout, ZOA_NetMessage* message, 
     return 1;
 }
 
-int ZOA_NetTransport::DownloadFile(const char*, const char*, int, uint32_t* error, void*) {
-    if (error) *error = ENOTSUP;
-    return 0;
+int ZOA_NetTransport::DownloadFile(const char* remoteName, const char* localPath, int overwrite, uint32_t* error, void*) {
+    auto fail = [&](uint32_t code) {
+        if (error) *error = code;
+        return 0;
+    };
+    if (!remoteName || !localPath || !IsConnected()) return fail(ENOTCONN);
+    if (!overwrite && access(localPath, F_OK) == 0) return fail(EEXIST);
+    std::vector<uint8_t> body(remoteName, remoteName + std::strlen(remoteName));
+    auto deadline = [] { return Clock::now() + std::chrono::milliseconds(60000); };
+    if (!norv::SendFrame(*m_link, norv::kFrameFileRequest, body, deadline())) return fail(EPIPE);
+    std::string partial = std::string(localPath) + ".part";
+    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    uint64_t received = 0;
+    uint32_t code = 0;
+    for (;;) {
+        uint8_t kind = 0;
+        std::string why;
+        if (norv::ReceiveFrame(*m_link, norv::kFileChunkSize + 16, deadline(), {}, &kind, body, &why) != 1) {
+            code = EPROTO;
+            Disconnect();
+            break;
+        }
+        if (kind == norv::kFrameFileChunk) {
+            if (fd >= 0 && ::write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size())) code = EIO;
+            received += body.size();
+            continue;
+        }
+        if (kind != norv::kFrameFileEnd || body.size() != 12) {
+            code = EPROTO;
+            Disconnect();
+            break;
+        }
+        uint32_t status = 0;
+        uint64_t size = 0;
+        for (int i = 0; i < 4; ++i) status |= uint32_t(body[i]) << (8 * i);
+        for (int i = 0; i < 8; ++i) size |= uint64_t(body[4 + i]) << (8 * i);
+        if (!code) code = status ? status : (size == received ? 0 : EIO);
+        break;
+    }
+    if (fd < 0 && !code) code = errno ? static_cast<uint32_t>(errno) : EIO;
+    if (fd >= 0) {
+        int synced = ::fsync(fd);
+        if ((::close(fd) != 0 || synced != 0) && !code) code = EIO;
+    }
+    if (code || std::rename(partial.c_str(), localPath) != 0) {
+        ::unlink(partial.c_str());
+        return fail(code ? code : EIO);
+    }
+    if (error) *error = 0;
+    return 1;
 }
 
 int ZOA_NetTransport::UploadFile(const char*, const char*, int, uint32_t* error, void*) {

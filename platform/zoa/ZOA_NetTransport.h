@@ -35,7 +35,9 @@ public:
     // Waits for one message: 1 with the message, 0 on time-out (status 15) or a broken link. A
     // time-out ends the connection: a late reply must never answer the next request.
     int WaitForMessage(uint32_t timeout, ZOA_NetMessage* message, uint32_t* status);
-    // File transfers are not carried by this transport yet: 0 with ENOTSUP.
+    // Copies a file the server offers to a local path (written beside it and renamed when
+    // complete; an existing file is replaced only with overwrite). 1 only for a complete copy.
+    // Uploads are not carried yet: 0 with ENOTSUP.
     int DownloadFile(const char* remoteName, const char* localPath, int overwrite, uint32_t* error, void* progress);
     int UploadFile(const char* localPath, const char* remoteName, int overwrite, uint32_t* error, void* progress);
     // Closes the connection (later operations fail).

@@ -10,6 +10,7 @@
 #include "ZOA_ThreadObj.h"
 
 #include <mutex>
+#include <string>
 
 typedef struct ssl_ctx_st SSL_CTX;
 
@@ -31,6 +32,15 @@ public:
     // The login mode announced to this agent's client: the Unix socket's own when the options
     // set one, else the server's.
     virtual uint32_t GetAgentLoginMode(ZOA_NetServerAgent* agent);
+
+    // A download request of a logged-in agent's client: 1 with the local path of the file to send,
+    // 0 to refuse (the default: a server offers no files unless it says which).
+    virtual int OpenDownload(ZOA_NetServerAgent* agent, const char* remoteName, std::string* path) {
+        (void)agent;
+        (void)remoteName;
+        (void)path;
+        return 0;
+    }
 
     // Before Lock. The constructor's port is the options' port until then.
     void SetListenOptions(const norv::NetListenOptions& options);
