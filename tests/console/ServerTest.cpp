@@ -152,3 +152,65 @@ TEST_F(NorvsrvServer, SixteenConsolesAtOnce) {
 
 } // namespace
 } // namespace norv::test
+
+namespace norv::test {
+namespace {
+
+// The lines of the duplicate sets a run printed: set headers and file lines.
+std::vector<std::string> SetLines(const std::string& out) {
+    std::vector<std::string> lines;
+    size_t at = out.find("Duplicate File Sets:");
+    if (at == std::string::npos) return lines;
+    std::string line;
+    for (size_t i = at; i < out.size(); ++i) {
+        if (out[i] != '\n') {
+            line += out[i];
+            continue;
+        }
+        if (line.rfind("Duplicate Set", 0) == 0 || line.find(" | ") != std::string::npos) lines.push_back(line);
+        line.clear();
+    }
+    return lines;
+}
+
+TEST_F(NorvsrvServer, AServerCommandFindsWhatALocalSearchFinds) {
+    TempDir tree;
+    std::string big(200000, 'x'), other(5000, 'y');
+    for (size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + i % 26);
+    WriteFile(tree / "a/one.bin", big);
+    WriteFile(tree / "b/two.bin", big);
+    WriteFile(tree / "b/c/three.bin", big);
+    WriteFile(tree / "a/small1.txt", other);
+    WriteFile(tree / "c/small2.txt", other);
+    WriteFile(tree / "c/unique.txt", "only one of its kind");
+
+    NorvaleResult r = Run({"-server_execute_command", "tree"});
+    EXPECT_EQ(r.status, 1) << "no such command yet";
+    r = Run({"-server_add_command", "tree"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("No input directories specified.\n"), std::string::npos) << r.out;
+    r = Run({"-server_add_command", "tree", "-dir", tree.path()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("tree - command added.\n"), std::string::npos);
+    r = Run({"-server_show_commands"});
+    EXPECT_NE(r.out.find("1 Duplicate Files Search Command:\n\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tree"), std::string::npos);
+
+    r = Run({"-server_execute_command", "tree"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Ok.\n\n"), std::string::npos) << r.out;
+    NorvaleResult local = RunNorvale(client.path(), {"-search", "-dir", tree.path()});
+    ASSERT_EQ(local.status, 0) << local.out << local.err;
+    const std::vector<std::string> remote = SetLines(r.out), here = SetLines(local.out);
+    EXPECT_EQ(remote.size(), 7u) << r.out;
+    EXPECT_EQ(remote, here) << r.out << "\n----\n" << local.out;
+
+    r = Run({"-server_command_status", "tree"});
+    EXPECT_NE(r.out.find("tree - command is - Ready\n"), std::string::npos) << r.out;
+    r = Run({"-server_delete_command", "tree"});
+    EXPECT_NE(r.out.find("tree - command deleted.\n"), std::string::npos) << r.out;
+    EXPECT_NE(Run({"-server_show_commands"}).out.find("No duplicate files search commands configured."), std::string::npos);
+}
+
+} // namespace
+} // namespace norv::test
