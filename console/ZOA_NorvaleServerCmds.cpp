@@ -1,8 +1,8 @@
 // The console's server commands: the connection with its login, status and debug log, the
 // server's configuration and its user accounts.
+#include "NorvaleServerClient.h"
 #include "ZOA_DebugLog.h"
 #include "ZOA_Norvale.h"
-#include "NorvaleServerClient.h"
 #include "ZOA_Report.h"
 #include "ZOA_System.h"
 #include "ZOA_ZumUserList.h"
@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
 
 // Asks for the password on the terminal without echo; "" off a terminal.
 void PromptPassword(const char* user, const char* host, char* password, size_t capacity) {
@@ -37,7 +36,8 @@ void PromptPassword(const char* user, const char* host, char* password, size_t c
 
 int ZOA_Norvale::ConnectServer(ZOA_NorvaleInterface** out) {
     char host[260] = {}, user[260] = {}, password[260] = {};
-    if (!m_options.GetField("host", host, sizeof host) || !host[0]) norv::CopyText(host, sizeof host, "localhost");
+    if (!m_options.GetField("host", host, sizeof host) || !host[0])
+        norv::CopyText(host, sizeof host, "localhost");
     uint32_t port = 0;
     m_options.GetField("port", &port);
     if (port == 0 || port > 0xFFFF) port = m_userConfig.GetConnectControlPort();

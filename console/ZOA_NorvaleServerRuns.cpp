@@ -1,9 +1,9 @@
 // The console's server commands for stored search commands: listing, adding, starting, watching,
 // stopping and deleting them.
+#include "NorvaleServerClient.h"
 #include "ZOA_DupCommand.h"
 #include "ZOA_DupReport.h"
 #include "ZOA_Norvale.h"
-#include "NorvaleServerClient.h"
 #include "ZOA_System.h"
 #include "ZOA_Text.h"
 
@@ -11,7 +11,6 @@
 #include <memory>
 
 namespace {
-
 
 int IsRunning(uint32_t status) {
     return status == 11 || status == 12;

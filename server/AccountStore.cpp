@@ -32,8 +32,8 @@ std::string Hex(const uint8_t* data, size_t size) {
 
 std::string Verifier(const std::string& password, const std::string& saltHex) {
     uint8_t key[32];
-    if (EVP_PBE_scrypt(password.data(), password.size(), reinterpret_cast<const uint8_t*>(saltHex.data()), saltHex.size(),
-                       kScryptN, kScryptR, kScryptP, 64 * 1024 * 1024, key, sizeof key) != 1)
+    if (EVP_PBE_scrypt(password.data(), password.size(), reinterpret_cast<const uint8_t*>(saltHex.data()),
+                       saltHex.size(), kScryptN, kScryptR, kScryptP, 64 * 1024 * 1024, key, sizeof key) != 1)
         return "";
     return Hex(key, sizeof key);
 }
@@ -49,10 +49,10 @@ int AccountStore::Load(std::string* why) {
 }
 
 std::string AccountStore::Stamp() const {
-    struct stat st{};
+    struct stat st {};
     if (stat(m_path.c_str(), &st) != 0) return "";
-    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
+    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
 void AccountStore::ReloadIfChanged() {
@@ -133,8 +133,8 @@ std::string AccountStore::SecretKey() {
     return ok ? key : "";
 }
 
-int AccountStore::Add(const std::string& name, const std::string& password, uint32_t permissions, uint32_t* id,
-                      std::string* why) {
+int AccountStore::Add(const std::string& name, const std::string& password, uint32_t permissions,
+                      uint32_t* id, std::string* why) {
     if (name.empty() || name.size() > 259 || password.empty() || password.size() > 259) {
         if (why) *why = "a user name and a password (at most 259 characters each) are needed";
         return 0;
@@ -208,7 +208,8 @@ std::vector<Account> AccountStore::List() {
     std::lock_guard<std::mutex> lock(m_lock);
     ReloadIfChanged();
     std::vector<Account> out;
-    for (const Entry& e : m_entries) out.push_back(e.account);
+    for (const Entry& e : m_entries)
+        out.push_back(e.account);
     return out;
 }
 
@@ -236,12 +237,13 @@ int AccountStore::Secret(const std::string& name, std::string* password) {
         hex = e->secret;
     }
     std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     ZOA_ConfigObj secret("Secret");
     char text[260] = {};
     std::string key = SecretKey();
-    if (key.empty() || !secret.Deserialize(bytes.data(), bytes.size()) || !secret.Decrypt(key.c_str(), 0, nullptr) ||
-        !secret.GetField("Password", text, sizeof text))
+    if (key.empty() || !secret.Deserialize(bytes.data(), bytes.size()) ||
+        !secret.Decrypt(key.c_str(), 0, nullptr) || !secret.GetField("Password", text, sizeof text))
         return 0;
     *password = text;
     return 1;

@@ -37,7 +37,8 @@ public:
     // 0 with why set when the file exists but cannot be read.
     int Load(std::string* why);
     // Adds an account; 0 (why set) for an empty name or password, a taken name or a write failure.
-    int Add(const std::string& name, const std::string& password, uint32_t permissions, uint32_t* id, std::string* why);
+    int Add(const std::string& name, const std::string& password, uint32_t permissions, uint32_t* id,
+            std::string* why);
     int Delete(const std::string& name);
     int DeleteAll();
     int Exists(const std::string& name);

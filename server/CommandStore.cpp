@@ -40,13 +40,15 @@ void CommandStore::FinishEnded() {
         std::lock_guard<std::mutex> lock(m_lock);
         for (auto& [name, run] : m_runs) {
             uint32_t status = run->engine->GetProcessStatus();
-            if (status != ZOA_STATUS_RUNNING && status != ZOA_STATUS_PAUSED && run->engine->WaitForEnd(0) == 1)
+            if (status != ZOA_STATUS_RUNNING && status != ZOA_STATUS_PAUSED &&
+                run->engine->WaitForEnd(0) == 1)
                 ended.emplace_back(name, run.get());
         }
     }
     // Only this thread (or StopAll, which waits its turn on the same steps) removes runs, so the
     // pointers stay valid; the run stays listed as running until its report is stored.
-    for (auto& [name, run] : ended) Finish(name, *run);
+    for (auto& [name, run] : ended)
+        Finish(name, *run);
 }
 
 void CommandStore::Finish(const std::string& name, Run& run) {
@@ -71,14 +73,15 @@ void CommandStore::Finish(const std::string& name, Run& run) {
         ZOA_DupReport* report = engine.GetDupReport();
         last.status.dupFiles = report->GetDupFiles();
         uint32_t reportId = ZOA_NO_ID;
-        if (m_state->Reports() && m_state->Reports()->AddReport(engine.GetDupCommand(), report, &reportId, nullptr))
+        if (m_state->Reports() &&
+            m_state->Reports()->AddReport(engine.GetDupCommand(), report, &reportId, nullptr))
             last.status.lastReportId = reportId;
         else
             m_state->Debug(5, "command %s: its report cannot be stored", name.c_str());
     }
-    m_state->Debug(3, "command %s ended with status %u (task %u, %u duplicate files, report %d, %u inputs)", name.c_str(),
-                   last.status.status, run.taskId, last.status.dupFiles, static_cast<int>(last.status.lastReportId),
-                   engine.GetDupCommand()->GetInputs()->Count());
+    m_state->Debug(3, "command %s ended with status %u (task %u, %u duplicate files, report %d, %u inputs)",
+                   name.c_str(), last.status.status, run.taskId, last.status.dupFiles,
+                   static_cast<int>(last.status.lastReportId), engine.GetDupCommand()->GetInputs()->Count());
     std::unique_ptr<Run> gone;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -98,7 +101,8 @@ int CommandStore::Start(const std::string& name, uint32_t debugLevel, uint32_t* 
     std::unique_ptr<ZOA_DupCommand> command;
     // A private copy of the configuration and the command: changes made while it runs do not reach it.
     if (!m_state->CopyForRun(name, &run->config, &run->userConfig, run->params.get(), &command)) return 0;
-    run->engine = std::make_unique<ZOA_DupManager>(run->config.get(), run->userConfig.get(), run->params.get());
+    run->engine =
+        std::make_unique<ZOA_DupManager>(run->config.get(), run->userConfig.get(), run->params.get());
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_runs.count(name)) return 0;
     if (!run->engine->IsValid() || !run->engine->Init(command.get()) || !run->engine->StartProcess()) {

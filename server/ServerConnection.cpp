@@ -1,8 +1,8 @@
 #include "ServerConnection.h"
 
+#include "CommandStore.h"
 #include "LoginKeys.h"
 #include "NetFrame.h"
-#include "CommandStore.h"
 #include "ServerState.h"
 #include "ZOA_ConfigObj.h"
 #include "ZOA_DupReport.h"
@@ -24,7 +24,8 @@
 #include <thread>
 
 namespace norv {
-ServerConnection::ServerConnection(ServerState* state, ZOA_NetServerAgent* agent) : m_state(state), m_agent(agent) {
+ServerConnection::ServerConnection(ServerState* state, ZOA_NetServerAgent* agent)
+    : m_state(state), m_agent(agent) {
     m_valid = 1;
 }
 
@@ -39,7 +40,8 @@ int ServerConnection::Allowed(uint32_t bits, const char* operation) {
     return 0;
 }
 
-int ServerConnection::Authenticate(uint32_t mode, const char* userName, ZOA_ConfigObj* data, Account* account) {
+int ServerConnection::Authenticate(uint32_t mode, const char* userName, ZOA_ConfigObj* data,
+                                   Account* account) {
     ZOA_NetTransport* transport = m_agent->GetTransport();
     if (mode == 0) {
         // No proof crosses: the Unix socket's peer must be the account of that name.
@@ -48,7 +50,8 @@ int ServerConnection::Authenticate(uint32_t mode, const char* userName, ZOA_Conf
         passwd entry{};
         passwd* found = nullptr;
         char buffer[4096];
-        if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || !found || std::string(found->pw_name) != userName)
+        if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || !found ||
+            std::string(found->pw_name) != userName)
             return 0;
         return m_state->Accounts().Find(userName, account);
     }
@@ -63,11 +66,14 @@ int ServerConnection::Authenticate(uint32_t mode, const char* userName, ZOA_Conf
     if (mode == 2) {
         char proof[260] = {};
         std::string password;
-        if (!data->GetField("AuthSig", proof, sizeof proof) || !m_state->Accounts().Secret(userName, &password)) return 0;
+        if (!data->GetField("AuthSig", proof, sizeof proof) ||
+            !m_state->Accounts().Secret(userName, &password))
+            return 0;
         std::string expected = LoginProof(*transport, userName, password.c_str());
         OPENSSL_cleanse(password.data(), password.size());
         return !expected.empty() && expected.size() == std::strlen(proof) &&
-               CRYPTO_memcmp(expected.data(), proof, expected.size()) == 0 && m_state->Accounts().Find(userName, account);
+               CRYPTO_memcmp(expected.data(), proof, expected.size()) == 0 &&
+               m_state->Accounts().Find(userName, account);
     }
     return 0;
 }
@@ -111,7 +117,8 @@ int ServerConnection::LoginEx2(ZOA_ConfigObj* loginData, ZOA_ConfigObj** loginRe
     return 1;
 }
 
-int ServerConnection::GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId, ZOA_ConfigObj** log) {
+int ServerConnection::GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId,
+                                  ZOA_ConfigObj** log) {
     if (!Allowed(kPermStatus, "GetDebugLog")) return 0;
     auto* object = new ZOA_ConfigObj("DebugLogObj");
     if (!m_state->DebugLog().Serialize(object, lastMessageId, count)) {
@@ -141,8 +148,9 @@ int ServerConnection::GetStatusObj(ZOA_ConfigObj** status) {
     ZOA_GetHostName(host, sizeof host);
     uint64_t seconds = (FileTimeNow() - m_state->StartTime()) / 10000000;
     char uptime[64];
-    std::snprintf(uptime, sizeof uptime, "%llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
-                  static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+    std::snprintf(
+        uptime, sizeof uptime, "%llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
+        static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
     auto* object = new ZOA_ConfigObj("StatusObj");
     object->AddField("Server", "Norvale Server");
     object->AddField("Version", "16.9.26");
@@ -163,7 +171,8 @@ int ServerConnection::GetServerInfo(char* version, char* hostName) {
     return 1;
 }
 
-int ServerConnection::GetServerInfoEx(char* version, char* hostName, uint32_t* enableOsLogon, uint32_t* logonMode) {
+int ServerConnection::GetServerInfoEx(char* version, char* hostName, uint32_t* enableOsLogon,
+                                      uint32_t* logonMode) {
     if (!GetServerInfo(version, hostName)) return 0;
     *enableOsLogon = 0;
     *logonMode = m_agent->GetTransport()->GetServerLoginMode();
@@ -240,7 +249,8 @@ int ServerConnection::IsUserExists(const char* userName, uint32_t* status) {
     return 1;
 }
 
-int ServerConnection::AddUser(const char* userName, const char* password, uint32_t permissions, uint32_t* userId) {
+int ServerConnection::AddUser(const char* userName, const char* password, uint32_t permissions,
+                              uint32_t* userId) {
     if (!Allowed(kPermUsers, "AddUser")) return 0;
     std::string why;
     if (!m_state->Accounts().Add(userName, password, permissions, userId, &why)) {
@@ -339,7 +349,8 @@ int ServerConnection::GetCommandInfoList(ZOA_ConfigObj** list) {
 int ServerConnection::AddCommand(const char* name) {
     if (!Allowed(kPermCommands, "AddCommand")) return 0;
     if (!m_state->AddCommand(name)) {
-        m_state->Debug(4, "AddCommand %s: the name is empty or taken, or the configuration cannot be saved", name);
+        m_state->Debug(4, "AddCommand %s: the name is empty or taken, or the configuration cannot be saved",
+                       name);
         return 0;
     }
     return 1;
@@ -376,7 +387,8 @@ int ServerConnection::SetCommandObj(const char* name, ZOA_ConfigObj* command) {
     return 1;
 }
 
-int ServerConnection::StartCommand(const char* name, uint32_t startMode, uint32_t debugLevel, uint32_t* taskId) {
+int ServerConnection::StartCommand(const char* name, uint32_t startMode, uint32_t debugLevel,
+                                   uint32_t* taskId) {
     (void)startMode;
     if (!Allowed(kPermCommands, "StartCommand")) return 0;
     return m_state->Commands().Start(name, debugLevel, taskId);
@@ -432,14 +444,16 @@ namespace {
 // Reports mode 1 (the report database) is not kept by this server.
 int ReportsModeServed(ServerState* state, uint32_t mode, const char* operation) {
     if (mode == 0) return 1;
-    state->Debug(4, "%s: reports mode %u (the report database) is not provided by this server", operation, mode);
+    state->Debug(4, "%s: reports mode %u (the report database) is not provided by this server", operation,
+                 mode);
     return 0;
 }
 
 } // namespace
 
 int ServerConnection::GetReportIndexObj(uint32_t reportsMode, ZOA_ConfigObj** index) {
-    if (!Allowed(kPermReports, "GetReportIndexObj") || !ReportsModeServed(m_state, reportsMode, "GetReportIndexObj"))
+    if (!Allowed(kPermReports, "GetReportIndexObj") ||
+        !ReportsModeServed(m_state, reportsMode, "GetReportIndexObj"))
         return 0;
     auto* object = new ZOA_ConfigObj("ReportsIndexObj");
     int ok;
@@ -469,7 +483,8 @@ int ServerConnection::GetReportInfoObj(uint32_t reportId, ZOA_ConfigObj** header
 }
 
 int ServerConnection::GetReportObj(uint32_t reportsMode, uint32_t reportId, ZOA_ConfigObj** report) {
-    if (!Allowed(kPermReports, "GetReportObj") || !ReportsModeServed(m_state, reportsMode, "GetReportObj")) return 0;
+    if (!Allowed(kPermReports, "GetReportObj") || !ReportsModeServed(m_state, reportsMode, "GetReportObj"))
+        return 0;
     std::unique_ptr<ZOA_DupReport> loaded = m_state->NewReport();
     if (!m_state->Reports()->LoadReport(0, reportId, loaded.get(), nullptr)) return 0;
     auto* object = new ZOA_ConfigObj("ReportObj");
@@ -491,9 +506,10 @@ int ServerConnection::GetReportFileName(uint32_t reportId, char* fileName) {
     return 1;
 }
 
-int ServerConnection::GetReportInfo(uint32_t reportsMode, uint32_t reportId, uint32_t* status, char* date, char* time,
-                                    uint32_t* dupFiles) {
-    if (!Allowed(kPermReports, "GetReportInfo") || !ReportsModeServed(m_state, reportsMode, "GetReportInfo")) return 0;
+int ServerConnection::GetReportInfo(uint32_t reportsMode, uint32_t reportId, uint32_t* status, char* date,
+                                    char* time, uint32_t* dupFiles) {
+    if (!Allowed(kPermReports, "GetReportInfo") || !ReportsModeServed(m_state, reportsMode, "GetReportInfo"))
+        return 0;
     ZOA_DupReportInfo info;
     if (!m_state->Reports()->GetReportInfoCopy(0, reportId, &info)) return 0;
     *status = 1;
@@ -504,7 +520,8 @@ int ServerConnection::GetReportInfo(uint32_t reportsMode, uint32_t reportId, uin
 }
 
 int ServerConnection::DeleteReport(uint32_t reportsMode, uint32_t reportId) {
-    if (!Allowed(kPermReports, "DeleteReport") || !ReportsModeServed(m_state, reportsMode, "DeleteReport")) return 0;
+    if (!Allowed(kPermReports, "DeleteReport") || !ReportsModeServed(m_state, reportsMode, "DeleteReport"))
+        return 0;
     if (!m_state->Reports()->DeleteReport(0, reportId, 1)) return 0;
     m_state->Debug(3, "report %u deleted by %s", reportId, m_account.name.c_str());
     return 1;
@@ -517,10 +534,12 @@ int ServerConnection::CanDownload(const char* remoteName, std::string* path) {
     base = base ? base + 1 : remoteName;
     unsigned id = 0;
     char tail = 0;
-    if (std::sscanf(base, "report_%u.kv%c", &id, &tail) != 2 || tail != 'r' || !m_state->Reports()->IsReportExists(0, id))
+    if (std::sscanf(base, "report_%u.kv%c", &id, &tail) != 2 || tail != 'r' ||
+        !m_state->Reports()->IsReportExists(0, id))
         return 0;
     char name[4096] = {};
-    if (!m_state->Reports()->BuildReportFileName(id, name, sizeof name) || std::strcmp(name, remoteName) != 0) return 0;
+    if (!m_state->Reports()->BuildReportFileName(id, name, sizeof name) || std::strcmp(name, remoteName) != 0)
+        return 0;
     *path = name;
     return 1;
 }

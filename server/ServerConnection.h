@@ -22,7 +22,8 @@ public:
     int Unbacked(const char* operation) override;
 
     int LoginEx2(ZOA_ConfigObj* loginData, ZOA_ConfigObj** loginResults) override;
-    int GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId, ZOA_ConfigObj** log) override;
+    int GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId,
+                    ZOA_ConfigObj** log) override;
     int ClearDebugLog() override;
     int GetStatus(uint32_t* status) override;
     int GetStatusObj(ZOA_ConfigObj** status) override;

@@ -37,7 +37,8 @@ void StripPasswords(ZOA_ConfigObj* obj) {
 ServerState::ServerState(ServerSettings settings)
     : m_settings(std::move(settings)), m_debugLog(nullptr, 1000), m_startTime(FileTimeNow()) {
     m_accounts = std::make_unique<AccountStore>(m_settings.configDir + "/norvsrv-accounts",
-                                                m_settings.configDir + "/norvsrv-secret.key", m_settings.tcpLoginMode == 2);
+                                                m_settings.configDir + "/norvsrv-secret.key",
+                                                m_settings.tcpLoginMode == 2);
     m_debugLog.SetSessionId(static_cast<uint32_t>(m_startTime / 10000000));
 }
 
@@ -115,7 +116,9 @@ int ServerState::CommandList(ZOA_ConfigObj* out) {
     std::lock_guard<std::mutex> lock(m_configLock);
     for (auto* item = m_userConfig->GetCommandList()->GetHead(); item; item = item->GetNext()) {
         ZOA_ConfigObj* entry = out->AddConfigObj("Command");
-        if (!entry || !entry->AddField("Id", item->GetId()) || !entry->AddField("Name", item->GetData()->GetName())) return 0;
+        if (!entry || !entry->AddField("Id", item->GetId()) ||
+            !entry->AddField("Name", item->GetData()->GetName()))
+            return 0;
     }
     return 1;
 }
@@ -210,7 +213,8 @@ int ServerState::SetUserConfig(ZOA_ConfigObj* in, uint32_t flags) {
 int ServerState::IsLockedOut(const std::string& name) {
     std::lock_guard<std::mutex> lock(m_throttleLock);
     auto it = m_failures.find(name);
-    return it != m_failures.end() && it->second.count >= 5 && std::chrono::steady_clock::now() < it->second.until;
+    return it != m_failures.end() && it->second.count >= 5 &&
+           std::chrono::steady_clock::now() < it->second.until;
 }
 
 void ServerState::NoteFailure(const std::string& name) {

@@ -2,9 +2,9 @@
 // serves the protocol over TLS on TCP and, when asked, on a Unix socket.
 #include "AccountStore.h"
 #include "NetTls.h"
+#include "NorvsrvServer.h"
 #include "ServerFactory.h"
 #include "ServerState.h"
-#include "NorvsrvServer.h"
 #include "ZOA_Report.h"
 #include "ZOA_SysDir.h"
 #include "ZOA_System.h"
@@ -72,7 +72,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* why) {
                 return false;
             }
             o->listen = v.substr(0, colon);
-            if (o->listen.size() > 2 && o->listen.front() == '[') o->listen = o->listen.substr(1, o->listen.size() - 2);
+            if (o->listen.size() > 2 && o->listen.front() == '[')
+                o->listen = o->listen.substr(1, o->listen.size() - 2);
             char* end = nullptr;
             unsigned long port = std::strtoul(v.c_str() + colon + 1, &end, 10);
             if (*end || port > 65535) {
@@ -136,7 +137,7 @@ std::string ReadPassword() {
 }
 
 bool Exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
@@ -226,8 +227,9 @@ int main(int argc, char** argv) {
             std::rename(temp.c_str(), o.portFile.c_str()) != 0)
             return Fail("cannot write the port file");
     }
-    state.Debug(3, "norvsrv serving %s:%u%s%s (certificate %s)", listen.address.c_str(), server->GetBoundPort(),
-                listen.unixPath.empty() ? "" : " and ", listen.unixPath.c_str(), listen.certFile.c_str());
+    state.Debug(3, "norvsrv serving %s:%u%s%s (certificate %s)", listen.address.c_str(),
+                server->GetBoundPort(), listen.unixPath.empty() ? "" : " and ", listen.unixPath.c_str(),
+                listen.certFile.c_str());
     int signal = 0;
     sigwait(&stopSignals, &signal);
     state.Debug(3, "norvsrv stopping (signal %d)", signal);

@@ -5,7 +5,8 @@
 namespace norv {
 
 #define NORV_OP_INFO(i, p) NORV_OP_INFO_ p
-#define NORV_OP_INFO_(kind, name) {OpKind_##kind, #name}
+#define NORV_OP_INFO_(kind, name)                                                                            \
+    { OpKind_##kind, #name }
 #define NORV_OP_ROW(op, ...) {#op, {NORV_OP_EACH(NORV_OP_INFO, __VA_ARGS__)}},
 
 const OperationInfo kNorvaleOperations[kOperationCount] = {NORV_OPERATIONS(NORV_OP_ROW)};

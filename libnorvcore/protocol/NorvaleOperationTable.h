@@ -10,7 +10,16 @@ class ZOA_ConfigObj;
 
 namespace norv {
 
-enum OpKind : uint8_t { OpKind_TI, OpKind_PI, OpKind_UI, OpKind_OI, OpKind_TO, OpKind_UO, OpKind_QO, OpKind_OO };
+enum OpKind : uint8_t {
+    OpKind_TI,
+    OpKind_PI,
+    OpKind_UI,
+    OpKind_OI,
+    OpKind_TO,
+    OpKind_UO,
+    OpKind_QO,
+    OpKind_OO
+};
 
 inline constexpr uint32_t kMaxOpParams = 10;
 

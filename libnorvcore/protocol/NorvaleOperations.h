@@ -148,9 +148,9 @@
 // clang-format on
 
 // Applies F(index, param) to each parameter tuple, separated by commas (up to 10 parameters).
-#define NORV_OP_EACH(F, ...) __VA_OPT__(NORV_OP_PICK(__VA_ARGS__, NORV_OP_E10, NORV_OP_E9, NORV_OP_E8, NORV_OP_E7, \
-                                                     NORV_OP_E6, NORV_OP_E5, NORV_OP_E4, NORV_OP_E3, NORV_OP_E2, \
-                                                     NORV_OP_E1)(F, 0, __VA_ARGS__))
+#define NORV_OP_EACH(F, ...)                                                                                 \
+    __VA_OPT__(NORV_OP_PICK(__VA_ARGS__, NORV_OP_E10, NORV_OP_E9, NORV_OP_E8, NORV_OP_E7, NORV_OP_E6,        \
+                            NORV_OP_E5, NORV_OP_E4, NORV_OP_E3, NORV_OP_E2, NORV_OP_E1)(F, 0, __VA_ARGS__))
 #define NORV_OP_PICK(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, M, ...) M
 #define NORV_OP_E1(F, i, a) F(i, a)
 #define NORV_OP_E2(F, i, a, ...) F(i, a), NORV_OP_E1(F, (i + 1), __VA_ARGS__)

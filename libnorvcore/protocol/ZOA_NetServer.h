@@ -28,7 +28,8 @@ public:
     int DoCommand(ZOA_NetServerAgent* agent, ZOA_NetMessage* request, ZOA_NetMessage* reply) override {
         Handler handler = nullptr;
         if (!m_handlers.GetItem(request->GetCommandName(), &handler)) {
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_NetServer::DoCommand: Invalid command - %s", request->GetCommandName());
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_NetServer::DoCommand: Invalid command - %s",
+                       request->GetCommandName());
             return 0;
         }
         return (m_owner->*handler)(agent, request, reply);

@@ -29,7 +29,8 @@ int ZOA_NorvaleClient::Exchange(uint32_t index, const norv::OpSlot* slots) {
     ZOA_ConfigObj* lent[norv::kMaxOpParams] = {};
     uint32_t lentCount = 0;
     auto finish = [&](int result) {
-        for (uint32_t i = 0; i < lentCount; ++i) request->RemoveField(lent[i]);
+        for (uint32_t i = 0; i < lentCount; ++i)
+            request->RemoveField(lent[i]);
         return result;
     };
     for (uint32_t i = 0; i < norv::kMaxOpParams && op.params[i].name; ++i) {
@@ -37,14 +38,19 @@ int ZOA_NorvaleClient::Exchange(uint32_t index, const norv::OpSlot* slots) {
         int added = 1;
         switch (p.kind) {
         case norv::OpKind_TI:
-        case norv::OpKind_PI: added = request->AddField(p.name, slots[i].text ? slots[i].text : ""); break;
-        case norv::OpKind_UI: added = request->AddField(p.name, slots[i].u32); break;
+        case norv::OpKind_PI:
+            added = request->AddField(p.name, slots[i].text ? slots[i].text : "");
+            break;
+        case norv::OpKind_UI:
+            added = request->AddField(p.name, slots[i].u32);
+            break;
         case norv::OpKind_OI:
             if (!slots[i].obj) return finish(0);
             added = request->AddField(p.name, slots[i].obj, 0);
             if (added) lent[lentCount++] = slots[i].obj;
             break;
-        default: break;
+        default:
+            break;
         }
         if (!added) return finish(0);
     }
@@ -61,11 +67,20 @@ int ZOA_NorvaleClient::Exchange(uint32_t index, const norv::OpSlot* slots) {
         ZOA_ConfigObj* child = nullptr;
         int found = 1;
         switch (p.kind) {
-        case norv::OpKind_TO: found = out && reply->GetField(p.name, static_cast<char*>(out), 260); break;
-        case norv::OpKind_UO: found = out && reply->GetField(p.name, static_cast<uint32_t*>(out)); break;
-        case norv::OpKind_QO: found = out && reply->GetField(p.name, static_cast<uint64_t*>(out)); break;
-        case norv::OpKind_OO: found = out && reply->GetField(p.name, &child); break;
-        default: break;
+        case norv::OpKind_TO:
+            found = out && reply->GetField(p.name, static_cast<char*>(out), 260);
+            break;
+        case norv::OpKind_UO:
+            found = out && reply->GetField(p.name, static_cast<uint32_t*>(out));
+            break;
+        case norv::OpKind_QO:
+            found = out && reply->GetField(p.name, static_cast<uint64_t*>(out));
+            break;
+        case norv::OpKind_OO:
+            found = out && reply->GetField(p.name, &child);
+            break;
+        default:
+            break;
         }
         if (!found) return 0;
     }
@@ -88,10 +103,9 @@ int ZOA_NorvaleClient::Exchange(uint32_t index, const norv::OpSlot* slots) {
 #define NORV_OP_SLOT_UO(n) norv::OpSlot::Out(n)
 #define NORV_OP_SLOT_QO(n) norv::OpSlot::Out(n)
 #define NORV_OP_SLOT_OO(n) norv::OpSlot::Out(n)
-#define NORV_CLIENT_OP(op, ...)                                                                                      \
-    int ZOA_NorvaleClient::op(NORV_OP_EACH(NORV_OP_DECL, __VA_ARGS__)) {                                             \
-        const norv::OpSlot slots[norv::kMaxOpParams] = {NORV_OP_EACH(NORV_OP_SLOT, __VA_ARGS__)};                    \
-        return Exchange(norv::kOp_##op, slots);                                                                      \
+#define NORV_CLIENT_OP(op, ...)                                                                              \
+    int ZOA_NorvaleClient::op(NORV_OP_EACH(NORV_OP_DECL, __VA_ARGS__)) {                                     \
+        const norv::OpSlot slots[norv::kMaxOpParams] = {NORV_OP_EACH(NORV_OP_SLOT, __VA_ARGS__)};            \
+        return Exchange(norv::kOp_##op, slots);                                                              \
     }
 NORV_OPERATIONS(NORV_CLIENT_OP)
-

@@ -42,8 +42,8 @@ public:
     int GetCustomRules(ZOA_SearchRuleSet* rules);
     int SetCustomRules(ZOA_SearchRuleSet* rules);
     int GetDiskVolumeList(ZOA_DiskVolumeList* list);
-    int GetDirectory(const char* path, const char* filter, uint32_t flags, uint32_t level, uint32_t updateAttributes,
-                     uint32_t* statusCode, ZOA_Directory* directory);
+    int GetDirectory(const char* path, const char* filter, uint32_t flags, uint32_t level,
+                     uint32_t updateAttributes, uint32_t* statusCode, ZOA_Directory* directory);
     int GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId, ZOA_DebugLog* log);
     int GetCommand(const char* name, ZOA_DupCommand* command);
     int SetCommand(const char* name, ZOA_DupCommand* command);

@@ -32,8 +32,10 @@ typedef int (*Trampoline)(ZOA_NorvaleVirtual* connection, OpValue* v);
 #define NORV_OP_PASS_UO(i) &v[i].u32
 #define NORV_OP_PASS_QO(i) &v[i].u64
 #define NORV_OP_PASS_OO(i) &v[i].obj
-#define NORV_OP_CALL(op, ...)                                                                                        \
-    [](ZOA_NorvaleVirtual* c, [[maybe_unused]] OpValue* v) { return c->op(NORV_OP_EACH(NORV_OP_PASS, __VA_ARGS__)); },
+#define NORV_OP_CALL(op, ...)                                                                                \
+    [](ZOA_NorvaleVirtual* c, [[maybe_unused]] OpValue* v) {                                                 \
+        return c->op(NORV_OP_EACH(NORV_OP_PASS, __VA_ARGS__));                                               \
+    },
 
 const Trampoline kCalls[norv::kOperationCount] = {NORV_OPERATIONS(NORV_OP_CALL)};
 
@@ -46,8 +48,8 @@ ZOA_NorvaleServer::ZOA_NorvaleServer(ZOA_NorvaleVirtualFactory* factory, uint16_
     Start(options, error);
 }
 
-ZOA_NorvaleServer::ZOA_NorvaleServer(ZOA_NorvaleVirtualFactory* factory, const norv::NetListenOptions& options,
-                                     uint32_t* error)
+ZOA_NorvaleServer::ZOA_NorvaleServer(ZOA_NorvaleVirtualFactory* factory,
+                                     const norv::NetListenOptions& options, uint32_t* error)
     : ZOA_NetServer("16.9.26", options.port, error, this), m_factory(factory) {
     Start(options, error);
 }
@@ -64,7 +66,8 @@ void ZOA_NorvaleServer::Start(const norv::NetListenOptions& options, uint32_t* e
 #undef NORV_REGISTER_OP
     uint32_t code = 0;
     if (!m_factory || !Lock(&code)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_NetServer::ZOA_NetServer: Cannot start process thread (ERR:%u)", code);
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_NetServer::ZOA_NetServer: Cannot start process thread (ERR:%u)",
+                   code);
         if (error) *error = code;
         m_valid = 0;
         return;
@@ -96,7 +99,8 @@ int ZOA_NorvaleServer::DoCommand(ZOA_NetServerAgent* agent, ZOA_NetMessage* requ
     return ZOA_NetServer::DoCommand(agent, request, reply);
 }
 
-int ZOA_NorvaleServer::Handle(uint32_t index, ZOA_NetServerAgent* agent, ZOA_NetMessage* request, ZOA_NetMessage* reply) {
+int ZOA_NorvaleServer::Handle(uint32_t index, ZOA_NetServerAgent* agent, ZOA_NetMessage* request,
+                              ZOA_NetMessage* reply) {
     const norv::OperationInfo& op = norv::kNorvaleOperations[index];
     ZOA_ConfigObj* in = request->GetData();
     auto values = std::make_unique<OpValue[]>(norv::kMaxOpParams);
@@ -117,7 +121,8 @@ int ZOA_NorvaleServer::Handle(uint32_t index, ZOA_NetServerAgent* agent, ZOA_Net
         case norv::OpKind_OI:
             if (!in->GetField(p.name, &v.obj)) return 0;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     ZOA_NorvaleVirtual* connection = m_factory->GetConnectionObject(agent->GetId());
@@ -133,8 +138,12 @@ int ZOA_NorvaleServer::Handle(uint32_t index, ZOA_NetServerAgent* agent, ZOA_Net
             v.text[259] = 0;
             ok = ok && out->AddField(p.name, v.text);
             break;
-        case norv::OpKind_UO: ok = ok && out->AddField(p.name, v.u32); break;
-        case norv::OpKind_QO: ok = ok && out->AddField(p.name, v.u64); break;
+        case norv::OpKind_UO:
+            ok = ok && out->AddField(p.name, v.u32);
+            break;
+        case norv::OpKind_QO:
+            ok = ok && out->AddField(p.name, v.u64);
+            break;
         case norv::OpKind_OO:
             // The reply owns each object from here; a missing one fails the operation.
             if (ok && v.obj && out->AddField(p.name, v.obj, 0)) {
@@ -144,7 +153,8 @@ int ZOA_NorvaleServer::Handle(uint32_t index, ZOA_NetServerAgent* agent, ZOA_Net
                 ZOA_Destroy(v.obj);
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (!ok) {
@@ -155,8 +165,8 @@ int ZOA_NorvaleServer::Handle(uint32_t index, ZOA_NetServerAgent* agent, ZOA_Net
     return 1;
 }
 
-#define NORV_SERVER_OP(op, ...)                                                                                      \
-    int ZOA_NorvaleServer::op(ZOA_NetServerAgent* agent, ZOA_NetMessage* request, ZOA_NetMessage* reply) {           \
-        return Handle(norv::kOp_##op, agent, request, reply);                                                        \
+#define NORV_SERVER_OP(op, ...)                                                                              \
+    int ZOA_NorvaleServer::op(ZOA_NetServerAgent* agent, ZOA_NetMessage* request, ZOA_NetMessage* reply) {   \
+        return Handle(norv::kOp_##op, agent, request, reply);                                                \
     }
 NORV_OPERATIONS(NORV_SERVER_OP)

@@ -14,7 +14,8 @@ public:
     // Serves the port on the loopback address; valid once the thread runs. The host that needs
     // more (TLS files, a Unix socket, another address) uses the options form.
     ZOA_NorvaleServer(ZOA_NorvaleVirtualFactory* factory, uint16_t port, uint32_t* error);
-    ZOA_NorvaleServer(ZOA_NorvaleVirtualFactory* factory, const norv::NetListenOptions& options, uint32_t* error);
+    ZOA_NorvaleServer(ZOA_NorvaleVirtualFactory* factory, const norv::NetListenOptions& options,
+                      uint32_t* error);
     ~ZOA_NorvaleServer() override;
 
     int DoCommand(ZOA_NetServerAgent* agent, ZOA_NetMessage* request, ZOA_NetMessage* reply) override;
@@ -22,7 +23,8 @@ public:
     int DisconnectEvent(ZOA_NetServerAgent* agent) override;
     uint32_t GetLoginMode();
 
-#define NORV_SERVER_OP(op, ...) int op(ZOA_NetServerAgent* agent, ZOA_NetMessage* request, ZOA_NetMessage* reply);
+#define NORV_SERVER_OP(op, ...)                                                                              \
+    int op(ZOA_NetServerAgent* agent, ZOA_NetMessage* request, ZOA_NetMessage* reply);
     NORV_OPERATIONS(NORV_SERVER_OP)
 #undef NORV_SERVER_OP
 

@@ -9,10 +9,12 @@ namespace norv {
 namespace {
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 void Put64(std::vector<uint8_t>& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 class Reader {
@@ -21,14 +23,16 @@ public:
     bool Get32(uint32_t* v) {
         if (m_in.size() - m_at < 4) return false;
         *v = 0;
-        for (int i = 0; i < 4; ++i) *v |= uint32_t(m_in[m_at + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            *v |= uint32_t(m_in[m_at + i]) << (8 * i);
         m_at += 4;
         return true;
     }
     bool Get64(uint64_t* v) {
         if (m_in.size() - m_at < 8) return false;
         *v = 0;
-        for (int i = 0; i < 8; ++i) *v |= uint64_t(m_in[m_at + i]) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            *v |= uint64_t(m_in[m_at + i]) << (8 * i);
         m_at += 8;
         return true;
     }
@@ -56,17 +60,21 @@ void PutText(std::vector<uint8_t>& out, const char* text, size_t maxLength) {
 
 } // namespace
 
-int SendFrame(ZOA_NetLink& link, uint8_t kind, const std::vector<uint8_t>& body, ZOA_NetLink::Clock::time_point deadline) {
+int SendFrame(ZOA_NetLink& link, uint8_t kind, const std::vector<uint8_t>& body,
+              ZOA_NetLink::Clock::time_point deadline) {
     if (body.size() + 1 > 0xFFFFFFFFu) return 0;
     uint8_t header[5];
     uint32_t length = static_cast<uint32_t>(body.size() + 1);
-    for (int i = 0; i < 4; ++i) header[i] = static_cast<uint8_t>(length >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        header[i] = static_cast<uint8_t>(length >> (8 * i));
     header[4] = kind;
-    return link.WriteFully(header, sizeof header, deadline) && (body.empty() || link.WriteFully(body.data(), body.size(), deadline));
+    return link.WriteFully(header, sizeof header, deadline) &&
+           (body.empty() || link.WriteFully(body.data(), body.size(), deadline));
 }
 
 uint32_t ReceiveFrame(ZOA_NetLink& link, uint32_t limit, ZOA_NetLink::Clock::time_point deadline,
-                      const ZOA_NetLink::StopCheck& stop, uint8_t* kind, std::vector<uint8_t>& body, std::string* why) {
+                      const ZOA_NetLink::StopCheck& stop, uint8_t* kind, std::vector<uint8_t>& body,
+                      std::string* why) {
     uint32_t ready = link.WaitReadable(deadline, stop);
     if (ready != 1) {
         if (why) *why = ready == 15 ? "no frame in time" : "connection closed";
@@ -78,7 +86,8 @@ uint32_t ReceiveFrame(ZOA_NetLink& link, uint32_t limit, ZOA_NetLink::Clock::tim
         if (why) *why = "connection closed";
         return 0;
     }
-    uint32_t length = uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 | uint32_t(header[3]) << 24;
+    uint32_t length = uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 |
+                      uint32_t(header[3]) << 24;
     if (length == 0 || length > limit) {
         if (why) *why = "frame length " + std::to_string(length) + " outside 1.." + std::to_string(limit);
         return 0;
@@ -143,7 +152,8 @@ void EncodeClientHello(const ClientHello& hello, std::vector<uint8_t>& body) {
 
 int DecodeClientHello(const std::vector<uint8_t>& body, ClientHello& hello) {
     Reader in(body);
-    return in.Get32(&hello.version) && in.Get64(&hello.clientStartTime) && in.Get64(&hello.clientConnectTime) && in.AtEnd();
+    return in.Get32(&hello.version) && in.Get64(&hello.clientStartTime) &&
+           in.Get64(&hello.clientConnectTime) && in.AtEnd();
 }
 
 uint64_t FileTimeNow() {

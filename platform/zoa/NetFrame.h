@@ -20,7 +20,13 @@ inline constexpr uint32_t kDefaultFrameLimit = 64 * 1024 * 1024;
 // Once a frame has begun, the rest must follow within this time.
 inline constexpr uint32_t kFrameBodyTimeoutMs = 30000;
 
-enum FrameKind : uint8_t { kFrameHello = 1, kFrameMessage = 2, kFrameFileRequest = 3, kFrameFileChunk = 4, kFrameFileEnd = 5 };
+enum FrameKind : uint8_t {
+    kFrameHello = 1,
+    kFrameMessage = 2,
+    kFrameFileRequest = 3,
+    kFrameFileChunk = 4,
+    kFrameFileEnd = 5
+};
 // Bytes of file content in one chunk frame.
 inline constexpr uint32_t kFileChunkSize = 1024 * 1024;
 
@@ -38,11 +44,13 @@ struct ClientHello {
     uint64_t clientConnectTime = 0;
 };
 
-int SendFrame(ZOA_NetLink& link, uint8_t kind, const std::vector<uint8_t>& body, ZOA_NetLink::Clock::time_point deadline);
+int SendFrame(ZOA_NetLink& link, uint8_t kind, const std::vector<uint8_t>& body,
+              ZOA_NetLink::Clock::time_point deadline);
 // 1 with the frame, 15 when no byte came before the deadline (the link stays usable), 0 when the
 // link broke or the frame is bad or over the limit (why says which).
 uint32_t ReceiveFrame(ZOA_NetLink& link, uint32_t limit, ZOA_NetLink::Clock::time_point deadline,
-                      const ZOA_NetLink::StopCheck& stop, uint8_t* kind, std::vector<uint8_t>& body, std::string* why);
+                      const ZOA_NetLink::StopCheck& stop, uint8_t* kind, std::vector<uint8_t>& body,
+                      std::string* why);
 
 void EncodeMessage(const ZOA_NetMessage& message, std::vector<uint8_t>& body);
 // 0 (message unchanged in its payload) on any malformed body.

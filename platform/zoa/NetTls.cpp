@@ -52,7 +52,8 @@ SSL_CTX* MakeServerTlsContext(const char* certFile, const char* keyFile, std::st
     SSL_CTX* ctx = NewContext(TLS_server_method(), why);
     if (!ctx) return nullptr;
     if (SSL_CTX_use_certificate_chain_file(ctx, certFile) != 1 ||
-        SSL_CTX_use_PrivateKey_file(ctx, keyFile, SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(ctx) != 1) {
+        SSL_CTX_use_PrivateKey_file(ctx, keyFile, SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_check_private_key(ctx) != 1) {
         if (why) *why = LastTlsError("cannot load the server certificate or key");
         SSL_CTX_free(ctx);
         return nullptr;
@@ -80,7 +81,8 @@ SSL_CTX* MakeClientTlsContext(const char* pinnedCertFile, std::string* why) {
     return ctx;
 }
 
-int WriteSelfSignedCertificate(const char* certFile, const char* keyFile, const char* hostName, std::string* why) {
+int WriteSelfSignedCertificate(const char* certFile, const char* keyFile, const char* hostName,
+                               std::string* why) {
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
     std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
     if (!key || !cert) {
@@ -105,7 +107,8 @@ int WriteSelfSignedCertificate(const char* certFile, const char* keyFile, const 
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
     const char* cn = hostName && *hostName ? hostName : "localhost";
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1,
+                               0);
     X509_set_issuer_name(cert.get(), name);
     std::string san = "DNS:localhost,IP:127.0.0.1,IP:::1";
     if (hostName && *hostName) san += std::string(",DNS:") + hostName;

@@ -15,6 +15,7 @@ SSL_CTX* MakeServerTlsContext(const char* certFile, const char* keyFile, std::st
 SSL_CTX* MakeClientTlsContext(const char* pinnedCertFile, std::string* why);
 // Writes a new self-signed certificate (EC P-256, ten years) for localhost, the loopback
 // addresses and the host name given, with its key in a 0600 file. 1 on success.
-int WriteSelfSignedCertificate(const char* certFile, const char* keyFile, const char* hostName, std::string* why);
+int WriteSelfSignedCertificate(const char* certFile, const char* keyFile, const char* hostName,
+                               std::string* why);
 
 } // namespace norv

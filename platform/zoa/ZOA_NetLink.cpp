@@ -6,8 +6,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <fcntl.h>
 #include <csignal>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,7 +18,8 @@ namespace {
 constexpr int kPollStepMs = 200;
 
 int MillisecondsLeft(ZOA_NetLink::Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ZOA_NetLink::Clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ZOA_NetLink::Clock::now()).count();
     if (left <= 0) return 0;
     return left > kPollStepMs ? kPollStepMs : static_cast<int>(left);
 }
@@ -37,8 +38,9 @@ std::string TlsErrorText() {
 void IgnoreBrokenPipes() {
     static std::once_flag once;
     std::call_once(once, [] {
-        struct sigaction current{};
-        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            signal(SIGPIPE, SIG_IGN);
     });
 }
 
@@ -140,7 +142,8 @@ int ZOA_NetLink::ConnectTls(SSL_CTX* ctx, const char* host, Clock::time_point de
     }
     if (!Handshake(0, deadline, why)) {
         long verify = SSL_get_verify_result(m_ssl);
-        if (verify != X509_V_OK && why) *why = std::string("server certificate refused: ") + X509_verify_cert_error_string(verify);
+        if (verify != X509_V_OK && why)
+            *why = std::string("server certificate refused: ") + X509_verify_cert_error_string(verify);
         return 0;
     }
     return 1;

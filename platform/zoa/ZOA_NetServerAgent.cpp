@@ -83,8 +83,8 @@ uint32_t ZOA_NetServerAgent::ThreadFunc() {
     uint8_t kind = 0;
     norv::ClientHello answer;
     if (!norv::SendFrame(link, norv::kFrameHello, body, greetingDeadline) ||
-        norv::ReceiveFrame(link, 4096, greetingDeadline, stop, &kind, body, &why) != 1 || kind != norv::kFrameHello ||
-        !norv::DecodeClientHello(body, answer)) {
+        norv::ReceiveFrame(link, 4096, greetingDeadline, stop, &kind, body, &why) != 1 ||
+        kind != norv::kFrameHello || !norv::DecodeClientHello(body, answer)) {
         link.Close();
         return 0;
     }
@@ -110,8 +110,8 @@ uint32_t ZOA_NetServerAgent::ThreadFunc() {
         }
         if (r != 1 || kind != norv::kFrameMessage || !norv::DecodeMessage(body, request)) {
             if (r != 0 || why != "connection closed")
-                ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: connection %u dropped (%s)", m_id,
-                           r == 15 ? "no login in time" : (r == 1 ? "malformed message" : why.c_str()));
+                ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: connection %u dropped (%s)",
+                           m_id, r == 15 ? "no login in time" : (r == 1 ? "malformed message" : why.c_str()));
             break;
         }
         reply.Init("ERR");
@@ -119,7 +119,8 @@ uint32_t ZOA_NetServerAgent::ThreadFunc() {
         request.Init("");
         norv::EncodeMessage(reply, body);
         reply.Init("");
-        if (!norv::SendFrame(link, norv::kFrameMessage, body, Clock::now() + std::chrono::milliseconds(norv::kFrameBodyTimeoutMs)))
+        if (!norv::SendFrame(link, norv::kFrameMessage, body,
+                             Clock::now() + std::chrono::milliseconds(norv::kFrameBodyTimeoutMs)))
             break;
     }
     link.Close();
@@ -132,17 +133,21 @@ int ZOA_NetServerAgent::SendFile(const std::string& remoteName) {
     auto deadline = [] { return Clock::now() + std::chrono::milliseconds(norv::kFrameBodyTimeoutMs); };
     auto end = [&](uint32_t status, uint64_t size) {
         std::vector<uint8_t> body;
-        for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>(status >> (8 * i)));
-        for (int i = 0; i < 8; ++i) body.push_back(static_cast<uint8_t>(size >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            body.push_back(static_cast<uint8_t>(status >> (8 * i)));
+        for (int i = 0; i < 8; ++i)
+            body.push_back(static_cast<uint8_t>(size >> (8 * i)));
         return norv::SendFrame(link, norv::kFrameFileEnd, body, deadline());
     };
     std::string path;
-    if (remoteName.find('\0') != std::string::npos || !m_server->OpenDownload(this, remoteName.c_str(), &path)) {
-        ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_NetServerAgent::SendFile: download of %s refused", remoteName.c_str());
+    if (remoteName.find('\0') != std::string::npos ||
+        !m_server->OpenDownload(this, remoteName.c_str(), &path)) {
+        ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_NetServerAgent::SendFile: download of %s refused",
+                   remoteName.c_str());
         return end(EACCES, 0);
     }
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    struct stat st{};
+    struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
         return end(ENOENT, 0);

@@ -111,7 +111,8 @@ int ZOA_NetTransport::Connect(const char* host, uint16_t port, uint32_t timeout,
     m_link = new ZOA_NetLink(fd, unixPath ? 1 : 0);
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout > 15000 ? timeout : 15000);
     if (!unixPath) {
-        const char* pinned = !m_trustedCert.empty() ? m_trustedCert.c_str() : std::getenv("NORVALE_SERVER_CERT");
+        const char* pinned =
+            !m_trustedCert.empty() ? m_trustedCert.c_str() : std::getenv("NORVALE_SERVER_CERT");
         std::string why;
         SSL_CTX* ctx = norv::MakeClientTlsContext(pinned, &why);
         if (!ctx) return fail(ZOA_ERR_CONFIG_CRYPTO, why);
@@ -123,8 +124,9 @@ int ZOA_NetTransport::Connect(const char* host, uint16_t port, uint32_t timeout,
     std::vector<uint8_t> body;
     std::string why;
     norv::ServerHello hello;
-    if (norv::ReceiveFrame(*m_link, 4096, deadline, {}, &kind, body, &why) != 1 || kind != norv::kFrameHello ||
-        !norv::DecodeServerHello(body, hello) || hello.version != norv::kProtocolVersion)
+    if (norv::ReceiveFrame(*m_link, 4096, deadline, {}, &kind, body, &why) != 1 ||
+        kind != norv::kFrameHello || !norv::DecodeServerHello(body, hello) ||
+        hello.version != norv::kProtocolVersion)
         return fail(EPROTO, why.empty() ? "the server's greeting is not understood" : why);
     m_serverLoginMode = hello.loginMode;
     m_serverStartTime = hello.serverStartTime;
@@ -147,7 +149,8 @@ int ZOA_NetTransport::SendMessage(uint32_t, ZOA_NetMessage* message, uint32_t* s
     }
     std::vector<uint8_t> body;
     norv::EncodeMessage(*message, body);
-    if (!norv::SendFrame(*m_link, norv::kFrameMessage, body, Clock::now() + std::chrono::milliseconds(norv::kFrameBodyTimeoutMs))) {
+    if (!norv::SendFrame(*m_link, norv::kFrameMessage, body,
+                         Clock::now() + std::chrono::milliseconds(norv::kFrameBodyTimeoutMs))) {
         if (status) *status = EPIPE;
         return 0;
     }
@@ -163,7 +166,8 @@ int ZOA_NetTransport::WaitForMessage(uint32_t timeout, ZOA_NetMessage* message, 
     uint8_t kind = 0;
     std::vector<uint8_t> body;
     std::string why;
-    uint32_t r = norv::ReceiveFrame(*m_link, m_frameLimit, Clock::now() + std::chrono::milliseconds(timeout), {}, &kind, body, &why);
+    uint32_t r = norv::ReceiveFrame(*m_link, m_frameLimit, Clock::now() + std::chrono::milliseconds(timeout),
+                                    {}, &kind, body, &why);
     if (r != 1 || kind != norv::kFrameMessage || !norv::DecodeMessage(body, *message)) {
         m_lastError = r == 1 ? "malformed message" : why;
         if (status) *status = r == 15 ? ZOA_WAIT_TIMEOUT : EPROTO;
@@ -174,7 +178,8 @@ int ZOA_NetTransport::WaitForMessage(uint32_t timeout, ZOA_NetMessage* message, 
     return 1;
 }
 
-int ZOA_NetTransport::DownloadFile(const char* remoteName, const char* localPath, int overwrite, uint32_t* error, void*) {
+int ZOA_NetTransport::DownloadFile(const char* remoteName, const char* localPath, int overwrite,
+                                   uint32_t* error, void*) {
     auto fail = [&](uint32_t code) {
         if (error) *error = code;
         return 0;
@@ -197,7 +202,8 @@ int ZOA_NetTransport::DownloadFile(const char* remoteName, const char* localPath
             break;
         }
         if (kind == norv::kFrameFileChunk) {
-            if (fd >= 0 && ::write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size())) code = EIO;
+            if (fd >= 0 && ::write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size()))
+                code = EIO;
             received += body.size();
             continue;
         }
@@ -208,8 +214,10 @@ int ZOA_NetTransport::DownloadFile(const char* remoteName, const char* localPath
         }
         uint32_t status = 0;
         uint64_t size = 0;
-        for (int i = 0; i < 4; ++i) status |= uint32_t(body[i]) << (8 * i);
-        for (int i = 0; i < 8; ++i) size |= uint64_t(body[4 + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            status |= uint32_t(body[i]) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            size |= uint64_t(body[4 + i]) << (8 * i);
         if (!code) code = status ? status : (size == received ? 0 : EIO);
         break;
     }

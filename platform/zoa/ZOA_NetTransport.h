@@ -38,8 +38,10 @@ public:
     // Copies a file the server offers to a local path (written beside it and renamed when
     // complete; an existing file is replaced only with overwrite). 1 only for a complete copy.
     // Uploads are not carried yet: 0 with ENOTSUP.
-    int DownloadFile(const char* remoteName, const char* localPath, int overwrite, uint32_t* error, void* progress);
-    int UploadFile(const char* localPath, const char* remoteName, int overwrite, uint32_t* error, void* progress);
+    int DownloadFile(const char* remoteName, const char* localPath, int overwrite, uint32_t* error,
+                     void* progress);
+    int UploadFile(const char* localPath, const char* remoteName, int overwrite, uint32_t* error,
+                   void* progress);
     // Closes the connection (later operations fail).
     void Disconnect();
     int IsConnected() const;

@@ -143,7 +143,8 @@ int ZOA_VirtualCmdServer::Bind(uint32_t* error) {
         m_tcpFd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int one = 1;
         if (m_tcpFd >= 0) setsockopt(m_tcpFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (m_tcpFd < 0 || ::bind(m_tcpFd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_tcpFd, 64) != 0)
+        if (m_tcpFd < 0 || ::bind(m_tcpFd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_tcpFd, 64) != 0)
             return fail(errno, "cannot listen on the TCP port");
         sockaddr_storage bound{};
         socklen_t boundLength = sizeof bound;
@@ -154,10 +155,11 @@ int ZOA_VirtualCmdServer::Bind(uint32_t* error) {
     if (!m_options.unixPath.empty()) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        if (m_options.unixPath.size() >= sizeof address.sun_path) return fail(ENAMETOOLONG, "Unix socket path too long");
+        if (m_options.unixPath.size() >= sizeof address.sun_path)
+            return fail(ENAMETOOLONG, "Unix socket path too long");
         std::strcpy(address.sun_path, m_options.unixPath.c_str());
         // A socket file left by an earlier run that no one serves any more.
-        struct stat st{};
+        struct stat st {};
         if (lstat(address.sun_path, &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(address.sun_path);
         m_unixFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (m_unixFd < 0 || ::bind(m_unixFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||

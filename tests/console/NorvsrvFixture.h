@@ -28,14 +28,17 @@ protected:
 #else
         AddUser("admin", kAdminPassword, "");
         const std::string portFile = home / "port";
-        std::vector<std::string> args = {NORVSRV_BIN, "--home", home.path(), "--listen", "127.0.0.1:0", "--port-file",
-                                         portFile, "--foreground"};
+        std::vector<std::string> args = {NORVSRV_BIN,   "--home",      home.path(), "--listen",
+                                         "127.0.0.1:0", "--port-file", portFile,    "--foreground"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         ASSERT_EQ(posix_spawn(&pid, NORVSRV_BIN, nullptr, nullptr, argv.data(), environ), 0);
         // Serving once the port file is there (written after the sockets are bound).
-        for (int i = 0; i < 600 && !FileExists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 600 && !FileExists(portFile); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_TRUE(FileExists(portFile)) << "norvsrv did not start";
         port = std::stoi(ReadFile(portFile));
 #endif
@@ -52,9 +55,11 @@ protected:
     // Runs norvsrv --add-user with the password on standard input.
     void AddUser(const std::string& name, const std::string& password, const std::string& permissions) {
 #ifdef NORVSRV_BIN
-        std::string cmd = "printf '%s\\n' " + ShellQuote(password) + " | " + ShellQuote(NORVSRV_BIN) + " --home " +
-                          ShellQuote(home.path()) + " --add-user " + ShellQuote(name);
+        std::string cmd = "printf '%s\\n' " + ShellQuote(password) + " | " + ShellQuote(NORVSRV_BIN) +
+                          " --home " + ShellQuote(home.path()) + " --add-user " + ShellQuote(name);
         if (!permissions.empty()) cmd += " --permissions " + permissions;
+        for (const std::string& a : extraArgs)
+            if (a == "--login-mode" || a == "2") cmd += " " + a;
         int status = -1;
         std::string out = RunCommand(cmd + " 2>&1", &status);
         ASSERT_EQ(status, 0) << out;
@@ -68,8 +73,12 @@ protected:
         return RunNorvale(client.path(), args,
                           {"NORVALE_PASSWORD=" + password, "NORVALE_SERVER_CERT=" + CertFile()});
     }
-    std::string CertFile() const { return home / "config/tls/server.crt"; }
+    std::string CertFile() const {
+        return home / "config/tls/server.crt";
+    }
 
+    // More norvsrv options of a derived fixture (set in its constructor).
+    std::vector<std::string> extraArgs;
     TempDir home;
     TempDir client;
     pid_t pid = -1;

@@ -27,7 +27,9 @@ TEST_F(NorvsrvServer, StatusPrintsTheServersLines) {
     NorvaleResult r = Run({"-server_status"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Connected To: Norvale Server v16.9.26\n\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(std::string("Server") + std::string(22, ' ') + " Norvale Server\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("Server") + std::string(22, ' ') + " Norvale Server\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("Logged In User               admin\n"), std::string::npos) << r.out;
 
     r = Run({"-server_about"});
@@ -65,15 +67,17 @@ TEST_F(NorvsrvServer, OnlyAnAdministratorManagesUsers) {
     EXPECT_EQ(Run({"-server_status"}).status, 0) << "admin is still there";
 
     // The administrator adds and deletes.
-    r = RunNorvale(client.path(), {"-server_add_user", "-user_name", "carol", "-host", "127.0.0.1", "-port",
-                                   std::to_string(port), "-user", "admin"},
+    r = RunNorvale(client.path(),
+                   {"-server_add_user", "-user_name", "carol", "-host", "127.0.0.1", "-port",
+                    std::to_string(port), "-user", "admin"},
                    {"NORVALE_PASSWORD=" + std::string(kAdminPassword), "NORVALE_SERVER_CERT=" + CertFile(),
                     "NORVALE_USER_PASSWORD=car0l-pw-1"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("User 'carol' added.\n"), std::string::npos);
-    EXPECT_EQ(Run({"-server_add_user", "-user_name", "carol", "-user_password", "x"}).out.find("already in use") !=
-                  std::string::npos,
-              true);
+    EXPECT_EQ(
+        Run({"-server_add_user", "-user_name", "carol", "-user_password", "x"}).out.find("already in use") !=
+            std::string::npos,
+        true);
     EXPECT_EQ(Run({"-server_status"}, "carol", "car0l-pw-1").status, 0);
     r = Run({"-server_delete_user", "-user_name", "carol"});
     EXPECT_NE(r.out.find("User 'carol' deleted.\n"), std::string::npos) << r.out;
@@ -86,7 +90,8 @@ TEST_F(NorvsrvServer, BadClientsAreDroppedWhileOthersAreServed) {
     uint32_t error = 0;
     for (ZOA_NetTransport* t : {&early, &huge, &idle}) {
         t->SetTrustedCertificate(CertFile().c_str());
-        ASSERT_EQ(t->Connect("127.0.0.1", static_cast<uint16_t>(port), 1000, &error), 1) << t->GetLastErrorText();
+        ASSERT_EQ(t->Connect("127.0.0.1", static_cast<uint16_t>(port), 1000, &error), 1)
+            << t->GetLastErrorText();
     }
     ZOA_NetMessage request("GetStatusObj"), reply;
     uint32_t status = 0;
@@ -128,7 +133,8 @@ TEST_F(NorvsrvServer, ConfigurationRoundTripsAndAnotherProductIsRefused) {
     ASSERT_EQ(stored.Save(other.c_str(), ZOA_GetDck(), &error), 1);
     r = Run({"-server_import_config", other});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("The specified configuration file is invalid (product type mismatch).\n"), std::string::npos)
+    EXPECT_NE(r.out.find("The specified configuration file is invalid (product type mismatch).\n"),
+              std::string::npos)
         << r.out;
 
     // A user without administrator rights exports nothing.
@@ -146,7 +152,8 @@ TEST_F(NorvsrvServer, SixteenConsolesAtOnce) {
         runs.emplace_back([&] {
             if (Run({"-server_status"}).status != 0) ++failures;
         });
-    for (auto& t : runs) t.join();
+    for (auto& t : runs)
+        t.join();
     EXPECT_EQ(failures.load(), 0);
 }
 
@@ -167,7 +174,8 @@ std::vector<std::string> SetLines(const std::string& out) {
             line += out[i];
             continue;
         }
-        if (line.rfind("Duplicate Set", 0) == 0 || line.find(" | ") != std::string::npos) lines.push_back(line);
+        if (line.rfind("Duplicate Set", 0) == 0 || line.find(" | ") != std::string::npos)
+            lines.push_back(line);
         line.clear();
     }
     return lines;
@@ -176,7 +184,8 @@ std::vector<std::string> SetLines(const std::string& out) {
 TEST_F(NorvsrvServer, AServerCommandFindsWhatALocalSearchFinds) {
     TempDir tree;
     std::string big(200000, 'x'), other(5000, 'y');
-    for (size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('a' + i % 26);
+    for (size_t i = 0; i < big.size(); i += 7)
+        big[i] = static_cast<char>('a' + i % 26);
     WriteFile(tree / "a/one.bin", big);
     WriteFile(tree / "b/two.bin", big);
     WriteFile(tree / "b/c/three.bin", big);
@@ -209,7 +218,58 @@ TEST_F(NorvsrvServer, AServerCommandFindsWhatALocalSearchFinds) {
     EXPECT_NE(r.out.find("tree - command is - Ready\n"), std::string::npos) << r.out;
     r = Run({"-server_delete_command", "tree"});
     EXPECT_NE(r.out.find("tree - command deleted.\n"), std::string::npos) << r.out;
-    EXPECT_NE(Run({"-server_show_commands"}).out.find("No duplicate files search commands configured."), std::string::npos);
+    EXPECT_NE(Run({"-server_show_commands"}).out.find("No duplicate files search commands configured."),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace norv::test
+
+#include <pwd.h>
+
+namespace norv::test {
+namespace {
+
+class NorvsrvProofLogin : public NorvsrvServer {
+protected:
+    NorvsrvProofLogin() { extraArgs = {"--login-mode", "2"}; }
+};
+
+TEST_F(NorvsrvProofLogin, TheClientProvesThePasswordWithoutSendingIt) {
+    NorvaleResult r = Run({"-server_status"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Login Mode                   2\n"), std::string::npos) << r.out;
+    r = Run({"-server_status"}, "admin", "not-the-password");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Norvale Server authentication failed."), std::string::npos) << r.err;
+    // The kept password is enciphered: it is in no file in clear.
+    EXPECT_TRUE(FilesHolding(home.path(), kAdminPassword).empty());
+}
+
+class NorvsrvUnixSocket : public NorvsrvServer {
+protected:
+    NorvsrvUnixSocket() { extraArgs = {"--unix", socketDir / "norvsrv.sock"}; }
+    TempDir socketDir;
+};
+
+TEST_F(NorvsrvUnixSocket, TheSocketLogsInThePeersOwnAccountOnly) {
+    const passwd* me = getpwuid(getuid());
+    ASSERT_NE(me, nullptr);
+    const std::string self = me->pw_name;
+    AddUser(self, "unused-but-required-1", "1");
+    const std::string host = "unix:" + (socketDir / "norvsrv.sock");
+    auto run = [&](const std::string& user) {
+        return RunNorvale(client.path(), {"-server_status", "-host", host, "-user", user},
+                          {"NORVALE_PASSWORD=x"});
+    };
+    NorvaleResult r = run(self);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Logged In User               " + self + "\n"), std::string::npos) << r.out;
+    // Another account's name is refused on this computer before anything is sent.
+    r = run("admin");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Cannot login to Norvale Server - admin@" + host), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("User authentication error"), std::string::npos) << r.err;
 }
 
 } // namespace

@@ -10,12 +10,17 @@ namespace {
 const char* KindName(norv::OpKind kind) {
     switch (kind) {
     case norv::OpKind_TI:
-    case norv::OpKind_TO: return "text";
-    case norv::OpKind_PI: return "path";
+    case norv::OpKind_TO:
+        return "text";
+    case norv::OpKind_PI:
+        return "path";
     case norv::OpKind_UI:
-    case norv::OpKind_UO: return "u32";
-    case norv::OpKind_QO: return "u64";
-    default: return "obj";
+    case norv::OpKind_UO:
+        return "u32";
+    case norv::OpKind_QO:
+        return "u64";
+    default:
+        return "obj";
     }
 }
 

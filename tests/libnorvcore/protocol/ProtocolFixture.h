@@ -105,9 +105,11 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         std::vector<std::string> all;
         for (auto& [id, c] : m_connections)
-            for (auto& s : c->Calls()) all.push_back(s);
+            for (auto& s : c->Calls())
+                all.push_back(s);
         for (auto& c : retired)
-            for (auto& s : c->Calls()) all.push_back(s);
+            for (auto& s : c->Calls())
+                all.push_back(s);
         return all;
     }
     RecordingConnection* Only() {
@@ -146,7 +148,8 @@ protected:
         auto client = std::make_unique<ZOA_NorvaleClient>();
         client->GetTransport()->SetTrustedCertificate(cert.c_str());
         uint32_t error = 0;
-        EXPECT_EQ(client->Connect("127.0.0.1", port, 1000, &error), 1) << error << " " << client->GetTransport()->GetLastErrorText();
+        EXPECT_EQ(client->Connect("127.0.0.1", port, 1000, &error), 1)
+            << error << " " << client->GetTransport()->GetLastErrorText();
         return client;
     }
     std::unique_ptr<ZOA_NorvaleClient> LoggedIn() {

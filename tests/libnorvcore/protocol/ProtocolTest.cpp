@@ -98,7 +98,8 @@ TEST_F(ProtocolServer, AnOperationBeforeLoginClosesThatConnectionOnly) {
     ZOA_ConfigObj data("LoginData");
     ZOA_ConfigObj* results = nullptr;
     EXPECT_EQ(client->LoginEx2(&data, &results), 0) << "the connection is gone";
-    for (const std::string& call : factory.AllCalls()) EXPECT_NE(call, "GetStatus") << "served before login";
+    for (const std::string& call : factory.AllCalls())
+        EXPECT_NE(call, "GetStatus") << "served before login";
     EXPECT_EQ(bystander->GetStatus(&status), 1);
 }
 
@@ -107,10 +108,12 @@ TEST_F(ProtocolServer, AnOversizedFrameIsDroppedBeforeAllocation) {
     for (uint32_t length : {0x80000000u, norv::kFrameLimitBeforeLogin + 1}) {
         auto client = Connect();
         ZOA_NetLink* link = client->GetTransport()->GetLink();
-        const uint8_t header[5] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24), 2};
+        const uint8_t header[5] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
+                                   uint8_t(length >> 24), 2};
         ASSERT_EQ(link->WriteFully(header, sizeof header, Clock::now() + std::chrono::seconds(5)), 1);
         uint8_t byte = 0;
-        EXPECT_EQ(link->ReadFully(&byte, 1, Clock::now() + std::chrono::seconds(10)), 0) << "closed by the server";
+        EXPECT_EQ(link->ReadFully(&byte, 1, Clock::now() + std::chrono::seconds(10)), 0)
+            << "closed by the server";
     }
     uint32_t status = 0;
     EXPECT_EQ(bystander->GetStatus(&status), 1);
@@ -160,7 +163,8 @@ TEST_F(ProtocolServer, SixteenClientsAtOnce) {
                 if (!client->GetStatus(&status) || status != 7) ++failures;
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(failures.load(), 0);
 }
 
