@@ -40,3 +40,18 @@ uint32_t ServerFactory::GetLoginMode() {
 }
 
 } // namespace norv
+
+namespace norv {
+
+int ServerFactory::OpenDownload(uint32_t agentId, const char* remoteName, std::string* path) {
+    // The agent's own thread asks, so its connection object stays while it is used.
+    ServerConnection* connection = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = m_connections.find(agentId);
+        if (it != m_connections.end()) connection = it->second.get();
+    }
+    return connection && connection->CanDownload(remoteName, path);
+}
+
+} // namespace norv

@@ -1,6 +1,7 @@
 // Hands each agent of norvsrv its own connection object.
 #pragma once
 
+#include "NorvaleDownloadSource.h"
 #include "ZOA_NorvaleVirtualFactory.h"
 
 #include <map>
@@ -12,7 +13,7 @@ namespace norv {
 class ServerConnection;
 class ServerState;
 
-class ServerFactory : public ZOA_NorvaleVirtualFactory {
+class ServerFactory : public ZOA_NorvaleVirtualFactory, public NorvaleDownloadSource {
 public:
     explicit ServerFactory(ServerState* state);
     ~ServerFactory() override;
@@ -21,6 +22,7 @@ public:
     ZOA_NorvaleVirtual* GetConnectionObject(uint32_t agentId) override;
     int DisconnectAgent(uint32_t agentId) override;
     uint32_t GetLoginMode() override;
+    int OpenDownload(uint32_t agentId, const char* remoteName, std::string* path) override;
 
 private:
     ServerState* m_state;

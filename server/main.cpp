@@ -2,9 +2,9 @@
 // serves the protocol over TLS on TCP and, when asked, on a Unix socket.
 #include "AccountStore.h"
 #include "NetTls.h"
-#include "NorvsrvServer.h"
 #include "ServerFactory.h"
 #include "ServerState.h"
+#include "ZOA_NorvaleServer.h"
 #include "ZOA_Report.h"
 #include "ZOA_SysDir.h"
 #include "ZOA_System.h"
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
 
     norv::ServerFactory factory(&state);
     uint32_t error = 0;
-    auto server = std::make_unique<norv::NorvsrvServer>(&factory, listen, &error);
+    auto server = std::make_unique<ZOA_NorvaleServer>(&factory, listen, &error);
     if (!server->IsValid()) {
         char text[260];
         ZOA_GetErrorDescr(error, text, sizeof text);

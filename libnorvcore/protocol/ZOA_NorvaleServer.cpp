@@ -1,5 +1,6 @@
 #include "ZOA_NorvaleServer.h"
 
+#include "NorvaleDownloadSource.h"
 #include "ZOA_ConfigObj.h"
 #include "ZOA_NetServerAgent.h"
 #include "ZOA_NorvaleVirtual.h"
@@ -83,6 +84,11 @@ int ZOA_NorvaleServer::ConnectEvent(ZOA_NetServerAgent* agent) {
 int ZOA_NorvaleServer::DisconnectEvent(ZOA_NetServerAgent* agent) {
     m_factory->DisconnectAgent(agent->GetId());
     return 1;
+}
+
+int ZOA_NorvaleServer::OpenDownload(ZOA_NetServerAgent* agent, const char* remoteName, std::string* path) {
+    auto* source = dynamic_cast<norv::NorvaleDownloadSource*>(m_factory);
+    return source && agent->IsAuthenticated() && source->OpenDownload(agent->GetId(), remoteName, path);
 }
 
 uint32_t ZOA_NorvaleServer::GetLoginMode() {
