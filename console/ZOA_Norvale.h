@@ -15,6 +15,7 @@
 class ZOA_DupCommand;
 class ZOA_DupReport;
 class ZOA_DupReporter;
+class ZOA_NorvaleInterface;
 
 // Version and build date that the banner shows.
 inline constexpr const char* ZOA_NORVALE_VERSION = "16.9.26";
@@ -68,6 +69,29 @@ public:
     int WaitForReporter(ZOA_DupReporter* reporter, uint32_t interval);
     int ValidateReport();
 
+    // ---- Server commands ----
+    // Connects and logs in; on success the caller owns the client.
+    int ConnectServer(ZOA_NorvaleInterface** out);
+    int ServerAbout();
+    int ServerStatus();
+    int ServerDebugLog();
+    int ServerClearDebugLog();
+    int ServerExportConfig();
+    int ServerImportConfig();
+    int ServerShowUsers();
+    int ServerAddUser();
+    int ServerDeleteUser();
+    int ServerDeleteAllUsers();
+    int ServerShowCommands();
+    int ServerAddCommand();
+    int ServerCommandStatus();
+    int ServerStartCommand();
+    int ServerPauseCommand();
+    int ServerResumeCommand();
+    int ServerStopCommand();
+    int ServerExecuteCommand();
+    int ServerDeleteCommand();
+
     // ---- Removal actions ----
     int PreviewActions();
     int ExecuteActions();
@@ -80,6 +104,12 @@ private:
     };
 
     int LoadConfiguration();
+    // Prints the server's status object, one field a line (wide: names in 28 columns, else 20).
+    int ServerShowStatus(int wide);
+    // The current command's own option as the command name; 0 (told) when it is missing.
+    int ReadCommandName(char* name, size_t capacity);
+    // Pauses (0), resumes (1) or stops (2) the task of a running command.
+    int ServerTaskCommand(uint32_t action);
     // Reads a whole-number option: 1 and *present 0 when absent, 1 and the value when valid, 0
     // (told) when its text is not a number.
     int ReadNumberOption(const char* name, uint32_t* value, int* present);

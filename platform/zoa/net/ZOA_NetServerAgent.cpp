@@ -1,8 +1,18 @@
 #include "zoa/net/ZOA_NetServerAgent.h"
 
 #include "zoa/core/ZOA_Report.h"
+#include "zoa/net/NetFrame.h"
+#include "zoa/net/ZOA_NetLink.h"
+#include "zoa/net/ZOA_NetMessage.h"
 #include "zoa/net/ZOA_NetTransport.h"
+#include "zoa/net/ZOA_VirtualCmdServer.h"
 #include "zoa/threads/ZOA_VirtualEvent.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 ZOA_NetServerAgent::ZOA_NetServerAgent(uint32_t id, ZOA_NetTransport* transport)
     : m_id(id), m_transport(transport) {
@@ -27,4 +37,130 @@ uint32_t ZOA_NetServerAgent::WaitForStart(uint32_t timeout) {
     if (!m_wakeEvent) return 0;
     // A stop must not wait for a start that never comes.
     return WaitOrStop(m_wakeEvent, timeout);
+}
+
+namespace {
+
+using Clock = ZOA_NetLink::Clock;
+
+// Time this program started, as the server's first connection value.
+uint64_t ServerStartTime() {
+    static const uint64_t start = norv::FileTimeNow();
+    return start;
+}
+
+} // namespace
+
+uint32_t ZOA_NetServerAgent::ThreadFunc() {
+    struct EndMark {
+        std::atomic<int>& ended;
+        ~EndMark() { ended = 1; }
+    } endMark{m_ended};
+    ServerStartTime();
+    if (WaitForStart(ZOA_INFINITE) != 1 || !m_server || !m_transport || !m_transport->GetLink()) return 0;
+    ZOA_NetLink& link = *m_transport->GetLink();
+    const norv::NetListenOptions& options = m_server->GetListenOptions();
+    auto stop = [this] { return IsStopRequested(0); };
+    auto greetingDeadline = Clock::now() + std::chrono::milliseconds(15000);
+    std::string why;
+    if (!link.IsUnix() && !link.AcceptTls(m_server->GetTlsContext(), greetingDeadline, &why)) {
+        ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: TLS refused (%s)", why.c_str());
+        link.Close();
+        return 0;
+    }
+    norv::ServerHello hello;
+    hello.loginMode = m_server->GetAgentLoginMode(this);
+    hello.serverStartTime = ServerStartTime();
+    hello.serverConnectTime = norv::FileTimeNow();
+    hello.serverVersion = m_server->GetServerVersion();
+    std::vector<uint8_t> body;
+    norv::EncodeServerHello(hello, body);
+    uint8_t kind = 0;
+    norv::ClientHello answer;
+    if (!norv::SendFrame(link, norv::kFrameHello, body, greetingDeadline) ||
+        norv::ReceiveFrame(link, 4096, greetingDeadline, stop, &kind, body, &why) != 1 ||
+        kind != norv::kFrameHello || !norv::DecodeClientHello(body, answer)) {
+        link.Close();
+        return 0;
+    }
+    m_transport->SetServerLoginMode(hello.loginMode);
+    m_transport->SetServerStartTime(hello.serverStartTime);
+    m_transport->SetServerConnectTime(hello.serverConnectTime);
+    m_transport->SetClientStartTime(answer.clientStartTime);
+    m_transport->SetClientConnectTime(answer.clientConnectTime);
+
+    m_server->ConnectEvent(this);
+    auto loginDeadline = Clock::now() + std::chrono::milliseconds(options.loginTimeoutMs);
+    ZOA_NetMessage request;
+    ZOA_NetMessage reply;
+    while (!IsStopRequested(0) && !m_closeRequested) {
+        int authenticated = m_authenticated.load();
+        uint32_t limit = authenticated ? options.frameLimit : norv::kFrameLimitBeforeLogin;
+        auto deadline = authenticated ? Clock::now() + std::chrono::seconds(1) : loginDeadline;
+        uint32_t r = norv::ReceiveFrame(link, limit, deadline, stop, &kind, body, &why);
+        if (r == 15 && authenticated) continue;
+        if (r == 1 && kind == norv::kFrameFileRequest && authenticated) {
+            if (!SendFile(std::string(body.begin(), body.end()))) break;
+            continue;
+        }
+        if (r != 1 || kind != norv::kFrameMessage || !norv::DecodeMessage(body, request)) {
+            if (r != 0 || why != "connection closed")
+                ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: connection %u dropped (%s)",
+                           m_id, r == 15 ? "no login in time" : (r == 1 ? "malformed message" : why.c_str()));
+            break;
+        }
+        reply.Init("ERR");
+        m_server->DoCommand(this, &request, &reply);
+        request.Init("");
+        norv::EncodeMessage(reply, body);
+        reply.Init("");
+        if (!norv::SendFrame(link, norv::kFrameMessage, body,
+                             Clock::now() + std::chrono::milliseconds(norv::kFrameBodyTimeoutMs)))
+            break;
+    }
+    link.Close();
+    m_server->DisconnectEvent(this);
+    return 0;
+}
+
+int ZOA_NetServerAgent::SendFile(const std::string& remoteName) {
+    ZOA_NetLink& link = *m_transport->GetLink();
+    auto deadline = [] { return Clock::now() + std::chrono::milliseconds(norv::kFrameBodyTimeoutMs); };
+    auto end = [&](uint32_t status, uint64_t size) {
+        std::vector<uint8_t> body;
+        for (int i = 0; i < 4; ++i)
+            body.push_back(static_cast<uint8_t>(status >> (8 * i)));
+        for (int i = 0; i < 8; ++i)
+            body.push_back(static_cast<uint8_t>(size >> (8 * i)));
+        return norv::SendFrame(link, norv::kFrameFileEnd, body, deadline());
+    };
+    std::string path;
+    if (remoteName.find('\0') != std::string::npos ||
+        !m_server->OpenDownload(this, remoteName.c_str(), &path)) {
+        ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_NetServerAgent::SendFile: download of %s refused",
+                   remoteName.c_str());
+        return end(EACCES, 0);
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return end(ENOENT, 0);
+    }
+    std::vector<uint8_t> chunk(norv::kFileChunkSize);
+    uint64_t sent = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return end(n == 0 ? 0 : EIO, sent);
+        }
+        std::vector<uint8_t> body(chunk.begin(), chunk.begin() + n);
+        if (!norv::SendFrame(link, norv::kFrameFileChunk, body, deadline())) {
+            ::close(fd);
+            return 0;
+        }
+        sent += static_cast<uint64_t>(n);
+    }
 }

@@ -1,10 +1,20 @@
 // One client connection on a command server: its id, the transport of the connection (owned) and
-// the event that wakes its thread. The message loop (ThreadFunc) comes with the transport.
+// the event that wakes its thread. Its thread greets the client (after the TLS handshake on TCP),
+// reports ConnectEvent, then reads one request at a time, hands it to the server's DoCommand with
+// a reply named "ERR" and sends the reply, until the client leaves, a frame is bad or too large,
+// the server asks it to close, or the server stops; DisconnectEvent comes last.
+//
+// Before the connection is marked logged in, frames are held to the protocol's small limit and an
+// idle connection is dropped after the server's login time-out.
 #pragma once
 
 #include "zoa/threads/ZOA_ThreadObj.h"
 
+#include <atomic>
+#include <string>
+
 class ZOA_NetTransport;
+class ZOA_VirtualCmdServer;
 class ZOA_VirtualEvent;
 
 class ZOA_NetServerAgent : public ZOA_ThreadObj {
@@ -25,7 +35,22 @@ public:
     // Control codes 2 to 10 are the transport's own messages.
     static int IsInternalCommand(uint32_t code) { return code >= 2 && code <= 10 ? 1 : 0; }
 
+    // The server whose DoCommand and events this agent calls; set before Start.
+    void SetServer(ZOA_VirtualCmdServer* server) { m_server = server; }
+    // Set by the server's host once the client has logged in: lifts the frame limit to the
+    // server's cap and ends the login time-out.
+    void SetAuthenticated(int authenticated) { m_authenticated = authenticated; }
+    int IsAuthenticated() const { return m_authenticated.load(); }
+    // Closes the connection after the reply in hand has been sent.
+    void RequestClose() { m_closeRequested = 1; }
+    // 1 once the message loop has ended (the agent may be reaped).
+    int HasEnded() const { return m_ended.load(); }
+
+    uint32_t ThreadFunc() override;
+
 protected:
+    // Streams a file the server agreed to send; 0 when the link broke.
+    int SendFile(const std::string& remoteName);
     // For ThreadFunc: 1 once Start was called, 0 when a stop was asked first, 15 on time-out.
     uint32_t WaitForStart(uint32_t timeout);
 
@@ -33,4 +58,8 @@ private:
     uint32_t m_id;
     ZOA_VirtualEvent* m_wakeEvent = nullptr;
     ZOA_NetTransport* m_transport;
+    ZOA_VirtualCmdServer* m_server = nullptr;
+    std::atomic<int> m_authenticated{0};
+    std::atomic<int> m_closeRequested{0};
+    std::atomic<int> m_ended{0};
 };

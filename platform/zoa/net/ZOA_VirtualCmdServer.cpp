@@ -1,13 +1,28 @@
 #include "zoa/net/ZOA_VirtualCmdServer.h"
 
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/net/NetTls.h"
+#include "zoa/net/ZOA_NetLink.h"
 #include "zoa/net/ZOA_NetServerAgent.h"
+#include "zoa/net/ZOA_NetTransport.h"
 #include "zoa/text/ZOA_Text.h"
 
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 ZOA_VirtualCmdServer::ZOA_VirtualCmdServer(const char* version, uint16_t port, uint32_t* error)
     : m_port(port) {
     if (error) *error = 0;
+    m_options.port = port;
     norv::CopyText(m_serverVersion, sizeof m_serverVersion, version ? version : "");
     char host[ZOA_MAX_NAME] = {};
     if (gethostname(host, sizeof host - 1) == 0)
@@ -16,7 +31,22 @@ ZOA_VirtualCmdServer::ZOA_VirtualCmdServer(const char* version, uint16_t port, u
 }
 
 ZOA_VirtualCmdServer::~ZOA_VirtualCmdServer() {
+    Unlock("ZOA_VirtualCmdServer::~ZOA_VirtualCmdServer");
     StopAll();
+    CloseListeners();
+    if (m_tls) SSL_CTX_free(m_tls);
+}
+
+void ZOA_VirtualCmdServer::SetListenOptions(const norv::NetListenOptions& options) {
+    m_options = options;
+    m_port = options.port;
+}
+
+uint32_t ZOA_VirtualCmdServer::GetAgentLoginMode(ZOA_NetServerAgent* agent) {
+    ZOA_NetTransport* transport = agent ? agent->GetTransport() : nullptr;
+    if (m_options.unixLoginMode >= 0 && transport && transport->GetLink() && transport->GetLink()->IsUnix())
+        return static_cast<uint32_t>(m_options.unixLoginMode);
+    return GetServerLoginMode();
 }
 
 uint32_t ZOA_VirtualCmdServer::GetAgentCount() {
@@ -46,4 +76,143 @@ int ZOA_VirtualCmdServer::StopAll() {
         ZOA_Destroy(agent);
     }
     return 1;
+}
+
+void ZOA_VirtualCmdServer::ReapEndedAgents() {
+    ZOA_List<ZOA_NetServerAgent*> ended;
+    {
+        std::lock_guard<std::mutex> lock(m_agentsLock);
+        ZOA_List<ZOA_NetServerAgent*> keep;
+        ZOA_NetServerAgent* agent = nullptr;
+        while (m_agents.GetHeadItem(&agent)) {
+            m_agents.DeleteHeadItem();
+            if (agent->HasEnded())
+                ended.AddItemToTail(agent);
+            else
+                keep.AddItemToTail(agent, agent->GetId());
+        }
+        while (keep.GetHeadItem(&agent)) {
+            keep.DeleteHeadItem();
+            m_agents.AddItemToTail(agent, agent->GetId());
+        }
+    }
+    ZOA_NetServerAgent* agent = nullptr;
+    while (ended.GetHeadItem(&agent)) {
+        ended.DeleteHeadItem();
+        agent->Unlock("ZOA_VirtualCmdServer::ReapEndedAgents");
+        ZOA_Destroy(agent);
+    }
+}
+
+void ZOA_VirtualCmdServer::CloseListeners() {
+    if (m_tcpFd >= 0) ::close(m_tcpFd);
+    if (m_unixFd >= 0) {
+        ::close(m_unixFd);
+        ::unlink(m_options.unixPath.c_str());
+    }
+    m_tcpFd = m_unixFd = -1;
+}
+
+int ZOA_VirtualCmdServer::Bind(uint32_t* error) {
+    auto fail = [&](uint32_t code, const char* what) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_VirtualCmdServer::Bind: %s (ERR:%u)", what, code);
+        CloseListeners();
+        if (error) *error = code;
+        return 0;
+    };
+    if (m_tcpFd >= 0 || m_unixFd >= 0) return 1;
+    if (!m_options.address.empty()) {
+        std::string why;
+        m_tls = norv::MakeServerTlsContext(m_options.certFile.c_str(), m_options.keyFile.c_str(), &why);
+        if (!m_tls) return fail(ZOA_ERR_CONFIG_CRYPTO, why.c_str());
+        sockaddr_storage address{};
+        socklen_t length;
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+        if (inet_pton(AF_INET, m_options.address.c_str(), &v4->sin_addr) == 1) {
+            v4->sin_family = AF_INET;
+            v4->sin_port = htons(m_options.port);
+            length = sizeof *v4;
+        } else if (inet_pton(AF_INET6, m_options.address.c_str(), &v6->sin6_addr) == 1) {
+            v6->sin6_family = AF_INET6;
+            v6->sin6_port = htons(m_options.port);
+            length = sizeof *v6;
+        } else {
+            return fail(EINVAL, "listen address is not an IP address");
+        }
+        m_tcpFd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        if (m_tcpFd >= 0) setsockopt(m_tcpFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (m_tcpFd < 0 || ::bind(m_tcpFd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_tcpFd, 64) != 0)
+            return fail(errno, "cannot listen on the TCP port");
+        sockaddr_storage bound{};
+        socklen_t boundLength = sizeof bound;
+        getsockname(m_tcpFd, reinterpret_cast<sockaddr*>(&bound), &boundLength);
+        m_boundPort = ntohs(bound.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&bound)->sin_port
+                                                       : reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+    }
+    if (!m_options.unixPath.empty()) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (m_options.unixPath.size() >= sizeof address.sun_path)
+            return fail(ENAMETOOLONG, "Unix socket path too long");
+        std::strcpy(address.sun_path, m_options.unixPath.c_str());
+        // A socket file left by an earlier run that no one serves any more.
+        struct stat st {};
+        if (lstat(address.sun_path, &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(address.sun_path);
+        m_unixFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_unixFd < 0 || ::bind(m_unixFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::chmod(address.sun_path, 0660) != 0 || ::listen(m_unixFd, 64) != 0)
+            return fail(errno, "cannot listen on the Unix socket");
+    }
+    if (m_tcpFd < 0 && m_unixFd < 0) return fail(EINVAL, "nothing to listen on");
+    return 1;
+}
+
+int ZOA_VirtualCmdServer::Lock(uint32_t* error) {
+    if (!Bind(error)) return 0;
+    return ZOA_ThreadObj::Lock(error);
+}
+
+void ZOA_VirtualCmdServer::AcceptOn(int listenFd, int isUnix) {
+    int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    if (GetAgentCount() >= m_options.maxConnections) {
+        ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_VirtualCmdServer::ThreadFunc: too many connections, one refused");
+        ::close(fd);
+        return;
+    }
+    auto* agent = new ZOA_NetServerAgent(m_nextAgentId++, new ZOA_NetTransport(new ZOA_NetLink(fd, isUnix)));
+    agent->SetServer(this);
+    uint32_t error = 0;
+    if (!agent->IsValid() || !agent->Lock(&error) || !AddAgent(agent)) {
+        agent->Unlock("ZOA_VirtualCmdServer::AcceptOn");
+        ZOA_Destroy(agent);
+        return;
+    }
+    agent->Start();
+}
+
+uint32_t ZOA_VirtualCmdServer::ThreadFunc() {
+    while (!IsStopRequested(0)) {
+        pollfd fds[2];
+        int isUnix[2];
+        nfds_t count = 0;
+        if (m_tcpFd >= 0) {
+            fds[count] = {m_tcpFd, POLLIN, 0};
+            isUnix[count++] = 0;
+        }
+        if (m_unixFd >= 0) {
+            fds[count] = {m_unixFd, POLLIN, 0};
+            isUnix[count++] = 1;
+        }
+        int n = ::poll(fds, count, 200);
+        if (n > 0) {
+            for (nfds_t i = 0; i < count; ++i)
+                if (fds[i].revents & POLLIN) AcceptOn(fds[i].fd, isUnix[i]);
+        }
+        ReapEndedAgents();
+    }
+    return 0;
 }

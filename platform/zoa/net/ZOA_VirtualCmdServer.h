@@ -1,13 +1,18 @@
 // Base of a command server: one agent per connected client, the server's host name and version.
-// A server derives from it and answers each request in DoCommand. Accepting connections
-// (ThreadFunc) comes with the transport; the agents list is guarded for the accepting thread.
-// A derived server calls StopAll in its own destructor: agents call back into it.
+// A server derives from it and answers each request in DoCommand. Lock binds the listening
+// sockets of the listen options and starts the accepting thread (ThreadFunc), which hands each
+// connection to a new agent and reaps agents whose connection ended; the agents list is guarded.
+// A derived server calls Unlock and then StopAll in its own destructor: agents call back into it.
 #pragma once
 
 #include "zoa/core/ZOA_List.h"
+#include "zoa/net/NetListenOptions.h"
 #include "zoa/threads/ZOA_ThreadObj.h"
 
 #include <mutex>
+#include <string>
+
+typedef struct ssl_ctx_st SSL_CTX;
 
 class ZOA_NetMessage;
 class ZOA_NetServerAgent;
@@ -24,6 +29,29 @@ public:
     virtual int ConnectEvent(ZOA_NetServerAgent* agent) = 0;
     virtual int DisconnectEvent(ZOA_NetServerAgent* agent) = 0;
     virtual uint32_t GetServerLoginMode() = 0;
+    // The login mode announced to this agent's client: the Unix socket's own when the options
+    // set one, else the server's.
+    virtual uint32_t GetAgentLoginMode(ZOA_NetServerAgent* agent);
+
+    // A download request of a logged-in agent's client: 1 with the local path of the file to send,
+    // 0 to refuse (the default: a server offers no files unless it says which).
+    virtual int OpenDownload(ZOA_NetServerAgent* agent, const char* remoteName, std::string* path) {
+        (void)agent;
+        (void)remoteName;
+        (void)path;
+        return 0;
+    }
+
+    // Before Lock. The constructor's port is the options' port until then.
+    void SetListenOptions(const norv::NetListenOptions& options);
+    const norv::NetListenOptions& GetListenOptions() const { return m_options; }
+    // The TCP port actually bound (after Lock; the one picked when the options asked for 0).
+    uint16_t GetBoundPort() const { return m_boundPort; }
+    SSL_CTX* GetTlsContext() const { return m_tls; }
+    // Binds, then starts the accepting thread. 0 with an errno value or platform code in *error
+    // when nothing can be served.
+    int Lock(uint32_t* error) override;
+    uint32_t ThreadFunc() override;
 
     uint32_t GetAgentCount();
     const char* GetServerHostName() const { return m_serverHostName; }
@@ -38,6 +66,18 @@ protected:
     int AddAgent(ZOA_NetServerAgent* agent);
 
 private:
+    int Bind(uint32_t* error);
+    void CloseListeners();
+    void AcceptOn(int listenFd, int isUnix);
+    void ReapEndedAgents();
+
+    norv::NetListenOptions m_options;
+    int m_tcpFd = -1;
+    int m_unixFd = -1;
+    uint16_t m_boundPort = 0;
+    SSL_CTX* m_tls = nullptr;
+    uint32_t m_nextAgentId = 1;
+
     ZOA_List<ZOA_NetServerAgent*> m_agents;
     char m_serverHostName[ZOA_MAX_NAME] = {};
     char m_serverVersion[ZOA_SHORT_TEXT] = {};

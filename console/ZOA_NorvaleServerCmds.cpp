@@ -1,0 +1,309 @@
+// The console's server commands: the connection with its login, status and debug log, the
+// server's configuration and its user accounts.
+#include "console/NorvaleServerClient.h"
+#include "console/ZOA_Norvale.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
+#include "zum/logs/ZOA_DebugLog.h"
+#include "zum/records/ZOA_ZumUserList.h"
+
+#include <openssl/crypto.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Asks for the password on the terminal without echo; "" off a terminal.
+void PromptPassword(const char* user, const char* host, char* password, size_t capacity) {
+    if (!isatty(STDIN_FILENO)) return;
+    std::fprintf(stderr, "Password for %s@%s: ", user, host);
+    termios saved{};
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    if (std::fgets(password, static_cast<int>(capacity), stdin)) password[std::strcspn(password, "\r\n")] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::fprintf(stderr, "\n");
+}
+
+} // namespace
+
+int ZOA_Norvale::ConnectServer(ZOA_NorvaleInterface** out) {
+    char host[260] = {}, user[260] = {}, password[260] = {};
+    if (!m_options.GetField("host", host, sizeof host) || !host[0])
+        norv::CopyText(host, sizeof host, "localhost");
+    uint32_t port = 0;
+    m_options.GetField("port", &port);
+    if (port == 0 || port > 0xFFFF) port = m_userConfig.GetConnectControlPort();
+    if (port == 0) port = ZUM_GetControlPort(136);
+    if (!m_options.GetField("user", user, sizeof user) || !user[0]) {
+        norv::CopyText(user, sizeof user, m_userConfig.GetConnectUserName());
+        if (!user[0]) ZOA_GetUserName(user, sizeof user);
+    }
+    // The environment or a prompt keeps the password off the command line; the option and the
+    // stored connection password are honoured too.
+    if (!m_options.GetField("password", password, sizeof password) || !password[0]) {
+        const char* env = std::getenv("NORVALE_PASSWORD");
+        norv::CopyText(password, sizeof password, env && *env ? env : m_userConfig.GetConnectPassword());
+        if (!password[0]) PromptPassword(user, host, password, sizeof password);
+    }
+    struct Wipe {
+        char* p;
+        ~Wipe() { OPENSSL_cleanse(p, 260); }
+    } wipe{password};
+
+    norv::ServerClientPtr client(new ZOA_NorvaleInterface());
+    uint32_t error = 0;
+    if (!client->IsValid() || !client->Connect(host, static_cast<uint16_t>(port), 1000, &error)) {
+        std::printf("\nCannot connect to Norvale Server @ %s:%ld\n", host, static_cast<long>(port));
+        if (client->GetTransport()->GetLastErrorText()[0])
+            ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ConnectServer: %s", client->GetTransport()->GetLastErrorText());
+        return 0;
+    }
+    uint32_t status = 0, userId = 0, permissions = 0;
+    if (!client->Login(user, password, &status, &userId, &permissions)) {
+        std::printf("\nCannot login to Norvale Server - %s@%s\n", user, host);
+        return 0;
+    }
+    if (status != 1) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Norvale Server authentication failed.");
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Please, login with a valid user name and password.");
+        return 0;
+    }
+    char version[260] = {}, serverHost[260] = {};
+    if (!client->GetServerInfo(version, serverHost)) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot get Norvale Server info");
+        return 0;
+    }
+    std::printf("Connected To: Norvale Server v%s\n\n", version);
+    *out = client.release();
+    return 1;
+}
+
+int ZOA_Norvale::ServerShowStatus(int wide) {
+    ZOA_NorvaleInterface* raw = nullptr;
+    if (!ConnectServer(&raw)) return 0;
+    norv::ServerClientPtr client(raw);
+    ZOA_ConfigObj* status = nullptr;
+    if (!client->GetStatusObj(&status)) return 0;
+    char value[4096];
+    for (ZOA_Field* f = status->GetHead(); f; f = f->GetNext()) {
+        value[0] = 0;
+        f->GetValue(value, sizeof value);
+        if (wide)
+            std::printf("%-28s %s\n", f->GetName(), value);
+        else
+            std::printf("%-20s %s\n", f->GetName(), value);
+    }
+    ZOA_Destroy(status);
+    return 1;
+}
+
+int ZOA_Norvale::ServerAbout() {
+    return ServerShowStatus(0);
+}
+
+int ZOA_Norvale::ServerStatus() {
+    return ServerShowStatus(1);
+}
+
+int ZOA_Norvale::ServerDebugLog() {
+    ZOA_NorvaleInterface* raw = nullptr;
+    if (!ConnectServer(&raw)) return 0;
+    norv::ServerClientPtr client(raw);
+    ZOA_DebugLog log(nullptr, 1000);
+    uint32_t session = 0;
+    if (!client->GetDebugLog(0xFFFFFFFF, 0xFFFFFFFF, &session, &log)) {
+        std::printf("Cannot get server debug log.\n");
+        return 0;
+    }
+    std::printf("Server Debug Log:\n\n");
+    log.Show();
+    return 1;
+}
+
+int ZOA_Norvale::ServerClearDebugLog() {
+    ZOA_NorvaleInterface* raw = nullptr;
+    if (!ConnectServer(&raw)) return 0;
+    norv::ServerClientPtr client(raw);
+    if (!client->ClearDebugLog()) {
+        std::printf("Cannot clear server debug log.\n");
+        return 0;
+    }
+    return 1;
+}
+
+int ZOA_Norvale::ServerExportConfig() {
+    char fileName[4096] = {};
+    if (!m_options.GetField("server_export_config", fileName, sizeof fileName) || !fileName[0]) {
+        std::printf("\nConfiguration file name is missing.\n");
+        return 0;
+    }
+    ZUM_Config productConfig(136);
+    ZOA_DupConfigUser userConfig(&productConfig, &m_options);
+    ZOA_ConfigObj file("UserConfig");
+    {
+        ZOA_NorvaleInterface* raw = nullptr;
+        if (!ConnectServer(&raw)) return 0;
+        norv::ServerClientPtr client(raw);
+        if (!client->GetProductConfig(&productConfig)) {
+            std::printf("Cannot get product configuration.\n");
+            return 0;
+        }
+        if (!client->GetUserConfig(&productConfig, &userConfig)) {
+            std::printf("Cannot get server configuration.\n");
+            return 0;
+        }
+    }
+    if (!userConfig.Serialize(&file)) {
+        std::printf("Cannot serialize server configuration.\n");
+        return 0;
+    }
+    uint32_t error = 0;
+    // The keyed store writes the file 0600.
+    if (!file.Save(fileName, ZOA_GetDck(), &error)) {
+        std::printf("Cannot save server configuration file - %s\n", fileName);
+        return 0;
+    }
+    std::printf("Norvale configuration exported to - %s\n", fileName);
+    return 1;
+}
+
+int ZOA_Norvale::ServerImportConfig() {
+    char fileName[4096] = {};
+    if (!m_options.GetField("server_import_config", fileName, sizeof fileName) || !fileName[0]) {
+        std::printf("\nConfiguration file name is missing.\n");
+        return 0;
+    }
+    ZUM_Config productConfig(136);
+    ZOA_DupConfigUser userConfig(&productConfig, &m_options);
+    ZOA_ConfigObj file("UserConfig");
+    ZOA_NorvaleInterface* raw = nullptr;
+    if (!ConnectServer(&raw)) return 0;
+    norv::ServerClientPtr client(raw);
+    if (!client->GetProductConfig(&productConfig)) {
+        std::printf("Cannot get product configuration.\n");
+        return 0;
+    }
+    uint32_t error = 0;
+    if (!file.Load(fileName, ZOA_GetDck(), &error)) {
+        std::printf("Cannot load configuration file - %s\n", fileName);
+        return 0;
+    }
+    uint32_t fileType = 0, productType = 0;
+    if (!file.GetField("FileType", &fileType) || fileType != 1011) {
+        std::printf("The specified configuration file is invalid (file type mismatch).\n");
+        return 0;
+    }
+    if (!file.GetField("ProductType", &productType) || productType != productConfig.GetProductType()) {
+        std::printf("The specified configuration file is invalid (product type mismatch).\n");
+        return 0;
+    }
+    if (!userConfig.Deserialize(&productConfig, &file, ZOA_DUPCONF_ALL)) {
+        std::printf("Cannot deserialize server configuration.\n");
+        return 0;
+    }
+    if (!client->StopAllTasks()) {
+        std::printf("Cannot stop active commands.\n");
+        return 0;
+    }
+    if (!client->SetUserConfig(&userConfig, ZOA_DUPCONF_ALL)) {
+        std::printf("Cannot import server configuration.\n");
+        return 0;
+    }
+    client.reset();
+    std::printf("Norvale configuration imported from - %s\n", fileName);
+    return 1;
+}
+
+int ZOA_Norvale::ServerShowUsers() {
+    ZOA_NorvaleInterface* raw = nullptr;
+    if (!ConnectServer(&raw)) return 0;
+    norv::ServerClientPtr client(raw);
+    ZOA_ZumUserList users;
+    if (!client->GetUserList(&users)) return 0;
+    users.Show();
+    return 1;
+}
+
+int ZOA_Norvale::ServerAddUser() {
+    char name[260] = {}, password[260] = {};
+    if (!m_options.GetField("user_name", name, sizeof name) || !name[0]) {
+        std::printf("Please, specify a user name.\n");
+        return 0;
+    }
+    if (!m_options.GetField("user_password", password, sizeof password) || !password[0]) {
+        const char* env = std::getenv("NORVALE_USER_PASSWORD");
+        norv::CopyText(password, sizeof password, env ? env : "");
+    }
+    struct Wipe {
+        char* p;
+        ~Wipe() { OPENSSL_cleanse(p, 260); }
+    } wipe{password};
+    if (!password[0]) {
+        std::printf("Please, specify a user password.\n");
+        return 0;
+    }
+    ZOA_NorvaleInterface* raw = nullptr;
+    if (!ConnectServer(&raw)) return 0;
+    norv::ServerClientPtr client(raw);
+    uint32_t exists = 0, id = 0;
+    if (!client->IsUserExists(name, &exists)) {
+        std::printf("Cannot communicate with the Norvale server.\n");
+        return 0;
+    }
+    if (exists == 1) {
+        std::printf("The specified user name is already in use.\n");
+        return 0;
+    }
+    if (!client->AddUser(name, password, 0xFFFFFFFF, &id)) {
+        std::printf("Cannot add user - %s\n", name);
+        return 0;
+    }
+    std::printf("User '%s' added.\n", name);
+    return 1;
+}
+
+int ZOA_Norvale::ServerDeleteUser() {
+    char name[260] = {};
+    if (!m_options.GetField("user_name", name, sizeof name) || !name[0]) {
+        std::printf("Please, specify a user name.\n");
+        return 0;
+    }
+    ZOA_NorvaleInterface* raw = nullptr;
+    if (!ConnectServer(&raw)) return 0;
+    norv::ServerClientPtr client(raw);
+    uint32_t exists = 0;
+    if (!client->IsUserExists(name, &exists)) {
+        std::printf("Cannot communicate with the Norvale server.\n");
+        return 0;
+    }
+    if (exists != 1) {
+        std::printf("The specified user name is invalid.\n");
+        return 0;
+    }
+    if (!client->DeleteUser(name)) {
+        std::printf("Cannot delete user - %s\n", name);
+        return 0;
+    }
+    std::printf("User '%s' deleted.\n", name);
+    return 1;
+}
+
+int ZOA_Norvale::ServerDeleteAllUsers() {
+    ZOA_NorvaleInterface* raw = nullptr;
+    if (!ConnectServer(&raw)) return 0;
+    norv::ServerClientPtr client(raw);
+    if (!client->DeleteAllUsers()) {
+        std::printf("Cannot delete users.\n");
+        return 0;
+    }
+    std::printf("All users deleted.\n");
+    return 1;
+}

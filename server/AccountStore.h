@@ -1,0 +1,75 @@
+// The accounts that may log in to norvsrv, kept in a 0600 keyed-store file: name, id, permission
+// bits and a salted scrypt verifier of the password. The password itself is kept only when login
+// mode 2 was asked for (its proof needs it), enciphered under a key file of its own (0600).
+// Thread-safe; every change is written at once, and a file changed by another process (norvsrv
+// --add-user while the server runs) is read again before the next use.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace norv {
+
+// What an account may do, by operation family; administrators hold every bit.
+enum ServerPermission : uint32_t {
+    kPermStatus = 0x01,   // status, server information, debug log
+    kPermConfig = 0x02,   // configuration get/set/export/import
+    kPermCommands = 0x04, // stored commands, tasks, results
+    kPermReports = 0x08,  // reports and report views
+    kPermUsers = 0x10,    // accounts (administrators)
+    kPermControl = 0x20,  // server control, clearing the debug log
+    kPermAdmin = 0xFFFFFFFFu,
+};
+
+struct Account {
+    uint32_t id = 0;
+    std::string name;
+    uint32_t permissions = 0;
+};
+
+class AccountStore {
+public:
+    // keepSecrets: also keep the password (enciphered) for login mode 2.
+    AccountStore(std::string path, std::string secretKeyPath, bool keepSecrets);
+
+    // 0 with why set when the file exists but cannot be read.
+    int Load(std::string* why);
+    // Adds an account; 0 (why set) for an empty name or password, a taken name or a write failure.
+    int Add(const std::string& name, const std::string& password, uint32_t permissions, uint32_t* id,
+            std::string* why);
+    int Delete(const std::string& name);
+    int DeleteAll();
+    int Exists(const std::string& name);
+    int Find(const std::string& name, Account* out);
+    std::vector<Account> List();
+    // Checks a password against the verifier (constant-time compare). 1 with the account.
+    int Verify(const std::string& name, const std::string& password, Account* out);
+    // The kept password for a mode-2 proof; 0 when secrets are not kept.
+    int Secret(const std::string& name, std::string* password);
+
+private:
+    struct Entry {
+        Account account;
+        std::string salt;     // hex
+        std::string verifier; // hex
+        std::string secret;   // hex of the enciphered password, or empty
+    };
+    int Save();
+    int LoadLocked(std::string* why);
+    void ReloadIfChanged();
+    std::string Stamp() const;
+    Entry* FindLocked(const std::string& name);
+    std::string SecretKey();
+
+    std::string m_path;
+    std::string m_secretKeyPath;
+    bool m_keepSecrets;
+    std::mutex m_lock;
+    std::vector<Entry> m_entries;
+    uint32_t m_nextId = 1;
+    std::string m_stamp;
+};
+
+} // namespace norv

@@ -1,0 +1,91 @@
+// The stored search commands of norvsrv (kept in the server's user configuration) and their
+// runs: each start builds one engine on its own thread with a private copy of the configuration;
+// a watcher thread stores each finished run's report in the report store and keeps its results
+// and errors for the results operations.
+#pragma once
+
+#include "zoa/core/ZOA_Types.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ZOA_ConfigObj;
+class ZOA_DupCommand;
+class ZOA_DupConfigUser;
+class ZOA_DupManager;
+class ZOA_DupReportManager;
+class ZUM_Config;
+
+namespace norv {
+
+class ServerState;
+
+struct CommandStatus {
+    uint32_t status = ZOA_STATUS_IDLE;
+    uint32_t taskId = ZOA_NO_ID;
+    uint32_t lastTaskId = ZOA_NO_ID;
+    uint32_t lastReportId = ZOA_NO_ID;
+    uint32_t dupFiles = 0;
+    uint32_t errorCount = 0;
+};
+
+class CommandStore {
+public:
+    explicit CommandStore(ServerState* state);
+    ~CommandStore();
+
+    void StartWatcher();
+    // Stops every run and waits for it; 1.
+    int StopAll();
+
+    // Starts a run of a stored command; 0 when it is unknown, already running or cannot start.
+    int Start(const std::string& name, uint32_t debugLevel, uint32_t* taskId);
+    int Stop(const std::string& name);
+    int StopTask(uint32_t taskId);
+    int PauseTask(uint32_t taskId, int pause);
+    CommandStatus Status(const std::string& name);
+    int IsRunning(const std::string& name);
+    // Copies of the last finished run's results and errors; 0 when none.
+    int Results(const std::string& name, ZOA_ConfigObj* out);
+    int Errors(const std::string& name, ZOA_ConfigObj* out);
+    // Forgets a command's runs (after it was deleted).
+    void Forget(const std::string& name);
+
+private:
+    struct Run {
+        uint32_t taskId = 0;
+        // Set once StopProcess ran (a stop asked by a client); else the finish runs it.
+        bool stopped = false;
+        std::unique_ptr<ZOA_ConfigObj> params;
+        std::unique_ptr<ZOA_DupConfigUser> userConfig;
+        std::unique_ptr<ZUM_Config> config;
+        std::unique_ptr<ZOA_DupManager> engine;
+    };
+    struct Last {
+        CommandStatus status;
+        std::unique_ptr<ZOA_ConfigObj> results;
+        std::unique_ptr<ZOA_ConfigObj> errors;
+    };
+    void Watch();
+    // Moves ended runs out of the table (under the lock) and finishes them outside it.
+    void FinishEnded();
+    void Finish(const std::string& name, Run& run);
+
+    ServerState* m_state;
+    std::mutex m_lock;
+    std::map<std::string, std::unique_ptr<Run>> m_runs;
+    std::map<std::string, Last> m_last;
+    uint32_t m_nextTaskId = 1;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+    std::thread m_watcher;
+};
+
+} // namespace norv

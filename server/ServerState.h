@@ -1,0 +1,102 @@
+// What norvsrv keeps for all connections: its configuration, accounts, debug log and the login
+// throttle. Connection objects on many agent threads share it; each part has its own guard.
+#pragma once
+
+#include "model/ZOA_DupConfigUser.h"
+#include "server/AccountStore.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/logs/ZOA_DebugLog.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class ZOA_DupCommand;
+class ZOA_DupReport;
+class ZOA_DupReportManager;
+
+namespace norv {
+
+class CommandStore;
+
+struct ServerSettings {
+    std::string home;
+    std::string configDir, dataDir, stateDir;
+    uint32_t tcpLoginMode = 1; // 1, or 2 when asked for
+};
+
+class ServerState {
+public:
+    explicit ServerState(ServerSettings settings);
+    ~ServerState();
+
+    // Loads configuration and accounts; 0 with why.
+    int Open(std::string* why);
+
+    const ServerSettings& Settings() const { return m_settings; }
+    AccountStore& Accounts() { return *m_accounts; }
+    ZOA_DebugLog& DebugLog() { return m_debugLog; }
+    uint64_t StartTime() const { return m_startTime; }
+    CommandStore& Commands() { return *m_commands; }
+    ZOA_DupReportManager* Reports() { return m_reports.get(); }
+
+    // An empty report on the server's configuration.
+    std::unique_ptr<ZOA_DupReport> NewReport();
+
+    // ---- Stored commands (kept in the user configuration; each change is saved) ----
+    uint32_t CommandCount();
+    int CommandName(uint32_t index, std::string* name);
+    int CommandId(const std::string& name, uint32_t* id);
+    int AddCommand(const std::string& name);
+    int DeleteCommand(const std::string& name);
+    int GetCommand(const std::string& name, ZOA_ConfigObj* out);
+    int SetCommand(const std::string& name, ZOA_ConfigObj* in);
+    int CommandList(ZOA_ConfigObj* out);
+    // Private copies for one run: product and user configuration and the command.
+    int CopyForRun(const std::string& name, std::unique_ptr<ZUM_Config>* config,
+                   std::unique_ptr<ZOA_DupConfigUser>* userConfig, ZOA_ConfigObj* params,
+                   std::unique_ptr<ZOA_DupCommand>* command);
+
+    // Adds a line to the debug log and the server's log file. Never pass a secret.
+    void Debug(uint32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    // The product configuration and the server's user configuration in their stored forms.
+    int GetProductConfig(ZOA_ConfigObj* out);
+    // The user configuration without any password field (exports never carry secrets).
+    int GetUserConfig(ZOA_ConfigObj* out);
+    // Applies a user configuration (absent keys keep their values) and saves it.
+    int SetUserConfig(ZOA_ConfigObj* in, uint32_t flags);
+    uint32_t ProductType();
+
+    // Stops every running command run and waits for them; 1.
+    int StopAllCommands();
+
+    // Login throttle: 1 while the name is locked out after repeated failures.
+    int IsLockedOut(const std::string& name);
+    void NoteFailure(const std::string& name);
+    void NoteSuccess(const std::string& name);
+
+private:
+    ServerSettings m_settings;
+    std::unique_ptr<AccountStore> m_accounts;
+    ZOA_DebugLog m_debugLog;
+    uint64_t m_startTime;
+
+    std::mutex m_configLock;
+    ZUM_Config m_productConfig;
+    std::unique_ptr<ZOA_DupConfigUser> m_userConfig;
+    ZOA_ConfigObj m_params{"Options"};
+    std::unique_ptr<ZOA_DupReportManager> m_reports;
+    std::unique_ptr<CommandStore> m_commands;
+
+    struct Failures {
+        uint32_t count = 0;
+        std::chrono::steady_clock::time_point until;
+    };
+    std::mutex m_throttleLock;
+    std::map<std::string, Failures> m_failures;
+};
+
+} // namespace norv
