@@ -339,6 +339,7 @@ int ZOA_Norvale::ProcessCommandLine(int argc, char** argv) {
         return 0;
     }
     if (!LoadConfiguration()) return 0;
+    InitShareAccess();
     uint32_t debug = 0;
     if (m_options.GetField("debug", &debug)) m_debugLevel = debug;
 

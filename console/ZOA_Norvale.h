@@ -47,6 +47,8 @@ public:
     int ApplySearchOptions(ZOA_DupCommand* command);
     int SearchInputs(ZOA_DupCommand* command);
     int SearchNetwork(ZOA_DupCommand* command);
+    // Credentials of the user configuration's shares, and the terminal prompt for the others.
+    void InitShareAccess();
     // Refuses (told) a command whose search or action rules cannot be used as written.
     int CheckRules(ZOA_DupCommand* command);
     int RunSearch(ZOA_DupCommand* command);

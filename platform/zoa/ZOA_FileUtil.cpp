@@ -1,5 +1,6 @@
 #include "ZOA_FileUtil.h"
 
+#include "SmbClient.h"
 #include "ZOA_PathUtil.h"
 #include "ZOA_SysDir.h"
 #include "ZOA_Types.h"
@@ -303,12 +304,20 @@ int ReplaceWithLink(const char* original, const char* path, uint32_t kind, uint6
 
 int ZOA_IsFileExists(const char* path) {
     struct stat st;
+    if (path && norv::SmbClient::IsSharePath(path)) {
+        norv::FileStat fs;
+        return norv::SmbClient::Stat(path, &fs) == 0 && !S_ISDIR(fs.mode) ? 1 : 0;
+    }
     if (norv::FileUtilBadPath(path) || ::lstat(path, &st) != 0) return 0;
     return S_ISDIR(st.st_mode) ? 0 : 1;
 }
 
 int ZOA_IsPathExists(const char* path) {
     struct stat st;
+    if (path && norv::SmbClient::IsSharePath(path)) {
+        norv::FileStat fs;
+        return norv::SmbClient::Stat(path, &fs) == 0 && S_ISDIR(fs.mode) ? 1 : 0;
+    }
     if (norv::FileUtilBadPath(path) || ::stat(path, &st) != 0) return 0;
     return S_ISDIR(st.st_mode) ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "ZOA_LocalFile.h"
+#include "SmbClient.h"
 #include "ZOA_FileInfo.h"
+#include "ZOA_SmbFile.h"
 #include "ZOA_System.h"
 
 #include <algorithm>
@@ -378,8 +380,17 @@ ZOA_VirtualFile* ZOA_CreateFile() {
     return new (std::nothrow) ZOA_LocalFile();
 }
 
+ZOA_VirtualFile* ZOA_CreateFileFor(const char* path) {
+    if (!path || !norv::SmbClient::IsSharePath(path)) return ZOA_CreateFile();
+    int pending = norv::g_failFileCreations.load();
+    while (pending > 0) {
+        if (norv::g_failFileCreations.compare_exchange_weak(pending, pending - 1)) return nullptr;
+    }
+    return new (std::nothrow) ZOA_SmbFile();
+}
+
 ZOA_VirtualFile* ZOA_CreateFile(const char* path, uint32_t flags, uint32_t* error) {
-    ZOA_VirtualFile* file = ZOA_CreateFile();
+    ZOA_VirtualFile* file = ZOA_CreateFileFor(path);
     if (!file) {
         if (error) *error = ZOA_ERR_NO_FILE_OBJECT;
         return nullptr;

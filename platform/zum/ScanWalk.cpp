@@ -1,5 +1,6 @@
 #include "ScanWalk.h"
 
+#include "SmbClient.h"
 #include "ZOA_ExcludeDirs.h"
 #include "ZOA_FileInfo.h"
 #include "ZOA_ProcessLog.h"
@@ -249,6 +250,7 @@ void ScanWalk::Walk(ZOA_FileScanTask* task, ScanVisitor& visitor, char* buffer, 
         task->m_errorCode = ZOA_ERR_CANCELED;
         return;
     }
+    if (SmbClient::IsSharePath(task->m_path)) return WalkShare(task, visitor);
     if (task->m_input && WalkInput(task, visitor)) return;
     const int fd = OpenDirectory(task);
     if (fd < 0) return;
