@@ -41,6 +41,8 @@ public:
     int Execute();
     int BatchExecute();
     int ShowCommands();
+    // The self-test over the directories of the option "test".
+    int RunTest();
 
     // ---- Local runs ----
     // Lays the command line's search options over a command; 0 (told) on an invalid value.

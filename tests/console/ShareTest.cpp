@@ -203,6 +203,13 @@ TEST_F(NorvaleShares, RefusalsAndMissingHosts) {
     EXPECT_EQ((inPath.out + inPath.err).find("pa55word"), std::string::npos) << inPath.out << inPath.err;
 }
 
+TEST_F(NorvaleShares, SelfTestOverAShare) {
+    const NorvaleResult r = Run({"-test", url + "A", "-stop_test", "Test Duplicates SHA512"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(CountOf(r.out, " ... Ok"), 6u) << r.out;
+    EXPECT_NE(r.out.find("Ok --> Validated Sets: 1, Validated Files: 2\n"), std::string::npos) << r.out;
+}
+
 TEST_F(NorvaleShares, RemovalActionsAreRefusedPerFileOnShares) {
     // The server's files are read-only to it anyway; the refusal must come first and say why.
     ASSERT_NO_FATAL_FAILURE(SaveDeletingProfile());
