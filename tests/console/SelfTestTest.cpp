@@ -1,7 +1,11 @@
 // The self-test command on real trees: its lines, its options and a directory name that is markup.
 #include "NorvaleRun.h"
+#include "ZOA_DupConfigUser.h"
+#include "ZUM_Config.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace norv::test {
 namespace {
@@ -23,6 +27,20 @@ protected:
         std::vector<std::string> all = {"-test"};
         all.insert(all.end(), args.begin(), args.end());
         return RunNorvale(home.path(), all);
+    }
+
+    // The user configuration of the home with an ODBC data source, switched on or off.
+    void SaveDataSource(const char* source, int enabled) {
+        ScopedHome restore; // puts NORVALE_HOME back afterwards
+        const std::string target = home.path();
+        ZUM_Config config{ZOA_NO_ID};
+        ZOA_DupConfigUser user{&config, nullptr};
+        ASSERT_EQ(setenv("NORVALE_HOME", target.c_str(), 1), 0);
+        ASSERT_TRUE(config.Init("norvwin") && config.LoadConfig());
+        ASSERT_TRUE(user.Init(&config, nullptr) && user.InitDefConfig(&config));
+        user.SetOdbcDataSource(source);
+        user.SetEnableOdbc(enabled);
+        ASSERT_TRUE(user.SaveConfig());
     }
 
     TempDir home;
@@ -80,6 +98,23 @@ TEST_F(NorvaleSelfTest, OptionsChooseTheTestsAndPasses) {
         EXPECT_EQ(CountOf(r.out, " ... Ok"), c.oks) << r.out;
         EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
     }
+}
+
+TEST_F(NorvaleSelfTest, DatabaseLineOnPostgreSql) {
+    const char* source = std::getenv("NORVALE_TEST_PG");
+    if (!source || !*source)
+        GTEST_SKIP() << "NORVALE_TEST_PG is not set: no PostgreSQL server to test against";
+    ASSERT_NO_FATAL_FAILURE(SaveDataSource(source, 0));
+    const std::vector<std::string> args = {dir / "d1", "-single_test", "Test SQL Database", "-test_database"};
+    const NorvaleResult off = Run(args);
+    EXPECT_EQ(off.status, 1);
+    EXPECT_NE(off.out.find("Error --> SQL Database is Disabled in User Configuration\n"), std::string::npos)
+        << off.out;
+
+    ASSERT_NO_FATAL_FAILURE(SaveDataSource(source, 1));
+    const NorvaleResult on = Run(args);
+    EXPECT_EQ(on.status, 0) << on.out << on.err;
+    EXPECT_NE(on.out.find("Ok --> Report Saved to the SQL Database\n"), std::string::npos) << on.out;
 }
 
 } // namespace
