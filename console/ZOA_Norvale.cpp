@@ -163,6 +163,12 @@ const NorvaleOptionKind kNorvaleOptionKinds[] = {
     {"scanners", ZOA_CMD_OPTION_VALUE},
     {"max_set", ZOA_CMD_OPTION_VALUE},
     {"debug", ZOA_CMD_OPTION_VALUE},
+    // The self-test: repetitions, the one test or the range of tests to run, the database test.
+    {"i", ZOA_CMD_OPTION_VALUE},
+    {"single_test", ZOA_CMD_OPTION_VALUE},
+    {"start_test", ZOA_CMD_OPTION_VALUE},
+    {"stop_test", ZOA_CMD_OPTION_VALUE},
+    {"test_database", ZOA_CMD_OPTION_SWITCH},
     // Report outputs: an optional file name.
     {"save_html_report", ZOA_CMD_OPTION_OPTIONAL},
     {"save_html_summary", ZOA_CMD_OPTION_OPTIONAL},
@@ -311,7 +317,7 @@ int ZOA_Norvale::ProcessCommandLine(int argc, char** argv) {
         {"execute", &ZOA_Norvale::Execute},
         {"batch_execute", &ZOA_Norvale::BatchExecute},
         {"validate_report", &ZOA_Norvale::ValidateReport},
-        {"test", &ZOA_Norvale::NotAvailable},
+        {"test", &ZOA_Norvale::RunTest},
         {"show_commands", &ZOA_Norvale::ShowCommands},
         {"help", &ZOA_Norvale::ShowUsage},
         {"v", &ZOA_Norvale::ShowVersion},
@@ -364,6 +370,7 @@ int ZOA_Norvale::ProcessCommandLine(int argc, char** argv) {
         return 0;
     }
     if (!LoadConfiguration()) return 0;
+    InitShareAccess();
     uint32_t debug = 0;
     if (m_options.GetField("debug", &debug)) m_debugLevel = debug;
 

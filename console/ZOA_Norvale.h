@@ -42,12 +42,16 @@ public:
     int Execute();
     int BatchExecute();
     int ShowCommands();
+    // The self-test over the directories of the option "test".
+    int RunTest();
 
     // ---- Local runs ----
     // Lays the command line's search options over a command; 0 (told) on an invalid value.
     int ApplySearchOptions(ZOA_DupCommand* command);
     int SearchInputs(ZOA_DupCommand* command);
     int SearchNetwork(ZOA_DupCommand* command);
+    // Credentials of the user configuration's shares, and the terminal prompt for the others.
+    void InitShareAccess();
     // Refuses (told) a command whose search or action rules cannot be used as written.
     int CheckRules(ZOA_DupCommand* command);
     int RunSearch(ZOA_DupCommand* command);

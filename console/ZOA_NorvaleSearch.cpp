@@ -95,12 +95,3 @@ int ZOA_Norvale::SearchInputs(ZOA_DupCommand* command) {
     }
     return 1;
 }
-
-int ZOA_Norvale::SearchNetwork(ZOA_DupCommand*) {
-    // Shares are searched where they are mounted until this build can list a server's shares.
-    std::printf("Searching the shares of network servers (-%s) needs network share enumeration, which "
-                "this version of Norvale does not have yet.\nSearch a mounted share with -dir <mount "
-                "point> instead.\n",
-                IsOptionPresent("server") ? "server" : "network");
-    return 0;
-}

@@ -3,6 +3,7 @@
 #include "engine/ZOA_DupActionProc.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/files/SmbClient.h"
 #include "zoa/files/ZOA_FileUtil.h"
 #include "zoa/files/ZOA_PathUtil.h"
 #include "zoa/threads/ZOA_Event.h"
@@ -191,6 +192,12 @@ int ZOA_DupActionProcW::DoAction(tagZOA_DUP_ACTION* action) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupActionProcW::ThreadFunc: invalid action type - %ld",
                    static_cast<long>(action->actionType));
         m_log->AddError(duplicate, "Invalid Action Type - %" PRIu32, action->actionType);
+        return 0;
+    }
+    // A share reached without a mount offers no device, inode or no-follow walk to prove that the
+    // file is the one the search saw: only mounted shares get removal actions.
+    if (norv::SmbClient::IsSharePath(duplicate) || norv::SmbClient::IsSharePath(original)) {
+        m_log->AddError(duplicate, "%s", "Skipped, Removal Actions Need The Share Mounted");
         return 0;
     }
     const norv::DupActionPlace place{duplicate,

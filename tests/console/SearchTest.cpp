@@ -94,8 +94,12 @@ TEST_F(NorvaleSearch, SearchOptions) {
         {{"-no_results"}, 0, {"Total Files"}, {"Duplicate File Sets"}},
         // Files counted as sets plus duplicates: 2 + 3.
         {{"-load_users", "-no_results"}, 0, {"Loading Users ... 100 %   \n", "\nFiles: 5, Perf: "}, {}},
-        {{"-server", "nas1;nas2"}, 1, {"network share enumeration"}, {"Duplicate Set"}},
-        {{"-network"}, 1, {"network share enumeration"}, {"Duplicate Set"}},
+        // Hosts without reachable shares; the network of a configuration without shares.
+        {{"-server", "nas1.invalid, nas2.invalid"},
+         1,
+         {"No Accessible Network Shares Detected on - nas2.invalid\n"},
+         {"Duplicate Set"}},
+        {{"-network"}, 1, {"No servers detected on the network.\n"}, {"Duplicate Set"}},
     };
     for (const OptionCase& c : cases) {
         std::vector<std::string> args = {"-search", "-dir", tree.root};

@@ -28,7 +28,7 @@ ZOA_File::~ZOA_File() {
 int ZOA_File::Open(const char* path, uint32_t flags, uint32_t* error) {
     m_openFlags = flags;
     ZOA_Destroy(m_file);
-    m_file = ZOA_CreateFile();
+    m_file = ZOA_CreateFileFor(path);
     if (!m_file) {
         if (error) *error = ZOA_ERR_NO_FILE_OBJECT;
         return 0;

@@ -1,5 +1,6 @@
 #include "zoa/files/ZOA_FileInfo.h"
 
+#include "zoa/files/SmbClient.h"
 #include "zoa/files/ZOA_FileOwner.h"
 #include "zoa/files/ZOA_PathUtil.h"
 #include "zoa/text/ZOA_Text.h"
@@ -134,7 +135,8 @@ int ZOA_GetFileInfo(const char* path, uint32_t flags, ZOA_FILE_INFO* info, uint3
         return 0;
     }
     norv::FileStat st;
-    if (const int code = norv::StatEntry(AT_FDCWD, path, &st)) {
+    const bool share = norv::SmbClient::IsSharePath(path);
+    if (const int code = share ? norv::SmbClient::Stat(path, &st) : norv::StatEntry(AT_FDCWD, path, &st)) {
         if (error) *error = static_cast<uint32_t>(code);
         return 0;
     }

@@ -1,5 +1,7 @@
 #include "zoa/files/ZOA_FileUtil.h"
 
+#include "zoa/files/SmbClient.h"
+
 #include "zoa/core/ZOA_Types.h"
 #include "zoa/files/HeldEntry.h"
 #include "zoa/files/TempBeside.h"
@@ -399,12 +401,20 @@ int HeldSelfStat(const HeldEntry& entry, struct stat* st) {
 
 int ZOA_IsFileExists(const char* path) {
     struct stat st;
+    if (path && norv::SmbClient::IsSharePath(path)) {
+        norv::FileStat fs;
+        return norv::SmbClient::Stat(path, &fs) == 0 && !S_ISDIR(fs.mode) ? 1 : 0;
+    }
     if (norv::FileUtilBadPath(path) || ::lstat(path, &st) != 0) return 0;
     return S_ISDIR(st.st_mode) ? 0 : 1;
 }
 
 int ZOA_IsPathExists(const char* path) {
     struct stat st;
+    if (path && norv::SmbClient::IsSharePath(path)) {
+        norv::FileStat fs;
+        return norv::SmbClient::Stat(path, &fs) == 0 && S_ISDIR(fs.mode) ? 1 : 0;
+    }
     if (norv::FileUtilBadPath(path) || ::stat(path, &st) != 0) return 0;
     return S_ISDIR(st.st_mode) ? 1 : 0;
 }

@@ -1,6 +1,8 @@
 #include "zoa/files/ZOA_LocalFile.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/files/SmbClient.h"
 #include "zoa/files/ZOA_FileInfo.h"
+#include "zoa/files/ZOA_SmbFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -364,8 +366,17 @@ ZOA_VirtualFile* ZOA_CreateFile() {
     return new (std::nothrow) ZOA_LocalFile();
 }
 
+ZOA_VirtualFile* ZOA_CreateFileFor(const char* path) {
+    if (!path || !norv::SmbClient::IsSharePath(path)) return ZOA_CreateFile();
+    int pending = norv::g_failFileCreations.load();
+    while (pending > 0) {
+        if (norv::g_failFileCreations.compare_exchange_weak(pending, pending - 1)) return nullptr;
+    }
+    return new (std::nothrow) ZOA_SmbFile();
+}
+
 ZOA_VirtualFile* ZOA_CreateFile(const char* path, uint32_t flags, uint32_t* error) {
-    ZOA_VirtualFile* file = ZOA_CreateFile();
+    ZOA_VirtualFile* file = ZOA_CreateFileFor(path);
     if (!file) {
         if (error) *error = ZOA_ERR_NO_FILE_OBJECT;
         return nullptr;

@@ -103,8 +103,11 @@ public:
     virtual int Close(uint32_t* error) = 0;
 };
 
-// A file object that is not open yet, or null. Today every file is a local one.
+// A local file object that is not open yet, or null.
 ZOA_VirtualFile* ZOA_CreateFile();
+// A file object of the back-end that serves path (a share reached without a mount, or the local
+// file system), not open yet; or null.
+ZOA_VirtualFile* ZOA_CreateFileFor(const char* path);
 // A file object opened on path, or null with the reason in *error.
 ZOA_VirtualFile* ZOA_CreateFile(const char* path, uint32_t flags, uint32_t* error);
 

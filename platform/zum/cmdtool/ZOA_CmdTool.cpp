@@ -1,4 +1,7 @@
 #include "zum/cmdtool/ZOA_CmdTool.h"
+#include "zoa/files/SmbClient.h"
+#include "zoa/files/ZOA_FileUtil.h"
+#include "zum/scan/ZOA_ExcludeDirs.h"
 
 #include "zoa/config/ZOA_Field.h"
 #include "zoa/core/ZOA_Keyboard.h"
@@ -70,6 +73,10 @@ std::string CmdJoinParts(std::string head, const std::vector<std::string>& parts
 // resolve, the path is kept as given, so the search meets what the system would.
 std::string CmdInputPath(const char* arg) {
     std::string path = arg;
+    // A share reached without a mount has no local form. One that carries a user or password is
+    // refused without being echoed: accounts come from the share list or the prompt.
+    if (norv::SmbClient::IsSharePath(path))
+        return norv::SmbClient::ToUrl(path).empty() ? std::string() : norv::NormalizeScanPath(path);
     if (path.front() != '/') {
         // Without a current directory the system cannot read it either: kept as given.
         char cwd[PATH_MAX];
@@ -93,6 +100,7 @@ std::string CmdInputPath(const char* arg) {
 }
 
 uint32_t CmdInputType(const std::string& path) {
+    if (norv::SmbClient::IsSharePath(path)) return ZOA_IsFileExists(path.c_str()) ? 1u : 0u;
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1u : 0u;
 }

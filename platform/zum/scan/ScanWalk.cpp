@@ -1,6 +1,7 @@
 #include "zum/scan/ScanWalk.h"
 
 #include "zoa/core/ZOA_System.h"
+#include "zoa/files/SmbClient.h"
 #include "zoa/files/ZOA_FileInfo.h"
 #include "zum/logs/ZOA_ProcessLog.h"
 #include "zum/scan/ZOA_ExcludeDirs.h"
@@ -265,6 +266,7 @@ void ScanWalk::Walk(ZOA_FileScanTask* task, ScanVisitor& visitor, char* buffer, 
         task->m_errorCode = ZOA_ERR_CANCELED;
         return;
     }
+    if (SmbClient::IsSharePath(task->m_path)) return WalkShare(task, visitor);
     if (task->m_input && WalkInput(task, visitor)) return;
     const int fd = OpenDirectory(task);
     if (fd < 0) return;

@@ -158,6 +158,8 @@ private:
     enum ErrorKind { kDirError, kFileError, kLoopError };
 
     void Walk(ZOA_FileScanTask* task, ScanVisitor& visitor, char* buffer, size_t bufferSize);
+    // A directory of a share reached without a mount (ScanWalkShare.cpp).
+    void WalkShare(ZOA_FileScanTask* task, ScanVisitor& visitor);
     bool WalkInput(ZOA_FileScanTask* task, ScanVisitor& visitor);
     int OpenDirectory(ZOA_FileScanTask* task);
     bool EnterDirectory(ZOA_FileScanTask* task, int fd);

@@ -1,6 +1,7 @@
 #include "zum/scan/ZOA_ExcludeDirs.h"
 
 #include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/files/SmbClient.h"
 #include "zoa/files/ZOA_SysDir.h"
 
 #include <cstring>
@@ -16,6 +17,12 @@ namespace norv {
 std::string NormalizeScanPath(std::string_view path) {
     std::string out;
     out.reserve(path.size());
+    // A share's "smb://" or "//" prefix keeps its two slashes.
+    if (SmbClient::IsSharePath(path)) {
+        const size_t prefix = path[0] == '/' ? 2 : 6;
+        out.append(path.substr(0, prefix));
+        path.remove_prefix(prefix);
+    }
     for (char c : path) {
         if (c == '/' && !out.empty() && out.back() == '/') continue;
         out += c;

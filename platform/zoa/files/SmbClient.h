@@ -1,0 +1,69 @@
+// Network shares reached without a mount, through libsmbclient: paths "smb://host[:port]/share/..."
+// and "//host/share/...". One library context serves the process under one lock (a libsmbclient
+// context must not be used by two threads at once).
+//
+// Credentials come from SetCredentials (the user configuration's share list) or from the prompt
+// hook, asked once per share after the server refused the guest; never from a path: a path that
+// carries a user or a password ("smb://user:pw@host/...") is refused with EINVAL, so that no
+// secret reaches a report, a log or a process listing through a path. The port of a host without
+// one in its path is NORVALE_SMB_PORT when set, else the library's default (445, then 139).
+//
+// Results are 0 or an errno value.
+#pragma once
+
+#include "zoa/files/ZOA_VirtualFile.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _SMBCFILE;
+
+namespace norv {
+
+class SmbClient {
+public:
+    enum EntryType : uint32_t { kOther = 0, kDirectory = 1, kFile = 2, kShare = 3 };
+    struct Entry {
+        std::string name;
+        uint32_t type;
+    };
+    // (server, share, user out, password out) -> false when the user gave nothing.
+    using Prompt = std::function<bool(const std::string& server, const std::string& share, std::string* user,
+                                      std::string* password)>;
+
+    // "smb://..." (any letter case) or "//host/...".
+    static bool IsSharePath(std::string_view path);
+    // The library's URL for a share path: "smb://host[:port]/share/path", without a trailing slash
+    // (except the bare "smb://host/"); empty for a path that is no share or that carries credentials.
+    static std::string ToUrl(std::string_view path);
+
+    // Credentials for one share ("//host/share" or "smb://host[:port]/share"; host and share
+    // compared without letter case); an empty share name stands for every share of the host.
+    static void SetCredentials(const std::string& share, const std::string& user,
+                               const std::string& password);
+    static void ClearCredentials();
+    // The hosts (with ":port" where one was given) of the shares given to SetCredentials, in order.
+    static std::vector<std::string> KnownHosts();
+    static void SetPrompt(Prompt prompt);
+
+    // The facts of a file or directory (st_dev is a number of the share, st_ino the server's).
+    static int Stat(const char* path, FileStat* out);
+    // The entries of a directory, a share or a host (its shares), without "." and "..".
+    static int List(const char* path, std::vector<Entry>* out);
+    // The file shares of a host a user may list ("smb://host[:port]" or a host name); hidden
+    // shares (a name ending in '$') and printers are left out.
+    static int ListShares(const std::string& host, std::vector<std::string>* shares);
+
+    // Read-only file access for ZOA_SmbFile.
+    static int OpenRead(const char* path, _SMBCFILE** file);
+    static int ReadAt(_SMBCFILE* file, void* buffer, uint32_t length, uint64_t offset, uint32_t* done);
+    static int StatOpen(_SMBCFILE* file, const char* path, FileStat* out);
+    static int Close(_SMBCFILE* file);
+
+    // A share's own number for FileStat::device, from its host, port and share name.
+    static uint64_t ShareDevice(std::string_view url);
+};
+
+} // namespace norv
