@@ -1,0 +1,7 @@
+#include "ZOA_DupActionView.h"
+
+#include "ZOA_DupPreviewDlg.h"
+
+void ZOA_DupActionView::contextMenuEvent(QContextMenuEvent* event) {
+    m_owner->ContextMenuEvent(event);
+}

@@ -1,0 +1,7 @@
+#include "ZOA_DupActionsView.h"
+
+#include "ZOA_DupCommandTabA.h"
+
+void ZOA_DupActionsView::contextMenuEvent(QContextMenuEvent* event) {
+    m_owner->ContextMenuEvent(event);
+}
