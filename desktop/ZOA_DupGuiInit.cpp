@@ -153,6 +153,7 @@ int ZOA_DupGui::CreateWidgets() {
         m_clsTree->header()->resizeSection(i, widths[i]);
     m_setTree->header()->resizeSection(0, 22);
     m_setTree->header()->resizeSection(1, 360);
+    m_setTree->header()->resizeSection(2, 22);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 1);

@@ -26,7 +26,8 @@ QFrame* Separator(QWidget* parent) {
 
 QLabel* FieldLabel(QWidget* parent, const char* text) {
     auto* label = new QLabel(text, parent);
-    label->setFixedSize(82, 24);
+    // 82 pixels where the font allows; wider desktop fonts must not cut the text.
+    label->setFixedSize(std::max(82, label->sizeHint().width()), 24);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }

@@ -4,10 +4,10 @@
 #include "ZOA_SearchRuleFactory.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -29,7 +29,7 @@ QToolButton* SmallButton(QWidget* parent, const char* text, const char* icon) {
     button->setText(text);
     if (icon) button->setIcon(QIcon(icon));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFixedHeight(24);
+    button->setFixedHeight(22);
     return button;
 }
 
@@ -40,13 +40,20 @@ ZOA_SearchRules::ZOA_SearchRules(QWidget* parent, ZUM_Config*, ZUM_ConfigUser* u
     : QWidget(parent), m_rules(rules), m_work(user),
       m_factory(new (std::nothrow) ZOA_SearchRuleFactory(user, 1)), m_view(new QTreeWidget),
       m_logic(new QComboBox), m_kind(new QComboBox), m_operator(new QComboBox), m_value(new QLineEdit) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* group = new QGroupBox(QString::fromUtf8(title ? title : ""), this);
-    outer->addWidget(group);
-    auto* column = new QVBoxLayout(group);
-    column->setContentsMargins(6, 6, 6, 6);
-    column->setSpacing(4);
+    // A header line (title and logic), the rules, and one line to add or delete a rule: compact
+    // enough for the small dialogs that host it.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    auto* header = new QHBoxLayout;
+    auto* caption = new QLabel(QString::fromUtf8(title ? title : ""), this);
+    header->addWidget(caption, 1);
+    for (uint32_t logic = 0; logic <= ZOA_RULE_LOGIC_NOT; ++logic)
+        m_logic->addItem(QString("Logic: %1").arg(ZOA_SearchRuleList::GetRuleLogicDescr(logic)), logic);
+    m_logic->setFixedHeight(22);
+    header->addWidget(m_logic);
+    column->addLayout(header);
+    m_view->setParent(this);
     m_view->setColumnCount(1);
     m_view->setHeaderHidden(true);
     m_view->setRootIsDecorated(false);
@@ -63,21 +70,24 @@ ZOA_SearchRules::ZOA_SearchRules(QWidget* parent, ZUM_Config*, ZUM_ConfigUser* u
     for (uint32_t op = 0; op < ZOA_RULE_OP_COUNT; ++op)
         m_operator->addItem(QString::fromUtf8(ZOA_SearchRule::GetOpDescriptor(op)), op);
     m_value->setPlaceholderText("Value");
-    auto* addButton = SmallButton(group, "Add", ":/images/add_blue_16px.png");
+    for (QWidget* w : std::initializer_list<QWidget*>{m_kind, m_operator, m_value})
+        w->setFixedHeight(22);
+    // Narrow combos leave room for the value.
+    for (QComboBox* combo : {m_kind, m_operator}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(9);
+    }
+    auto* addButton = SmallButton(this, "Add", ":/images/add_blue_16px.png");
+    auto* deleteButton = SmallButton(this, "Delete", ":/images/close_16px.png");
+    addButton->setToolTip("Add Rule");
+    deleteButton->setToolTip("Delete Selected Rules");
+    deleteButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     add->addWidget(m_kind);
     add->addWidget(m_operator);
     add->addWidget(m_value, 1);
     add->addWidget(addButton);
+    add->addWidget(deleteButton);
     column->addLayout(add);
-
-    auto* bottom = new QHBoxLayout;
-    for (uint32_t logic = 0; logic <= ZOA_RULE_LOGIC_NOT; ++logic)
-        m_logic->addItem(QString("Rule Logic: %1").arg(ZOA_SearchRuleList::GetRuleLogicDescr(logic)), logic);
-    auto* deleteButton = SmallButton(group, "Delete", ":/images/close_16px.png");
-    bottom->addWidget(m_logic);
-    bottom->addStretch(1);
-    bottom->addWidget(deleteButton);
-    column->addLayout(bottom);
 
     connect(addButton, &QToolButton::clicked, this, &ZOA_SearchRules::AddClicked);
     connect(deleteButton, &QToolButton::clicked, this, &ZOA_SearchRules::DeleteClicked);
