@@ -52,7 +52,8 @@ ZOA_DupCommandTabP::ZOA_DupCommandTabP(QWidget* parent, ZUM_Config* config, ZUM_
     m_scanModeLabel = RowLabel(this, "Directory Scanning Mode:");
     m_scanMode = PlainCombo(this, {"Fault Tolerant", "High Performance"});
     m_speedLabel = RowLabel(this, "Search Performance Mode:");
-    m_speedLabel->setFixedSize(158, 24);
+    // 158 pixels where the font allows; wider desktop fonts must not cut the text.
+    m_speedLabel->setFixedSize(std::max(158, m_speedLabel->sizeHint().width()), 24);
     m_speed = PlainCombo(this, {"Full Speed", "Medium Speed", "Low Speed"});
     m_signatureLabel = RowLabel(this, "Hash Signature Type:");
     m_signature = new QComboBox(this);
