@@ -59,7 +59,7 @@ INCLUDE_ROOTS = {
 TEST_LAYERS = {
     "tests/libnorvcore/reports": "reports",  # the report model, the reporter and the report store
 }
-FREE_FOLDERS = ["tests/support", "tests/fuzz", "bench"]  # may include any layer
+FREE_FOLDERS = ["tests/support", "tests/fuzz", "tests/screenshots", "bench"]  # may include any layer
 SCANNED = ["platform", "libnorvcore", "console", "dialogs", "desktop", "server", "tests", "bench"]
 SOURCE_EXT = (".h", ".hpp", ".c", ".cc", ".cpp")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

@@ -1,0 +1,294 @@
+// Start-up of the main window: configurations, the three starts, the widgets and the first-start
+// dialog.
+#include "desktop/ZOA_DupGui.h"
+
+#include "dialogs/ZOA_DupDlg.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_Types.h"
+#include "zoa/files/ZOA_SysDir.h"
+#include "zoa/text/ZOA_Text.h"
+#include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_EntryDlg.h"
+#include "zumgui/ZOA_FirstStartDlg.h"
+#include "zumgui/ZOA_StatusLabel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* kDefaultProfile = "Default Profile";
+
+// A decimal number made of digits only; false for anything else.
+bool ParseId(const char* text, uint32_t* id) {
+    const std::string_view v = text;
+    if (v.empty() || v.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    return std::from_chars(v.data(), v.data() + v.size(), *id).ec == std::errc();
+}
+
+QLabel* ValueLabel(QWidget* parent, const char* text) {
+    auto* label = new QLabel(text, parent);
+    label->setFixedSize(180, 18);
+    label->setIndent(6);
+    return label;
+}
+
+} // namespace
+
+int ZOA_DupGui::Run(QApplication* app, int argc, char** argv) {
+    if (!ParseCommandLine(argc, argv)) return 0;
+    if (!Init()) return 0;
+    m_baseInitialized = 1;
+    char value[ZOA_MAX_PATH] = {};
+    int result = 0;
+    if (m_params.GetField("execute", value, sizeof value) && value[0])
+        result = RunProfileFromCommandLine(app, value);
+    else if (m_params.GetField("shell", value, sizeof value) && value[0])
+        result = RunShellCommand(app, value);
+    else
+        result = RunNormal(app);
+    if (!result) m_initialized = 0;
+    return result;
+}
+
+int ZOA_DupGui::Init() {
+    if (!m_config.Init("norvwin") || !m_config.LoadConfig()) {
+        norv::ShowError(this, "Unable to load product configuration.");
+        return 0;
+    }
+    if (!m_userConfig.Init(&m_config, nullptr)) {
+        norv::ShowError(this, "Unable to load user configuration file.");
+        return 0;
+    }
+    uint32_t error = 0;
+    if (m_userConfig.LoadConfig(&m_config, &error)) {
+        m_userConfigReady = 1;
+    } else {
+        // Only a missing file, or a damaged one whose copy is safe, is replaced by the defaults;
+        // any other stays as it is and this run keeps the defaults in memory only.
+        const int replace = m_userConfig.MayReplaceStoredFile();
+        if (!replace) {
+            norv::ShowMessage(
+                this, norv::MessageKind::Warning, "Error",
+                QString("The user configuration file is left as it is - %1: %2.\nThis run uses the "
+                        "default configuration, which is not saved.")
+                    .arg(QString::fromUtf8(m_userConfig.GetConfigFileName()),
+                         QString::fromUtf8(m_userConfig.GetLoadProblem())));
+        } else if (error != ZOA_ERR_CONFIG_NOT_FOUND) {
+            // A first run has no file yet: it gets the defaults without a message.
+            norv::ShowMessage(
+                this, norv::MessageKind::Warning, "Error",
+                "User configuration file is corrupted.\nReseting the current user profile to the "
+                "default configuration.");
+        }
+        if (!m_userConfig.Init(&m_config, nullptr) || !m_userConfig.InitDefConfig(&m_config)) {
+            norv::ShowError(this, "Unable to reset user configuration file.");
+            return 0;
+        }
+        if (!replace) {
+            m_userConfig.KeepInMemoryOnly(
+                (std::string("the stored file was left as it is, since ") + m_userConfig.GetLoadProblem())
+                    .c_str());
+        } else if (!m_userConfig.SaveConfig()) {
+            norv::ShowError(this, "Unable to reset user configuration file.");
+            return 0;
+        }
+        m_userConfigReady = 1;
+    }
+    if (!m_userConfig.GetReportsDirectory()[0]) {
+        // The defaults carry no reports directory: a reset configuration gets the user's one.
+        char dir[ZOA_MAX_PATH] = {};
+        if (ZOA_GetReportsDir(dir, sizeof dir)) m_userConfig.SetReportsDirectory(dir);
+    }
+    ApplyUserOptions();
+    if (!m_reportManager.Init()) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::Init: Cannot initialize report manager.");
+        return 0;
+    }
+    m_initialized = 1;
+    return 1;
+}
+
+int ZOA_DupGui::ApplyUserOptions() {
+    SetMaxLogMessages(m_userConfig.GetMaxLogMessage());
+    m_confirmOnClose = m_userConfig.GetAdvancedOption("Show Confirmation Dialog on Close");
+    return 1;
+}
+
+int ZOA_DupGui::CreateWidgets() {
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction(QIcon(":/images/close_16px.png"), "Exit", this, &ZOA_DupGui::Exit);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(4, 4, 4, 4);
+    m_statusText = new ZOA_StatusLabel(central);
+    m_statusText->setFixedHeight(48);
+    m_statusText->SetStatusString(3, "Ready to Search Duplicate Files");
+    column->addWidget(m_statusText);
+    m_splitter = new QSplitter(Qt::Vertical, central);
+    m_splitter->setHandleWidth(3);
+    m_setTree = new QTreeWidget(m_splitter);
+    m_setTree->setColumnCount(7);
+    m_setTree->setHeaderLabels({"", "Original File", "", "Action", "Duplicates", "File Size", "Disk Space"});
+    m_setTree->setRootIsDecorated(false);
+    m_setTree->setUniformRowHeights(true);
+    m_clsTree = new QTreeWidget(m_splitter);
+    m_clsTree->setColumnCount(5);
+    m_clsTree->setHeaderLabels({"", "Category", "Files", "Space", "Space (%)"});
+    m_clsTree->setRootIsDecorated(false);
+    const int widths[] = {22, 280, 80, 80, 80};
+    for (int i = 0; i < 5; ++i)
+        m_clsTree->header()->resizeSection(i, widths[i]);
+    m_setTree->header()->resizeSection(0, 22);
+    m_setTree->header()->resizeSection(1, 360);
+    m_setTree->header()->resizeSection(2, 22);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 1);
+    column->addWidget(m_splitter, 1);
+    setCentralWidget(central);
+
+    m_totalLabel = ValueLabel(this, "Total:");
+    m_duplicatesLabel = ValueLabel(this, "Duplicates:");
+    m_selectedLabel = ValueLabel(this, "Selected:");
+    statusBar()->addWidget(m_totalLabel);
+    statusBar()->addWidget(m_duplicatesLabel);
+    statusBar()->addWidget(m_selectedLabel);
+    return 1;
+}
+
+int ZOA_DupGui::InitGui(QApplication* app) {
+    CreateWidgets();
+    char update[ZOA_MAX_PATH] = {};
+    if (m_params.GetField("update", update, sizeof update)) {
+        // Updates come from the system's package manager: the file named here is never deleted.
+        norv::ShowInfo(this, "Update Package Successfully Installed");
+    }
+    UpdateWindowTitle();
+    int maximized = 0;
+    SetupGeometry(app, &maximized);
+    if (maximized)
+        showMaximized();
+    else
+        show();
+    m_timerId = startTimer(100);
+    if (m_timerId == 0) {
+        m_timerId = -1;
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::InitGui: Cannot start update timer");
+        return 0;
+    }
+    m_baseInitialized = 1;
+    ZOA_REPORT(ZOA_LEVEL_NOTICE, "%s Started ...", m_config.GetProductName());
+    if (m_userConfig.GetFirstStart()) QTimer::singleShot(100, this, &ZOA_DupGui::ShowFirstStartDialog);
+    if (norv::TestAutoClose()) {
+        std::printf("[norvwin] window shown: %s\n", windowTitle().toUtf8().constData());
+        std::fflush(stdout);
+        QTimer::singleShot(0, this, &ZOA_DupGui::close);
+    }
+    return 1;
+}
+
+ZOA_DupCommand* ZOA_DupGui::DefaultProfile() {
+    ZOA_DupCommand* profile = nullptr;
+    return m_userConfig.GetCommand(kDefaultProfile, &profile) ? profile : nullptr;
+}
+
+int ZOA_DupGui::RunNormal(QApplication* app) {
+    DoCheckUpdates();
+    if (!InitGui(app)) return 0;
+    if (ZOA_DupCommand* profile = DefaultProfile()) m_currentProfileId = int(profile->GetId());
+    QApplication::exec();
+    return 1;
+}
+
+int ZOA_DupGui::RunProfileFromCommandLine(QApplication* app, const char* text) {
+    ZOA_DupCommand* profile = nullptr;
+    uint32_t id = 0;
+    if (ParseId(text, &id)) m_userConfig.GetCommand(id, &profile);
+    if (!profile) m_userConfig.GetCommand(text, &profile);
+    if (!profile) {
+        norv::ShowMessage(this, norv::MessageKind::Warning, "Error", "Invalid Command Line");
+        return 0;
+    }
+    m_profileToRun = int(profile->GetId());
+    DoCheckUpdates();
+    if (!InitGui(app)) return 0;
+    m_commandLineRun = 1;
+    m_config.SetCommandMode(1);
+    m_startedWithoutEditor = 1;
+    QTimer::singleShot(0, this, &ZOA_DupGui::DoProcess);
+    QApplication::exec();
+    return 1;
+}
+
+int ZOA_DupGui::RunShellCommand(QApplication* app, const char* requestFile) {
+    ZOA_ConfigObj request("ShellCommand");
+    uint32_t error = 0;
+    if (!request.Load(requestFile, ZOA_GetDck(), &error)) return 0;
+    ZOA_DupCommand* profile = DefaultProfile();
+    if (!profile) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot access default profile");
+        return 0;
+    }
+    ZOA_Field* inputs = nullptr;
+    if (request.GetFieldByName("Inputs", &inputs) && inputs) {
+        profile->GetInputs()->Clear();
+        ZOA_ConfigObj* list = nullptr;
+        if (request.GetField("Inputs", &list) && list) {
+            for (ZOA_Field* path = list->GetHead(); path; path = path->GetNext()) {
+                char text[ZOA_MAX_PATH] = {};
+                if (list->GetField(path->GetName(), text, sizeof text) && text[0]) profile->AddInput(0, text);
+            }
+        } else {
+            char text[ZOA_MAX_PATH] = {};
+            if (request.GetField("Inputs", text, sizeof text) && text[0]) profile->AddInput(0, text);
+        }
+    }
+    ZOA_DupDlg editor(nullptr, &m_config, &m_userConfig, &m_params, profile, 0);
+    editor.setWindowIcon(QIcon(":/images/norvwin_16px.png"));
+    editor.FillDialog(profile);
+    if (editor.exec() != QDialog::Accepted || !editor.UpdateCommand(profile)) return 0;
+    m_profileToRun = int(profile->GetId());
+    m_commandLineRun = 1;
+    m_startedWithoutEditor = 1;
+    DoCheckUpdates();
+    if (!InitGui(app)) return 0;
+    QTimer::singleShot(0, this, &ZOA_DupGui::DoProcess);
+    QApplication::exec();
+    return 1;
+}
+
+void ZOA_DupGui::ShowFirstStartDialog() {
+    ZOA_FirstStartDlg dialog(this, &m_config, &m_userConfig);
+    dialog.AddOption("Process System Files");
+    dialog.AddOption("Process Directory Links and Junctions");
+    dialog.AddOption("Show Directory and File Scanning Errors");
+    dialog.exec();
+    dialog.UpdateConfig();
+    if (!m_userConfig.SaveConfig())
+        ZOA_REPORT(ZOA_LEVEL_ERROR,
+                   "ZOA_DupGui::ShowFirstStartDialog: Cannot save product configuration file");
+}
+
+int ZOA_DupGui::AskText(const char* title, const char* label, const char* text, char* buffer,
+                        uint32_t capacity) {
+    if (!buffer || capacity == 0) return 0;
+    buffer[0] = '\0';
+    ZOA_EntryDlg dialog(this, title);
+    dialog.AddEntry(label, text, capacity);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    dialog.GetEntryValue(0, buffer, capacity);
+    return buffer[0] ? 1 : 0;
+}

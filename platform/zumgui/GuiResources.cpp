@@ -1,0 +1,14 @@
+#include "zumgui/GuiResources.h"
+
+#include <QtCore/qglobal.h>
+#include <QtCore/qresource.h>
+
+// Q_INIT_RESOURCE must be called outside any namespace.
+static void InitZumGuiResource() {
+    Q_INIT_RESOURCE(zumgui);
+}
+
+void ZUM_InitGuiResources() {
+    static const bool done = (InitZumGuiResource(), true);
+    (void)done;
+}

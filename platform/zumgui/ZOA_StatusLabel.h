@@ -1,0 +1,24 @@
+// The caption line of the dialogs: an icon and a text whose look follows a status kind
+// (0 plain, 1 success, 2 busy, 3 information, 4 attention, 5 error).
+#pragma once
+
+#include <QFrame>
+
+#include <cstdint>
+
+class QLabel;
+
+class ZOA_StatusLabel : public QFrame {
+public:
+    explicit ZOA_StatusLabel(QWidget* parent);
+
+    // Shows text (UTF-8) in the look of kind. 1.
+    int SetStatusString(uint32_t kind, const char* text);
+    uint32_t GetStatusKind() const { return m_kind; }
+    QString GetStatusText() const;
+
+private:
+    QLabel* m_icon;
+    QLabel* m_text;
+    uint32_t m_kind = 0;
+};

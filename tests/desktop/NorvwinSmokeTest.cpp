@@ -1,0 +1,87 @@
+// The real norvwin under xvfb-run: it starts, shows its window and ends; a bad start ends with
+// exit code 1 and the message the user would see. NORVALE_TEST_AUTOCLOSE makes the program print
+// its message boxes (answered with their safe button) and close its window after the first show.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using norv::test::FileExists;
+using norv::test::RunCommand;
+using norv::test::ShellQuote;
+using norv::test::TempDir;
+using norv::test::WriteFile;
+
+class NorvwinSmokeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (RunCommand("command -v xvfb-run >/dev/null 2>&1 && echo yes").find("yes") == std::string::npos)
+            GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    }
+
+    // Runs norvwin with the arguments on a private X server; standard output and error together.
+    std::string Run(const std::string& args, int* status) {
+        const std::string command = "env -u QT_QPA_PLATFORM NORVALE_HOME=" + ShellQuote(m_home.path()) +
+                                    " NORVALE_TEST_AUTOCLOSE=1 timeout 120 xvfb-run -a " +
+                                    ShellQuote(NORVWIN_BIN) + " " + args + " 2>&1";
+        return RunCommand(command, status);
+    }
+
+    TempDir m_home;
+};
+
+TEST_F(NorvwinSmokeTest, StartsShowsItsWindowAndEndsWithZero) {
+    int status = -1;
+    const std::string out = Run("", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[norvwin] window shown: Norvale"), std::string::npos) << out;
+    EXPECT_TRUE(FileExists(m_home.path() + "/config/user-config.kvx")) << out;
+}
+
+TEST_F(NorvwinSmokeTest, ExecuteWithAnUnknownProfileEndsWithOne) {
+    int status = -1;
+    const std::string out = Run("-execute 'No Such Profile'", &status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("[Error] Invalid Command Line"), std::string::npos) << out;
+    EXPECT_EQ(out.find("window shown"), std::string::npos) << out;
+}
+
+TEST_F(NorvwinSmokeTest, DamagedConfigurationIsKeptAsideThenReset) {
+    const std::string file = m_home.path() + "/config/user-config.kvx";
+    WriteFile(file, "this is not a configuration");
+    int status = -1;
+    const std::string out = Run("", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(
+        out.find("[Error] User configuration file is corrupted.\nReseting the current user profile to the "
+                 "default configuration."),
+        std::string::npos)
+        << out;
+    // The damaged file's copy sits beside the new one, which now reads.
+    const std::string listing = RunCommand("ls " + ShellQuote(m_home.path() + "/config"));
+    EXPECT_NE(listing.find("user-config.kvx.bak-"), std::string::npos) << listing;
+    const std::string again = Run("", &status);
+    EXPECT_EQ(status, 0) << again;
+    EXPECT_EQ(again.find("corrupted"), std::string::npos) << again;
+}
+
+TEST_F(NorvwinSmokeTest, UpdateDeletesNothing) {
+    const std::string package = m_home.path() + "/norvale-update.deb";
+    WriteFile(package, "package");
+    int status = -1;
+    const std::string out = Run("-update " + ShellQuote(package), &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[Message] Update Package Successfully Installed"), std::string::npos) << out;
+    EXPECT_TRUE(FileExists(package));
+}
+
+TEST_F(NorvwinSmokeTest, UnknownArgumentEndsWithOne) {
+    int status = -1;
+    const std::string out = Run("-no-such-option", &status);
+    EXPECT_EQ(status, 1) << out;
+}
+
+} // namespace
