@@ -1,6 +1,7 @@
 #include "reports/ZOA_DupReportWorker.h"
 
 #include "classifier/ZOA_DupClassifier.h"
+#include "engine/ZOA_DupFinder.h"
 #include "exporters/ZOA_DupReportSummaryCsv.h"
 #include "exporters/ZOA_DupReportSummaryExcel.h"
 #include "exporters/ZOA_DupReportSummaryHtml.h"
@@ -20,6 +21,8 @@
 #include "zoa/threads/ZOA_VirtualEvent.h"
 #include "zum/classify/ZOA_CatReport.h"
 #include "zum/classify/ZOA_ChartList.h"
+#include "zum/search/ZOA_SearchCommand.h"
+#include "zum/search/ZOA_SearchReport.h"
 
 #include <cinttypes>
 #include <cstdarg>
@@ -215,6 +218,19 @@ int ZOA_DupReportWorker::ClassifyReports(ZOA_List<ZOA_DupReportInfo*>* reports, 
     return StartProcess();
 }
 
+int ZOA_DupReportWorker::SearchFiles(ZOA_List<ZOA_DupReportInfo*>* reports, ZOA_SearchCommand* command,
+                                     ZOA_SearchReport* searchReport) {
+    if (!ValidList(reports)) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportWorker::SearchFiles: report list is invalid");
+        return 0;
+    }
+    m_reportList = reports;
+    m_searchCommand = command;
+    m_searchReport = searchReport;
+    m_processMode = ZOA_WORKER_SEARCH_FILES;
+    return StartProcess();
+}
+
 int ZOA_DupReportWorker::LoadUsers(ZOA_DupReport* report) {
     m_report = report;
     m_totalFiles.store(0);
@@ -287,6 +303,9 @@ uint32_t ZOA_DupReportWorker::ThreadFunc() {
         break;
     case ZOA_WORKER_CLASSIFY_REPORTS:
         result = DoClassifyReports();
+        break;
+    case ZOA_WORKER_SEARCH_FILES:
+        result = DoSearchFiles();
         break;
     case ZOA_WORKER_LOAD_USERS:
         result = DoLoadUsers();
@@ -575,6 +594,52 @@ int ZOA_DupReportWorker::DoClassifyReports() {
         if (m_classifier) m_classifier->DoClassify(&report, m_clsMode, 0, nullptr);
         if (AdvanceAndCheckStop(++done, total, !ownersLooked)) return 1;
     }
+    return 1;
+}
+
+// ---- File search ----
+
+int ZOA_DupReportWorker::DoSearchFiles() {
+    ZOA_DupReport report(m_config, m_userConfig, m_params);
+    uint32_t totalFiles = 0;
+    uint64_t totalSpace = 0;
+    uint64_t processTime = 0;
+    const uint32_t total = m_reportList->Count();
+    uint32_t done = 0;
+    for (ZOA_ListItem<ZOA_DupReportInfo*>& item : *m_reportList) {
+        const ZOA_DupReportInfo* header = item.GetData();
+        const uint32_t reportId = header->GetReportId();
+        totalFiles += header->GetTotalFiles();
+        totalSpace += header->GetTotalSpace();
+        report.ClearAll();
+        SetStatusString("Please Wait, Processing Report %" PRIu32 " of %" PRIu32 " ...", done + 1, total);
+        if (!m_manager->LoadReport(ZOA_REPORTS_LOCAL, reportId, &report, nullptr)) {
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportWorker::DoSearchFiles: cannot load report - %" PRIu32,
+                       reportId);
+            return 0;
+        }
+        // A report the finder cannot search adds no hits; the others still go.
+        SearchOneReport(&report, &processTime);
+        if (AdvanceAndCheckStop(++done, total)) break;
+    }
+    // A stopped search keeps what it found: its figures are stored all the same.
+    const double filesPerSec = processTime ? totalFiles / (static_cast<double>(processTime) / 1000.0) : 0.0;
+    if (m_searchReport)
+        m_searchReport->UpdateResults(m_searchCommand, 0, totalFiles, totalSpace, processTime, filesPerSec);
+    return 1;
+}
+
+int ZOA_DupReportWorker::SearchOneReport(ZOA_DupReport* report, uint64_t* processTime) {
+    ZOA_DupFinder finder(m_config, m_userConfig, m_params);
+    if (!finder.StartSearch(report, m_searchCommand, m_searchReport)) return 0;
+    ZOA_VirtualEvent* stop = GetStopEvent();
+    while (finder.GetProcessStatus() == ZOA_STATUS_RUNNING) {
+        if (stop && stop->Wait(kWorkerStopWait) == ZOA_WAIT_SIGNALED) break;
+        if (!stop) finder.Wait(kWorkerStopWait);
+    }
+    finder.StopAll();
+    ZUM_Command::AddInputs(report->GetInputs(), m_searchCommand->GetInputs());
+    *processTime += finder.GetProcessTime();
     return 1;
 }
 

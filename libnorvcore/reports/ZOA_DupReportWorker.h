@@ -1,8 +1,8 @@
 // Runs one long operation on the local report store (ZOA_DupReportManager) on a thread of its own
 // while a dialog or the desktop polls its progress: load a stored report or a report file, store a
 // finished report, export, import or delete stored reports, write a summary report over several of
-// them, classify their duplicates together, look up the owners of a report's files, and build the
-// category charts of one report.
+// them, classify their duplicates together, search files inside several of them, look up the
+// owners of a report's files, and build the category charts of one report.
 //
 //   ZOA_DupReportWorker worker(config, user, params, manager);
 //   worker.SaveSummaryReport(&headers, "/x/summary.pdf", 6, flags, 30);
@@ -13,10 +13,11 @@
 // reason logged). A stop (StopAll, or the thread's stop event) ends the loops with success and
 // what was done so far, except a summary report: a stopped summary writes no file and fails.
 //
-// Threads: the caller's objects (lists, reports, classifier, chart list) must stay alive and
-// unchanged while the status is 11. The fields other threads poll are atomics or texts copied
-// under a lock. The manager is used from the worker's thread during an operation; the caller does
-// not change the store through it meanwhile. The owner lookup may run on a pool (DupOwnerLookup.h).
+// Threads: the caller's objects (lists, reports, classifier, search command and report, chart
+// list) must stay alive and unchanged while the status is 11. The fields other threads poll are
+// atomics or texts copied under a lock. The manager is used from the worker's thread during an
+// operation; the caller does not change the store through it meanwhile. The owner lookup may run
+// on a pool (DupOwnerLookup.h).
 #pragma once
 
 #include "reports/DupOwnerLookup.h"
@@ -39,6 +40,8 @@ class ZOA_DupReportIndex;
 class ZOA_DupReportInfo;
 class ZOA_DupReportManager;
 class ZOA_DupReportSummary;
+class ZOA_SearchCommand;
+class ZOA_SearchReport;
 class ZUM_Config;
 
 // Process modes of the worker.
@@ -102,6 +105,10 @@ public:
                           uint32_t chartFlags, uint32_t days);
     int ClassifyReports(ZOA_List<ZOA_DupReportInfo*>* reports, ZOA_DupClassifier* classifier,
                         uint32_t clsMode);
+    // The hits of all listed reports go to searchReport, whose figures are stored at the end (also
+    // after a stop); the reports' inputs are added to the command's.
+    int SearchFiles(ZOA_List<ZOA_DupReportInfo*>* reports, ZOA_SearchCommand* command,
+                    ZOA_SearchReport* searchReport);
     int LoadUsers(ZOA_DupReport* report);
     // Each item's element is a classification mode; the charts go to chartList.
     int BuildChartList(ZOA_DupReport* report, ZOA_List<uint32_t>* modes, ZOA_ChartList* chartList);
@@ -129,6 +136,7 @@ protected:
     int DoSaveSummaryReportPdf();
     int DoSaveSummaryReportExcel();
     int DoClassifyReports();
+    int DoSearchFiles();
     int DoLoadUsers();
     int DoLoadUsersDirect();
     int DoLoadUsersSMP();
@@ -144,6 +152,9 @@ private:
     bool AdvanceAndCheckStop(uint32_t done, uint32_t total, bool setProgress = true);
     // The owner lookup of a report other than Report (classification).
     int LookUpOwners(ZOA_DupReport* report);
+    // Runs the file finder on one loaded report; adds its process time to *processTime. 0 when the
+    // finder does not start.
+    int SearchOneReport(ZOA_DupReport* report, uint64_t* processTime);
 
     ZUM_Config* m_config;
     ZOA_DupConfigUser* m_userConfig;
@@ -176,6 +187,8 @@ private:
     ZOA_DupReport* m_report = nullptr;
     ZOA_DupClassifier* m_classifier = nullptr;
     uint32_t m_clsMode = 0;
+    ZOA_SearchCommand* m_searchCommand = nullptr;
+    ZOA_SearchReport* m_searchReport = nullptr;
     ZOA_ChartList* m_chartList = nullptr;
     ZOA_List<uint32_t>* m_clsModeList = nullptr;
     void SetStatusText(const char* text);

@@ -1,8 +1,10 @@
 // The report worker on a real report store: summaries in every format through the store, a
 // stopped summary that leaves nothing, exports, imports, deletes, loads and adds, the owner lookup
-// over the pool, classification of several reports and the category charts of one.
+// over the pool, classification of several reports, the category charts of one, and a file search
+// over two reports the real engine made.
 #include "DupStoreTestFixture.h"
 #include "classifier/ZOA_DupClassifier.h"
+#include "engine/ZOA_DupManager.h"
 #include "exporters/ZOA_DupReporter.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "reports/ZOA_DupReportWorker.h"
@@ -11,11 +13,15 @@
 #include "zoa/threads/ZOA_VirtualEvent.h"
 #include "zum/classify/ZOA_ChartList.h"
 #include "zum/classify/ZOA_ClsCategory.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/search/ZOA_SearchCommand.h"
+#include "zum/search/ZOA_SearchReport.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -290,3 +296,84 @@ TEST_F(ReportWorkerTest, BuildsTheCategoryChartsOfOneReport) {
 }
 
 } // namespace
+
+// Two stores' worth of duplicates found by the real engine in two trees, searched by name.
+TEST(ReportWorkerSearch, FindsFilesInEveryListedReportAndKeepsThemWhenStopped) {
+    DupStore store;
+    ZOA_ConfigObj params{"Params"};
+    ZOA_DupReportManager manager{&store.config, &store.user, nullptr};
+    ASSERT_TRUE(manager.Init());
+    std::deque<ZOA_DupReportInfo> copies;
+    ZOA_List<ZOA_DupReportInfo*> headers;
+    for (const char* tree : {"one", "two"}) {
+        const std::string root = store.dir / tree;
+        WriteFile(root + "/a/photo.jpg", std::string(3000, 'p'));
+        WriteFile(root + "/b/photo.jpg", std::string(3000, 'p'));
+        WriteFile(root + "/a/notes.txt", "same notes");
+        WriteFile(root + "/b/notes.txt", "same notes");
+        ZOA_DupCommand command(&store.user);
+        command.SetName(tree);
+        command.AddInput(ZUM_INPUT_DIRECTORY, root.c_str());
+        ZOA_DupManager* engine = new ZOA_DupManager(&store.config, &store.user, &params);
+        ASSERT_TRUE(engine->IsValid() && engine->Init(&command) && engine->StartProcess());
+        engine->Wait(ZOA_INFINITE);
+        engine->StopProcess(0);
+        ASSERT_EQ(engine->GetDupReport()->GetDupSetCount(), 2u);
+        uint32_t id = ZOA_NO_ID;
+        ASSERT_TRUE(manager.AddReportEx(0, engine->GetDupReport(), &id));
+        engine->Destroy();
+        ASSERT_TRUE(manager.GetReportInfoCopy(0, id, &copies.emplace_back()));
+        headers.AddItemToTail(&copies.back());
+    }
+    // The hits' directories below the store, sorted.
+    const auto hits = [&](ZOA_SearchReport& found) {
+        std::vector<std::string> paths;
+        const ZOA_SearchFilePool* pool = found.GetFilePool();
+        for (uint32_t i = 0; i < pool->GetResultCount(); ++i) {
+            const ZOA_SEARCH_FILE* file = pool->GetFile(i);
+            paths.push_back(
+                std::string(found.GetPathHash()->GetPath(file->dirId)).substr(store.dir.path().size()) + "/" +
+                file->name);
+        }
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    const auto search = [&](ZOA_SearchCommand& command) {
+        command.SetName("Search Duplicate Files");
+        ZOA_SearchRuleFactory factory(nullptr, 1);
+        ZOA_SearchRule* rule = nullptr;
+        EXPECT_TRUE(command.GetSearchRules()->AddRule(&factory, ZOA_RULE_KIND_NAME, &rule));
+        rule->SetOperator(ZOA_RULE_OP_EQ);
+        EXPECT_TRUE(rule->Init("photo.jpg"));
+    };
+
+    {
+        ZOA_SearchCommand command(&store.user);
+        search(command);
+        ZOA_SearchReport found(&store.config, &store.user, &params);
+        ZOA_DupReportWorker worker(&store.config, &store.user, nullptr, &manager);
+        ASSERT_TRUE(worker.SearchFiles(&headers, &command, &found));
+        worker.Wait(ZOA_INFINITE);
+        ASSERT_EQ(worker.GetProcessStatus(), ZOA_STATUS_COMPLETED);
+        EXPECT_EQ(hits(found), (std::vector<std::string>{"/one/a/photo.jpg", "/one/b/photo.jpg",
+                                                         "/two/a/photo.jpg", "/two/b/photo.jpg"}));
+        // The figures cover both reports, and the command learnt both reports' inputs.
+        EXPECT_EQ(found.GetResultFiles(), 4u);
+        EXPECT_EQ(found.GetTotalFiles(), copies[0].GetTotalFiles() + copies[1].GetTotalFiles());
+        EXPECT_EQ(command.GetResultCount(), 4u);
+        EXPECT_EQ(command.GetInputs()->Count(), 2u);
+    }
+    {
+        // Stopped after the first report: its hits stay and the figures are stored.
+        ZOA_SearchCommand command(&store.user);
+        search(command);
+        ZOA_SearchReport found(&store.config, &store.user, &params);
+        HoldingWorker worker(&store.config, &store.user, nullptr, &manager);
+        ASSERT_TRUE(worker.SearchFiles(&headers, &command, &found));
+        worker.WaitUntilWaiting();
+        worker.StopAll();
+        EXPECT_EQ(worker.GetProcessStatus(), ZOA_STATUS_IDLE);
+        EXPECT_EQ(hits(found), (std::vector<std::string>{"/one/a/photo.jpg", "/one/b/photo.jpg"}));
+        EXPECT_EQ(command.GetResultCount(), 2u);
+    }
+}
