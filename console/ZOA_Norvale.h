@@ -7,6 +7,7 @@
 // The program starts no thread of its own: it polls the workers it starts.
 #pragma once
 
+#include "console/NorvaleServerClient.h"
 #include "engine/ZOA_DupManager.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "zum/cmdtool/ZOA_CmdTool.h"
@@ -112,6 +113,7 @@ private:
     int ServerShowStatus(int wide);
     // The current command's own option as the command name; 0 (told) when it is missing.
     int ReadCommandName(char* name, size_t capacity);
+    norv::ServerClientPtr ConnectForCommand(char* name, size_t capacity, uint32_t* status, uint32_t* task);
     // Pauses (0), resumes (1) or stops (2) the task of a running command.
     int ServerTaskCommand(uint32_t action);
     // Reads a whole-number option: 1 and *present 0 when absent, 1 and the value when valid, 0

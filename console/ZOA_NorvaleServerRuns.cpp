@@ -85,17 +85,26 @@ int ZOA_Norvale::ServerAddCommand() {
     return 1;
 }
 
+// The named command's server, connected, with the command's status and task: null (the reason
+// printed) when the name is missing, the connection fails or the status cannot be read.
+norv::ServerClientPtr ZOA_Norvale::ConnectForCommand(char* name, size_t capacity, uint32_t* status,
+                                                     uint32_t* task) {
+    if (!ReadCommandName(name, capacity)) return nullptr;
+    ZOA_NorvaleInterface* raw = nullptr;
+    if (!ConnectServer(&raw)) return nullptr;
+    norv::ServerClientPtr client(raw);
+    if (!client->GetCommandStatus(name, status, task)) {
+        std::printf("Cannot get command status.\n");
+        return nullptr;
+    }
+    return client;
+}
+
 int ZOA_Norvale::ServerCommandStatus() {
     char name[260] = {};
-    if (!ReadCommandName(name, sizeof name)) return 0;
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
     uint32_t status = 0, task = 0;
-    if (!client->GetCommandStatus(name, &status, &task)) {
-        std::printf("Cannot get command status.\n");
-        return 0;
-    }
+    norv::ServerClientPtr client = ConnectForCommand(name, sizeof name, &status, &task);
+    if (!client) return 0;
     std::printf("%s - command is - %s\n\n", name, GetStatusDescription(status));
     return 1;
 }
@@ -126,15 +135,9 @@ int ZOA_Norvale::ServerStartCommand() {
 
 int ZOA_Norvale::ServerTaskCommand(uint32_t action) {
     char name[260] = {};
-    if (!ReadCommandName(name, sizeof name)) return 0;
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
     uint32_t status = 0, task = 0;
-    if (!client->GetCommandStatus(name, &status, &task)) {
-        std::printf("Cannot get command status.\n");
-        return 0;
-    }
+    norv::ServerClientPtr client = ConnectForCommand(name, sizeof name, &status, &task);
+    if (!client) return 0;
     // action: 0 pause, 1 resume, 2 stop.
     const bool active = action == 0 ? status == 11 : action == 1 ? status == 12 : IsRunning(status);
     if (!active || task == 0xFFFFFFFF) {
@@ -178,15 +181,9 @@ int ZOA_Norvale::ServerStopCommand() {
 
 int ZOA_Norvale::ServerExecuteCommand() {
     char name[260] = {};
-    if (!ReadCommandName(name, sizeof name)) return 0;
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
     uint32_t status = 0, task = 0;
-    if (!client->GetCommandStatus(name, &status, &task)) {
-        std::printf("Cannot get command status.\n");
-        return 0;
-    }
+    norv::ServerClientPtr client = ConnectForCommand(name, sizeof name, &status, &task);
+    if (!client) return 0;
     if (IsRunning(status)) {
         std::printf("%s - command is already running.\n", name);
         return 0;
@@ -223,15 +220,9 @@ int ZOA_Norvale::ServerExecuteCommand() {
 
 int ZOA_Norvale::ServerDeleteCommand() {
     char name[260] = {};
-    if (!ReadCommandName(name, sizeof name)) return 0;
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
     uint32_t status = 0, task = 0;
-    if (!client->GetCommandStatus(name, &status, &task)) {
-        std::printf("Cannot get command status.\n");
-        return 0;
-    }
+    norv::ServerClientPtr client = ConnectForCommand(name, sizeof name, &status, &task);
+    if (!client) return 0;
     if (IsRunning(status)) {
         std::printf("%s - command is active.\n", name);
         return 0;

@@ -60,22 +60,8 @@ void finishReportNotSent(const char* address) {
 }
 
 const char* finishAttachmentExt(uint32_t format) {
-    switch (format) {
-    case ZOA_REPORT_FORMAT_HTML:
-        return "html";
-    case ZOA_REPORT_FORMAT_TEXT:
-        return "txt";
-    case ZOA_REPORT_FORMAT_CSV:
-        return "csv";
-    case ZOA_REPORT_FORMAT_XML:
-        return "xml";
-    case ZOA_REPORT_FORMAT_PDF:
-        return "pdf";
-    case ZOA_REPORT_FORMAT_EXCEL:
-        return "xlsx";
-    default:
-        return nullptr;
-    }
+    // Native reports are stored, never attached or exported under a format extension.
+    return format == ZOA_REPORT_FORMAT_NATIVE ? nullptr : ZUM_GetReportFileExt(format);
 }
 
 // The private directory of one attachment and the file in it, both gone when this ends.

@@ -21,6 +21,7 @@
 #include "zoa/threads/ZOA_VirtualEvent.h"
 #include "zum/classify/ZOA_CatReport.h"
 #include "zum/classify/ZOA_ChartList.h"
+#include "zum/config/ZUM_Format.h"
 #include "zum/search/ZOA_SearchCommand.h"
 #include "zum/search/ZOA_SearchReport.h"
 
@@ -45,22 +46,8 @@ std::string workerExportPath(const char* directory, uint32_t reportId, const cha
 }
 
 const char* workerExtension(uint32_t format) {
-    switch (format) {
-    case ZOA_REPORT_FORMAT_HTML:
-        return "html";
-    case ZOA_REPORT_FORMAT_TEXT:
-        return "txt";
-    case ZOA_REPORT_FORMAT_CSV:
-        return "csv";
-    case ZOA_REPORT_FORMAT_XML:
-        return "xml";
-    case ZOA_REPORT_FORMAT_PDF:
-        return "pdf";
-    case ZOA_REPORT_FORMAT_EXCEL:
-        return "xlsx";
-    default:
-        return nullptr;
-    }
+    // Native reports are stored, never attached or exported under a format extension.
+    return format == ZOA_REPORT_FORMAT_NATIVE ? nullptr : ZUM_GetReportFileExt(format);
 }
 
 // The pool calls this with the worker as its context.
