@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
 
 using norv::test::FileExists;
+using norv::test::ReadFile;
 using norv::test::RunCommand;
 using norv::test::ShellQuote;
 using norv::test::TempDir;
@@ -23,11 +25,19 @@ protected:
     }
 
     // Runs norvwin with the arguments on a private X server; standard output and error together.
+    // The program's own exit code goes through a file: xvfb-run may end with a code of its own
+    // (a temporary directory it could not clean up) after the program ended.
     std::string Run(const std::string& args, int* status) {
+        const std::string statusFile = m_home.path() + "/norvwin.status";
+        std::remove(statusFile.c_str());
+        const std::string inner =
+            ShellQuote(NORVWIN_BIN) + " " + args + " 2>&1; echo $? > " + ShellQuote(statusFile);
         const std::string command = "env -u QT_QPA_PLATFORM NORVALE_HOME=" + ShellQuote(m_home.path()) +
-                                    " NORVALE_TEST_AUTOCLOSE=1 timeout 120 xvfb-run -a " +
-                                    ShellQuote(NORVWIN_BIN) + " " + args + " 2>&1";
-        return RunCommand(command, status);
+                                    " NORVALE_TEST_AUTOCLOSE=1 timeout 120 xvfb-run -a sh -c " +
+                                    ShellQuote(inner) + " 2>&1";
+        const std::string out = RunCommand(command, status);
+        if (FileExists(statusFile)) *status = std::stoi(ReadFile(statusFile));
+        return out;
     }
 
     TempDir m_home;
