@@ -77,6 +77,8 @@ public:
     // ---- Server commands ----
     // Connects and logs in; on success the caller owns the client.
     int ConnectServer(ZOA_NorvaleInterface** out);
+    // The connected client, or null (the reason printed) when the connection failed.
+    norv::ServerClientPtr ConnectClient();
     int ServerAbout();
     int ServerStatus();
     int ServerDebugLog();

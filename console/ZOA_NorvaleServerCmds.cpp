@@ -34,6 +34,12 @@ void PromptPassword(const char* user, const char* host, char* password, size_t c
 
 } // namespace
 
+norv::ServerClientPtr ZOA_Norvale::ConnectClient() {
+    ZOA_NorvaleInterface* raw = nullptr;
+    if (!ConnectServer(&raw)) return nullptr;
+    return norv::ServerClientPtr(raw);
+}
+
 int ZOA_Norvale::ConnectServer(ZOA_NorvaleInterface** out) {
     char host[260] = {}, user[260] = {}, password[260] = {};
     if (!m_options.GetField("host", host, sizeof host) || !host[0])
@@ -87,9 +93,8 @@ int ZOA_Norvale::ConnectServer(ZOA_NorvaleInterface** out) {
 }
 
 int ZOA_Norvale::ServerShowStatus(int wide) {
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
     ZOA_ConfigObj* status = nullptr;
     if (!client->GetStatusObj(&status)) return 0;
     char value[4096];
@@ -114,9 +119,8 @@ int ZOA_Norvale::ServerStatus() {
 }
 
 int ZOA_Norvale::ServerDebugLog() {
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
     ZOA_DebugLog log(nullptr, 1000);
     uint32_t session = 0;
     if (!client->GetDebugLog(0xFFFFFFFF, 0xFFFFFFFF, &session, &log)) {
@@ -129,9 +133,8 @@ int ZOA_Norvale::ServerDebugLog() {
 }
 
 int ZOA_Norvale::ServerClearDebugLog() {
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
     if (!client->ClearDebugLog()) {
         std::printf("Cannot clear server debug log.\n");
         return 0;
@@ -149,9 +152,8 @@ int ZOA_Norvale::ServerExportConfig() {
     ZOA_DupConfigUser userConfig(&productConfig, &m_options);
     ZOA_ConfigObj file("UserConfig");
     {
-        ZOA_NorvaleInterface* raw = nullptr;
-        if (!ConnectServer(&raw)) return 0;
-        norv::ServerClientPtr client(raw);
+        norv::ServerClientPtr client = ConnectClient();
+        if (!client) return 0;
         if (!client->GetProductConfig(&productConfig)) {
             std::printf("Cannot get product configuration.\n");
             return 0;
@@ -184,9 +186,8 @@ int ZOA_Norvale::ServerImportConfig() {
     ZUM_Config productConfig(136);
     ZOA_DupConfigUser userConfig(&productConfig, &m_options);
     ZOA_ConfigObj file("UserConfig");
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
     if (!client->GetProductConfig(&productConfig)) {
         std::printf("Cannot get product configuration.\n");
         return 0;
@@ -223,9 +224,8 @@ int ZOA_Norvale::ServerImportConfig() {
 }
 
 int ZOA_Norvale::ServerShowUsers() {
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
     ZOA_ZumUserList users;
     if (!client->GetUserList(&users)) return 0;
     users.Show();
@@ -250,9 +250,8 @@ int ZOA_Norvale::ServerAddUser() {
         std::printf("Please, specify a user password.\n");
         return 0;
     }
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
     uint32_t exists = 0, id = 0;
     if (!client->IsUserExists(name, &exists)) {
         std::printf("Cannot communicate with the Norvale server.\n");
@@ -276,9 +275,8 @@ int ZOA_Norvale::ServerDeleteUser() {
         std::printf("Please, specify a user name.\n");
         return 0;
     }
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
     uint32_t exists = 0;
     if (!client->IsUserExists(name, &exists)) {
         std::printf("Cannot communicate with the Norvale server.\n");
@@ -297,9 +295,8 @@ int ZOA_Norvale::ServerDeleteUser() {
 }
 
 int ZOA_Norvale::ServerDeleteAllUsers() {
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
     if (!client->DeleteAllUsers()) {
         std::printf("Cannot delete users.\n");
         return 0;

@@ -27,9 +27,8 @@ int ZOA_Norvale::ReadCommandName(char* name, size_t capacity) {
 }
 
 int ZOA_Norvale::ServerShowCommands() {
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
     uint32_t count = 0;
     if (!client->GetCommandCount(&count)) return 0;
     if (count == 0) {
@@ -54,9 +53,8 @@ int ZOA_Norvale::ServerAddCommand() {
         std::printf("No input directories specified.\n");
         return 0;
     }
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
     uint32_t exists = 0, id = 0;
     if (!client->IsCommandExists(name, &exists, &id)) {
         std::printf("Cannot check command status.\n");
@@ -90,9 +88,8 @@ int ZOA_Norvale::ServerAddCommand() {
 norv::ServerClientPtr ZOA_Norvale::ConnectForCommand(char* name, size_t capacity, uint32_t* status,
                                                      uint32_t* task) {
     if (!ReadCommandName(name, capacity)) return nullptr;
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return nullptr;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return nullptr;
     if (!client->GetCommandStatus(name, status, task)) {
         std::printf("Cannot get command status.\n");
         return nullptr;
@@ -113,9 +110,8 @@ int ZOA_Norvale::ServerStartCommand() {
     char name[260] = {};
     if (!ReadCommandName(name, sizeof name)) return 0;
     const uint32_t startMode = IsOptionPresent("active") ? 1 : 0;
-    ZOA_NorvaleInterface* raw = nullptr;
-    if (!ConnectServer(&raw)) return 0;
-    norv::ServerClientPtr client(raw);
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
     uint32_t status = 0, task = 0;
     if (!client->GetCommandStatus(name, &status, &task)) {
         std::printf("Cannot get command status.\n");

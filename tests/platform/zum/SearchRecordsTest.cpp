@@ -47,14 +47,15 @@ TEST(SearchRecords, ActionNamesAndTriggeredCount) {
     EXPECT_STREQ(ZOA_SearchAction::GetActionTypeName(ZOA_NO_ID), "INV");
 
     ZOA_SearchActionList list;
-    struct Spec {
+    struct TriggerCase {
         uint32_t trigger;
         int enable;
     };
-    for (const Spec& spec : {Spec{0, 1}, Spec{5, 1}, Spec{10, 0}, Spec{20, 1}}) {
+    for (const TriggerCase& c :
+         {TriggerCase{0, 1}, TriggerCase{5, 1}, TriggerCase{10, 0}, TriggerCase{20, 1}}) {
         ZOA_SearchAction action;
-        action.SetActionTrigger(spec.trigger);
-        action.SetEnable(spec.enable);
+        action.SetActionTrigger(c.trigger);
+        action.SetEnable(c.enable);
         ASSERT_EQ(list.AddAction(&action), 1);
     }
     EXPECT_EQ(list.GetTriggeredActionCount(0), 3u); // the disabled one never counts
