@@ -59,8 +59,21 @@ public:
     int GetReportInfo(uint32_t reportsMode, uint32_t reportId, uint32_t* status, char* date, char* time,
                       uint32_t* dupFiles) override;
     int DeleteReport(uint32_t reportsMode, uint32_t reportId) override;
+    int GetNextReportFileName(char* fileName) override;
+    int IsReportExists(uint32_t reportsMode, const char* date, const char* time, const char* hostName,
+                       const char* label, const char* inputSignature, uint32_t* reportId) override;
+    int AddReportObj(uint32_t reportsMode, ZOA_ConfigObj* report, uint32_t* status, uint32_t* reportId) override;
+    int ImportReport(uint32_t reportsMode, const char* fileName, uint32_t* status, uint32_t* reportId) override;
     // A download request: only the file of a stored report, for an account with report rights.
     int CanDownload(const char* remoteName, std::string* path);
+    // An upload request: only under a name issued to this connection (server/ServerTransfer.h).
+    int CanUpload(const char* remoteName, uint64_t size, int* fd);
+    // Files and shares: administrators only.
+    int GetDirectory(const char* path, const char* filter, uint32_t flags, uint32_t level,
+                     uint32_t updateAttributes, uint32_t* statusCode, ZOA_ConfigObj** directory) override;
+    int GetAvailableDiskLetters(ZOA_ConfigObj** letters) override;
+    int ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName,
+                            const char* password, uint32_t* status, uint32_t* errorCode) override;
     int GetUserListObj(ZOA_ConfigObj** list) override;
     int IsUserExists(const char* userName, uint32_t* status) override;
     int AddUser(const char* userName, const char* password, uint32_t permissions, uint32_t* userId) override;

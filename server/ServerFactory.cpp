@@ -1,5 +1,6 @@
 #include "server/ServerFactory.h"
 
+#include "server/ReportStore.h"
 #include "server/ServerConnection.h"
 #include "server/ServerState.h"
 #include "zoa/net/ZOA_NetServerAgent.h"
@@ -32,6 +33,7 @@ int ServerFactory::DisconnectAgent(uint32_t agentId) {
         gone = std::move(it->second);
         m_connections.erase(it);
     }
+    m_state->Store().Transfer().Forget(agentId);
     return 1;
 }
 
@@ -52,6 +54,24 @@ int ServerFactory::OpenDownload(uint32_t agentId, const char* remoteName, std::s
         if (it != m_connections.end()) connection = it->second.get();
     }
     return connection && connection->CanDownload(remoteName, path);
+}
+
+} // namespace norv
+
+namespace norv {
+
+int ServerFactory::OpenUpload(uint32_t agentId, const char* remoteName, uint64_t size, int* fd) {
+    ServerConnection* connection = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = m_connections.find(agentId);
+        if (it != m_connections.end()) connection = it->second.get();
+    }
+    return connection && connection->CanUpload(remoteName, size, fd);
+}
+
+int ServerFactory::FinishUpload(uint32_t agentId, const char* remoteName, int fd, int complete) {
+    return m_state->Store().Transfer().FinishUpload(agentId, remoteName, fd, complete);
 }
 
 } // namespace norv

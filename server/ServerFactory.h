@@ -23,6 +23,8 @@ public:
     int DisconnectAgent(uint32_t agentId) override;
     uint32_t GetLoginMode() override;
     int OpenDownload(uint32_t agentId, const char* remoteName, std::string* path) override;
+    int OpenUpload(uint32_t agentId, const char* remoteName, uint64_t size, int* fd) override;
+    int FinishUpload(uint32_t agentId, const char* remoteName, int fd, int complete) override;
 
 private:
     ServerState* m_state;

@@ -5,6 +5,7 @@
 #include "model/ZOA_DupReport.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "server/CommandStore.h"
+#include "server/ReportStore.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/net/NetFrame.h"
@@ -45,6 +46,7 @@ ServerState::ServerState(ServerSettings settings)
 ServerState::~ServerState() {
     // Runs end before the configuration and the report store they use.
     m_commands.reset();
+    m_store.reset();
     m_reports.reset();
 }
 
@@ -169,6 +171,9 @@ int ServerState::Open(std::string* why) {
         *why = "cannot open the report store";
         return 0;
     }
+    m_store = std::make_unique<ReportStore>(m_reports.get(), m_settings.dataDir + "/transfer",
+                                            m_settings.maxUpload);
+    if (!m_store->Open(why)) return 0;
     m_commands = std::make_unique<CommandStore>(this);
     m_commands->StartWatcher();
     return m_accounts->Load(why);
@@ -208,6 +213,11 @@ int ServerState::SetUserConfig(ZOA_ConfigObj* in, uint32_t flags) {
     if (!copy || !copy->Deserialize(&m_productConfig, in, flags)) return 0;
     if (!m_userConfig->SetConfig(&m_productConfig, copy.get(), ZOA_DUPCONF_ALL)) return 0;
     return m_userConfig->SaveConfig();
+}
+
+int ServerState::EditUserConfig(const std::function<int(ZOA_DupConfigUser*)>& edit) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    return edit(m_userConfig.get()) && m_userConfig->SaveConfig();
 }
 
 int ServerState::IsLockedOut(const std::string& name) {

@@ -8,6 +8,7 @@
 #include "zum/logs/ZOA_DebugLog.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,11 +21,13 @@ class ZOA_DupReportManager;
 namespace norv {
 
 class CommandStore;
+class ReportStore;
 
 struct ServerSettings {
     std::string home;
     std::string configDir, dataDir, stateDir;
     uint32_t tcpLoginMode = 1; // 1, or 2 when asked for
+    uint64_t maxUpload = uint64_t(1) << 30; // largest file a client may upload
 };
 
 class ServerState {
@@ -41,6 +44,7 @@ public:
     uint64_t StartTime() const { return m_startTime; }
     CommandStore& Commands() { return *m_commands; }
     ZOA_DupReportManager* Reports() { return m_reports.get(); }
+    ReportStore& Store() { return *m_store; }
 
     // An empty report on the server's configuration.
     std::unique_ptr<ZOA_DupReport> NewReport();
@@ -69,6 +73,9 @@ public:
     // Applies a user configuration (absent keys keep their values) and saves it.
     int SetUserConfig(ZOA_ConfigObj* in, uint32_t flags);
     uint32_t ProductType();
+    // Changes the user configuration in place under its lock and saves it; 0 (nothing saved) when
+    // edit returns 0.
+    int EditUserConfig(const std::function<int(ZOA_DupConfigUser*)>& edit);
 
     // Stops every running command run and waits for them; 1.
     int StopAllCommands();
@@ -89,6 +96,7 @@ private:
     std::unique_ptr<ZOA_DupConfigUser> m_userConfig;
     ZOA_ConfigObj m_params{"Options"};
     std::unique_ptr<ZOA_DupReportManager> m_reports;
+    std::unique_ptr<ReportStore> m_store;
     std::unique_ptr<CommandStore> m_commands;
 
     struct Failures {

@@ -91,6 +91,16 @@ int ZOA_NorvaleServer::OpenDownload(ZOA_NetServerAgent* agent, const char* remot
     return source && agent->IsAuthenticated() && source->OpenDownload(agent->GetId(), remoteName, path);
 }
 
+int ZOA_NorvaleServer::OpenUpload(ZOA_NetServerAgent* agent, const char* remoteName, uint64_t size, int* fd) {
+    auto* source = dynamic_cast<norv::NorvaleDownloadSource*>(m_factory);
+    return source && agent->IsAuthenticated() && source->OpenUpload(agent->GetId(), remoteName, size, fd);
+}
+
+int ZOA_NorvaleServer::FinishUpload(ZOA_NetServerAgent* agent, const char* remoteName, int fd, int complete) {
+    auto* source = dynamic_cast<norv::NorvaleDownloadSource*>(m_factory);
+    return source && source->FinishUpload(agent->GetId(), remoteName, fd, complete);
+}
+
 uint32_t ZOA_NorvaleServer::GetLoginMode() {
     return m_factory ? m_factory->GetLoginMode() : 0;
 }

@@ -22,8 +22,10 @@ public:
     int ConnectEvent(ZOA_NetServerAgent* agent) override;
     int DisconnectEvent(ZOA_NetServerAgent* agent) override;
     uint32_t GetLoginMode();
-    // Downloads go to the factory when it is a norv::NorvaleDownloadSource; else refused.
+    // Downloads and uploads go to the factory when it is a norv::NorvaleDownloadSource; else refused.
     int OpenDownload(ZOA_NetServerAgent* agent, const char* remoteName, std::string* path) override;
+    int OpenUpload(ZOA_NetServerAgent* agent, const char* remoteName, uint64_t size, int* fd) override;
+    int FinishUpload(ZOA_NetServerAgent* agent, const char* remoteName, int fd, int complete) override;
 
 #define NORV_SERVER_OP(op, ...)                                                                              \
     int op(ZOA_NetServerAgent* agent, ZOA_NetMessage* request, ZOA_NetMessage* reply);

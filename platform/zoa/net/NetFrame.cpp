@@ -104,6 +104,31 @@ uint32_t ReceiveFrame(ZOA_NetLink& link, uint32_t limit, ZOA_NetLink::Clock::tim
     return 1;
 }
 
+int SendFileEnd(ZOA_NetLink& link, uint32_t status, uint64_t size, ZOA_NetLink::Clock::time_point deadline) {
+    std::vector<uint8_t> body;
+    Put32(body, status);
+    Put64(body, size);
+    return SendFrame(link, kFrameFileEnd, body, deadline);
+}
+
+int DecodeFileEnd(const std::vector<uint8_t>& body, uint32_t* status, uint64_t* size) {
+    Reader in(body);
+    return in.Get32(status) && in.Get64(size) && in.AtEnd();
+}
+
+void EncodeUploadRequest(uint64_t size, const char* remoteName, std::vector<uint8_t>& body) {
+    body.clear();
+    Put64(body, size);
+    body.insert(body.end(), remoteName, remoteName + std::strlen(remoteName));
+}
+
+int DecodeUploadRequest(const std::vector<uint8_t>& body, uint64_t* size, std::string* remoteName) {
+    Reader in(body);
+    if (!in.Get64(size)) return 0;
+    remoteName->assign(body.begin() + static_cast<long>(in.Position()), body.end());
+    return remoteName->find('\0') == std::string::npos;
+}
+
 void EncodeMessage(const ZOA_NetMessage& message, std::vector<uint8_t>& body) {
     body.clear();
     Put32(body, message.GetControlCode());

@@ -25,7 +25,8 @@ enum FrameKind : uint8_t {
     kFrameMessage = 2,
     kFrameFileRequest = 3,
     kFrameFileChunk = 4,
-    kFrameFileEnd = 5
+    kFrameFileEnd = 5,
+    kFrameFileUpload = 6
 };
 // Bytes of file content in one chunk frame.
 inline constexpr uint32_t kFileChunkSize = 1024 * 1024;
@@ -59,6 +60,14 @@ void EncodeServerHello(const ServerHello& hello, std::vector<uint8_t>& body);
 int DecodeServerHello(const std::vector<uint8_t>& body, ServerHello& hello);
 void EncodeClientHello(const ClientHello& hello, std::vector<uint8_t>& body);
 int DecodeClientHello(const std::vector<uint8_t>& body, ClientHello& hello);
+
+// The end of a file transfer (and the server's answer to an upload request): a status (0 or an
+// errno value) and a byte count.
+int SendFileEnd(ZOA_NetLink& link, uint32_t status, uint64_t size, ZOA_NetLink::Clock::time_point deadline);
+int DecodeFileEnd(const std::vector<uint8_t>& body, uint32_t* status, uint64_t* size);
+// An upload request: the announced size, then the remote name.
+void EncodeUploadRequest(uint64_t size, const char* remoteName, std::vector<uint8_t>& body);
+int DecodeUploadRequest(const std::vector<uint8_t>& body, uint64_t* size, std::string* remoteName);
 
 // Now as 100-ns ticks since 1601-01-01 (the connection values' unit).
 uint64_t FileTimeNow();

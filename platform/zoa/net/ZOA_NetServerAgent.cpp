@@ -103,6 +103,10 @@ uint32_t ZOA_NetServerAgent::ThreadFunc() {
             if (!SendFile(std::string(body.begin(), body.end()))) break;
             continue;
         }
+        if (r == 1 && kind == norv::kFrameFileUpload && authenticated) {
+            if (!ReceiveFile(body)) break;
+            continue;
+        }
         if (r != 1 || kind != norv::kFrameMessage || !norv::DecodeMessage(body, request)) {
             if (r != 0 || why != "connection closed")
                 ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: connection %u dropped (%s)",
@@ -163,4 +167,57 @@ int ZOA_NetServerAgent::SendFile(const std::string& remoteName) {
         }
         sent += static_cast<uint64_t>(n);
     }
+}
+
+int ZOA_NetServerAgent::ReceiveFile(const std::vector<uint8_t>& request) {
+    ZOA_NetLink& link = *m_transport->GetLink();
+    auto deadline = [] { return Clock::now() + std::chrono::milliseconds(norv::kFrameBodyTimeoutMs); };
+    uint64_t size = 0;
+    std::string remoteName;
+    int fd = -1;
+    if (!norv::DecodeUploadRequest(request, &size, &remoteName) ||
+        !m_server->OpenUpload(this, remoteName.c_str(), size, &fd)) {
+        ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_NetServerAgent::ReceiveFile: upload of %s refused", remoteName.c_str());
+        return norv::SendFileEnd(link, EACCES, 0, deadline());
+    }
+    if (!norv::SendFileEnd(link, 0, 0, deadline())) {
+        m_server->FinishUpload(this, remoteName.c_str(), fd, 0);
+        return 0;
+    }
+    // The client sends exactly the announced bytes in chunks, then its end mark.
+    uint64_t received = 0;
+    uint32_t writeError = 0;
+    std::vector<uint8_t> body;
+    std::string why;
+    auto stop = [this] { return IsStopRequested(0); };
+    for (;;) {
+        uint8_t kind = 0;
+        if (norv::ReceiveFrame(link, norv::kFileChunkSize + 16, deadline(), stop, &kind, body, &why) != 1) break;
+        if (kind == norv::kFrameFileChunk) {
+            if (body.size() > size - received) break;
+            received += body.size();
+            const uint8_t* p = body.data();
+            size_t left = body.size();
+            while (left && !writeError) {
+                ssize_t n = ::write(fd, p, left);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) writeError = n < 0 ? static_cast<uint32_t>(errno) : EIO;
+                else {
+                    p += n;
+                    left -= static_cast<size_t>(n);
+                }
+            }
+            continue;
+        }
+        uint32_t status = 0;
+        uint64_t total = 0;
+        if (kind != norv::kFrameFileEnd || !norv::DecodeFileEnd(body, &status, &total)) break;
+        int complete = status == 0 && !writeError && total == size && received == size;
+        int stored = m_server->FinishUpload(this, remoteName.c_str(), fd, complete);
+        uint32_t answer = stored ? 0 : (writeError ? writeError : (status ? status : EIO));
+        return norv::SendFileEnd(link, answer, received, deadline());
+    }
+    m_server->FinishUpload(this, remoteName.c_str(), fd, 0);
+    ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_NetServerAgent::ReceiveFile: upload of %s broken off", remoteName.c_str());
+    return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 class ZOA_NetTransport;
 class ZOA_VirtualCmdServer;
@@ -51,6 +52,9 @@ public:
 protected:
     // Streams a file the server agreed to send; 0 when the link broke.
     int SendFile(const std::string& remoteName);
+    // Receives a file the client offers, when the server takes it; 0 when the link broke or the
+    // client broke the transfer's rules (the connection then ends).
+    int ReceiveFile(const std::vector<uint8_t>& request);
     // For ThreadFunc: 1 once Start was called, 0 when a stop was asked first, 15 on time-out.
     uint32_t WaitForStart(uint32_t timeout);
 

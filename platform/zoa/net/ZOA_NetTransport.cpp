@@ -1,5 +1,6 @@
 #include "zoa/net/ZOA_NetTransport.h"
 
+#include "zoa/files/TempBeside.h"
 #include "zoa/net/NetFrame.h"
 #include "zoa/net/NetTls.h"
 #include "zoa/net/ZOA_NetLink.h"
@@ -7,6 +8,7 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -189,10 +192,16 @@ int ZOA_NetTransport::DownloadFile(const char* remoteName, const char* localPath
     std::vector<uint8_t> body(remoteName, remoteName + std::strlen(remoteName));
     auto deadline = [] { return Clock::now() + std::chrono::milliseconds(60000); };
     if (!norv::SendFrame(*m_link, norv::kFrameFileRequest, body, deadline())) return fail(EPIPE);
-    std::string partial = std::string(localPath) + ".part";
-    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The copy grows under a fresh hidden name beside the target and takes its place only whole.
+    std::string partial;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        partial = norv::TempPathBeside(localPath);
+        fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    uint32_t code = fd < 0 ? static_cast<uint32_t>(errno) : 0;
     uint64_t received = 0;
-    uint32_t code = 0;
     for (;;) {
         uint8_t kind = 0;
         std::string why;
@@ -202,39 +211,88 @@ int ZOA_NetTransport::DownloadFile(const char* remoteName, const char* localPath
             break;
         }
         if (kind == norv::kFrameFileChunk) {
-            if (fd >= 0 && ::write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size()))
+            if (fd >= 0 && !code && ::write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size()))
                 code = EIO;
             received += body.size();
             continue;
         }
-        if (kind != norv::kFrameFileEnd || body.size() != 12) {
+        uint32_t status = 0;
+        uint64_t size = 0;
+        if (kind != norv::kFrameFileEnd || !norv::DecodeFileEnd(body, &status, &size)) {
             code = EPROTO;
             Disconnect();
             break;
         }
-        uint32_t status = 0;
-        uint64_t size = 0;
-        for (int i = 0; i < 4; ++i)
-            status |= uint32_t(body[i]) << (8 * i);
-        for (int i = 0; i < 8; ++i)
-            size |= uint64_t(body[4 + i]) << (8 * i);
         if (!code) code = status ? status : (size == received ? 0 : EIO);
         break;
     }
-    if (fd < 0 && !code) code = errno ? static_cast<uint32_t>(errno) : EIO;
-    if (fd >= 0) {
-        int synced = ::fsync(fd);
-        if ((::close(fd) != 0 || synced != 0) && !code) code = EIO;
-    }
-    if (code || std::rename(partial.c_str(), localPath) != 0) {
+    if (fd < 0) return fail(code ? code : EIO);
+    if (::close(fd) != 0 && !code) code = EIO;
+    if (!code) code = static_cast<uint32_t>(norv::CommitTempBeside(partial, localPath, overwrite != 0));
+    if (code) {
         ::unlink(partial.c_str());
-        return fail(code ? code : EIO);
+        return fail(code);
     }
     if (error) *error = 0;
     return 1;
 }
 
-int ZOA_NetTransport::UploadFile(const char*, const char*, int, uint32_t* error, void*) {
-    if (error) *error = ENOTSUP;
-    return 0;
+int ZOA_NetTransport::UploadFile(const char* localPath, const char* remoteName, int, uint32_t* error, void*) {
+    auto fail = [&](uint32_t code) {
+        if (error) *error = code;
+        return 0;
+    };
+    if (!localPath || !remoteName || !IsConnected()) return fail(ENOTCONN);
+    int fd = ::open(localPath, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) return fail(static_cast<uint32_t>(errno));
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(EINVAL);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    auto deadline = [] { return Clock::now() + std::chrono::milliseconds(60000); };
+    auto answer = [&](uint32_t* status, uint64_t* count) {
+        uint8_t kind = 0;
+        std::vector<uint8_t> body;
+        std::string why;
+        if (norv::ReceiveFrame(*m_link, 64, deadline(), {}, &kind, body, &why) == 1 &&
+            kind == norv::kFrameFileEnd && norv::DecodeFileEnd(body, status, count))
+            return 1;
+        Disconnect();
+        return 0;
+    };
+    std::vector<uint8_t> body;
+    norv::EncodeUploadRequest(size, remoteName, body);
+    uint32_t status = 0;
+    uint64_t count = 0;
+    if (!norv::SendFrame(*m_link, norv::kFrameFileUpload, body, deadline())) return fail(EPIPE);
+    if (!answer(&status, &count)) return fail(EPROTO);
+    if (status) return fail(status);
+    // Exactly the announced bytes: a file that changes meanwhile breaks the transfer off.
+    std::vector<uint8_t> chunk(norv::kFileChunkSize);
+    uint64_t sent = 0;
+    while (sent < size) {
+        ssize_t n = ::read(fd, chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - sent)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        body.assign(chunk.begin(), chunk.begin() + n);
+        if (!norv::SendFrame(*m_link, norv::kFrameFileChunk, body, deadline())) {
+            Disconnect();
+            return fail(EPIPE);
+        }
+        sent += static_cast<uint64_t>(n);
+    }
+    if (!norv::SendFileEnd(*m_link, sent == size ? 0 : EIO, sent, deadline())) {
+        Disconnect();
+        return fail(EPIPE);
+    }
+    if (!answer(&status, &count)) return fail(EPROTO);
+    if (status || sent != size) return fail(status ? status : EIO);
+    if (error) *error = 0;
+    return 1;
 }

@@ -37,7 +37,8 @@ public:
     int WaitForMessage(uint32_t timeout, ZOA_NetMessage* message, uint32_t* status);
     // Copies a file the server offers to a local path (written beside it and renamed when
     // complete; an existing file is replaced only with overwrite). 1 only for a complete copy.
-    // Uploads are not carried yet: 0 with ENOTSUP.
+    // UploadFile sends a local file under a name the server gave; 1 only once the server holds
+    // it whole. Both give 0 with an errno value in *error otherwise.
     int DownloadFile(const char* remoteName, const char* localPath, int overwrite, uint32_t* error,
                      void* progress);
     int UploadFile(const char* localPath, const char* remoteName, int overwrite, uint32_t* error,

@@ -42,6 +42,25 @@ public:
         return 0;
     }
 
+    // An upload request of a logged-in agent's client for size bytes: 1 with a descriptor open for
+    // writing that the server made for this name alone, 0 to refuse (the default). Every opened
+    // upload is ended by FinishUpload, which owns the descriptor: complete 1 when exactly size
+    // bytes were written, and then 1 once the file is safely in place.
+    virtual int OpenUpload(ZOA_NetServerAgent* agent, const char* remoteName, uint64_t size, int* fd) {
+        (void)agent;
+        (void)remoteName;
+        (void)size;
+        (void)fd;
+        return 0;
+    }
+    virtual int FinishUpload(ZOA_NetServerAgent* agent, const char* remoteName, int fd, int complete) {
+        (void)agent;
+        (void)remoteName;
+        (void)fd;
+        (void)complete;
+        return 0;
+    }
+
     // Before Lock. The constructor's port is the options' port until then.
     void SetListenOptions(const norv::NetListenOptions& options);
     const norv::NetListenOptions& GetListenOptions() const { return m_options; }
