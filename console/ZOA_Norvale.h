@@ -98,6 +98,15 @@ public:
     int ServerStopCommand();
     int ServerExecuteCommand();
     int ServerDeleteCommand();
+    int ServerShowReports();
+    int ServerExportReports();
+    int ServerImportReports();
+    int ServerArchiveOldReports();
+    int ServerArchiveAllReports();
+    int ServerDeleteOldReports();
+    int ServerDeleteAllReports();
+    int ServerDeleteReport();
+    int ServerMapNetworkShare();
 
     // ---- Removal actions ----
     int PreviewActions();
@@ -121,6 +130,14 @@ private:
     // Reads a whole-number option: 1 and *present 0 when absent, 1 and the value when valid, 0
     // (told) when its text is not a number.
     int ReadNumberOption(const char* name, uint32_t* value, int* present);
+    // "reports_dir": 0 (told) when it is missing or does not exist; purpose names the command.
+    int ReadReportsDir(char* directory, size_t capacity, const char* purpose);
+    // "mode": 1 (the report database) for "sql" in any case, else 0.
+    uint32_t ReadReportsMode();
+    // Archives (downloads, checks, then deletes) or deletes the server's reports, all or the old ones.
+    int ServerReportsRun(int archive, int oldOnly);
+    // Downloads a stored report into the directory and loads it back; 1 only for a whole report.
+    int ArchiveOneReport(ZOA_NorvaleInterface* client, uint32_t reportId, const char* directory);
     // The profile the option "execute" names (exact name); null (told) when there is none.
     ZOA_DupCommand* FindProfile(int network);
     // The "title", "label" and "host" options laid over the engine's report.

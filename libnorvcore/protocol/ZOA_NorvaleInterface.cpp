@@ -4,6 +4,7 @@
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "protocol/LoginKeys.h"
+#include "reports/ZOA_DupReportIndex.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
@@ -282,6 +283,13 @@ int ZOA_NorvaleInterface::GetReportInfoObj(uint32_t reportId, ZOA_DupReportInfo*
         [&](ZOA_ConfigObj* o) { return info->Deserialize(o); },
         Format("ZOA_NorvaleInterface::GetReportInfo: cannot get report info - %u", reportId),
         Format("ZOA_NorvaleInterface::GetReport: cannot deserialize report info - %u", reportId));
+}
+
+int ZOA_NorvaleInterface::GetReportIndex(uint32_t reportsMode, ZOA_DupReportIndex* index) {
+    return ReadObject([&](ZOA_ConfigObj** o) { return GetReportIndexObj(reportsMode, o); },
+                      [&](ZOA_ConfigObj* o) { return index->Deserialize(o); },
+                      "ZOA_NorvaleInterface::GetReportIndex: cannot get report index",
+                      "ZOA_NorvaleInterface::GetReportIndex: cannot deserialize report index");
 }
 
 int ZOA_NorvaleInterface::GetReport(uint32_t reportsMode, uint32_t reportId, ZOA_DupReport* report) {

@@ -16,6 +16,7 @@ class ZOA_DupCommand;
 class ZOA_ProcessLog;
 class ZOA_DupReport;
 class ZOA_DupReportInfo;
+class ZOA_DupReportIndex;
 class ZOA_PeriodicJobs;
 class ZOA_PeriodicJob;
 class ZOA_NetShareList;
@@ -55,6 +56,7 @@ public:
     int GetLocalReport(uint32_t reportId, ZOA_DupReport* report);
     // The last report of a stored command.
     int GetCommandReport(const char* commandName, ZOA_DupReport* report);
+    int GetReportIndex(uint32_t reportsMode, ZOA_DupReportIndex* index);
     int GetReportInfoObj(uint32_t reportId, ZOA_DupReportInfo* info);
     int GetReport(uint32_t reportsMode, uint32_t reportId, ZOA_DupReport* report);
     int AddReport(uint32_t reportsMode, ZOA_DupReport* report, uint32_t* status, uint32_t* reportId);

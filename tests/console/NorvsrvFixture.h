@@ -3,12 +3,15 @@
 #pragma once
 
 #include "NorvaleRun.h"
+#include "protocol/ZOA_NorvaleInterface.h"
+#include "zoa/net/ZOA_NetTransport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -75,6 +78,18 @@ protected:
     }
     std::string CertFile() const {
         return home / "config/tls/server.crt";
+    }
+
+    // An in-process client logged in to this server; null when the connection or login fails.
+    std::unique_ptr<ZOA_NorvaleInterface> Login(const std::string& user = "admin",
+                                                const std::string& password = kAdminPassword) {
+        auto c = std::make_unique<ZOA_NorvaleInterface>();
+        c->GetTransport()->SetTrustedCertificate(CertFile().c_str());
+        uint32_t error = 0, status = 0, id = 0, permissions = 0;
+        if (!c->Connect("127.0.0.1", static_cast<uint16_t>(port), 1000, &error) ||
+            !c->Login(user.c_str(), password.c_str(), &status, &id, &permissions) || status != 1)
+            return nullptr;
+        return c;
     }
 
     // More norvsrv options of a derived fixture (set in its constructor).
