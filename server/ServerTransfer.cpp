@@ -108,7 +108,8 @@ int ServerTransfer::FinishUpload(uint32_t agentId, const std::string& name, int 
     }
     // link() never replaces a file that is already there.
     if (!synced || !closed || ::link(PartialOf(name).c_str(), PathOf(name).c_str()) != 0) {
-        DropLocked(it);
+        ::unlink(PartialOf(name).c_str());
+        m_entries.erase(it);
         return 0;
     }
     ::unlink(PartialOf(name).c_str());

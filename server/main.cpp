@@ -36,13 +36,15 @@ const char* const kUsage =
     "  --port-file FILE     write the TCP port there once serving\n"
     "  --foreground         stay in the foreground (default: detach)\n"
     "  --add-user NAME      add an account (password from standard input) and exit\n"
-    "  --permissions N      permission bits of --add-user (default all: an administrator)\n";
+    "  --permissions N      permission bits of --add-user (default all: an administrator)\n"
+    "  --max-upload BYTES   largest file a client may upload (default 1 GiB)\n";
 
 struct Options {
     std::string home, listen = "127.0.0.1", unixPath, cert, key, portFile, addUser;
     uint16_t port = 0;
     bool portGiven = false, foreground = false;
     uint32_t loginMode = 1, permissions = norv::kPermAdmin;
+    uint64_t maxUpload = uint64_t(1) << 30;
 };
 
 int Fail(const std::string& text) {
@@ -102,6 +104,14 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* why) {
                 return false;
             }
             o->loginMode = v == "2" ? 2 : 1;
+        } else if (a == "--max-upload") {
+            if (!value(&v)) return false;
+            char* end = nullptr;
+            o->maxUpload = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end) {
+                *why = "--max-upload wants a number of bytes";
+                return false;
+            }
         } else if (a == "--foreground") {
             o->foreground = true;
         } else if (a == "--help" || a == "-h") {
@@ -162,6 +172,7 @@ int main(int argc, char** argv) {
     norv::ServerSettings settings;
     settings.home = o.home;
     settings.tcpLoginMode = o.loginMode;
+    settings.maxUpload = o.maxUpload;
     if (!ZOA_GetUserAppConfDir(dir, sizeof dir)) return Fail("no configuration directory");
     settings.configDir = dir;
     if (!ZOA_GetUserAppDataDir(dir, sizeof dir)) return Fail("no data directory");

@@ -8,6 +8,8 @@
 #include "model/ZOA_DupReport.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/files/ZOA_Directory.h"
+#include "zoa/net/NetFrame.h"
+#include "zoa/net/ZOA_NetLink.h"
 #include "zoa/net/ZOA_NetMessage.h"
 #include "zum/config/ZUM_Config.h"
 
@@ -330,6 +332,57 @@ TEST_F(NorvsrvReports, SharesAndDirectoriesAreForAdministrators) {
               0);
     uint32_t status = 0, code = 0;
     EXPECT_EQ(viewer->ConnectNetworkDrive("", "//nas/other", "", "", &status, &code), 0);
+}
+
+class NorvsrvSmallUploads : public NorvsrvServer {
+protected:
+    NorvsrvSmallUploads() { extraArgs = {"--max-upload", "64"}; }
+    // The files the transfer directory holds, hidden ones too.
+    size_t TransferFiles() {
+        size_t n = 0;
+        for (const auto& e : fs::recursive_directory_iterator(home.path()))
+            n += e.path().parent_path().filename() == "transfer" ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(NorvsrvSmallUploads, UploadsOverTheCapOrTheAnnouncedSizeAreRefused) {
+    const std::string big = client / "big.kvr", small = client / "small.kvr";
+    WriteFile(big, std::string(65, 'b'));
+    WriteFile(small, std::string(64, 's'));
+    std::unique_ptr<ZOA_NorvaleInterface> c = Login();
+    ASSERT_TRUE(c);
+    char name[260] = {};
+    uint32_t error = 0;
+    ASSERT_EQ(c->GetNextReportFileName(name), 1);
+    EXPECT_EQ(c->GetTransport()->UploadFile(big.c_str(), name, 1, &error, nullptr), 0);
+    EXPECT_EQ(c->GetTransport()->UploadFile(small.c_str(), name, 1, &error, nullptr), 0)
+        << "the name is spent";
+    ASSERT_EQ(c->GetNextReportFileName(name), 1);
+    EXPECT_EQ(c->GetTransport()->UploadFile(small.c_str(), name, 1, &error, nullptr), 1) << error;
+    EXPECT_EQ(TransferFiles(), 1u);
+
+    // A client that sends more than it announced loses its connection and its partial file.
+    ASSERT_EQ(c->GetNextReportFileName(name), 1);
+    ZOA_NetLink& link = *c->GetTransport()->GetLink();
+    auto deadline = [] { return ZOA_NetLink::Clock::now() + std::chrono::seconds(10); };
+    std::vector<uint8_t> body;
+    EncodeUploadRequest(10, name, body);
+    ASSERT_EQ(SendFrame(link, kFrameFileUpload, body, deadline()), 1);
+    uint8_t kind = 0;
+    std::string why;
+    ASSERT_EQ(ReceiveFrame(link, 64, deadline(), {}, &kind, body, &why), 1u) << why;
+    uint32_t status = 1;
+    uint64_t size = 0;
+    ASSERT_EQ(DecodeFileEnd(body, &status, &size), 1);
+    EXPECT_EQ(status, 0u) << "accepted";
+    ASSERT_EQ(SendFrame(link, kFrameFileChunk, std::vector<uint8_t>(20, 'x'), deadline()), 1);
+    EXPECT_EQ(ReceiveFrame(link, 64, deadline(), {}, &kind, body, &why), 0u) << "closed";
+    c.reset();
+    // The connection's names and files go with it.
+    for (int i = 0; i < 100 && TransferFiles() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(TransferFiles(), 0u);
 }
 
 } // namespace
