@@ -62,8 +62,10 @@ public:
     int GetNextReportFileName(char* fileName) override;
     int IsReportExists(uint32_t reportsMode, const char* date, const char* time, const char* hostName,
                        const char* label, const char* inputSignature, uint32_t* reportId) override;
-    int AddReportObj(uint32_t reportsMode, ZOA_ConfigObj* report, uint32_t* status, uint32_t* reportId) override;
-    int ImportReport(uint32_t reportsMode, const char* fileName, uint32_t* status, uint32_t* reportId) override;
+    int AddReportObj(uint32_t reportsMode, ZOA_ConfigObj* report, uint32_t* status,
+                     uint32_t* reportId) override;
+    int ImportReport(uint32_t reportsMode, const char* fileName, uint32_t* status,
+                     uint32_t* reportId) override;
     // A download request: only the file of a stored report, for an account with report rights.
     int CanDownload(const char* remoteName, std::string* path);
     // An upload request: only under a name issued to this connection (server/ServerTransfer.h).

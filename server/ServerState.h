@@ -27,7 +27,8 @@ struct ServerSettings {
     std::string home;
     std::string configDir, dataDir, stateDir;
     uint32_t tcpLoginMode = 1; // 1, or 2 when asked for
-    uint64_t maxUpload = uint64_t(1) << 30; // largest file a client may upload
+    // The largest file a client may upload.
+    uint64_t maxUpload = uint64_t(1) << 30;
 };
 
 class ServerState {

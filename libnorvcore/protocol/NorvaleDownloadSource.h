@@ -1,6 +1,6 @@
-// What a server host adds to its factory when it offers files for download or takes uploads: the server asks it
-// for each request of a logged-in client. (A host cannot override the server itself: the
-// server's threads run from its constructor on.)
+// What a server host adds to its factory when it offers files for download or takes uploads: the server asks
+// it for each request of a logged-in client. (A host cannot override the server itself: the server's threads
+// run from its constructor on.)
 #pragma once
 
 #include <cstdint>

@@ -177,7 +177,8 @@ int ZOA_NetServerAgent::ReceiveFile(const std::vector<uint8_t>& request) {
     int fd = -1;
     if (!norv::DecodeUploadRequest(request, &size, &remoteName) ||
         !m_server->OpenUpload(this, remoteName.c_str(), size, &fd)) {
-        ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_NetServerAgent::ReceiveFile: upload of %s refused", remoteName.c_str());
+        ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_NetServerAgent::ReceiveFile: upload of %s refused",
+                   remoteName.c_str());
         return norv::SendFileEnd(link, EACCES, 0, deadline());
     }
     if (!norv::SendFileEnd(link, 0, 0, deadline())) {
@@ -192,7 +193,8 @@ int ZOA_NetServerAgent::ReceiveFile(const std::vector<uint8_t>& request) {
     auto stop = [this] { return IsStopRequested(0); };
     for (;;) {
         uint8_t kind = 0;
-        if (norv::ReceiveFrame(link, norv::kFileChunkSize + 16, deadline(), stop, &kind, body, &why) != 1) break;
+        if (norv::ReceiveFrame(link, norv::kFileChunkSize + 16, deadline(), stop, &kind, body, &why) != 1)
+            break;
         if (kind == norv::kFrameFileChunk) {
             if (body.size() > size - received) break;
             received += body.size();
@@ -201,7 +203,8 @@ int ZOA_NetServerAgent::ReceiveFile(const std::vector<uint8_t>& request) {
             while (left && !writeError) {
                 ssize_t n = ::write(fd, p, left);
                 if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) writeError = n < 0 ? static_cast<uint32_t>(errno) : EIO;
+                if (n <= 0)
+                    writeError = n < 0 ? static_cast<uint32_t>(errno) : EIO;
                 else {
                     p += n;
                     left -= static_cast<size_t>(n);
@@ -218,6 +221,7 @@ int ZOA_NetServerAgent::ReceiveFile(const std::vector<uint8_t>& request) {
         return norv::SendFileEnd(link, answer, received, deadline());
     }
     m_server->FinishUpload(this, remoteName.c_str(), fd, 0);
-    ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_NetServerAgent::ReceiveFile: upload of %s broken off", remoteName.c_str());
+    ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_NetServerAgent::ReceiveFile: upload of %s broken off",
+               remoteName.c_str());
     return 0;
 }

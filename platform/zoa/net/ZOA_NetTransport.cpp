@@ -211,7 +211,8 @@ int ZOA_NetTransport::DownloadFile(const char* remoteName, const char* localPath
             break;
         }
         if (kind == norv::kFrameFileChunk) {
-            if (fd >= 0 && !code && ::write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size()))
+            if (fd >= 0 && !code &&
+                ::write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size()))
                 code = EIO;
             received += body.size();
             continue;
@@ -277,7 +278,8 @@ int ZOA_NetTransport::UploadFile(const char* localPath, const char* remoteName, 
     std::vector<uint8_t> chunk(norv::kFileChunkSize);
     uint64_t sent = 0;
     while (sent < size) {
-        ssize_t n = ::read(fd, chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - sent)));
+        ssize_t n =
+            ::read(fd, chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - sent)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         body.assign(chunk.begin(), chunk.begin() + n);
