@@ -98,6 +98,10 @@ public:
     int ServerStopCommand();
     int ServerExecuteCommand();
     int ServerDeleteCommand();
+    // Analyses across the server's reports (ZOA_NorvaleAnalyses.cpp): by host or by file owner.
+    int ServerAnalyzeHosts();
+    int ServerAnalyzeUsers();
+    int ServerAnalyze(uint32_t mode);
 
     // ---- Removal actions ----
     int PreviewActions();
