@@ -3,7 +3,9 @@
 #include "NorvsrvFixture.h"
 
 #include "model/ZOA_DupConfigUser.h"
+#include "protocol/ZOA_NorvaleInterface.h"
 #include "reports/ZOA_DupReportManager.h"
+#include "views/ZOA_DupReportLoader.h"
 #include "zum/config/ZUM_Config.h"
 
 #include "support/AnalysisTestReports.h"
@@ -39,8 +41,39 @@ protected:
             BuildAnalysisReport(&report, row);
             uint32_t id = ZOA_NO_ID;
             ASSERT_TRUE(manager.AddReportEx(0, &report, &id));
+            ids.push_back(id);
         }
     }
+    // A client of this server in the test's own process, logged in as the administrator.
+    void Connect(ZOA_NorvaleInterface* client) {
+        client->GetTransport()->SetTrustedCertificate(CertFile().c_str());
+        uint32_t error = 0, status = 0, userId = 0, permissions = 0;
+        ASSERT_TRUE(client->Connect("127.0.0.1", static_cast<uint16_t>(port), 1000, &error));
+        ASSERT_TRUE(client->Login("admin", kAdminPassword, &status, &userId, &permissions));
+        ASSERT_EQ(status, 1u);
+    }
+    // Waits for the loader's run to end (its own time-outs bound it).
+    static uint32_t Finish(ZOA_DupReportLoader* loader) {
+        while (loader->GetProcessStatus() == ZOA_STATUS_RUNNING)
+            loader->Wait(100);
+        return loader->GetProcessStatus();
+    }
+    // Headers that name the given report ids.
+    struct Headers {
+        ZOA_List<ZOA_DupReportInfo*> list;
+        std::vector<std::unique_ptr<ZOA_DupReportInfo>> owned;
+        explicit Headers(const std::vector<uint32_t>& reportIds) {
+            for (uint32_t id : reportIds) {
+                owned.push_back(std::make_unique<ZOA_DupReportInfo>());
+                owned.back()->SetReportId(id);
+                list.AddItemToTail(owned.back().get(), id);
+            }
+        }
+    };
+
+    std::vector<uint32_t> ids;
+    ZUM_Config config{ZUM_PRODUCT_DESKTOP};
+    ZOA_DupConfigUser user{&config, nullptr};
 };
 
 class TwoHostsServer : public AnalysesServer {
@@ -116,6 +149,50 @@ TEST_F(OneHostServer, AnAccountWithoutReportRightsGetsNoView) {
     NorvaleResult r = Run({"-server_analyze_hosts"}, "viewer", "V1ewer-pass-2290");
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("Cannot create reports view.\n"), std::string::npos) << r.out;
+}
+
+TEST_F(TwoHostsServer, ArchiveBringsEveryReportHomeBeforeTheServerLetsItGo) {
+    ZOA_NorvaleInterface client;
+    Connect(&client);
+    TempDir archive;
+    Headers headers(ids);
+    ZOA_DupReportLoader loader(&config, &user, nullptr, &client);
+    ASSERT_TRUE(loader.ArchiveReports(&headers.list, archive.path().c_str()));
+    EXPECT_EQ(Finish(&loader), ZOA_STATUS_COMPLETED) << loader.GetStatusString();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/norvale_report_%06u.kvr", ids[i]);
+        ZOA_DupReport report(&config, &user, nullptr);
+        uint32_t error = 0;
+        ASSERT_TRUE(report.Load((archive.path() + name).c_str(), nullptr, 1, &error)) << name;
+        EXPECT_STREQ(report.GetHostName(), kTwoHosts[i].host.c_str());
+        char remote[260] = {};
+        EXPECT_FALSE(client.GetReportFileName(ids[i], remote)) << "still on the server: " << ids[i];
+    }
+}
+
+TEST_F(TwoHostsServer, ArchiveStopsAtTheFirstReportItCannotFetch) {
+    ZOA_NorvaleInterface client;
+    Connect(&client);
+    TempDir archive;
+    // An id the server does not hold, then a real one: the real one is neither fetched nor deleted.
+    Headers headers({9999, ids[0]});
+    ZOA_DupReportLoader loader(&config, &user, nullptr, &client);
+    ASSERT_TRUE(loader.ArchiveReports(&headers.list, archive.path().c_str()));
+    EXPECT_EQ(Finish(&loader), ZOA_STATUS_ERROR);
+    EXPECT_EQ(loader.GetRepStatus(), 5u);
+    char remote[260] = {};
+    EXPECT_TRUE(client.GetReportFileName(ids[0], remote));
+    EXPECT_TRUE(norv_pdftest::PdfDirEntries(archive.path()).empty());
+
+    // Ended runs need StopAll before the next request; then one report comes down into memory.
+    ZOA_DupReport report(&config, &user, nullptr);
+    EXPECT_FALSE(loader.DownloadReport(ids[1], &report));
+    loader.StopAll();
+    ASSERT_TRUE(loader.DownloadReport(ids[1], &report));
+    EXPECT_EQ(Finish(&loader), ZOA_STATUS_COMPLETED);
+    EXPECT_STREQ(report.GetHostName(), "beta");
+    EXPECT_EQ(report.GetDupSetCount(), 1u);
 }
 
 } // namespace
