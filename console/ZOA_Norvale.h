@@ -107,6 +107,10 @@ public:
     int ServerDeleteAllReports();
     int ServerDeleteReport();
     int ServerMapNetworkShare();
+    // Analyses across the server's reports (ZOA_NorvaleAnalyses.cpp): by host or by file owner.
+    int ServerAnalyzeHosts();
+    int ServerAnalyzeUsers();
+    int ServerAnalyze(uint32_t mode);
 
     // ---- Removal actions ----
     int PreviewActions();

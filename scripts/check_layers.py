@@ -33,6 +33,7 @@ LAYERS = [
     [("engine", ["libnorvcore/engine"])],
     [("reports", ["libnorvcore/reports"])],
     [("protocol", ["libnorvcore/protocol"])],
+    [("views", ["libnorvcore/views"])],
     [("dialogs", ["dialogs", "platform/zumgui"])],
     [("console", ["console"]), ("desktop", ["desktop"]), ("server", ["server"])],
 ]
@@ -49,7 +50,7 @@ SUBFOLDERS = {
 INCLUDE_ROOTS = {
     "zoa": "platform", "zum": "platform", "zumgui": "platform",
     "model": "libnorvcore", "classifier": "libnorvcore", "exporters": "libnorvcore",
-    "engine": "libnorvcore", "reports": "libnorvcore", "protocol": "libnorvcore",
+    "engine": "libnorvcore", "reports": "libnorvcore", "protocol": "libnorvcore", "views": "libnorvcore",
     "console": "", "dialogs": "", "desktop": "", "server": "",
     "support": "tests",
 }

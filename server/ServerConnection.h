@@ -7,8 +7,11 @@
 #include "protocol/NorvaleUnbacked.h"
 #include "server/AccountStore.h"
 
+#include <map>
+#include <memory>
 #include <string>
 
+class ZOA_DupReportView;
 class ZOA_NetServerAgent;
 
 namespace norv {
@@ -76,6 +79,13 @@ public:
     int GetAvailableDiskLetters(ZOA_ConfigObj** letters) override;
     int ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName,
                             const char* password, uint32_t* status, uint32_t* errorCode) override;
+    // ---- Report views (ServerConnectionViews.cpp): this connection's own analyses ----
+    int AddReportView(uint32_t reportsMode, uint32_t filterActive, uint32_t filterMode,
+                      uint32_t filterOperator, const char* filterValue, uint32_t* viewId) override;
+    int AnalyzeReports(uint32_t viewId, uint32_t analysisMode) override;
+    int GetReportViewObj(uint32_t viewId, ZOA_ConfigObj** view) override;
+    int DeleteReportView(uint32_t viewId) override;
+
     int GetUserListObj(ZOA_ConfigObj** list) override;
     int IsUserExists(const char* userName, uint32_t* status) override;
     int AddUser(const char* userName, const char* password, uint32_t permissions, uint32_t* userId) override;
@@ -92,6 +102,13 @@ private:
     ZOA_NetServerAgent* m_agent;
     Account m_account;
     int m_loggedIn = 0;
+
+    // The views this connection made; they go with it.
+    struct ViewDeleter {
+        void operator()(ZOA_DupReportView* view) const;
+    };
+    std::map<uint32_t, std::unique_ptr<ZOA_DupReportView, ViewDeleter>> m_views;
+    uint32_t m_nextViewId = 0;
 };
 
 } // namespace norv

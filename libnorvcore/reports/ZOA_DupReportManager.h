@@ -99,6 +99,10 @@ public:
     int ClearAll();
 
     ZOA_DupReportIndex* GetReportIndex() { return &m_index; }
+    // The three objects the manager was made with (a report loaded beside the store uses them).
+    ZUM_Config* GetConfig() const { return m_config; }
+    ZOA_DupConfigUser* GetUserConfig() const { return m_userConfig; }
+    ZOA_ConfigObj* GetParams() const { return m_params; }
     std::unique_lock<std::mutex> LockIndex() { return std::unique_lock<std::mutex>(m_lock); }
 
 private:
