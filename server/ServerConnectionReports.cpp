@@ -17,11 +17,13 @@
 namespace norv {
 namespace {
 
-// Reports mode 1 (the report database) is not kept by this server.
+// Reports mode 0 is the report files under the home; mode 1 the report database, which the server
+// keeps only when its configuration enables it.
 int ReportsModeServed(ServerState* state, uint32_t mode, const char* operation) {
     if (mode == 0) return 1;
-    state->Debug(4, "%s: reports mode %u (the report database) is not provided by this server", operation,
-                 mode);
+    if (mode == 1 && state->Store().DatabaseEnabled()) return 1;
+    state->Debug(4, "%s: reports mode %u is not provided by this server (is the report database enabled?)",
+                 operation, mode);
     return 0;
 }
 
@@ -35,7 +37,7 @@ int ServerConnection::GetReportIndexObj(uint32_t reportsMode, ZOA_ConfigObj** in
     int ok;
     {
         auto lock = m_state->Reports()->LockIndex();
-        ok = m_state->Reports()->GetReportIndex()->Serialize(0, object);
+        ok = m_state->Reports()->GetReportIndex()->Serialize(reportsMode, object);
     }
     if (!ok) {
         ZOA_Destroy(object);
@@ -62,7 +64,7 @@ int ServerConnection::GetReportObj(uint32_t reportsMode, uint32_t reportId, ZOA_
     if (!Allowed(kPermReports, "GetReportObj") || !ReportsModeServed(m_state, reportsMode, "GetReportObj"))
         return 0;
     std::unique_ptr<ZOA_DupReport> loaded = m_state->NewReport();
-    if (!m_state->Reports()->LoadReport(0, reportId, loaded.get(), nullptr)) return 0;
+    if (!m_state->Reports()->LoadReport(reportsMode, reportId, loaded.get(), nullptr)) return 0;
     auto* object = new ZOA_ConfigObj("ReportObj");
     if (!loaded->Save(object, nullptr)) {
         ZOA_Destroy(object);
@@ -87,7 +89,7 @@ int ServerConnection::GetReportInfo(uint32_t reportsMode, uint32_t reportId, uin
     if (!Allowed(kPermReports, "GetReportInfo") || !ReportsModeServed(m_state, reportsMode, "GetReportInfo"))
         return 0;
     ZOA_DupReportInfo info;
-    if (!m_state->Reports()->GetReportInfoCopy(0, reportId, &info)) return 0;
+    if (!m_state->Reports()->GetReportInfoCopy(reportsMode, reportId, &info)) return 0;
     *status = 1;
     CopyText(date, 260, info.GetDate());
     CopyText(time, 260, info.GetTime());
@@ -98,7 +100,7 @@ int ServerConnection::GetReportInfo(uint32_t reportsMode, uint32_t reportId, uin
 int ServerConnection::DeleteReport(uint32_t reportsMode, uint32_t reportId) {
     if (!Allowed(kPermReports, "DeleteReport") || !ReportsModeServed(m_state, reportsMode, "DeleteReport"))
         return 0;
-    if (!m_state->Reports()->DeleteReport(0, reportId, 1)) return 0;
+    if (!m_state->Reports()->DeleteReport(reportsMode, reportId, 1)) return 0;
     m_state->Debug(3, "report %u deleted by %s", reportId, m_account.name.c_str());
     return 1;
 }
@@ -138,7 +140,7 @@ int ServerConnection::IsReportExists(uint32_t reportsMode, const char* date, con
     if (!Allowed(kPermReports, "IsReportExists") ||
         !ReportsModeServed(m_state, reportsMode, "IsReportExists"))
         return 0;
-    return m_state->Store().Find(date, time, hostName, label, inputSignature, reportId);
+    return m_state->Store().Find(reportsMode, date, time, hostName, label, inputSignature, reportId);
 }
 
 int ServerConnection::AddReportObj(uint32_t reportsMode, ZOA_ConfigObj* report, uint32_t* status,
@@ -150,7 +152,7 @@ int ServerConnection::AddReportObj(uint32_t reportsMode, ZOA_ConfigObj* report, 
         m_state->Debug(4, "AddReportObj: the report object does not read");
         return 0;
     }
-    if (!m_state->Store().Add(loaded.get(), status, reportId)) {
+    if (!m_state->Store().Add(reportsMode, loaded.get(), status, reportId)) {
         m_state->Debug(5, "AddReportObj: the report cannot be stored");
         return 0;
     }
@@ -177,7 +179,7 @@ int ServerConnection::ImportReport(uint32_t reportsMode, const char* fileName, u
         m_state->Debug(4, "ImportReport: the uploaded file is not a report (ERR:%u)", error);
         return 0;
     }
-    if (!m_state->Store().Add(loaded.get(), status, reportId)) {
+    if (!m_state->Store().Add(reportsMode, loaded.get(), status, reportId)) {
         m_state->Debug(5, "ImportReport: the report cannot be stored");
         return 0;
     }

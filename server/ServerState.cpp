@@ -171,8 +171,8 @@ int ServerState::Open(std::string* why) {
         *why = "cannot open the report store";
         return 0;
     }
-    m_store = std::make_unique<ReportStore>(m_reports.get(), m_settings.dataDir + "/transfer",
-                                            m_settings.maxUpload);
+    m_store = std::make_unique<ReportStore>(m_reports.get(), &m_productConfig, m_userConfig.get(), &m_params,
+                                            m_settings.dataDir + "/transfer", m_settings.maxUpload);
     if (!m_store->Open(why)) return 0;
     m_commands = std::make_unique<CommandStore>(this);
     m_commands->StartWatcher();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -272,8 +273,49 @@ TEST_F(NorvsrvReports, AddReportObjStoresOnceAndIsReportExistsFindsIt) {
                                 report.GetLabel(), report.GetInputSignature(), &reportId),
               1);
     EXPECT_EQ(reportId, 0u);
-    // The database store is not kept by this server.
+    // The database store is kept only once the server's configuration enables it.
     EXPECT_EQ(c->AddReport(1, &report, &status, &reportId), 0);
+}
+
+// Sets a 32-bit field wherever it is in a configuration tree; the number of fields set.
+int SetEverywhere(ZOA_ConfigObj* obj, const char* name, uint32_t value) {
+    int set = 0;
+    for (ZOA_Field* f = obj->GetHead(); f; f = f->GetNext()) {
+        if (f->IsObject())
+            set += SetEverywhere(static_cast<ZOA_ConfigObj*>(f), name, value);
+        else if (std::strcmp(f->GetName(), name) == 0)
+            set += f->SetUInt32Value(value);
+    }
+    return set;
+}
+
+TEST_F(NorvsrvReports, TheReportDatabaseServesReportsModeOne) {
+    std::unique_ptr<ZOA_NorvaleInterface> c = Login();
+    ASSERT_TRUE(c);
+    ZOA_ConfigObj* config = nullptr;
+    ASSERT_EQ(c->GetUserConfig(&config), 1);
+    ASSERT_GE(SetEverywhere(config, "EnableOdbc", 1), 1);
+    ASSERT_EQ(c->SetUserConfig(config, 0xFFFFFFFF), 1);
+    ZOA_Destroy(config);
+
+    // Imported into the database (the embedded one under the server's home), once.
+    MakeReports(client / "local", {"db"});
+    NorvaleResult r = Run({"-server_import_reports", "-reports_dir", client / "local", "-mode", "Sql"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Importing Report 1 of 1 ... OK\n"), std::string::npos) << r.out;
+    r = Run({"-server_import_reports", "-reports_dir", client / "local", "-mode", "sql"});
+    EXPECT_NE(r.out.find("Importing Report 1 of 1 ... Already Exists\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(ShownIds().empty()) << "the report files store is another store";
+
+    const std::string exported = client / "exported";
+    fs::create_directories(exported);
+    r = Run({"-server_export_reports", "-reports_dir", exported, "-mode", "SQL"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("1 - Duplicate Files Report (SQL)\n\nExporting Report 1 of 1 ... OK\n"),
+              std::string::npos)
+        << r.out;
+    ASSERT_EQ(ReportFiles(exported).size(), 1u);
+    ExpectValidates(exported + "/" + ReportFiles(exported)[0]);
 }
 
 TEST_F(NorvsrvReports, SharesAndDirectoriesAreForAdministrators) {
