@@ -11,6 +11,8 @@
 #include "support/AnalysisTestReports.h"
 #include "support/PdfTestTools.h"
 
+#include <cstdio>
+
 namespace norv::test {
 namespace {
 
@@ -142,6 +144,26 @@ TEST_F(OneHostServer, OneHostHasNothingToCompare) {
     ASSERT_GE(r.out.size(), tail.size()) << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
     EXPECT_FALSE(FileExists(pdf));
+}
+
+TEST_F(OneHostServer, AReportFileGoneFromTheStoreFailsTheUsersAnalysis) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/data/reports/report_%06u.kvr", ids[1]);
+    ASSERT_EQ(std::remove((home.path() + name).c_str()), 0);
+    NorvaleResult r = Run({"-server_analyze_users"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Cannot perform users analysis operation.\n"), std::string::npos) << r.out;
+
+    // The view of a failed analysis is still the client's to delete, once.
+    ZOA_NorvaleInterface client;
+    Connect(&client);
+    uint32_t viewId = ZOA_NO_ID;
+    ASSERT_TRUE(client.AddReportView(0, 0, 0, 0, "", &viewId));
+    EXPECT_FALSE(client.AnalyzeReports(viewId, 1));
+    EXPECT_TRUE(client.AnalyzeReports(viewId, 0));
+    EXPECT_TRUE(client.DeleteReportView(viewId));
+    EXPECT_FALSE(client.DeleteReportView(viewId));
+    EXPECT_FALSE(client.AddReportView(1, 0, 0, 0, "", &viewId)) << "the report database is not served";
 }
 
 TEST_F(OneHostServer, AnAccountWithoutReportRightsGetsNoView) {
