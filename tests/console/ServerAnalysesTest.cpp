@@ -6,6 +6,7 @@
 #include "protocol/ZOA_NorvaleInterface.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "views/ZOA_DupReportLoader.h"
+#include "zoa/core/ZOA_Report.h"
 #include "zum/config/ZUM_Config.h"
 
 #include "support/AnalysisTestReports.h"
@@ -132,6 +133,59 @@ TEST_F(TwoHostsServer, UsersAnalysisAddsEachOwnersFilesOverTheHosts) {
     for (const char* heading : {"Users Analysis Report", "User Name", "Duplicate Disk Space Per User",
                                 "Duplicate Files Per User", "ana", "bob"})
         EXPECT_NE(text.find(heading), std::string::npos) << heading << "\n" << text;
+}
+
+TEST_F(TwoHostsServer, LoaderExportsSummarisesAndDeletesTheServersReports) {
+    ZOA_NorvaleInterface client;
+    Connect(&client);
+    Headers headers(ids);
+    ZOA_DupReportLoader loader(&config, &user, nullptr, &client);
+    char first[64];
+    std::snprintf(first, sizeof first, "norvale_report_%06u", ids[0]);
+
+    struct Case {
+        uint32_t format;
+        uint32_t status;
+        std::vector<std::string> files; // of the first report
+    };
+    const std::vector<Case> cases = {
+        {3, ZOA_STATUS_COMPLETED, {std::string(first) + ".kvr"}},
+        {0, ZOA_STATUS_COMPLETED, {std::string(first) + ".html"}},
+        // An unknown format fails after the first download, whose native copy is gone again.
+        {7, ZOA_STATUS_ERROR, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        ReportCapture capture;
+        ASSERT_TRUE(loader.ExportReports(&headers.list, c.format, out.path().c_str()));
+        EXPECT_EQ(Finish(&loader), c.status) << "format " << c.format;
+        loader.StopAll();
+        std::vector<std::string> names = norv_pdftest::PdfDirEntries(out.path());
+        std::vector<std::string> firsts;
+        for (const std::string& n : names)
+            if (n.rfind(first, 0) == 0) firsts.push_back(n);
+        EXPECT_EQ(firsts, c.files) << "format " << c.format;
+        if (c.format == 7)
+            EXPECT_TRUE(
+                capture.Contains("ZOA_DupReportLoader::DoExportReports: invalid report format - 7", 5));
+    }
+
+    TempDir out;
+    const std::string summary = out / "summary.pdf";
+    ASSERT_TRUE(loader.SaveSummaryReport(&headers.list, summary.c_str(), 6, 0, 30));
+    EXPECT_EQ(Finish(&loader), ZOA_STATUS_COMPLETED) << loader.GetStatusString();
+    loader.StopAll();
+    std::string text;
+    for (const std::string& page : norv_pdftest::PdfPageTexts(summary))
+        text += page;
+    EXPECT_NE(text.find("alpha"), std::string::npos) << text;
+    EXPECT_NE(text.find("beta"), std::string::npos) << text;
+
+    ASSERT_TRUE(loader.DeleteReports(&headers.list));
+    EXPECT_EQ(Finish(&loader), ZOA_STATUS_COMPLETED);
+    char remote[260] = {};
+    for (uint32_t id : ids)
+        EXPECT_FALSE(client.GetReportFileName(id, remote)) << id;
 }
 
 TEST_F(OneHostServer, OneHostHasNothingToCompare) {
