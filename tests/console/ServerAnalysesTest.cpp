@@ -2,6 +2,7 @@
 // written before it starts, and norvale asking for the per-host and per-user figures and PDFs.
 #include "NorvsrvFixture.h"
 
+#include "classifier/ZOA_DupClassifier.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "protocol/ZOA_NorvaleInterface.h"
 #include "reports/ZOA_DupReportManager.h"
@@ -186,6 +187,19 @@ TEST_F(TwoHostsServer, LoaderExportsSummarisesAndDeletesTheServersReports) {
     char remote[260] = {};
     for (uint32_t id : ids)
         EXPECT_FALSE(client.GetReportFileName(id, remote)) << id;
+}
+
+TEST_F(TwoHostsServer, LoaderClassifiesTheDuplicatesOfSeveralReportsTogether) {
+    ZOA_NorvaleInterface client;
+    Connect(&client);
+    Headers headers(ids);
+    ZOA_DupClassifier classifier(&config, &user, nullptr, nullptr);
+    ASSERT_TRUE(classifier.Init());
+    ZOA_DupReportLoader loader(&config, &user, nullptr, &client);
+    // By file owner: ana (alpha) and bob (alpha and beta) add up over both reports.
+    ASSERT_TRUE(loader.ClassifyReports(&headers.list, &classifier, ZOA_CLS_MODE_USER, nullptr));
+    EXPECT_EQ(Finish(&loader), ZOA_STATUS_COMPLETED) << loader.GetStatusString();
+    EXPECT_EQ(classifier.GetCatCount(), 2u);
 }
 
 TEST_F(OneHostServer, OneHostHasNothingToCompare) {
