@@ -482,10 +482,9 @@ int ZOA_DupReportView::BuildChartDataHistory(uint32_t chartId, uint32_t files, Z
     *avg = 0;
     if (title && titleSize) title[0] = 0;
     out->Clear();
+    // The chart asked for when it is selected, else the first selected one.
     ZOA_DupHistoryChart* chart = nullptr;
-    if (chartId != ZOA_NO_ID && m_charts.GetItem(chartId, &chart) && chart && chart->IsSelected()) {
-        // the chart asked for
-    } else {
+    if (chartId == ZOA_NO_ID || !m_charts.GetItem(chartId, &chart) || !chart || !chart->IsSelected()) {
         chart = nullptr;
         for (ZOA_ListItem<ZOA_DupHistoryChart*>& item : m_charts)
             if (item.GetData()->IsSelected()) {

@@ -2,14 +2,18 @@
 // written before it starts, and norvale asking for the per-host and per-user figures and PDFs.
 #include "NorvsrvFixture.h"
 
+#include "classifier/ZOA_DupClassifier.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "protocol/ZOA_NorvaleInterface.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "views/ZOA_DupReportLoader.h"
+#include "zoa/core/ZOA_Report.h"
 #include "zum/config/ZUM_Config.h"
 
 #include "support/AnalysisTestReports.h"
 #include "support/PdfTestTools.h"
+
+#include <cstdio>
 
 namespace norv::test {
 namespace {
@@ -132,6 +136,72 @@ TEST_F(TwoHostsServer, UsersAnalysisAddsEachOwnersFilesOverTheHosts) {
         EXPECT_NE(text.find(heading), std::string::npos) << heading << "\n" << text;
 }
 
+TEST_F(TwoHostsServer, LoaderExportsSummarisesAndDeletesTheServersReports) {
+    ZOA_NorvaleInterface client;
+    Connect(&client);
+    Headers headers(ids);
+    ZOA_DupReportLoader loader(&config, &user, nullptr, &client);
+    char first[64];
+    std::snprintf(first, sizeof first, "norvale_report_%06u", ids[0]);
+
+    struct Case {
+        uint32_t format;
+        uint32_t status;
+        std::vector<std::string> files; // of the first report
+    };
+    const std::vector<Case> cases = {
+        {3, ZOA_STATUS_COMPLETED, {std::string(first) + ".kvr"}},
+        {0, ZOA_STATUS_COMPLETED, {std::string(first) + ".html"}},
+        // An unknown format fails after the first download, whose native copy is gone again.
+        {7, ZOA_STATUS_ERROR, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        ReportCapture capture;
+        ASSERT_TRUE(loader.ExportReports(&headers.list, c.format, out.path().c_str()));
+        EXPECT_EQ(Finish(&loader), c.status) << "format " << c.format;
+        loader.StopAll();
+        std::vector<std::string> names = norv_pdftest::PdfDirEntries(out.path());
+        std::vector<std::string> firsts;
+        for (const std::string& n : names)
+            if (n.rfind(first, 0) == 0) firsts.push_back(n);
+        EXPECT_EQ(firsts, c.files) << "format " << c.format;
+        if (c.format == 7)
+            EXPECT_TRUE(
+                capture.Contains("ZOA_DupReportLoader::DoExportReports: invalid report format - 7", 5));
+    }
+
+    TempDir out;
+    const std::string summary = out / "summary.pdf";
+    ASSERT_TRUE(loader.SaveSummaryReport(&headers.list, summary.c_str(), 6, 0, 30));
+    EXPECT_EQ(Finish(&loader), ZOA_STATUS_COMPLETED) << loader.GetStatusString();
+    loader.StopAll();
+    std::string text;
+    for (const std::string& page : norv_pdftest::PdfPageTexts(summary))
+        text += page;
+    EXPECT_NE(text.find("alpha"), std::string::npos) << text;
+    EXPECT_NE(text.find("beta"), std::string::npos) << text;
+
+    ASSERT_TRUE(loader.DeleteReports(&headers.list));
+    EXPECT_EQ(Finish(&loader), ZOA_STATUS_COMPLETED);
+    char remote[260] = {};
+    for (uint32_t id : ids)
+        EXPECT_FALSE(client.GetReportFileName(id, remote)) << id;
+}
+
+TEST_F(TwoHostsServer, LoaderClassifiesTheDuplicatesOfSeveralReportsTogether) {
+    ZOA_NorvaleInterface client;
+    Connect(&client);
+    Headers headers(ids);
+    ZOA_DupClassifier classifier(&config, &user, nullptr, nullptr);
+    ASSERT_TRUE(classifier.Init());
+    ZOA_DupReportLoader loader(&config, &user, nullptr, &client);
+    // By file owner: ana (alpha) and bob (alpha and beta) add up over both reports.
+    ASSERT_TRUE(loader.ClassifyReports(&headers.list, &classifier, ZOA_CLS_MODE_USER, nullptr));
+    EXPECT_EQ(Finish(&loader), ZOA_STATUS_COMPLETED) << loader.GetStatusString();
+    EXPECT_EQ(classifier.GetCatCount(), 2u);
+}
+
 TEST_F(OneHostServer, OneHostHasNothingToCompare) {
     const std::string pdf = client / "h.pdf";
     NorvaleResult r = Run({"-server_analyze_hosts", "-save_pdf_report", pdf});
@@ -142,6 +212,26 @@ TEST_F(OneHostServer, OneHostHasNothingToCompare) {
     ASSERT_GE(r.out.size(), tail.size()) << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
     EXPECT_FALSE(FileExists(pdf));
+}
+
+TEST_F(OneHostServer, AReportFileGoneFromTheStoreFailsTheUsersAnalysis) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/data/reports/report_%06u.kvr", ids[1]);
+    ASSERT_EQ(std::remove((home.path() + name).c_str()), 0);
+    NorvaleResult r = Run({"-server_analyze_users"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Cannot perform users analysis operation.\n"), std::string::npos) << r.out;
+
+    // The view of a failed analysis is still the client's to delete, once.
+    ZOA_NorvaleInterface client;
+    Connect(&client);
+    uint32_t viewId = ZOA_NO_ID;
+    ASSERT_TRUE(client.AddReportView(0, 0, 0, 0, "", &viewId));
+    EXPECT_FALSE(client.AnalyzeReports(viewId, 1));
+    EXPECT_TRUE(client.AnalyzeReports(viewId, 0));
+    EXPECT_TRUE(client.DeleteReportView(viewId));
+    EXPECT_FALSE(client.DeleteReportView(viewId));
+    EXPECT_FALSE(client.AddReportView(1, 0, 0, 0, "", &viewId)) << "the report database is not served";
 }
 
 TEST_F(OneHostServer, AnAccountWithoutReportRightsGetsNoView) {
