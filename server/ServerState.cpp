@@ -4,7 +4,11 @@
 #include "model/ZOA_DupCommandList.h"
 #include "model/ZOA_DupReport.h"
 #include "reports/ZOA_DupReportManager.h"
+#include "server/BatchStore.h"
 #include "server/CommandStore.h"
+#include "server/JobScheduler.h"
+#include "server/ShareAccess.h"
+#include "server/SpaceMonitors.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/net/NetFrame.h"
@@ -43,13 +47,31 @@ ServerState::ServerState(ServerSettings settings)
 }
 
 ServerState::~ServerState() {
-    // Runs end before the configuration and the report store they use.
+    // Runs end before the configuration and the report store they use; the scheduler and the
+    // monitors start commands, so they end first.
+    m_jobs.reset();
+    m_monitors.reset();
+    m_batches.reset();
     m_commands.reset();
     m_reports.reset();
 }
 
 std::unique_ptr<ZOA_DupReport> ServerState::NewReport() {
     return std::make_unique<ZOA_DupReport>(&m_productConfig, m_userConfig.get(), &m_params);
+}
+
+int ServerState::EditUserConfig(const std::function<int(ZOA_DupConfigUser*)>& edit, bool save) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    if (!edit(m_userConfig.get())) return 0;
+    return save ? m_userConfig->SaveConfig() : 1;
+}
+
+int ServerState::CommandNameById(uint32_t id, std::string* name) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    ZOA_DupCommand* command = nullptr;
+    if (!m_userConfig->GetCommandList()->GetItem(id, &command) || !command) return 0;
+    *name = command->GetName();
+    return 1;
 }
 
 int ServerState::StopAllCommands() {
@@ -171,6 +193,12 @@ int ServerState::Open(std::string* why) {
     }
     m_commands = std::make_unique<CommandStore>(this);
     m_commands->StartWatcher();
+    ShareAccess::Apply(m_userConfig.get());
+    m_batches = std::make_unique<BatchStore>(this);
+    m_jobs = std::make_unique<JobScheduler>(this);
+    m_jobs->Start();
+    m_monitors = std::make_unique<SpaceMonitors>(this);
+    m_monitors->Start();
     return m_accounts->Load(why);
 }
 

@@ -8,6 +8,7 @@
 #include "zum/logs/ZOA_DebugLog.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,9 @@ class ZOA_DupReportManager;
 namespace norv {
 
 class CommandStore;
+class BatchStore;
+class JobScheduler;
+class SpaceMonitors;
 
 struct ServerSettings {
     std::string home;
@@ -41,6 +45,15 @@ public:
     uint64_t StartTime() const { return m_startTime; }
     CommandStore& Commands() { return *m_commands; }
     ZOA_DupReportManager* Reports() { return m_reports.get(); }
+
+    BatchStore& Batches() { return *m_batches; }
+    JobScheduler& Jobs() { return *m_jobs; }
+    SpaceMonitors& Monitors() { return *m_monitors; }
+    // Runs edit on the server's user configuration under its lock and saves the configuration when
+    // edit returned 1 and save is set; edit's result. Keep edit short: every connection waits on it.
+    int EditUserConfig(const std::function<int(ZOA_DupConfigUser*)>& edit, bool save);
+    // The name of the stored command with that id; 0 when there is none.
+    int CommandNameById(uint32_t id, std::string* name);
 
     // An empty report on the server's configuration.
     std::unique_ptr<ZOA_DupReport> NewReport();
@@ -90,6 +103,9 @@ private:
     ZOA_ConfigObj m_params{"Options"};
     std::unique_ptr<ZOA_DupReportManager> m_reports;
     std::unique_ptr<CommandStore> m_commands;
+    std::unique_ptr<BatchStore> m_batches;
+    std::unique_ptr<JobScheduler> m_jobs;
+    std::unique_ptr<SpaceMonitors> m_monitors;
 
     struct Failures {
         uint32_t count = 0;
