@@ -36,7 +36,9 @@ void JobScheduler::Start() {
             return 1;
         },
         false);
-    m_thread = std::thread([this] { Run(); });
+    // Jobs missed while the server was down start before it serves anyone.
+    const std::chrono::milliseconds first = StartDue();
+    m_thread = std::thread([this, first] { Run(first); });
 }
 
 void JobScheduler::Wake() {
@@ -47,13 +49,15 @@ void JobScheduler::Wake() {
     m_wake.notify_all();
 }
 
-void JobScheduler::Run() {
+void JobScheduler::Run(std::chrono::milliseconds wait) {
     while (!m_stop) {
-        const std::chrono::milliseconds wait = StartDue();
-        std::unique_lock<std::mutex> lock(m_wakeLock);
-        m_wake.wait_until(lock, std::chrono::steady_clock::now() + wait,
-                          [this] { return m_stop.load() || m_changed; });
-        m_changed = false;
+        {
+            std::unique_lock<std::mutex> lock(m_wakeLock);
+            m_wake.wait_until(lock, std::chrono::steady_clock::now() + wait,
+                              [this] { return m_stop.load() || m_changed; });
+            m_changed = false;
+        }
+        if (!m_stop) wait = StartDue();
     }
 }
 

@@ -27,6 +27,7 @@ public:
     explicit JobScheduler(ServerState* state);
     ~JobScheduler();
 
+    // Starts the jobs that are due now, then the thread that waits for the others.
     void Start();
 
     int Exists(const std::string& name, uint32_t* status);
@@ -41,7 +42,7 @@ public:
     int DeleteAll();
 
 private:
-    void Run();
+    void Run(std::chrono::milliseconds wait);
     // Starts the due jobs' commands; the time until the next job is due.
     std::chrono::milliseconds StartDue();
     void Wake();
