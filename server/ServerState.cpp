@@ -60,6 +60,11 @@ std::unique_ptr<ZOA_DupReport> ServerState::NewReport() {
     return std::make_unique<ZOA_DupReport>(&m_productConfig, m_userConfig.get(), &m_params);
 }
 
+void ServerState::StartServices() {
+    m_jobs->Start();
+    m_monitors->Start();
+}
+
 int ServerState::EditUserConfig(const std::function<int(ZOA_DupConfigUser*)>& edit, bool save) {
     std::lock_guard<std::mutex> lock(m_configLock);
     if (!edit(m_userConfig.get())) return 0;
@@ -196,9 +201,7 @@ int ServerState::Open(std::string* why) {
     ShareAccess::Apply(m_userConfig.get());
     m_batches = std::make_unique<BatchStore>(this);
     m_jobs = std::make_unique<JobScheduler>(this);
-    m_jobs->Start();
     m_monitors = std::make_unique<SpaceMonitors>(this);
-    m_monitors->Start();
     return m_accounts->Load(why);
 }
 

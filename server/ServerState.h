@@ -38,6 +38,9 @@ public:
 
     // Loads configuration and accounts; 0 with why.
     int Open(std::string* why);
+    // Starts the periodic jobs and the space monitors: only a serving process runs them, not one
+    // that adds an account and ends.
+    void StartServices();
 
     const ServerSettings& Settings() const { return m_settings; }
     AccountStore& Accounts() { return *m_accounts; }
