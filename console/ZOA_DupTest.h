@@ -49,6 +49,17 @@ public:
     int DupTestReport(tagZOA_DUP_TEST_DATA* data);
     int TestSqlDatabase(tagZOA_DUP_TEST_DATA* data);
 
+    // The reference the directory scout built; the server self-test shares it.
+    uint32_t GetTotalFiles() const { return m_totalFiles; }
+    uint64_t GetTotalSpace() const { return m_totalSpace; }
+    uint32_t GetDupFiles() const { return m_dupFiles; }
+    uint32_t GetDupSets() const { return m_dupSets; }
+    uint64_t GetDupSpace() const { return m_dupSpace; }
+    void SetTotals(uint32_t files, uint64_t space) {
+        m_totalFiles = files;
+        m_totalSpace = space;
+    }
+
     int WaitForSearch(ZOA_DupManager* manager, ZOA_DupCommand* command);
     int ValidateSets(ZOA_DupReport* report, char* message);
     int AddReferenceFile(int isDirectory, const char* path);

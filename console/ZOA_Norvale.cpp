@@ -224,6 +224,12 @@ const NorvaleOptionKind kNorvaleOptionKinds[] = {
     {"server_execute_command", ZOA_CMD_OPTION_VALUE},
     {"server_delete_command", ZOA_CMD_OPTION_VALUE},
     {"mode", ZOA_CMD_OPTION_VALUE},
+    // The batch search over servers: where each task's report is saved, in which format.
+    {"save_html_reports", ZOA_CMD_OPTION_VALUE},
+    {"save_pdf_reports", ZOA_CMD_OPTION_VALUE},
+    {"save_text_reports", ZOA_CMD_OPTION_VALUE},
+    {"save_csv_reports", ZOA_CMD_OPTION_VALUE},
+    {"save_xml_reports", ZOA_CMD_OPTION_VALUE},
 };
 
 } // namespace
@@ -350,15 +356,15 @@ int ZOA_Norvale::ProcessCommandLine(int argc, char** argv) {
         {"server_analyze_hosts", &ZOA_Norvale::ServerAnalyzeHosts},
         {"server_analyze_users", &ZOA_Norvale::ServerAnalyzeUsers},
         {"server_map_network_share", &ZOA_Norvale::ServerMapNetworkShare},
-        {"server_batch_search", &ZOA_Norvale::NotAvailable},
-        {"server_batch_search_test", &ZOA_Norvale::NotAvailable},
+        {"server_batch_search", &ZOA_Norvale::ServerBatchSearch},
+        {"server_batch_search_test", &ZOA_Norvale::ServerBatchSearchTest},
         {"server_export_config", &ZOA_Norvale::ServerExportConfig},
         {"server_import_config", &ZOA_Norvale::ServerImportConfig},
         {"server_show_users", &ZOA_Norvale::ServerShowUsers},
         {"server_add_user", &ZOA_Norvale::ServerAddUser},
         {"server_delete_user", &ZOA_Norvale::ServerDeleteUser},
         {"server_delete_all_users", &ZOA_Norvale::ServerDeleteAllUsers},
-        {"server_test", &ZOA_Norvale::NotAvailable},
+        {"server_test", &ZOA_Norvale::RunServerTest},
         {"", nullptr},
     };
 

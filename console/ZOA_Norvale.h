@@ -13,6 +13,7 @@
 #include "zum/cmdtool/ZOA_CmdTool.h"
 #include "zum/config/ZUM_Config.h"
 
+class ZOA_BatchTask;
 class ZOA_DupCommand;
 class ZOA_DupReport;
 class ZOA_DupReporter;
@@ -112,6 +113,14 @@ public:
     int ServerAnalyzeUsers();
     int ServerAnalyze(uint32_t mode);
 
+    // ---- Batch search over servers and the server self-test ----
+    // The whole batch search on an open connection; *canceled is 1 after Esc.
+    int BatchSearch(ZOA_NorvaleInterface* client, int* canceled);
+    int ServerBatchSearch();
+    int ServerBatchSearchTest();
+    // The self-test against the server of the connection options.
+    int RunServerTest();
+
     // ---- Removal actions ----
     int PreviewActions();
     int ExecuteActions();
@@ -147,6 +156,12 @@ private:
     // The "title", "label" and "host" options laid over the engine's report.
     void ApplyReportOverrides();
     int ShowMemoryStatus();
+    // Starts a batch command made for this run and follows its tasks until it ends.
+    int FollowBatch(ZOA_NorvaleInterface* client, const char* name, uint32_t format, const char* extension,
+                    const char* reportDir, int* canceled);
+    // Prints a finished task and saves its report when a format was chosen (none: ZOA_NO_ID).
+    int ReportBatchTask(ZOA_NorvaleInterface* client, ZOA_BatchTask* task, uint32_t format,
+                        const char* extension, const char* reportDir);
     // 1 once a stop signal came; says "Operation Canceled." the first time.
     int Interrupted();
 

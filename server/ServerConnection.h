@@ -73,12 +73,9 @@ public:
     int CanDownload(const char* remoteName, std::string* path);
     // An upload request: only under a name issued to this connection (server/ServerTransfer.h).
     int CanUpload(const char* remoteName, uint64_t size, int* fd);
-    // Files and shares: administrators only.
+    // Browsing the server's files: administrators only.
     int GetDirectory(const char* path, const char* filter, uint32_t flags, uint32_t level,
                      uint32_t updateAttributes, uint32_t* statusCode, ZOA_ConfigObj** directory) override;
-    int GetAvailableDiskLetters(ZOA_ConfigObj** letters) override;
-    int ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName,
-                            const char* password, uint32_t* status, uint32_t* errorCode) override;
     // ---- Report views (ServerConnectionViews.cpp): this connection's own analyses ----
     int AddReportView(uint32_t reportsMode, uint32_t filterActive, uint32_t filterMode,
                       uint32_t filterOperator, const char* filterValue, uint32_t* viewId) override;
@@ -92,6 +89,48 @@ public:
     int GetUserObj(const char* userName, ZOA_ConfigObj** user) override;
     int DeleteUser(const char* userName) override;
     int DeleteAllUsers() override;
+
+    // ---- Periodic jobs and batch commands (ServerConnectionJobs.cpp) ----
+    int IsPeriodicJobExists(const char* jobName, uint32_t* status) override;
+    int GetPeriodicJobsObj(ZOA_ConfigObj** jobs) override;
+    int AddPeriodicJobObj(const char* jobName, ZOA_ConfigObj* job) override;
+    int GetPeriodicJobObj(uint32_t jobId, ZOA_ConfigObj** job) override;
+    int SetPeriodicJobObj(uint32_t jobId, ZOA_ConfigObj* job) override;
+    int DeletePeriodicJob(uint32_t jobId) override;
+    int DeleteAllPeriodicJobs() override;
+    int GetBatchCommandsIndex(ZOA_ConfigObj** index) override;
+    int IsBatchCommandExists(const char* commandName, uint32_t* status) override;
+    int AddBatchCommandObj(const char* commandName, ZOA_ConfigObj* command) override;
+    int GetBatchCommandObj(const char* commandName, ZOA_ConfigObj** command) override;
+    int SetBatchCommandObj(const char* commandName, ZOA_ConfigObj* command) override;
+    int StartBatchCommand(const char* commandName, ZOA_ConfigObj** tasks) override;
+    int StopBatchCommand(const char* commandName) override;
+    int GetBatchCommandTasks(const char* commandName, ZOA_ConfigObj** tasks) override;
+    int GetBatchCommandStatus(const char* commandName, uint32_t* sessionId, uint32_t* processStatus,
+                              uint32_t* tasksStatus, uint32_t* submittedTasks, uint32_t* completedTasks,
+                              uint32_t* errorTasks) override;
+    int DeleteBatchCommand(const char* commandName) override;
+    int DeleteAllBatchCommands() override;
+
+    // ---- Network drives and shares, space monitors (ServerConnectionShares.cpp) ----
+    int ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName,
+                            const char* password, uint32_t* status, uint32_t* errorCode) override;
+    int DisconnectNetworkDrive(const char* resourceName, uint32_t force, uint32_t* status,
+                               uint32_t* errorCode) override;
+    int GetAvailableDiskLetters(ZOA_ConfigObj** letters) override;
+    int GetNetShareList(ZOA_ConfigObj** list) override;
+    int SetNetShareList(ZOA_ConfigObj* list) override;
+    int GetSpaceMonitorListObj(ZOA_ConfigObj** list, uint32_t addRuntimeData) override;
+    int GetSpaceMonitorsStatusObj(ZOA_ConfigObj** status) override;
+    int AddSpaceMonitorObj(ZOA_ConfigObj* monitor) override;
+    int SetSpaceMonitorObj(uint32_t monitorId, ZOA_ConfigObj* monitor) override;
+    int GetSpaceMonitorObj(uint32_t monitorId, uint32_t addRuntimeData, ZOA_ConfigObj** monitor) override;
+    int EnableSpaceMonitor(uint32_t monitorId, uint32_t status) override;
+    int EnableAllSpaceMonitors(uint32_t status, uint32_t* monitorCount) override;
+    int MoveSpaceMonitorUp(uint32_t monitorId) override;
+    int MoveSpaceMonitorDown(uint32_t monitorId) override;
+    int DeleteSpaceMonitor(uint32_t monitorId) override;
+    int DeleteAllSpaceMonitors() override;
 
 private:
     // 1 when the logged-in account holds every bit; else a debug-log line and 0.

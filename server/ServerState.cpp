@@ -4,8 +4,12 @@
 #include "model/ZOA_DupCommandList.h"
 #include "model/ZOA_DupReport.h"
 #include "reports/ZOA_DupReportManager.h"
+#include "server/BatchStore.h"
 #include "server/CommandStore.h"
 #include "server/ReportStore.h"
+#include "server/JobScheduler.h"
+#include "server/ShareAccess.h"
+#include "server/SpaceMonitors.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/net/NetFrame.h"
@@ -44,7 +48,11 @@ ServerState::ServerState(ServerSettings settings)
 }
 
 ServerState::~ServerState() {
-    // Runs end before the configuration and the report store they use.
+    // Runs end before the configuration and the report store they use; the scheduler and the
+    // monitors start commands, so they end first.
+    m_jobs.reset();
+    m_monitors.reset();
+    m_batches.reset();
     m_commands.reset();
     m_store.reset();
     m_reports.reset();
@@ -52,6 +60,25 @@ ServerState::~ServerState() {
 
 std::unique_ptr<ZOA_DupReport> ServerState::NewReport() {
     return std::make_unique<ZOA_DupReport>(&m_productConfig, m_userConfig.get(), &m_params);
+}
+
+void ServerState::StartServices() {
+    m_jobs->Start();
+    m_monitors->Start();
+}
+
+int ServerState::EditUserConfig(const std::function<int(ZOA_DupConfigUser*)>& edit, bool save) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    if (!edit(m_userConfig.get())) return 0;
+    return save ? m_userConfig->SaveConfig() : 1;
+}
+
+int ServerState::CommandNameById(uint32_t id, std::string* name) {
+    std::lock_guard<std::mutex> lock(m_configLock);
+    ZOA_DupCommand* command = nullptr;
+    if (!m_userConfig->GetCommandList()->GetItem(id, &command) || !command) return 0;
+    *name = command->GetName();
+    return 1;
 }
 
 int ServerState::StopAllCommands() {
@@ -176,6 +203,10 @@ int ServerState::Open(std::string* why) {
     if (!m_store->Open(why)) return 0;
     m_commands = std::make_unique<CommandStore>(this);
     m_commands->StartWatcher();
+    ShareAccess::Apply(m_userConfig.get());
+    m_batches = std::make_unique<BatchStore>(this);
+    m_jobs = std::make_unique<JobScheduler>(this);
+    m_monitors = std::make_unique<SpaceMonitors>(this);
     return m_accounts->Load(why);
 }
 

@@ -22,6 +22,9 @@ namespace norv {
 
 class CommandStore;
 class ReportStore;
+class BatchStore;
+class JobScheduler;
+class SpaceMonitors;
 
 struct ServerSettings {
     std::string home;
@@ -38,6 +41,9 @@ public:
 
     // Loads configuration and accounts; 0 with why.
     int Open(std::string* why);
+    // Starts the periodic jobs and the space monitors: only a serving process runs them, not one
+    // that adds an account and ends.
+    void StartServices();
 
     const ServerSettings& Settings() const { return m_settings; }
     AccountStore& Accounts() { return *m_accounts; }
@@ -46,6 +52,15 @@ public:
     CommandStore& Commands() { return *m_commands; }
     ZOA_DupReportManager* Reports() { return m_reports.get(); }
     ReportStore& Store() { return *m_store; }
+
+    BatchStore& Batches() { return *m_batches; }
+    JobScheduler& Jobs() { return *m_jobs; }
+    SpaceMonitors& Monitors() { return *m_monitors; }
+    // Runs edit on the server's user configuration under its lock and saves the configuration when
+    // edit returned 1 and save is set; edit's result. Keep edit short: every connection waits on it.
+    int EditUserConfig(const std::function<int(ZOA_DupConfigUser*)>& edit, bool save);
+    // The name of the stored command with that id; 0 when there is none.
+    int CommandNameById(uint32_t id, std::string* name);
 
     // An empty report on the server's configuration.
     std::unique_ptr<ZOA_DupReport> NewReport();
@@ -99,6 +114,9 @@ private:
     std::unique_ptr<ZOA_DupReportManager> m_reports;
     std::unique_ptr<ReportStore> m_store;
     std::unique_ptr<CommandStore> m_commands;
+    std::unique_ptr<BatchStore> m_batches;
+    std::unique_ptr<JobScheduler> m_jobs;
+    std::unique_ptr<SpaceMonitors> m_monitors;
 
     struct Failures {
         uint32_t count = 0;

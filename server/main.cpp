@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    state.StartServices();
     norv::ServerFactory factory(&state);
     uint32_t error = 0;
     auto server = std::make_unique<ZOA_NorvaleServer>(&factory, listen, &error);

@@ -2,6 +2,7 @@
 
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/files/SmbClient.h"
+#include "zoa/net/NetDnsSd.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -43,6 +44,11 @@ int ZOA_EnumHosts(ZOA_ConfigObj* hosts, uint32_t* error) {
             }
         }
     }
+    // A network without a daemon still has the hosts above.
+    std::vector<std::string> announced;
+    norv::BrowseSmbHosts(&announced, 3000);
+    for (std::string& host : announced)
+        norv::NetAddHost(&found, std::move(host));
     for (const std::string& host : found) {
         if (!hosts->AddField(host.c_str(), host.c_str())) {
             if (error) *error = ENOMEM;

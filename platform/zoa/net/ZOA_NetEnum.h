@@ -3,8 +3,9 @@
 // its SMB port (its own ":port", else NORVALE_SMB_PORT, else the library's default).
 //
 // Hosts: those of the shares the process was given (the user configuration's share list, through
-// norv::SmbClient::SetCredentials) plus the names in NORVALE_SMB_HOSTS (separated by ';', ',' or
-// blanks), each once, in that order. Browsing the network (DNS-SD) is not done.
+// norv::SmbClient::SetCredentials), the names in NORVALE_SMB_HOSTS (separated by ';', ',' or
+// blanks), then the hosts that announce SMB through DNS-SD where an Avahi daemon runs
+// (norv::BrowseSmbHosts), each once, in that order.
 #pragma once
 
 #include "zoa/core/ZOA_Types.h"
