@@ -166,9 +166,10 @@ TEST_F(TwoHostsServer, LoaderExportsSummarisesAndDeletesTheServersReports) {
         for (const std::string& n : names)
             if (n.rfind(first, 0) == 0) firsts.push_back(n);
         EXPECT_EQ(firsts, c.files) << "format " << c.format;
-        if (c.format == 7)
+        if (c.format == 7) {
             EXPECT_TRUE(
                 capture.Contains("ZOA_DupReportLoader::DoExportReports: invalid report format - 7", 5));
+        }
     }
 
     TempDir out;

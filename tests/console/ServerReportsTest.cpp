@@ -331,9 +331,11 @@ TEST_F(NorvsrvReports, SharesAndDirectoriesAreForAdministrators) {
 
     // The share's password is never written to a log, not even when the share fails.
     ASSERT_EQ(Run({"-server_debug_log"}).out.find(secret), std::string::npos);
-    for (const auto& e : fs::recursive_directory_iterator(home.path()))
-        if (e.is_regular_file() && e.path().filename().string().find(".log") != std::string::npos)
+    for (const auto& e : fs::recursive_directory_iterator(home.path())) {
+        if (e.is_regular_file() && e.path().filename().string().find(".log") != std::string::npos) {
             EXPECT_EQ(ReadFile(e.path().string()).find(secret), std::string::npos) << e.path();
+        }
+    }
     std::unique_ptr<ZOA_NorvaleInterface> admin = Login();
     ASSERT_TRUE(admin);
 
