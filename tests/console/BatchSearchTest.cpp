@@ -218,9 +218,9 @@ TEST_F(BatchSearch, NetworkDrivesGiveTheServerAShareAccount) {
         bool refused; // an error code is given
     };
     const Case cases[] = {
-        {"Z", g_smbd->password, 1, false}, // the letter is only the drive's name
         {"", "wrong-" + g_smbd->password, 0, true},
         {"", g_smbd->password, 1, false},
+        {"Z", g_smbd->password, 1, false}, // the letter is only the drive's name
     };
     for (const Case& c : cases) {
         uint32_t status = 9, error = 0;
