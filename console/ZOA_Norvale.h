@@ -98,6 +98,10 @@ public:
     int ServerStopCommand();
     int ServerExecuteCommand();
     int ServerDeleteCommand();
+    int ServerCommandDebugStatus();
+    int ServerStartAllCommands();
+    int ServerStopAllCommands();
+    int ServerDeleteAllCommands();
 
     // ---- Removal actions ----
     int PreviewActions();
