@@ -182,3 +182,62 @@ TEST_F(NorvsrvCommands, ExecuteEndsItsWaitWhenTheRunIsPaused) {
 
 } // namespace
 } // namespace norv::test
+
+#include "model/ZOA_DupReport.h"
+#include "protocol/ZOA_NorvaleInterface.h"
+#include "zum/config/ZUM_Config.h"
+#include "zoa/config/ZOA_ConfigObj.h"
+
+namespace norv::test {
+namespace {
+
+// Full status and the last run's report, read by a client of this program's own protocol.
+TEST_F(NorvsrvCommands, FullStatusAndReportOfTheLastRun) {
+    TempDir quick;
+    WriteQuickTree(quick);
+    Add("quick", quick);
+    ZOA_NorvaleInterface client;
+    client.GetTransport()->SetTrustedCertificate(CertFile().c_str());
+    uint32_t error = 0, status = 0, user = 0, permissions = 0;
+    ASSERT_EQ(client.Connect("127.0.0.1", static_cast<uint16_t>(port), 1000, &error), 1);
+    ASSERT_EQ(client.Login("admin", kAdminPassword, &status, &user, &permissions), 1);
+    ASSERT_EQ(status, 1u);
+
+    uint32_t lastTask = 0, lastReport = 0, dupFiles = 0, errors = 0, perfMode = 99;
+    ZOA_ConfigObj* list = nullptr;
+    ZOA_ConfigObj* report = nullptr;
+    ASSERT_EQ(client.GetCommandStatusFull("quick", &status, &lastTask, &lastReport, &dupFiles, &errors,
+                                          &perfMode, &list),
+              1);
+    EXPECT_EQ(status, 10u);
+    EXPECT_EQ(lastReport, 0xFFFFFFFFu);
+    ASSERT_NE(list, nullptr);
+    char name[260] = {};
+    EXPECT_EQ(list->GetField("Command Name", name, sizeof name), 1);
+    EXPECT_STREQ(name, "quick");
+    ZOA_Destroy(list);
+    list = nullptr;
+    EXPECT_EQ(client.GetCommandReportObj("quick", &report), 0) << "no run, no report";
+
+    ASSERT_EQ(Run({"-server_execute_command", "quick"}).status, 0);
+    ASSERT_EQ(client.GetCommandStatusFull("quick", &status, &lastTask, &lastReport, &dupFiles, &errors,
+                                          &perfMode, &list),
+              1);
+    ZOA_Destroy(list);
+    EXPECT_EQ(status, 1u);
+    EXPECT_NE(lastReport, 0xFFFFFFFFu);
+    EXPECT_EQ(dupFiles, 1u);
+    EXPECT_EQ(errors, 0u);
+    ASSERT_EQ(client.GetCommandReportObj("quick", &report), 1);
+    ZUM_Config config(ZUM_PRODUCT_DESKTOP);
+    ZOA_DupReport loaded(&config, nullptr, nullptr);
+    EXPECT_EQ(loaded.Load(report, nullptr), 1);
+    ZOA_Destroy(report);
+    EXPECT_EQ(loaded.GetDupSetCount(), 1u);
+    EXPECT_EQ(client.GetCommandStatusFull("absent", &status, &lastTask, &lastReport, &dupFiles, &errors,
+                                          &perfMode, &list),
+              0);
+}
+
+} // namespace
+} // namespace norv::test
