@@ -59,11 +59,11 @@ void CommandStore::FinishEnded() {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         for (auto& [name, run] : m_runs) {
-            // A run stopped by a client has been joined by that stop (its thread is gone, so
-            // there is nothing to wait for); any other has ended once its thread is done.
+            // A stopped run was joined by its stop (its thread is gone, so there is nothing to
+            // wait for); a run no one stops has ended once its thread is done.
             uint32_t status = run->engine->GetProcessStatus();
             if (status != ZOA_STATUS_RUNNING && status != ZOA_STATUS_PAUSED &&
-                (run->stopped || run->engine->WaitForEnd(0) == 1))
+                (run->stopDone || (!run->stopAsked && run->engine->WaitForEnd(0) == 1)))
                 ended.emplace_back(name, run.get());
         }
     }
@@ -76,13 +76,19 @@ void CommandStore::FinishEnded() {
 void CommandStore::Finish(const std::string& name, Run& run) {
     ZOA_DupManager& engine = *run.engine;
     // The engine builds its sets and results when it is stopped after its thread has ended.
-    bool stopped;
+    bool selfStop;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        stopped = run.stopped;
-        run.stopped = true;
+        // A client claimed the stop since the run was seen ending: its stop finishes first.
+        if (run.stopAsked && !run.stopDone) return;
+        selfStop = !run.stopAsked;
+        run.stopAsked = true;
     }
-    if (!stopped) engine.StopProcess(0);
+    if (selfStop) {
+        engine.StopProcess(0);
+        std::lock_guard<std::mutex> lock(m_lock);
+        run.stopDone = true;
+    }
     Last last;
     last.startMode = run.startMode;
     last.debugLevel = run.debugLevel;
@@ -148,22 +154,39 @@ int CommandStore::Start(const std::string& name, uint32_t debugLevel, uint32_t* 
     return 1;
 }
 
-int CommandStore::Stop(const std::string& name) {
+int CommandStore::StopClaimed(Run& run) {
+    // Outside the lock: building a large run's sets takes a while, and other clients keep reading
+    // statuses meanwhile. The run cannot go away before stopDone is set.
+    const int ok = run.engine->StopProcess(1);
     std::lock_guard<std::mutex> lock(m_lock);
-    auto it = m_runs.find(name);
-    if (it == m_runs.end() || it->second->stopped) return 0;
-    it->second->stopped = true;
-    return it->second->engine->StopProcess(1);
+    run.stopDone = true;
+    return ok;
+}
+
+int CommandStore::Stop(const std::string& name) {
+    Run* run = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = m_runs.find(name);
+        if (it == m_runs.end() || it->second->stopAsked) return 0;
+        it->second->stopAsked = true;
+        run = it->second.get();
+    }
+    return StopClaimed(*run);
 }
 
 int CommandStore::StopTask(uint32_t taskId) {
-    std::lock_guard<std::mutex> lock(m_lock);
-    for (auto& [name, run] : m_runs)
-        if (run->taskId == taskId && !run->stopped) {
-            run->stopped = true;
-            return run->engine->StopProcess(1);
-        }
-    return 0;
+    Run* found = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (auto& [name, run] : m_runs)
+            if (run->taskId == taskId && !run->stopAsked) {
+                run->stopAsked = true;
+                found = run.get();
+                break;
+            }
+    }
+    return found ? StopClaimed(*found) : 0;
 }
 
 int CommandStore::PauseTask(uint32_t taskId, int pause) {
@@ -181,21 +204,24 @@ int CommandStore::Pause(const std::string& name, int pause) {
 }
 
 int CommandStore::PauseLocked(Run& run, int pause) {
-    if (run.stopped) return 0;
+    if (run.stopAsked) return 0;
     if (!(pause ? run.engine->Pause() : run.engine->Continue())) return 0;
     run.paused = pause != 0;
     return 1;
 }
 
 int CommandStore::StopAll() {
+    std::vector<Run*> claimed;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         for (auto& [name, run] : m_runs) {
-            if (run->stopped) continue;
-            run->stopped = true;
-            run->engine->StopProcess(1);
+            if (run->stopAsked) continue;
+            run->stopAsked = true;
+            claimed.push_back(run.get());
         }
     }
+    for (Run* run : claimed)
+        StopClaimed(*run);
     // The watcher stores what ended; wait for it to empty the table.
     for (;;) {
         {

@@ -71,8 +71,11 @@ private:
         uint64_t started = 0;
         // Held by a client's pause (the engine's own status stays running meanwhile).
         bool paused = false;
-        // Set once StopProcess ran (a stop asked by a client); else the finish runs it.
-        bool stopped = false;
+        // A stop is claimed under the lock (by a client, StopAll or the finish of a run that ended
+        // by itself) and carried out outside it; stopDone tells that StopProcess has returned.
+        // Only a claimed and done run may be finished and freed.
+        bool stopAsked = false;
+        bool stopDone = false;
         std::unique_ptr<ZOA_ConfigObj> params;
         std::unique_ptr<ZOA_DupConfigUser> userConfig;
         std::unique_ptr<ZUM_Config> config;
@@ -97,6 +100,8 @@ private:
     void Finish(const std::string& name, Run& run);
     static StatusRows EngineRows(ZOA_DupManager& engine);
     int PauseLocked(Run& run, int pause);
+    // Stops a run whose stop the caller claimed; 1 when the engine stopped.
+    int StopClaimed(Run& run);
     // Status() with m_lock held.
     CommandStatus StatusLocked(const std::string& name);
 
