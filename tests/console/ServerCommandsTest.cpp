@@ -185,8 +185,8 @@ TEST_F(NorvsrvCommands, ExecuteEndsItsWaitWhenTheRunIsPaused) {
 
 #include "model/ZOA_DupReport.h"
 #include "protocol/ZOA_NorvaleInterface.h"
-#include "zum/config/ZUM_Config.h"
 #include "zoa/config/ZOA_ConfigObj.h"
+#include "zum/config/ZUM_Config.h"
 
 namespace norv::test {
 namespace {
@@ -237,6 +237,44 @@ TEST_F(NorvsrvCommands, FullStatusAndReportOfTheLastRun) {
     EXPECT_EQ(client.GetCommandStatusFull("absent", &status, &lastTask, &lastReport, &dupFiles, &errors,
                                           &perfMode, &list),
               0);
+}
+
+} // namespace
+} // namespace norv::test
+
+#include <atomic>
+
+namespace norv::test {
+namespace {
+
+// Sixteen consoles at once, each adding, executing and deleting a command of its own on one
+// server: runs, their reports and the command list are shared by all connections.
+TEST_F(NorvsrvCommands, SixteenConsolesRunTheirOwnCommandsAtOnce) {
+    TempDir quick;
+    WriteQuickTree(quick);
+    std::atomic<int> failures{0};
+    std::vector<std::string> outputs(16);
+    std::vector<std::thread> consoles;
+    for (int i = 0; i < 16; ++i)
+        consoles.emplace_back([&, i] {
+            const std::string name = "c" + std::to_string(i);
+            NorvaleResult added = Run({"-server_add_command", name, "-dir", quick.path()});
+            NorvaleResult executed = Run({"-server_execute_command", name});
+            NorvaleResult deleted = Run({"-server_delete_command", name});
+            if (added.status != 0 || executed.status != 0 || deleted.status != 0 ||
+                executed.out.find("Ok.\n\n") == std::string::npos ||
+                deleted.out.find(name + " - command deleted.\n") == std::string::npos) {
+                ++failures;
+                outputs[i] = added.out + executed.out + deleted.out + executed.err;
+            }
+        });
+    for (auto& t : consoles)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    for (const std::string& out : outputs)
+        EXPECT_EQ(out, "");
+    EXPECT_NE(Run({"-server_show_commands"}).out.find("No duplicate files search commands configured.\n"),
+              std::string::npos);
 }
 
 } // namespace
