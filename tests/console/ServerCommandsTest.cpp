@@ -279,3 +279,39 @@ TEST_F(NorvsrvCommands, SixteenConsolesRunTheirOwnCommandsAtOnce) {
 
 } // namespace
 } // namespace norv::test
+
+namespace norv::test {
+namespace {
+
+// An account without command rights reads no command and changes none.
+TEST_F(NorvsrvCommands, CommandsNeedTheCommandRight) {
+    TempDir quick;
+    WriteQuickTree(quick);
+    Add("quick", quick);
+    AddUser("viewer", "v1ewer-pw-3", "1");
+    const struct {
+        std::vector<std::string> args;
+        const char* line; // "" where the failure is silent
+    } cases[] = {
+        {{"-server_add_command", "other", "-dir", quick.path()}, "Cannot check command status.\n"},
+        {{"-server_start_command", "quick"}, "Cannot get command status.\n"},
+        {{"-server_delete_command", "quick"}, "Cannot get command status.\n"},
+        {{"-server_command_debug_status", "quick"}, ""},
+        {{"-server_start_all_commands"}, ""},
+        {{"-server_stop_all_commands"}, ""},
+        {{"-server_delete_all_commands"}, ""},
+    };
+    for (const auto& c : cases) {
+        NorvaleResult r = Run(c.args, "viewer", "v1ewer-pw-3");
+        EXPECT_EQ(r.status, 1) << c.args[0] << "\n" << r.out;
+        EXPECT_TRUE(r.out.ends_with(std::string("Connected To: Norvale Server v16.9.26\n\n") + c.line))
+            << c.args[0] << "\n"
+            << r.out;
+    }
+    NorvaleResult r = Run({"-server_show_commands"});
+    EXPECT_NE(r.out.find("1 Duplicate Files Search Command:\n\nquick"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Idle"), std::string::npos) << r.out;
+}
+
+} // namespace
+} // namespace norv::test
