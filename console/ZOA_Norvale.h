@@ -120,6 +120,10 @@ public:
     int ServerBatchSearchTest();
     // The self-test against the server of the connection options.
     int RunServerTest();
+    int ServerCommandDebugStatus();
+    int ServerStartAllCommands();
+    int ServerStopAllCommands();
+    int ServerDeleteAllCommands();
 
     // ---- Removal actions ----
     int PreviewActions();

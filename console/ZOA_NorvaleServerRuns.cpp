@@ -1,5 +1,5 @@
 // The console's server commands for stored search commands: listing, adding, starting, watching,
-// stopping and deleting them.
+// stopping and deleting them, one at a time or all together, and a command's debug status.
 #include "console/NorvaleServerClient.h"
 #include "console/ZOA_Norvale.h"
 #include "model/ZOA_DupCommand.h"
@@ -228,5 +228,89 @@ int ZOA_Norvale::ServerDeleteCommand() {
         return 0;
     }
     std::printf("%s - command deleted.\n\n", name);
+    return 1;
+}
+
+int ZOA_Norvale::ServerCommandDebugStatus() {
+    char name[260] = {};
+    if (!ReadCommandName(name, sizeof name)) return 0;
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
+    ZOA_ConfigObj* status = nullptr;
+    if (!client->GetCommandDebugStatus(name, &status)) return 0;
+    char value[4096];
+    for (ZOA_Field* f = status->GetHead(); f; f = f->GetNext()) {
+        value[0] = 0;
+        f->GetValue(value, sizeof value);
+        std::printf("%-20s: %s\n", f->GetName(), value);
+    }
+    ZOA_Destroy(status);
+    return 1;
+}
+
+int ZOA_Norvale::ServerStartAllCommands() {
+    const uint32_t startMode = IsOptionPresent("active") ? 1 : 0;
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
+    uint32_t count = 0;
+    if (!client->GetCommandCount(&count)) return 0;
+    if (count == 0) {
+        std::printf("No duplicate files search commands to start.\n\n");
+        return 1;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        char name[260] = {};
+        uint32_t status = 0, task = 0;
+        if (!client->GetCommandInfo(i, name, &status)) return 0;
+        if (IsRunning(status))
+            std::printf("%-28s - command already active.\n", name);
+        else if (client->StartCommand(name, startMode, m_debugLevel, &task))
+            std::printf("%-28s - command started\n", name);
+        else
+            std::printf("%-28s - cannot start command\n", name);
+    }
+    return 1;
+}
+
+int ZOA_Norvale::ServerStopAllCommands() {
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
+    uint32_t count = 0;
+    if (!client->GetCommandCount(&count)) return 0;
+    if (count == 0) std::printf("No duplicate files search commands to stop.\n\n");
+    for (uint32_t i = 0; i < count; ++i) {
+        char name[260] = {};
+        uint32_t status = 0;
+        if (!client->GetCommandInfo(i, name, &status)) return 0;
+        if (!IsRunning(status))
+            std::printf("%-28s - command is not active.\n", name);
+        else if (client->StopCommand(name))
+            std::printf("%-28s - command stopped\n", name);
+        else
+            std::printf("%-28s - cannot stop command\n", name);
+    }
+    return 1;
+}
+
+int ZOA_Norvale::ServerDeleteAllCommands() {
+    norv::ServerClientPtr client = ConnectClient();
+    if (!client) return 0;
+    ZOA_List<uint32_t> commands;
+    if (!client->GetCommandInfoList(&commands)) return 0;
+    if (commands.Count() == 0) {
+        std::printf("No duplicate files search commands to delete.\n\n");
+        return 1;
+    }
+    for (ZOA_ListItem<uint32_t>* item = commands.GetHead(); item; item = item->GetNext()) {
+        const char* name = item->GetName();
+        uint32_t status = 0, task = 0;
+        if (!client->GetCommandStatus(name, &status, &task)) return 0;
+        if (IsRunning(status))
+            std::printf("%-28s - cannot delete active command.\n", name);
+        else if (client->DeleteCommand(name))
+            std::printf("%-28s - command deleted\n", name);
+        else
+            std::printf("%-28s - cannot delete command\n", name);
+    }
     return 1;
 }

@@ -389,9 +389,8 @@ int ServerConnection::SetCommandObj(const char* name, ZOA_ConfigObj* command) {
 
 int ServerConnection::StartCommand(const char* name, uint32_t startMode, uint32_t debugLevel,
                                    uint32_t* taskId) {
-    (void)startMode;
     if (!Allowed(kPermCommands, "StartCommand")) return 0;
-    return m_state->Commands().Start(name, debugLevel, taskId);
+    return m_state->Commands().Start(name, debugLevel, taskId, startMode);
 }
 
 int ServerConnection::StopCommand(const char* name) {

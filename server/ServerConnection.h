@@ -55,6 +55,14 @@ public:
     int StopTask(uint32_t taskId) override;
     int GetCommandResultsObj(const char* name, ZOA_ConfigObj** results) override;
     int GetCommandErrorsObj(const char* name, ZOA_ConfigObj** errors) override;
+    // Command administration beyond the basics (ServerConnectionCommands.cpp).
+    int GetCommandDebugStatus(const char* name, ZOA_ConfigObj** status) override;
+    int PauseCommand(const char* name) override;
+    int ResumeCommand(const char* name) override;
+    int GetCommandStatusFull(const char* name, uint32_t* status, uint32_t* lastTaskId, uint32_t* lastReportId,
+                             uint32_t* dupFiles, uint32_t* errorCount, uint32_t* perfMode,
+                             ZOA_ConfigObj** statusList) override;
+    int GetCommandReportObj(const char* name, ZOA_ConfigObj** report) override;
     int GetReportIndexObj(uint32_t reportsMode, ZOA_ConfigObj** index) override;
     int GetReportInfoObj(uint32_t reportId, ZOA_ConfigObj** header) override;
     int GetReportObj(uint32_t reportsMode, uint32_t reportId, ZOA_ConfigObj** report) override;

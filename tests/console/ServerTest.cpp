@@ -225,6 +225,8 @@ TEST_F(NorvsrvServer, AServerCommandFindsWhatALocalSearchFinds) {
 } // namespace
 } // namespace norv::test
 
+#include "support/PamWrapper.h"
+
 #include <pwd.h>
 
 namespace norv::test {
@@ -256,20 +258,31 @@ TEST_F(NorvsrvUnixSocket, TheSocketLogsInThePeersOwnAccountOnly) {
     const passwd* me = getpwuid(getuid());
     ASSERT_NE(me, nullptr);
     const std::string self = me->pw_name;
+    // The client's local check goes through PAM, here over pam_matrix's accounts.
+    TempDir pam;
+    const std::vector<std::string> env =
+        PamWrapperEnv(pam, self + ":s3lf-pam-pw:norvale\nadmin:adm1n-pam-pw:norvale\n");
+    if (env.empty()) GTEST_SKIP() << "pam_wrapper (libpam-wrapper) is not installed";
     AddUser(self, "unused-but-required-1", "1");
     const std::string host = "unix:" + (socketDir / "norvsrv.sock");
-    auto run = [&](const std::string& user) {
-        return RunNorvale(client.path(), {"-server_status", "-host", host, "-user", user},
-                          {"NORVALE_PASSWORD=x"});
+    auto run = [&](const std::string& user, const std::string& password) {
+        std::vector<std::string> words = env;
+        words.push_back("NORVALE_PASSWORD=" + password);
+        return RunNorvale(client.path(), {"-server_status", "-host", host, "-user", user}, words);
     };
-    NorvaleResult r = run(self);
+    NorvaleResult r = run(self, "s3lf-pam-pw");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Logged In User               " + self + "\n"), std::string::npos) << r.out;
-    // Another account's name is refused on this computer before anything is sent.
-    r = run("admin");
+    // A password this computer refuses ends the login before anything is sent.
+    r = run(self, "not-the-pam-pw");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("Cannot login to Norvale Server - admin@" + host), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("User authentication error"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Cannot login to Norvale Server - " + self + "@" + host), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find("User authentication error (Permission denied)"), std::string::npos) << r.err;
+    // PAM knows this pair, but the server takes the user from the socket's peer, which is not admin.
+    r = run("admin", "adm1n-pam-pw");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Norvale Server authentication failed."), std::string::npos) << r.out << r.err;
 }
 
 } // namespace
