@@ -65,32 +65,42 @@ void SpaceMonitors::Run() {
     }
 }
 
-void SpaceMonitors::Examine(ZOA_SpaceMon* monitor, uint64_t now, std::vector<std::string>* starts) {
+SpaceMonitors::Reading SpaceMonitors::Read(const std::string& path) {
+    Reading r;
     struct statvfs vfs {};
+    if (::statvfs(path.c_str(), &vfs) != 0) {
+        r.error = errno;
+        return r;
+    }
+    r.total = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
+    r.free = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+    r.readOnly = (vfs.f_flag & ST_RDONLY) != 0;
+    return r;
+}
+
+void SpaceMonitors::Apply(ZOA_SpaceMon* monitor, const Reading& r, uint64_t now,
+                          std::vector<std::string>* starts) {
     monitor->SetUpdateTime(now);
-    if (::statvfs(monitor->GetPath(), &vfs) != 0) {
-        const int error = errno;
+    if (r.error) {
         monitor->SetStatus(0);
-        monitor->SetStatusString(std::strerror(error));
+        monitor->SetStatusString(std::strerror(r.error));
         monitor->AddError();
         if (monitor->GetAutoDisable() && monitor->GetMaxErrorCount() &&
             monitor->GetErrorCount() >= monitor->GetMaxErrorCount())
             monitor->SetEnabled(0);
         return;
     }
-    const uint64_t total = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
-    const uint64_t freeBytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
-    const double percent = total ? 100.0 * static_cast<double>(freeBytes) / static_cast<double>(total) : 0.0;
+    const double percent = r.total ? 100.0 * static_cast<double>(r.free) / static_cast<double>(r.total) : 0.0;
     monitor->SetStatus(1);
     monitor->SetStatusString("Ok");
     monitor->SetErrorCount(0);
-    monitor->SetTotalDiskSpace(total);
-    monitor->SetFreeDiskSpace(freeBytes);
+    monitor->SetTotalDiskSpace(r.total);
+    monitor->SetFreeDiskSpace(r.free);
     monitor->SetFreeSpacePercent(percent);
-    monitor->SetReadOnly((vfs.f_flag & ST_RDONLY) ? 1 : 0);
+    monitor->SetReadOnly(r.readOnly ? 1 : 0);
     for (auto& item : *monitor->GetActionList()) {
         ZOA_SpaceMonAction* action = item.GetData();
-        const bool holds = ActionHolds(action, freeBytes, percent);
+        const bool holds = ActionHolds(action, r.free, percent);
         if (holds && !action->IsTriggered()) {
             action->SetTriggered(1);
             action->SetTriggerTime(now);
@@ -105,15 +115,17 @@ void SpaceMonitors::Examine(ZOA_SpaceMon* monitor, uint64_t now, std::vector<std
 
 std::chrono::milliseconds SpaceMonitors::CheckDue() {
     using Clock = std::chrono::steady_clock;
-    std::vector<std::string> starts;
-    std::vector<std::string> triggered;
+    struct Due {
+        uint32_t id;
+        std::string path;
+        Reading reading;
+    };
+    std::vector<Due> due;
     std::chrono::milliseconds wait = kLongestWait;
     const Clock::time_point now = Clock::now();
     m_state->EditUserConfig(
         [&](ZOA_DupConfigUser* config) {
-            ZOA_SpaceMonList* list = config->GetSpaceMonitors();
-            bool changed = false;
-            for (auto& item : *list) {
+            for (auto& item : *config->GetSpaceMonitors()) {
                 ZOA_SpaceMon* monitor = item.GetData();
                 if (!monitor->IsEnabled()) {
                     m_next.erase(monitor->GetMonitorId());
@@ -126,15 +138,34 @@ std::chrono::milliseconds SpaceMonitors::CheckDue() {
                                   std::chrono::milliseconds(1));
                     continue;
                 }
-                const size_t before = starts.size();
-                Examine(monitor, ZOA_GetAbsTime(), &starts);
-                if (starts.size() != before) triggered.push_back(monitor->GetPath());
+                due.push_back({monitor->GetMonitorId(), monitor->GetPath(), {}});
                 m_next[monitor->GetMonitorId()] = now + MonitorPeriod(monitor);
                 wait = std::min(
                     wait, std::chrono::duration_cast<std::chrono::milliseconds>(MonitorPeriod(monitor)));
-                changed = true;
             }
-            if (changed) list->UpdateMonitorsStatus();
+            return 1;
+        },
+        false);
+    // A path on a hung network mount may block: read outside the configuration's lock.
+    for (Due& d : due)
+        d.reading = Read(d.path);
+    std::vector<std::string> starts;
+    std::vector<std::string> triggered;
+    m_state->EditUserConfig(
+        [&](ZOA_DupConfigUser* config) {
+            ZOA_SpaceMonList* list = config->GetSpaceMonitors();
+            const uint64_t stamp = ZOA_GetAbsTime();
+            for (const Due& d : due) {
+                ZOA_SpaceMon* monitor = nullptr;
+                // Changed or removed meanwhile: the reading belongs to no monitor any more.
+                if (!list->GetMonitor(d.id, &monitor) || d.path != monitor->GetPath() ||
+                    !monitor->IsEnabled())
+                    continue;
+                const size_t before = starts.size();
+                Apply(monitor, d.reading, stamp, &starts);
+                if (starts.size() != before) triggered.push_back(d.path);
+            }
+            if (!due.empty()) list->UpdateMonitorsStatus();
             list->GetReady()->Set();
             return 1;
         },

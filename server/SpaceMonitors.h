@@ -50,11 +50,16 @@ public:
     int Delete(uint32_t id);
     int DeleteAll();
 
-    // Reads one monitor's path now and applies its actions; the names of commands to start are
-    // added to starts.
-    static void Examine(ZOA_SpaceMon* monitor, uint64_t now, std::vector<std::string>* starts);
-
 private:
+    struct Reading {
+        int error = 0; // errno of a path that cannot be read
+        uint64_t total = 0, free = 0;
+        bool readOnly = false;
+    };
+    static Reading Read(const std::string& path);
+    // Stores a reading in its monitor and applies its actions; commands to start go to starts.
+    static void Apply(ZOA_SpaceMon* monitor, const Reading& reading, uint64_t now,
+                      std::vector<std::string>* starts);
     void Run();
     void Wake();
     // Examines the monitors whose time came; the wait until the next one.

@@ -142,6 +142,17 @@ TEST_F(BatchSearch, OneTaskPerShareSavesEachReportAndLeavesNoBatchCommand) {
     EXPECT_EQ(BatchesLeft(), 0u);
     EXPECT_EQ((r.out + r.err).find(g_smbd->password), std::string::npos);
     EXPECT_TRUE(FilesHoldingText(home.path() + "/state", g_smbd->password).empty());
+
+    // A list read and sent back, as an editor does, keeps the account's password on the server.
+    {
+        ServerClientPtr admin = ConnectAdmin(port, CertFile());
+        ZOA_NetShareList back;
+        ASSERT_EQ(admin->GetNetShareList(&back), 1);
+        ASSERT_EQ(admin->SetNetShareList(&back), 1);
+    }
+    const NorvaleResult again = Batch({});
+    EXPECT_NE(again.out.find("\n2 - Duplicate Files Search Task Completed: 2 Duplicates"), std::string::npos)
+        << again.out;
 }
 
 TEST_F(BatchSearch, AShareTheServerCannotOpenEndsWithoutResults) {
@@ -158,6 +169,16 @@ TEST_F(BatchSearch, AShareTheServerCannotOpenEndsWithoutResults) {
         saved.push_back(e.path().filename().string());
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_TRUE(IsReportName(saved[0], 1, ".text")) << saved[0];
+    EXPECT_EQ(BatchesLeft(), 0u);
+}
+
+TEST_F(BatchSearch, AFailureWhileFollowingStillDeletesTheBatchCommand) {
+    // Nothing can be written under /proc, even by root: the first report's export fails.
+    const NorvaleResult r = Batch({"-save_csv_reports", "/proc"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("1 - Duplicate Files Search Task Completed: 1 Duplicates"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Batch Duplicate Files Search Completed"), std::string::npos) << r.out;
     EXPECT_EQ(BatchesLeft(), 0u);
 }
 

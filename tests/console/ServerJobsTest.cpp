@@ -245,5 +245,40 @@ TEST_F(ServerJobs, SpaceMonitorsReadFreeSpaceAndKeepTheirOrder) {
     ZOA_Destroy(status);
 }
 
+TEST_F(ServerJobs, AMonitorActionThatStartsToHoldStartsItsCommand) {
+    AddSearchCommand("Low Space Search");
+    ServerClientPtr admin = ConnectAdmin(port, CertFile());
+    ZOA_SpaceMon monitor;
+    monitor.SetPath(data.path().c_str());
+    monitor.SetEnabled(1);
+    monitor.SetFrequency(1);
+    // Free space above 0 percent: it holds at the first reading, and only starts the command once.
+    auto* action = new ZOA_SpaceMonAction();
+    action->SetActionId(1);
+    action->SetCondType(1);
+    action->SetCondValue(0);
+    action->SetExecuteCommand(1);
+    action->SetCommandName("Low Space Search");
+    ASSERT_EQ(monitor.AddAction(action), 1);
+    ASSERT_EQ(admin->AddSpaceMonitor(&monitor), 1);
+    const RunSeen run = WaitForRun("Low Space Search");
+    EXPECT_EQ(run.status, uint32_t(ZOA_STATUS_COMPLETED));
+    // Another reading later the action still holds, and has not started the command again.
+    ZOA_SpaceMonList list;
+    ASSERT_EQ(admin->GetSpaceMonitorList(&list, 1), 1);
+    const uint64_t seen = list.GetHead()->GetData()->GetUpdateTime();
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end && list.GetHead()->GetData()->GetUpdateTime() == seen) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(admin->GetSpaceMonitorList(&list, 1), 1);
+    }
+    ASSERT_NE(list.GetHead()->GetData()->GetUpdateTime(), seen) << "no second reading";
+    ZOA_SpaceMonAction* read = nullptr;
+    ASSERT_EQ(list.GetHead()->GetData()->GetAction(1, &read), 1);
+    EXPECT_EQ(read->IsTriggered(), 1);
+    EXPECT_EQ(read->GetTriggerCount(), 1u);
+    EXPECT_EQ(LogCount("space monitor started command Low Space Search"), 1u);
+}
+
 } // namespace
 } // namespace norv::test
