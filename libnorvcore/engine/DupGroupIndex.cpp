@@ -154,6 +154,15 @@ void DupGroupIndex::AddFile(const tagZOA_DUP_SIGNATURE* record, tagZOA_DUP_FILE*
         m_files.try_emplace(FileKey{record, file->device, file->inode}, file);
 }
 
+size_t DupGroupIndex::GetMemoryBytes() const {
+    // A node of a standard map: the entry, the next pointer, the cached hash and the allocator's
+    // header; and a bucket pointer per element at most.
+    constexpr size_t kNodeExtra = 3 * sizeof(void*) + sizeof(void*);
+    return m_crcSlots.capacity() * sizeof(CrcSlot) + m_sizeSlots.capacity() * sizeof(tagZOA_DUP_SIZE*) +
+           m_signatures.size() * (sizeof(SigKey) + sizeof(void*) + kNodeExtra) +
+           m_files.size() * (sizeof(FileKey) + sizeof(void*) + kNodeExtra);
+}
+
 void DupGroupIndex::Clear() {
     m_crcSlots = {};
     m_crcUsed = 0;

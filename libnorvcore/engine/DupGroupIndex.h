@@ -39,6 +39,8 @@ public:
     void AddFile(const tagZOA_DUP_SIGNATURE* record, tagZOA_DUP_FILE* file);
 
     void Clear();
+    // The bytes the index holds; the standard maps' nodes are estimated.
+    size_t GetMemoryBytes() const;
 
 private:
     // Open addressing, one slot per record: the record holds the rest of its key, so a slot costs

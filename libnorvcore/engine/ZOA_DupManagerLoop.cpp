@@ -134,6 +134,9 @@ void ZOA_DupManager::ReportStages() const {
         ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC,
                    "Search stage %s: files in %" PRIu64 ", files out %" PRIu64 ", bytes read %" PRIu64,
                    s.name, s.stage.GetFilesIn(), s.stage.GetFilesOut(), s.stage.GetBytesRead());
+    // What the group tree holds per file, beside what the process holds in all.
+    ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "Search memory: records %" PRIu64 " bytes, indexes %" PRIu64 " bytes",
+               m_pool ? m_pool->GetAllocatedLength() : 0, static_cast<uint64_t>(m_index.GetMemoryBytes()));
 }
 
 void ZOA_DupManager::AddTotalFile(uint64_t space) {
