@@ -3,6 +3,8 @@
 
     gen_tree.py --seed 1 --preset large --out /tmp/norv-tree     # 100,000 files, ~500 MiB
     gen_tree.py --seed 1 --preset small --out /tmp/norv-small    # 5,000 files, ~96 MiB
+    gen_tree.py --seed 1 --preset million --out /tmp/norv-million  # 1,000,000 files of 64 B-4 KiB
+    gen_tree.py --seed 1 --preset bigfiles --out /tmp/norv-big     # 50,000 files, ~4 GiB, big decoys
     gen_tree.py --verify /tmp/norv-tree                          # re-walk and re-hash, check the manifest
 
 The same seed and sizes give the same tree, byte for byte. Beside the tree, in DIR.manifest.json,
@@ -34,7 +36,13 @@ PRESETS = {
     # name: (files, total bytes)
     "small": (5_000, 96 * MIB),
     "large": (100_000, 512 * MIB),  # about 500 MiB written
+    # Many small files in 1,000 folders, 10% copies: the per-file cost of the search.
+    "million": (1_000_000, 2000 * MIB),
+    # Files of 100 MiB and more, equal in head and tail and different inside, beside small ones.
+    "bigfiles": (50_000, 4096 * MIB),
 }
+# Presets of one shape only, without the edge cases of the mixed trees.
+SHAPED = {"million", "bigfiles"}
 
 # A few words to make names with spaces and UTF-8.
 NAME_WORDS = ["photo", "report", "notes", "backup copy", "café", "naïve résumé", "Übersicht",
@@ -302,6 +310,59 @@ def build_bulk(t, count):
         t.write(rel, data)
 
 
+def build_million(t, count):
+    """count files of 64 B to 4 KiB spread over 1,000 folders; 10% are copies of an earlier file."""
+    rng = t.rng
+    pool = []
+    for i in range(count):
+        if pool and rng.random() < 0.10:
+            data = rng.choice(pool)
+        else:
+            data = t.fresh(rng.randint(64, 4096))
+            pool.append(data)
+            if len(pool) > 5000:
+                pool.pop(rng.randrange(len(pool)))
+        t.write("m%03d/f%07d.dat" % (i % 1000, i), data)
+
+
+def build_bigfiles(t, count, size):
+    """Groups of files of 100 to 150 MiB that share their first and last MiB and differ by one byte
+    inside (each group also holds a true copy), then small files up to the file count. The big
+    files take about 80% of the size."""
+    rng = t.rng
+    big_budget = size * 8 // 10
+    made, used, g = 0, 0, 0
+    while used < big_budget:
+        length = rng.randint(100 * MIB, 150 * MIB)
+        base = bytearray(t.fresh(length))
+        # v0, its copy, and variants that differ from v0 in one byte at different depths
+        variants = 3 if used + 4 * length <= big_budget else 1
+        t.write("big/g%02d/v0.bin" % g, bytes(base))
+        t.write("big/g%02d/v0 copy.bin" % g, bytes(base))
+        for v in range(1, variants + 1):
+            at = MIB + rng.randrange(length - 2 * MIB)
+            base[at] ^= 0x5A
+            t.write("big/g%02d/v%d.bin" % (g, v), bytes(base))
+            base[at] ^= 0x5A
+        made += 2 + variants
+        used += (2 + variants) * length
+        g += 1
+    del base
+    small = max(0, count - made)
+    budget = max(small * 1024, size - used)
+    mean = budget / max(1, small)
+    pool = []
+    for i in range(small):
+        if pool and rng.random() < 0.15:
+            data = rng.choice(pool)
+        else:
+            data = t.fresh(max(16, int(rng.expovariate(1.0 / mean))))
+            pool.append(data)
+            if len(pool) > 2000:
+                pool.pop(rng.randrange(len(pool)))
+        t.write("small/%03d/s%06d.bin" % (i % 500, i), data)
+
+
 def expected_sets(inodes):
     """Groups inodes of equal content: sets of two or more, biggest waste first."""
     groups = {}
@@ -349,7 +410,25 @@ def generate(args):
         sys.exit("gen_tree: %s exists and is not an empty directory" % root)
     os.makedirs(root, exist_ok=True)
     t = TreeWriter(root, args.seed)
+    overlap_dir = "twice"
+    if args.preset in SHAPED:
+        overlap_dir = None
+        if args.preset == "million":
+            build_million(t, files)
+        else:
+            build_bigfiles(t, files, size)
+    else:
+        build_mixed(t, files, size)
 
+    manifest = make_manifest(args.seed, files, t.inodes, t.empties, t.symlinks, overlap_dir)
+    write_json(manifest_path(root), manifest)
+    print("gen_tree: %s: %d names, %d inodes, %.1f MiB, %d expected sets, %.1f MiB wasted; manifest %s"
+          % (root, manifest["regular_names"], manifest["inode_count"], manifest["total_bytes"] / MIB,
+             manifest["set_count"], manifest["wasted_bytes"] / MIB, manifest_path(root)))
+
+
+def build_mixed(t, files, size):
+    """The edge cases of every category, the large files, then the bulk of small files."""
     # The edge cases have a fixed cost; the large files get what the budget leaves after an
     # estimate of the rest (bulk files average about 2.8 KiB), at least 8 MiB.
     bulk_estimate = int(files * 2.8 * 1024)
@@ -360,12 +439,6 @@ def generate(args):
     budget_large = max(8 * MIB, size - bulk_estimate - fixed_estimate)
     made = build_edge_cases(t, files, large_groups, budget_large)
     build_bulk(t, max(0, files - made))
-
-    manifest = make_manifest(args.seed, files, t.inodes, t.empties, t.symlinks, "twice")
-    write_json(manifest_path(root), manifest)
-    print("gen_tree: %s: %d names, %d inodes, %.1f MiB, %d expected sets, %.1f MiB wasted; manifest %s"
-          % (root, manifest["regular_names"], manifest["inode_count"], manifest["total_bytes"] / MIB,
-             manifest["set_count"], manifest["wasted_bytes"] / MIB, manifest_path(root)))
 
 
 def walk(root):

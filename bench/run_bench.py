@@ -569,7 +569,8 @@ def main():
         os.mkdir(tool_dir)
         time_tools(tools, manifest, args, tool_dir, report, floors)
         print_stages(tools, manifest, tool_dir, args.timeout)
-        check_directory_twice(tools, manifest, args, tool_dir, report)
+        if manifest.data.get("overlap_dir"):
+            check_directory_twice(tools, manifest, args, tool_dir, report)
     report.print_notes()
     for t in tools:
         if t.command_text:

@@ -9,12 +9,54 @@ bool dupIndexSameFile(const tagZOA_DUP_FILE* a, const tagZOA_DUP_FILE* b) {
     return (a->device != 0 || a->inode != 0) && a->device == b->device && a->inode == b->inode;
 }
 
+// Tables grow before they are 70% full, so a probe sequence stays short.
+bool dupIndexNeedsGrowth(size_t used, size_t slots) {
+    return (used + 1) * 10 > slots * 7;
+}
+
 } // namespace
 
+tagZOA_DUP_SIZE* DupGroupIndex::FindSize(uint64_t size) const {
+    if (m_sizeSlots.empty()) return nullptr;
+    const size_t mask = m_sizeSlots.size() - 1;
+    for (size_t i = SizeHash(size) & mask;; i = (i + 1) & mask) {
+        tagZOA_DUP_SIZE* record = m_sizeSlots[i];
+        if (!record || record->size == size) return record;
+    }
+}
+
+void DupGroupIndex::AddSize(tagZOA_DUP_SIZE* record) {
+    if (dupIndexNeedsGrowth(m_sizeUsed, m_sizeSlots.size())) GrowSizes();
+    const size_t mask = m_sizeSlots.size() - 1;
+    size_t i = SizeHash(record->size) & mask;
+    while (m_sizeSlots[i])
+        i = (i + 1) & mask;
+    m_sizeSlots[i] = record;
+    ++m_sizeUsed;
+}
+
+void DupGroupIndex::GrowSizes() {
+    std::vector<tagZOA_DUP_SIZE*> slots(m_sizeSlots.empty() ? 1024 : m_sizeSlots.size() * 2, nullptr);
+    const size_t mask = slots.size() - 1;
+    for (tagZOA_DUP_SIZE* record : m_sizeSlots) {
+        if (!record) continue;
+        size_t i = SizeHash(record->size) & mask;
+        while (slots[i])
+            i = (i + 1) & mask;
+        slots[i] = record;
+    }
+    m_sizeSlots.swap(slots);
+}
+
 tagZOA_DUP_CRC* DupGroupIndex::FindCrc(const tagZOA_DUP_SIZE* size, uint32_t crc) const {
-    if (size->crcCount > kLinearLimit) {
-        auto found = m_crcs.find(CrcKey{size, crc});
-        return found == m_crcs.end() ? nullptr : found->second;
+    // After Clear (the sets are built from the lists alone) the list answers.
+    if (size->crcCount > kLinearLimit && !m_crcSlots.empty()) {
+        const size_t mask = m_crcSlots.size() - 1;
+        for (size_t i = CrcHash(size, crc) & mask;; i = (i + 1) & mask) {
+            const CrcSlot& slot = m_crcSlots[i];
+            if (!slot.record) return nullptr;
+            if (slot.size == size && slot.record->crc == crc) return slot.record;
+        }
     }
     for (const tagZOA_DUP_NODE* node = size->crcHead; node; node = node->next) {
         auto* record = static_cast<tagZOA_DUP_CRC*>(node->value);
@@ -27,13 +69,35 @@ void DupGroupIndex::AddCrc(const tagZOA_DUP_SIZE* size, tagZOA_DUP_CRC* record) 
     if (size->crcCount < kLinearLimit + 1) return;
     if (size->crcCount == kLinearLimit + 1) {
         // The list has just outgrown the linear search: index all of it.
-        for (const tagZOA_DUP_NODE* node = size->crcHead; node; node = node->next) {
-            auto* r = static_cast<tagZOA_DUP_CRC*>(node->value);
-            m_crcs.try_emplace(CrcKey{size, r->crc}, r);
-        }
+        for (const tagZOA_DUP_NODE* node = size->crcHead; node; node = node->next)
+            InsertCrc(size, static_cast<tagZOA_DUP_CRC*>(node->value));
         return;
     }
-    m_crcs.try_emplace(CrcKey{size, record->crc}, record);
+    InsertCrc(size, record);
+}
+
+// The CRCs of one size group are distinct, so a record is never inserted twice.
+void DupGroupIndex::InsertCrc(const tagZOA_DUP_SIZE* size, tagZOA_DUP_CRC* record) {
+    if (dupIndexNeedsGrowth(m_crcUsed, m_crcSlots.size())) GrowCrcs();
+    const size_t mask = m_crcSlots.size() - 1;
+    size_t i = CrcHash(size, record->crc) & mask;
+    while (m_crcSlots[i].record)
+        i = (i + 1) & mask;
+    m_crcSlots[i] = CrcSlot{size, record};
+    ++m_crcUsed;
+}
+
+void DupGroupIndex::GrowCrcs() {
+    std::vector<CrcSlot> slots(m_crcSlots.empty() ? 1024 : m_crcSlots.size() * 2, CrcSlot{nullptr, nullptr});
+    const size_t mask = slots.size() - 1;
+    for (const CrcSlot& slot : m_crcSlots) {
+        if (!slot.record) continue;
+        size_t i = CrcHash(slot.size, slot.record->crc) & mask;
+        while (slots[i].record)
+            i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+    m_crcSlots.swap(slots);
 }
 
 tagZOA_DUP_SIGNATURE* DupGroupIndex::FindSignature(const tagZOA_DUP_CRC* crc, const uint8_t* signature,
@@ -90,8 +154,20 @@ void DupGroupIndex::AddFile(const tagZOA_DUP_SIGNATURE* record, tagZOA_DUP_FILE*
         m_files.try_emplace(FileKey{record, file->device, file->inode}, file);
 }
 
+size_t DupGroupIndex::GetMemoryBytes() const {
+    // A node of a standard map: the entry, the next pointer, the cached hash and the allocator's
+    // header; and a bucket pointer per element at most.
+    constexpr size_t kNodeExtra = 3 * sizeof(void*) + sizeof(void*);
+    return m_crcSlots.capacity() * sizeof(CrcSlot) + m_sizeSlots.capacity() * sizeof(tagZOA_DUP_SIZE*) +
+           m_signatures.size() * (sizeof(SigKey) + sizeof(void*) + kNodeExtra) +
+           m_files.size() * (sizeof(FileKey) + sizeof(void*) + kNodeExtra);
+}
+
 void DupGroupIndex::Clear() {
-    m_crcs = {};
+    m_crcSlots = {};
+    m_crcUsed = 0;
+    m_sizeSlots = {};
+    m_sizeUsed = 0;
     m_signatures = {};
     m_files = {};
 }

@@ -134,6 +134,9 @@ void ZOA_DupManager::ReportStages() const {
         ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC,
                    "Search stage %s: files in %" PRIu64 ", files out %" PRIu64 ", bytes read %" PRIu64,
                    s.name, s.stage.GetFilesIn(), s.stage.GetFilesOut(), s.stage.GetBytesRead());
+    // What the group tree holds per file, beside what the process holds in all.
+    ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "Search memory: records %" PRIu64 " bytes, indexes %" PRIu64 " bytes",
+               m_pool ? m_pool->GetAllocatedLength() : 0, static_cast<uint64_t>(m_index.GetMemoryBytes()));
 }
 
 void ZOA_DupManager::AddTotalFile(uint64_t space) {
@@ -346,17 +349,22 @@ tagZOA_DUP_NODE* ZOA_DupManager::AppendNode(tagZOA_DUP_NODE** head, tagZOA_DUP_N
 }
 
 tagZOA_DUP_SIZE* ZOA_DupManager::GetSize(uint64_t size) {
+    // The bucket table keeps the groups; the index finds one without walking a bucket. Sizes that
+    // differ by a multiple of 4 GiB share a bucket id: only the full size matches.
+    if (tagZOA_DUP_SIZE* found = m_index.FindSize(size)) return found;
     const uint32_t id = static_cast<uint32_t>(size);
-    // Sizes that differ by a multiple of 4 GiB share the id: only the full size matches.
-    for (ZOA_ListItem<tagZOA_DUP_SIZE*>* item = m_sizes.GetListItem(id); item;
-         item = m_sizes.GetNextListItem(item))
-        if (item->GetData()->size == size) return item->GetData();
     tagZOA_DUP_SIZE* record = PoolAlloc<tagZOA_DUP_SIZE>();
     if (!record || !m_sizes.AddItem(record, id)) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot create ZOA_DupSize");
         return nullptr;
     }
     record->size = size;
+    try {
+        m_index.AddSize(record);
+    } catch (const std::bad_alloc&) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot create ZOA_DupSize");
+        return nullptr;
+    }
     return record;
 }
 

@@ -1,5 +1,6 @@
 #include "zum/scan/SignatureCalc.h"
 
+#include "zoa/files/ZOA_LocalFile.h"
 #include "zoa/threads/ZOA_VirtualEvent.h"
 
 #include <openssl/evp.h>
@@ -8,8 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace norv {
 
@@ -145,7 +149,20 @@ SigResult SignatureCalc::Begin(ZOA_VirtualFile* file, uint64_t expectedSize) {
 // thread, the same block steps for the progress callback and the stop). When the span ends at the
 // end of the file and its last read has room, one byte more is asked for: getting it means the
 // file grew, and getting exactly the span's bytes confirms the end without another system call.
+SigResult SignatureCalc::CheckBlock(Span& span, bool ok, uint32_t error, uint64_t want, uint64_t left,
+                                    uint32_t done) {
+    if (!ok) return Fail(error ? error : ZOA_ERR_FILE_IO);
+    ++span.reads;
+    if (done > left || done < std::min<uint64_t>(want, left)) return Fail(ZOA_ERR_FILE_CHANGED);
+    return SigResult::Done;
+}
+
 SigResult SignatureCalc::ReadSpan(ZOA_VirtualFile* file, Span& span) {
+    // A long span of a local file: reading the next block while this one is hashed hides the
+    // copy out of the page cache (or the disk's wait) behind the hashing. Other back-ends keep
+    // one reader per file.
+    if (span.to - span.from >= kOverlapSpan && dynamic_cast<ZOA_LocalFile*>(file))
+        return ReadSpanAhead(file, span);
     uint8_t* buffer = SigScratch().buffer.get();
     const bool spanEndsFile = span.to == m_stat.size;
     for (uint64_t offset = span.from; offset < span.to || (spanEndsFile && span.reads == 0);) {
@@ -161,10 +178,8 @@ SigResult SignatureCalc::ReadSpan(ZOA_VirtualFile* file, Span& span) {
                                         : static_cast<uint32_t>(std::min<uint64_t>(left, kReadChunk));
             uint32_t done = 0;
             uint32_t error = 0;
-            if (!file->ReadAt(buffer, want, offset + got, &done, &error))
-                return Fail(error ? error : ZOA_ERR_FILE_IO);
-            ++span.reads;
-            if (done > left || done < std::min<uint64_t>(want, left)) return Fail(ZOA_ERR_FILE_CHANGED);
+            const bool ok = file->ReadAt(buffer, want, offset + got, &done, &error) != 0;
+            if (SigResult r = CheckBlock(span, ok, error, want, left, done); r != SigResult::Done) return r;
             span.endConfirmed = probe;
             span.sink(span.context, offset + got, buffer, done);
             got += done;
@@ -175,6 +190,88 @@ SigResult SignatureCalc::ReadSpan(ZOA_VirtualFile* file, Span& span) {
         if (remaining == 0) break;
     }
     return SigResult::Done;
+}
+
+// The same blocks, checks, stops and progress as ReadSpan, with the reads on a second thread that
+// fills one buffer while the caller hashes the other. Used for spans of at least kOverlapSpan
+// bytes, so the span is never empty and a thread per file costs nothing that shows.
+SigResult SignatureCalc::ReadSpanAhead(ZOA_VirtualFile* file, Span& span) {
+    constexpr uint32_t kSlots = 2;
+    constexpr size_t kSlotBytes = kBlockSize + 4096; // a block and the probe past its end
+    std::unique_ptr<uint8_t, decltype(&std::free)> memory(
+        static_cast<uint8_t*>(std::aligned_alloc(4096, kSlots * kSlotBytes)), &std::free);
+    if (!memory) return Fail(ENOMEM);
+    struct Block {
+        uint64_t want = 0;
+        uint64_t left = 0;
+        uint32_t done = 0;
+        uint32_t error = 0;
+        bool ok = false;
+        bool probe = false;
+    } blocks[kSlots];
+    const bool spanEndsFile = span.to == m_stat.size;
+    const uint64_t count = (span.to - span.from + kBlockSize - 1) / kBlockSize;
+    std::mutex lock;
+    std::condition_variable changed;
+    uint64_t filled = 0;   // blocks read
+    uint64_t consumed = 0; // blocks hashed, their slot free again
+    bool quit = false;
+
+    std::thread reader([&] {
+        for (uint64_t n = 0; n < count; ++n) {
+            {
+                std::unique_lock<std::mutex> lk(lock);
+                changed.wait(lk, [&] { return quit || n - consumed < kSlots; });
+                if (quit) return;
+            }
+            Block& b = blocks[n % kSlots];
+            const uint64_t offset = span.from + n * kBlockSize;
+            b.left = std::min<uint64_t>(kBlockSize, span.to - offset);
+            b.probe = spanEndsFile && n + 1 == count;
+            b.want = b.left + (b.probe ? 1 : 0);
+            b.done = 0;
+            b.error = 0;
+            b.ok = file->ReadAt(memory.get() + (n % kSlots) * kSlotBytes, static_cast<uint32_t>(b.want),
+                                offset, &b.done, &b.error) != 0;
+            {
+                std::lock_guard<std::mutex> lk(lock);
+                ++filled;
+            }
+            changed.notify_all();
+            if (!b.ok) return;
+        }
+    });
+
+    SigResult result = SigResult::Done;
+    for (uint64_t n = 0; n < count && result == SigResult::Done; ++n) {
+        if (StopRequested()) {
+            result = Stop();
+            break;
+        }
+        {
+            std::unique_lock<std::mutex> lk(lock);
+            changed.wait(lk, [&] { return filled > n; });
+        }
+        const Block& b = blocks[n % kSlots];
+        result = CheckBlock(span, b.ok, b.error, b.want, b.left, b.done);
+        if (result != SigResult::Done) break;
+        span.endConfirmed = b.probe;
+        span.sink(span.context, span.from + n * kBlockSize, memory.get() + (n % kSlots) * kSlotBytes, b.done);
+        m_progressDone += b.done;
+        if (m_progress && !m_progress(m_progressDone, m_progressTotal, m_progressData)) result = Stop();
+        {
+            std::lock_guard<std::mutex> lk(lock);
+            ++consumed;
+        }
+        changed.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lk(lock);
+        quit = true;
+    }
+    changed.notify_all();
+    reader.join();
+    return result;
 }
 
 SigResult SignatureCalc::CalcCrc(ZOA_VirtualFile* file, uint64_t expectedSize, uint32_t* crc) {

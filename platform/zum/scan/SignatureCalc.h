@@ -42,6 +42,8 @@ public:
     static constexpr uint32_t kDefaultPartialLength = 1024;
     // Files up to this size have their partial CRC read in one call, head, middle and tail.
     static constexpr uint64_t kWholeCrcRead = 16384;
+    // Local spans this long are read by a second thread one block ahead of the hashing.
+    static constexpr uint64_t kOverlapSpan = 16ull << 20;
 
     // stopEvent (may be null) is tested before every block; partialLength is the engine's "l".
     SignatureCalc(ZOA_VirtualEvent* stopEvent, uint32_t partialLength);
@@ -78,6 +80,9 @@ private:
     SigResult Stop();
     SigResult Begin(ZOA_VirtualFile* file, uint64_t expectedSize);
     SigResult ReadSpan(ZOA_VirtualFile* file, Span& span);
+    SigResult ReadSpanAhead(ZOA_VirtualFile* file, Span& span);
+    // The checks of one block as it was read; Done when it may be handed to the sink.
+    SigResult CheckBlock(Span& span, bool ok, uint32_t error, uint64_t want, uint64_t left, uint32_t done);
     bool StopRequested() const;
 
     ZOA_VirtualEvent* m_stopEvent;

@@ -29,6 +29,19 @@ bool ZOA_FileProcessorW::HandOn(ZOA_FileTask* task) {
     }
 }
 
+bool ZOA_FileProcessorW::HandOnAll(ZOA_FastDataQueue<ZOA_FileTask*>* output, ZOA_FileTask** tasks,
+                                   uint32_t count) {
+    const uint32_t pushed = count ? output->PushMany(tasks, count) : 0;
+    for (uint32_t i = pushed; i < count; ++i)
+        if (!HandOn(tasks[i])) return false;
+    return true;
+}
+
+bool ZOA_FileProcessorW::IsLongTask(const ZOA_FileTask* task) {
+    const uint32_t type = task->GetTaskType();
+    return (type == ZOA_TASK_SIG || type == ZOA_TASK_CRC_SIG) && task->GetSize() >= kLongTaskBytes;
+}
+
 // Holds the worker while the gate is closed: true once it is open, false on a stop. An open gate
 // costs one look, as before every task.
 bool ZOA_FileProcessorW::PassGate(ZOA_VirtualEvent* gate) {
@@ -55,7 +68,7 @@ uint32_t ZOA_FileProcessorW::ThreadFunc() {
         // A closed gate holds the worker between tasks until it opens or a stop comes.
         if (!PassGate(gate)) break;
         // Sleeps until tasks come; the processor's stop interrupts the queue's wait.
-        const uint32_t taken = input->PopMany(batch, share, ZOA_INFINITE);
+        uint32_t taken = input->PopMany(batch, share, ZOA_INFINITE);
         if (taken == 0) {
             if (!input->IsValid()) {
                 result = ZOA_STATUS_ERROR;
@@ -64,22 +77,33 @@ uint32_t ZOA_FileProcessorW::ThreadFunc() {
             continue;
         }
         uint32_t done = 0;
+        uint32_t handed = 0;
         for (; done < taken; ++done) {
             // A pause or a stop between two tasks of the batch is honoured as between batches.
             if (!PassGate(gate)) break;
             ZOA_FileTask* task = batch[done];
+            if (IsLongTask(task)) {
+                // A long read must not hold the small tasks of its batch, nor another long one:
+                // the finished ones go on now, the others back to the queue for idle workers.
+                if (!HandOnAll(output, batch + handed, done - handed)) {
+                    result = ZOA_STATUS_ERROR;
+                    break;
+                }
+                handed = done;
+                const uint32_t rest = taken - done - 1;
+                const uint32_t back = rest ? input->PushMany(batch + done + 1, rest) : 0;
+                // What the queue did not take stays in this batch.
+                std::copy(batch + done + 1 + back, batch + taken, batch + done + 1);
+                taken -= back;
+            }
             task->SetWorkerId(m_workerId);
             m_processor->GetFunction()(m_workerId, task, m_processor->GetStopEvent(),
                                        m_processor->GetUserData());
             m_processor->AddTask();
         }
         // Every task taken goes on, processed or not, so the owner's count stays whole.
-        const uint32_t pushed = output->PushMany(batch, taken);
-        for (uint32_t i = pushed; i < taken; ++i)
-            if (!HandOn(batch[i])) {
-                result = ZOA_STATUS_ERROR;
-                break;
-            }
+        if (result == ZOA_STATUS_COMPLETED && !HandOnAll(output, batch + handed, taken - handed))
+            result = ZOA_STATUS_ERROR;
         if (result != ZOA_STATUS_COMPLETED) break;
     }
     m_status.store(result);

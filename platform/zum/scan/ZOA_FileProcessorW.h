@@ -1,6 +1,7 @@
 // One worker of the file processor.
 #pragma once
 
+#include "zoa/threads/ZOA_FastDataQueue.h"
 #include "zoa/threads/ZOA_ThreadObj.h"
 
 #include <atomic>
@@ -25,9 +26,14 @@ private:
     bool Stopping() const;
     bool PassGate(ZOA_VirtualEvent* gate);
     bool HandOn(ZOA_FileTask* task);
+    bool HandOnAll(ZOA_FastDataQueue<ZOA_FileTask*>* output, ZOA_FileTask** tasks, uint32_t count);
+    // A task that reads a whole file of kLongTaskBytes or more.
+    static bool IsLongTask(const ZOA_FileTask* task);
 
     // The most tasks a worker takes from the input queue at once.
     static constexpr uint32_t kWorkerBatch = 16;
+    // Reads this long are worth a task of their own: they cost far more than a hand-over.
+    static constexpr uint64_t kLongTaskBytes = 1u << 20;
 
     ZOA_FileProcessor* m_processor;
     uint32_t m_workerId;

@@ -218,6 +218,10 @@ TEST(DupActionProc, StopDuringACopyLosesNothing) {
     ASSERT_EQ(worker.Start(), 1);
     while (proc.GetFreedSpace() == 0 && proc.GetDoneFiles() + proc.GetErrorFiles() == 0) {
     }
+    // On a busy machine the copy may end before the stop comes, and the worker then sleeps on
+    // its queue: a stop record wakes it, as the processor gives one to each worker it stops.
+    tagZOA_DUP_ACTION stopRecord{};
+    ASSERT_TRUE(queue.Push(&stopRecord));
     ASSERT_EQ(worker.Stop(), 1);
 
     if (proc.GetDoneFiles() == 1) {

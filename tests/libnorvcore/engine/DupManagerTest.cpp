@@ -251,6 +251,45 @@ TEST(DupManager, SizesFourGibApartShareABucketNotAGroup) {
     EXPECT_EQ(run.engine->GetTotalSpace(), (1ull << 32) + 20);
 }
 
+TEST(DupManager, LargeGroupsAreSplitAsSmallOnes) {
+    // Past a few CRCs a size group is searched through an index, not its list, and the indexes
+    // grow as they fill: a size shared by 800 files, each with a CRC of its own and every 40th
+    // copied; the same for files small enough to get CRC and signature in one read; and 800 sizes
+    // of two equal files each.
+    TempDir dir;
+    const std::string root = dir.path();
+    std::vector<std::vector<std::string>> expected;
+    const auto add = [&](const std::string& a, const std::string& b, const std::string& bytes) {
+        WriteFile(a, bytes);
+        WriteFile(b, bytes);
+        expected.push_back({std::min(a, b), std::max(a, b)});
+    };
+    for (const size_t size : {3000u, 700u}) {
+        const std::string folder = root + "/s" + std::to_string(size);
+        MakeDirs(folder + "/copies");
+        for (int i = 0; i < 800; ++i) {
+            std::string bytes = dupTestBytes(size, 'k');
+            bytes[0] = static_cast<char>(i & 0xFF);
+            bytes[1] = static_cast<char>(i >> 8);
+            const std::string name = "/f" + std::to_string(i);
+            if (i % 40 == 0)
+                add(folder + name, folder + "/copies" + name, bytes);
+            else
+                WriteFile(folder + name, bytes);
+        }
+    }
+    MakeDirs(root + "/sizes/b");
+    for (int i = 0; i < 800; ++i)
+        add(root + "/sizes/" + std::to_string(i), root + "/sizes/b/" + std::to_string(i),
+            dupTestBytes(1500 + i, 'z'));
+    std::sort(expected.begin(), expected.end());
+    DupEngineRun run({root}, 4);
+    ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+    EXPECT_EQ(run.Sets(), expected);
+    EXPECT_EQ(run.engine->GetDupSets(), 840u);
+    EXPECT_EQ(run.engine->GetTotalFiles(), 2u * 820u + 2u * 800u);
+}
+
 TEST(DupManager, MaxDupSetKeepsTheHeaviestSets) {
     TempDir dir;
     const std::string root = dir.path();

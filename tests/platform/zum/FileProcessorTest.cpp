@@ -113,6 +113,45 @@ TEST(FileProcessor, StopAllEndsTheWorkAndHandsTheTaskOn) {
     }
 }
 
+// Whole-file reads of a big file each wait until the other one runs too.
+struct LongPair {
+    std::atomic<int> started{0};
+    std::atomic<int> overlapped{0};
+    static int Run(uint32_t, ZOA_FileTask* task, ZOA_Event* stop, void* self) {
+        auto* pair = static_cast<LongPair*>(self);
+        if (task->GetTaskType() != ZOA_TASK_SIG) return 1;
+        ++pair->started;
+        // The wait only bounds a failure: with both reads in work it ends at once.
+        for (int i = 0; i < 1000 && pair->started.load() < 2; ++i)
+            if (stop->Wait(10) == ZOA_WAIT_SIGNALED) return 0;
+        if (pair->started.load() == 2) ++pair->overlapped;
+        return 1;
+    }
+};
+
+TEST(FileProcessor, TwoBigReadsTakenInOneBatchRunOnTwoWorkers) {
+    LongPair pair;
+    ProcessorRig rig(4);
+    // Small partial CRCs between two whole reads of 1 MiB: one worker may take all four at once.
+    for (uint32_t i : {0u, 2u}) {
+        rig.tasks[i]->SetTaskType(ZOA_TASK_SIG);
+        rig.tasks[i]->SetSize(1u << 20);
+    }
+    ZOA_FileTask* all[4] = {rig.tasks[0].get(), rig.tasks[1].get(), rig.tasks[2].get(), rig.tasks[3].get()};
+    ASSERT_EQ(rig.input.PushMany(all, 4), 4u);
+    rig.processor.SetWorkerCount(2);
+    ASSERT_TRUE(rig.processor.StartProcess(nullptr, &LongPair::Run, &pair));
+    std::set<uint32_t> back;
+    for (int i = 0; i < 4; ++i) {
+        ZOA_FileTask* task = rig.Take(20000);
+        ASSERT_NE(task, nullptr);
+        back.insert(task->GetId());
+    }
+    EXPECT_EQ(back.size(), 4u);
+    EXPECT_EQ(pair.overlapped.load(), 2);
+    rig.processor.StopAll();
+}
+
 TEST(FileProcessor, WorkersStatusFold) {
     ZOA_FileProcessor processor;
     EXPECT_EQ(processor.GetWorkersStatus(), ZOA_STATUS_IDLE);

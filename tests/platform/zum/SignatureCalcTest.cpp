@@ -140,6 +140,9 @@ TEST(SignatureCalc, SignaturesEqualTheCommandLineTools) {
         {"block", SigRandomBytes(kSigBlock, 1)},
         {"block-plus-one", SigRandomBytes(kSigBlock + 1, 2)},
         {"several", SigRandomBytes(3 * kSigBlock + 12345, 3)},
+        // Long enough to be read one block ahead of the hashing, ending inside a block and on one.
+        {"read ahead", SigRandomBytes(SignatureCalc::kOverlapSpan + 12345, 7)},
+        {"read ahead, whole blocks", SigRandomBytes(SignatureCalc::kOverlapSpan + kSigBlock, 8)},
     };
     const std::pair<uint32_t, const char*> tools[] = {
         {ZOA_SIGNATURE_SHA256, "sha256sum"}, {ZOA_SIGNATURE_SHA1, "sha1sum"},
@@ -291,20 +294,23 @@ TEST(SignatureCalc, ChangesWhileReadingAreCaught) {
              return ok ? 1 : 0;
          }},
     };
-    for (const Case& c : cases) {
-        WriteFile(path, SigRandomBytes(3 * kSigBlock, 4));
-        // An old time, so that the rewrite shows even within the file system's clock tick.
-        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
-        SigFileChange change{path, 0, c.change, nullptr};
-        SignatureCalc calc(nullptr, SignatureCalc::kDefaultPartialLength);
-        calc.SetProgressCallback(SigChangeAfterFirstBlock, &change);
-        EXPECT_EQ(calc.CalcSignature(path.c_str(), 3 * kSigBlock, ZOA_SIGNATURE_SHA256, sig, 64),
-                  SigResult::Failed)
-            << c.what;
-        EXPECT_EQ(calc.GetErrorCode(), ZOA_ERR_FILE_CHANGED) << c.what;
-        EXPECT_EQ(calc.GetErrorText(), "Cannot Read File (File changed while it was being read)") << c.what;
-    }
+    // A long file is read one block ahead of the hashing: the change still shows.
+    for (const uint64_t size : {uint64_t{3} * kSigBlock, SignatureCalc::kOverlapSpan + 3 * kSigBlock})
+        for (const Case& c : cases) {
+            WriteFile(path, SigRandomBytes(size, 4));
+            // An old time, so that the rewrite shows even within the file system's clock tick.
+            const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+            SigFileChange change{path, 0, c.change, nullptr};
+            SignatureCalc calc(nullptr, SignatureCalc::kDefaultPartialLength);
+            calc.SetProgressCallback(SigChangeAfterFirstBlock, &change);
+            EXPECT_EQ(calc.CalcSignature(path.c_str(), size, ZOA_SIGNATURE_SHA256, sig, 64),
+                      SigResult::Failed)
+                << c.what << " " << size;
+            EXPECT_EQ(calc.GetErrorCode(), ZOA_ERR_FILE_CHANGED) << c.what << " " << size;
+            EXPECT_EQ(calc.GetErrorText(), "Cannot Read File (File changed while it was being read)")
+                << c.what;
+        }
 
     // A small file read in one call: growth after the open shows in that very read.
     WriteFile(path, "small");
@@ -337,6 +343,20 @@ TEST(SignatureCalc, StopEventEndsTheWorkBetweenBlocks) {
               SigResult::Stopped);
     EXPECT_EQ(change.calls, 1) << "no block is read after the stop";
     EXPECT_EQ(calc.GetErrorCode(), static_cast<uint32_t>(ECANCELED));
+    {
+        // The same for a file read one block ahead of the hashing.
+        const std::string longPath = dir / "long";
+        const uint64_t size = SignatureCalc::kOverlapSpan + kSigBlock;
+        WriteFile(longPath, SigRandomBytes(size, 6));
+        stop.Reset();
+        SigFileChange stopLong{longPath, 0, [](SigFileChange* c) { return c->stop->Set(); }, &stop};
+        SignatureCalc ahead(&stop, SignatureCalc::kDefaultPartialLength);
+        ahead.SetProgressCallback(SigChangeAfterFirstBlock, &stopLong);
+        EXPECT_EQ(ahead.CalcSignature(longPath.c_str(), size, ZOA_SIGNATURE_SHA256, sig, 64),
+                  SigResult::Stopped);
+        EXPECT_EQ(stopLong.calls, 1) << "no block is hashed after the stop";
+        stop.Set();
+    }
     EXPECT_EQ(calc.CalcCrc(path.c_str(), 4 * kSigBlock, &crc), SigResult::Stopped);
 
     stop.Reset();
