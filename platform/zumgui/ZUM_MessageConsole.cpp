@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -76,7 +77,8 @@ ZUM_MessageConsole::ZUM_MessageConsole(QWidget* parent, norv::ReportedMessages* 
 
 int ZUM_MessageConsole::UpdateView() {
     if (!m_messages) return 1;
-    const bool atEnd = m_view->topLevelItemCount() == 0 || m_view->currentItem() == nullptr;
+    QScrollBar* bar = m_view->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
     for (const norv::ConsoleMessage& message : m_messages->Since(m_shown)) {
         auto* item = new QTreeWidgetItem(m_view);
         item->setText(0, QString::fromStdString(message.time));
