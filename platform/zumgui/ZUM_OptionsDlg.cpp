@@ -15,9 +15,14 @@
 #include <climits>
 #include <string>
 
+namespace norv {
+// How an option is edited (outside the unnamed namespace: the dialog's rows keep it).
+enum class OptionKind { Check, Number, Port, Text, Secret };
+} // namespace norv
+
 namespace {
 
-enum class OptionKind { Check, Number, Port, Text, Secret };
+using norv::OptionKind;
 
 // The options of the fixed pages: page flag, label, kind, and how to read and write the value
 // (numbers and switches as integers, texts as UTF-8).
@@ -108,7 +113,7 @@ constexpr PageSpec kPages[] = {{0x01, "General"}, {0x02, "Reports"},  {0x04, "E-
 // One shown option: its widget, the text FillDialog put there, and how to write it back.
 struct ZUM_OptionsDlg::Row {
     QString label;
-    OptionKind kind;
+    norv::OptionKind kind;
     QWidget* widget;
     QString filled;
     std::function<QString(ZUM_ConfigUser&)> get;

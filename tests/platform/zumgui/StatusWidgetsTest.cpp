@@ -72,7 +72,11 @@ TEST(StatusLabelExTest, KindTextBoldAndActiveShowInThePicture) {
     const QImage idle = Picture(label);
     label.m_active = 1;
     label.update();
-    EXPECT_NE(Picture(label), idle);
+    const QImage active = Picture(label);
+    EXPECT_NE(active, idle);
+    // Shown, the ring turns by itself.
+    label.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Picture(label) != active; }));
     label.m_active = 0;
     EXPECT_EQ(Picture(label), idle);
 }
