@@ -40,7 +40,8 @@ class QTreeWidgetItem;
 class ZOA_DupMainView;
 class ZOA_DupReport;
 class ZOA_FileScanTask;
-class ZOA_StatusLabel;
+class ZOA_StatusIcon;
+class ZOA_StatusLabelEx;
 namespace norv {
 class SoundPlayer;
 }
@@ -123,6 +124,7 @@ public:
     QSplitter* GetMainSplitter() const { return m_mainSplitter; }
     QToolBar* GetToolBar() const { return m_toolBar; }
     QLabel* GetStatusText() const { return m_statusText; }
+    ZOA_StatusIcon* GetStatusIcon() const { return m_statusIcon; }
     QLabel* GetTotalLabel() const { return m_totalLabel; }
     QLabel* GetDuplicatesLabel() const { return m_duplicatesLabel; }
     QLabel* GetSelectedLabel() const { return m_selectedLabel; }
@@ -245,7 +247,7 @@ private:
     int m_layoutId = 0;
     int m_currentProfileId = -1;
     int m_profileToRun = -1;
-    QLabel* m_statusIcon = nullptr;
+    ZOA_StatusIcon* m_statusIcon = nullptr;
     QLabel* m_statusText = nullptr;
     QLabel* m_totalLabel = nullptr;
     QLabel* m_duplicatesLabel = nullptr;
@@ -265,7 +267,7 @@ private:
     QToolButton* m_processErrors = nullptr;
     QWidget* m_clsPanel = nullptr;
     QComboBox* m_clsModeCombo = nullptr;
-    ZOA_StatusLabel* m_clsStatus = nullptr;
+    ZOA_StatusLabelEx* m_clsStatus = nullptr;
     QProgressBar* m_progress = nullptr;
     QTreeWidget* m_clsTree = nullptr;
     ZOA_SearchRuleList* m_displayFilter;
@@ -284,6 +286,9 @@ private:
     int m_paused = 0;
     int m_finishing = 0;
     int m_confirmOnClose = 1;
+    // The process log of the last removal run, shown by the process-errors button after it.
+    ZOA_ProcessLog m_actionLog;
+    int m_showActionLog = 0;
     ZOA_DataQueue<tagZOA_SCAN_TASK_EVENT*> m_scanEvents{ZOA_SCAN_TASK_QUEUE};
     std::unique_ptr<norv::SoundPlayer> m_sounds;
     // Unattended test runs of "-execute": print the outcome and close once the search is shown.

@@ -7,7 +7,8 @@
 #include "dialogs/DupSetRows.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zum/records/ZOA_KeyCommand.h"
-#include "zumgui/ZOA_StatusLabel.h"
+#include "zumgui/ZOA_StatusIcon.h"
+#include "zumgui/ZOA_StatusLabelEx.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -78,7 +79,7 @@ int ZOA_DupGui::CreateWidgets() {
     connect(m_clsModeCombo, &QComboBox::currentIndexChanged, this, &ZOA_DupGui::ClsModeChanged);
     row->addWidget(m_clsModeCombo);
     row->addSpacing(10);
-    m_clsStatus = new ZOA_StatusLabel(m_clsPanel);
+    m_clsStatus = new ZOA_StatusLabelEx(m_clsPanel);
     m_clsStatus->setFixedSize(220, 20);
     m_clsStatus->SetStatusString(0, "File Categories");
     row->addWidget(m_clsStatus);
@@ -253,11 +254,9 @@ int ZOA_DupGui::CreateToolBar() {
 }
 
 int ZOA_DupGui::CreateStatusBar() {
-    m_statusIcon = new QLabel(statusBar());
-    m_statusIcon->setFixedSize(18, 18);
-    m_statusIcon->setAlignment(Qt::AlignCenter);
-    m_statusIcon->setEnabled(false);
-    m_statusIcon->setPixmap(QIcon(":/images/info_16px.png").pixmap(16, 16));
+    m_statusIcon = new ZOA_StatusIcon(statusBar(), 18, 2);
+    m_statusIcon->SetActive(0);
+    m_statusIcon->SetStatus(3);
     statusBar()->addWidget(m_statusIcon, 0);
     m_statusText = new QLabel("Idle", statusBar());
     m_statusText->setFixedHeight(18);

@@ -12,7 +12,11 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zum/records/ZOA_SoundList.h"
 #include "zumgui/GuiMessage.h"
-#include "zumgui/ZOA_StatusLabel.h"
+#include "zumgui/ZOA_ProcessLogDlg.h"
+#include "zumgui/ZOA_ProgressDlgEx.h"
+#include "zumgui/ZOA_StatusIcon.h"
+#include "zumgui/ZOA_StatusLabelEx.h"
+#include "reports/ZOA_DupReportWorker.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,19 +43,6 @@ const StatusLook kStatusLooks[] = {
     {ZOA_STATUS_CANCELED, "Canceled", 4}, {ZOA_STATUS_COMPLETED_ERRORS, "Completed With Errors", 4},
     {ZOA_STATUS_ABORTED, "Aborted", 5},
 };
-
-const char* StatusIconName(uint32_t code) {
-    switch (code) {
-    case 1:
-        return ":/images/ok_16px.png";
-    case 4:
-        return ":/images/warning_16px.png";
-    case 5:
-        return ":/images/errors_16px.png";
-    default:
-        return ":/images/info_16px.png";
-    }
-}
 
 } // namespace
 
@@ -143,13 +134,14 @@ int ZOA_DupGui::StartSearch(ZOA_DupCommand* command) {
     m_engine.ResetAll();
     UpdateTotals();
     m_processErrors->hide();
+    m_showActionLog = 0;
     if (!m_engine.Init(command) || !m_engine.StartProcess()) return 0;
     PlayNotificationSound(ZOA_SOUND_STARTED);
     m_searchRunning = 1;
     m_paused = 0;
     ShowSearchState(SearchState::Running);
-    m_statusIcon->setEnabled(true);
-    m_statusIcon->setPixmap(QIcon(StatusIconName(4)).pixmap(16, 16));
+    m_statusIcon->SetActive(1);
+    m_statusIcon->SetStatus(4);
     m_statusText->setText("Searching ...");
     m_clsStatus->SetStatusString(4, "Search in Progress ...");
     m_progress->setStyleSheet(norv::kProgressRunningStyle);
@@ -163,7 +155,7 @@ void ZOA_DupGui::PauseProcess() {
     m_engine.Pause();
     m_paused = 1;
     m_clsStatus->SetStatusString(4, "Search Paused");
-    m_statusIcon->setEnabled(false);
+    m_statusIcon->SetActive(0);
     m_statusText->setText("Paused");
     ShowSearchState(SearchState::Paused);
 }
@@ -173,8 +165,8 @@ void ZOA_DupGui::ContinueProcess() {
     m_engine.Continue();
     m_paused = 0;
     m_clsStatus->SetStatusString(4, "Search in Progress ...");
-    m_statusIcon->setEnabled(true);
-    m_statusIcon->setPixmap(QIcon(StatusIconName(4)).pixmap(16, 16));
+    m_statusIcon->SetActive(1);
+    m_statusIcon->SetStatus(4);
     m_statusText->setText("Searching ...");
     ShowSearchState(SearchState::Running);
 }
@@ -209,8 +201,8 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
             word = look.text;
             code = look.iconCode;
         }
-    m_statusIcon->setEnabled(false);
-    m_statusIcon->setPixmap(QIcon(StatusIconName(code)).pixmap(16, 16));
+    m_statusIcon->SetActive(0);
+    m_statusIcon->SetStatus(code);
     m_statusText->setText(word);
     m_runtimeDisplay.Clear();
     m_runtimeFilters.Clear();
@@ -256,9 +248,33 @@ int ZOA_DupGui::CheckSearchIdle() {
 }
 
 int ZOA_DupGui::DoSaveReport(ZOA_DupCommand* command, ZOA_DupReport* report) {
-    uint32_t id = 0;
-    m_reportManager.AddReport(command, report, &id, nullptr);
-    return 1;
+    if (report->GetDupFiles() <= 100000) {
+        uint32_t id = 0;
+        m_reportManager.AddReport(command, report, &id, nullptr);
+        return 1;
+    }
+    ZOA_DupReportWorker worker(&m_config, &m_userConfig, &m_params, &m_reportManager);
+    worker.SetStatusString("%s", "Saving File Classification Report ...");
+    if (!worker.AddReport(command, report)) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::DoSaveReport: Cannot start save operation");
+        return 0;
+    }
+    ZOA_ProgressDlgEx progress(this, &worker, 1, 1);
+    if (!progress.StartProcess()) {
+        worker.StopAll();
+        return 0;
+    }
+    progress.exec();
+    const uint32_t status = worker.GetProcessStatus();
+    if (status == ZOA_STATUS_RUNNING) {
+        worker.StopAll();
+        norv::ShowInfo(this, "Operation Canceled");
+        return 0;
+    }
+    worker.StopAll();
+    if (status == ZOA_STATUS_COMPLETED) return 1;
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::DoSaveReport: Cannot load report - %d (ERR:%" PRIu32 ")", 0, status);
+    return 0;
 }
 
 void ZOA_DupGui::ExecuteActions() {
@@ -283,7 +299,12 @@ void ZOA_DupGui::ExecuteActions() {
     norv::RunProcessWindow(this, this, &m_config, &m_userConfig, &m_params, proc,
                            m_engine.GetDupCommand()->GetName());
     proc->StopProcess(proc->GetProcessStatus() == ZOA_STATUS_RUNNING ? 1 : 0);
-    if (proc->GetProcessLog()->GetErrorCount() > 0) m_processErrors->show();
+    // The run's log stays viewable beside the sets it kept.
+    ZOA_ConfigObj copy("ProcessLog");
+    m_actionLog.Clear();
+    if (proc->GetProcessLog()->Serialize(&copy)) m_actionLog.Deserialize(&copy);
+    m_showActionLog = proc->GetProcessLog()->GetErrorCount() > 0;
+    if (m_showActionLog) m_processErrors->show();
     RemoveSelectedItems();
     RestartDisplay();
     UpdateTotals();
@@ -291,10 +312,9 @@ void ZOA_DupGui::ExecuteActions() {
 }
 
 void ZOA_DupGui::ViewProcessErrors() {
-    ZOA_ProcessLog* log = m_engine.GetProcessLog();
-    QString text =
-        QString("%1 process error%2.").arg(log->GetErrorCount()).arg(log->GetErrorCount() == 1 ? "" : "s");
-    norv::ShowInfo(this, text);
+    ZOA_ProcessLogDlg dialog(this, m_showActionLog ? &m_actionLog : m_engine.GetProcessLog());
+    dialog.UpdateLogView();
+    dialog.exec();
 }
 
 void ZOA_DupGui::PrintOutcomeAndClose() {

@@ -5,8 +5,9 @@
 #include "zoa/core/ZOA_Types.h"
 #include "zum/tasks/ZUM_ProcManager.h"
 #include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_DirEntryDlg.h"
+#include "zumgui/ZOA_ProcessDlg.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include <sys/stat.h>
@@ -40,36 +41,19 @@ int AskDirectory(QWidget* parent, const char* title, char* buffer, uint32_t size
     if (!buffer || size == 0) return 0;
     buffer[0] = '\0';
     if (Prompt()) return Prompt()(title, buffer, size) && buffer[0] ? 1 : 0;
-#ifdef NORV_HAVE_DIR_ENTRY_DLG
     ZOA_DirEntryDlg dialog(parent, title, nullptr, 1);
     if (dialog.exec() != QDialog::Accepted) return 0;
     return dialog.GetData(buffer, size) && buffer[0] ? 1 : 0;
-#else
-    const QByteArray dir = QFileDialog::getExistingDirectory(parent, QString::fromUtf8(title), QString(),
-                                                             QFileDialog::ShowDirsOnly)
-                               .toUtf8();
-    if (dir.isEmpty() || uint32_t(dir.size()) >= size) return 0;
-    std::memcpy(buffer, dir.constData(), size_t(dir.size()) + 1);
-    return 1;
-#endif
 }
 
 int RunProcessWindow(QWidget* parent, ZUM_MainWindow* mainWindow, ZUM_Config* config, ZUM_ConfigUser* user,
                      ZOA_ConfigObj* params, ZUM_ProcManager* manager, const char* title, int option) {
-#ifdef NORV_HAVE_PROCESS_DLG
     ZOA_ProcessDlg dialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint, mainWindow, config, user,
                           params, manager, title, 282);
-    if (option) dialog.SetOption(option);
+    dialog.m_closeWhenDone = option;
     dialog.StartProcess();
     dialog.exec();
     return 1;
-#else
-    // Without the progress window the run is simply waited for.
-    (void)parent, (void)mainWindow, (void)config, (void)user, (void)params, (void)title, (void)option;
-    while (manager->GetProcessStatus() == ZOA_STATUS_RUNNING)
-        manager->WaitForEnd(100);
-    return 1;
-#endif
 }
 
 bool IsProtectedLocation(const char* directory) {

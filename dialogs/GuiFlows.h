@@ -26,8 +26,9 @@ int AskDirectory(QWidget* parent, const char* title, char* buffer, uint32_t size
 using DirectoryPrompt = std::function<int(const char* title, char* buffer, uint32_t size)>;
 void SetDirectoryPrompt(DirectoryPrompt prompt);
 
-// Shows the progress window of a started process manager until the user closes it (option: the
-// window's one integer option, set by the hash flow). 1 when the window ran.
+// Shows the progress window of a started process manager until the user closes it; with option
+// 1 the window closes by itself once the manager has ended (the caller shows the outcome). The
+// manager has ended when this returns. 1 when the window ran.
 int RunProcessWindow(QWidget* parent, ZUM_MainWindow* mainWindow, ZUM_Config* config, ZUM_ConfigUser* user,
                      ZOA_ConfigObj* params, ZUM_ProcManager* manager, const char* title, int option = 0);
 
