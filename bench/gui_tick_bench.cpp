@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     const uint64_t searchLongest = window->GetLongestTickUs();
     while (window->IsDisplayRunning())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    std::printf("search: %.2f s, %llu ticks, longest tick %.2f ms (up to the end of the search)\n",
+    std::printf("search: %.2f s, %llu ticks, longest tick %.2f ms (up to the end of the search, its "
+                "finishing tick left out)\n",
                 searchSeconds, static_cast<unsigned long long>(searchTicks), double(searchLongest) / 1000.0);
     std::printf("live tree: at most %d rows while searching\n", maxLiveRows);
     std::printf("after: %d rows shown, %llu ticks in all, longest tick %.2f ms (the feed of the finished "
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
                 window->GetSetTree()->topLevelItemCount(),
                 static_cast<unsigned long long>(window->GetTickCount()),
                 double(window->GetLongestTickUs()) / 1000.0);
+    std::printf("the tick that finished the search (engine stopped, sets built, report stored): %.2f ms\n",
+                double(window->GetLongestFinishTickUs()) / 1000.0);
     window.reset();
     return 0;
 }
