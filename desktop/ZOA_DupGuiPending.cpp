@@ -55,9 +55,6 @@ void ZOA_DupGui::LoadResults() {
 void ZOA_DupGui::OpenReportDatabase() {
     NotBuilt("The report database");
 }
-void ZOA_DupGui::OpenFileNavigator() {
-    NotBuilt("Choosing local disks");
-}
 void ZOA_DupGui::FindNetworkDuplicates() {
     NotBuilt("Network search");
 }

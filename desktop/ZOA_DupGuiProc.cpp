@@ -9,14 +9,15 @@
 #include "dialogs/ZOA_DupPreviewDlg.h"
 #include "engine/ZOA_DupActionManager.h"
 #include "engine/ZOA_DupActionProc.h"
+#include "reports/ZOA_DupReportWorker.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zum/records/ZOA_SoundList.h"
 #include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_FileNavigatorDlg.h"
 #include "zumgui/ZOA_ProcessLogDlg.h"
 #include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
-#include "reports/ZOA_DupReportWorker.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -81,6 +82,33 @@ void ZOA_DupGui::FindDuplicates() {
     if (!profile) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot access the default profile");
         return;
+    }
+    m_profileToRun = int(profile->GetId());
+    m_currentProfileId = m_profileToRun;
+    QTimer::singleShot(0, this, &ZOA_DupGui::DoProcess);
+}
+
+void ZOA_DupGui::OpenFileNavigator() {
+    if (!StopSearchIfRunning()) return;
+    ZOA_FileNavigatorDlg navigator(this, &m_config, &m_userConfig, &m_params,
+                                   "Select Disks or Directories to Search In", "Search ",
+                                   ":/images/norvwin_16px.png");
+    navigator.FillDialog();
+    ZOA_List<uint32_t> inputs(0);
+    if (navigator.exec() != QDialog::Accepted || !navigator.GetSelectedInputs(&inputs)) return;
+    m_startedWithoutEditor = 0;
+    m_commandLineRun = 0;
+    ZOA_DupCommand* profile = CurrentOrDefaultProfile();
+    if (!profile) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::OpenFileNavigator: Cannot access the default profile");
+        return;
+    }
+    profile->GetInputs()->Clear();
+    for (ZOA_ListItem<uint32_t>* i = inputs.GetHead(); i; i = i->GetNext()) {
+        if (!profile->AddInput(i->GetData(), i->GetName())) {
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::OpenFileNavigator: cannot add input - %s", i->GetName());
+            return;
+        }
     }
     m_profileToRun = int(profile->GetId());
     m_currentProfileId = m_profileToRun;
@@ -273,7 +301,8 @@ int ZOA_DupGui::DoSaveReport(ZOA_DupCommand* command, ZOA_DupReport* report) {
     }
     worker.StopAll();
     if (status == ZOA_STATUS_COMPLETED) return 1;
-    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::DoSaveReport: Cannot load report - %d (ERR:%" PRIu32 ")", 0, status);
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::DoSaveReport: Cannot load report - %d (ERR:%" PRIu32 ")", 0,
+               status);
     return 0;
 }
 

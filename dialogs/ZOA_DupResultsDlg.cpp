@@ -9,6 +9,7 @@
 #include "model/ZOA_DupReport.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/text/ZOA_Format.h"
+#include "zumgui/GuiMessage.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
 #include "zumgui/ZUM_MainWindow.h"
 
@@ -132,6 +133,15 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     QToolButton* info = AddToolBarButton("Info", ":/images/options_32px.png", 60);
     info->setToolTip("Show Duplicate Files Report Properties");
     m_toolBarLayout.addStretch();
+    const std::pair<QToolButton*, const char*> pending[] = {{m_slides, "Slides"},
+                                                            {m_search, "Searching files in the report"},
+                                                            {m_save, "Saving the report"},
+                                                            {m_export, "Exporting to an SQL database"},
+                                                            {info, "The report properties"}};
+    for (const auto& [button, what] : pending)
+        connect(button, &QToolButton::clicked, this, [this, what] {
+            norv::ShowInfo(this, QString("%1 is not available in this version.").arg(what));
+        });
 
     m_mainLayout.addWidget(Line(this, QFrame::HLine, 4), 1);
     m_mainLayout.addSpacing(3);
