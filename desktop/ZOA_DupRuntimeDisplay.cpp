@@ -63,6 +63,7 @@ int ZOA_DupRuntimeDisplay::UpdateDisplayList(ZOA_DupManager* engine, tagZOA_DUP_
     for (uint32_t i = 0; i < length; ++i)
         std::snprintf(key + 2 * i, 3, "%.2X", signature->signature[i]);
     tagZOA_DUP_DISPLAY_SET* entry = nullptr;
+    int result = 1;
     size_t at = 0;
     for (; at < m_list.size(); ++at)
         if (std::strcmp(m_list[at]->signature, key) == 0) break;
@@ -76,16 +77,18 @@ int ZOA_DupRuntimeDisplay::UpdateDisplayList(ZOA_DupManager* engine, tagZOA_DUP_
         const auto* first =
             signature->fileHead ? static_cast<tagZOA_DUP_FILE*>(signature->fileHead->value) : nullptr;
         const char* dir = first ? engine->GetPathHash()->GetPath(first->dirId) : nullptr;
-        if (!dir || !dir[0]) {
+        if (dir && dir[0]) {
+            const size_t n = std::strlen(dir);
+            std::snprintf(entry->firstFile, sizeof entry->firstFile, "%s%s%s", dir,
+                          dir[n - 1] == '/' ? "" : "/", first->name ? first->name : "");
+        } else {
+            // The entry keeps its key and size without a path; the list stays in order.
             ZOA_REPORT(ZOA_LEVEL_ERROR,
                        "ZOA_DupRuntimeDisplay::UpdateDisplayList: Invalid first file path id - %" PRIu32,
                        first ? first->dirId : ZOA_NO_ID);
             entry->firstFile[0] = '\0';
-            return 0;
+            result = 0;
         }
-        const size_t n = std::strlen(dir);
-        std::snprintf(entry->firstFile, sizeof entry->firstFile, "%s%s%s", dir,
-                      n && dir[n - 1] == '/' ? "" : "/", first->name ? first->name : "");
     }
     entry->totalSize = total;
     entry->fileCount = signature->fileCount;
@@ -95,7 +98,7 @@ int ZOA_DupRuntimeDisplay::UpdateDisplayList(ZOA_DupManager* engine, tagZOA_DUP_
         --at;
     }
     m_threshold = m_list.back()->totalSize;
-    return 1;
+    return result;
 }
 
 int ZOA_DupRuntimeDisplay::UpdateView(QTreeWidget* tree) {
