@@ -50,9 +50,8 @@ public:
         Join();
         m_results.Clear();
         m_results.AddField("Total Files", std::to_string(m_items.load()).c_str(), 1);
-        m_status = cancel ? ZOA_STATUS_CANCELED : ZOA_STATUS_COMPLETED;
-        std::snprintf(m_text, sizeof m_text, "%s",
-                      cancel ? "Operation Canceled" : "Operation Successfully Completed");
+        m_status = cancel ? ZOA_STATUS_CANCELED : m_finalStatus.load();
+        std::snprintf(m_text, sizeof m_text, "%s", cancel ? "Operation Canceled" : m_finalText);
         return 1;
     }
     int IsProgressReported() override { return 1; }
@@ -99,6 +98,9 @@ public:
     std::atomic<int> m_stopCalls{0};
     std::atomic<int> m_pauseCalls{0};
     int m_lastCancel = -1;
+    // What StopProcess(0) ends with.
+    std::atomic<uint32_t> m_finalStatus{ZOA_STATUS_COMPLETED};
+    const char* m_finalText = "Operation Successfully Completed";
 
 private:
     void Run() {

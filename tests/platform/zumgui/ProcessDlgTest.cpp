@@ -117,6 +117,31 @@ TEST(ProcessDlgTest, CloseWhenDoneEndsExecByItself) {
     EXPECT_EQ(work.m_lastCancel, 0);
 }
 
+TEST(ProcessDlgTest, FinalStatusChoosesTheCaptionLook) {
+    const struct {
+        uint32_t status;
+        const char* text;
+        uint32_t kind;
+    } cases[] = {
+        {ZOA_STATUS_COMPLETED, "Operation Successfully Completed", 1},
+        {ZOA_STATUS_COMPLETED_ERRORS, "Operation Completed With Errors", 4},
+        {ZOA_STATUS_ABORTED, "Disk full, Operation Aborted", 5},
+        {ZOA_STATUS_ERROR, "Operation Failed", 5},
+    };
+    for (const auto& c : cases) {
+        CountingWork work;
+        work.m_finalStatus = c.status;
+        work.m_finalText = c.text;
+        work.StartProcess();
+        std::unique_ptr<ZOA_ProcessDlg> dialog(MakeDialog(&work));
+        dialog->StartProcess();
+        work.Finish();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->IsProcessEnded() != 0; })) << c.text;
+        EXPECT_EQ(dialog->GetCaption()->GetStatusKind(), c.kind) << c.text;
+        EXPECT_EQ(dialog->GetCaption()->GetStatusText(), c.text);
+    }
+}
+
 TEST(ProcessDlgTest, WithoutManagerNothingStarts) {
     std::unique_ptr<ZOA_ProcessDlg> dialog(MakeDialog(nullptr));
     EXPECT_EQ(dialog->StartProcess(), 0);
