@@ -177,12 +177,13 @@ int ZOA_DupGui::CreateMenus() {
     tools->addAction("Manage Network Drives ...", this, &ZOA_DupGui::ManageNetworkDrives);
     tools->addSeparator();
     tools->addAction(Image("error_log_16px.png"), "View Message Console ...", this,
-                     [this] { NotBuilt("The message console"); });
+                     &ZOA_DupGui::ViewMessageConsole);
     tools->addAction(Image("sound_16px.png"), "Notification Sounds ...", this,
                      &ZOA_DupGui::NotificationSounds);
     tools->addAction(Image("plugin_16px.png"), "Manage Plugins ...", this, &ZOA_DupGui::ManagePlugins);
     tools->addSeparator();
     tools->addAction(Image("options_16px.png"), "Advanced Options ...", this, &ZOA_DupGui::AdvancedOptions);
+    AddHelpMenu();
     return 1;
 }
 
@@ -368,8 +369,14 @@ int ZOA_DupGui::HandleShortcut(QKeyEvent* event) {
     case ZOA_KEYCMD_OPTIONS:
         AdvancedOptions();
         break;
+    case ZOA_KEYCMD_CONSOLE:
+        ViewMessageConsole();
+        break;
     case ZOA_KEYCMD_ERRORS:
         ViewProcessErrors();
+        break;
+    case ZOA_KEYCMD_HELP:
+        OnlineHelp();
         break;
     case ZOA_KEYCMD_LAYOUT:
         SwitchLayout();

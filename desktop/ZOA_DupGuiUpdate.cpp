@@ -131,6 +131,10 @@ void ZOA_DupGui::timerEvent(QTimerEvent* event) {
         }
         ++m_tickCount;
     }
+    if (GetReportedErrors() > GetConsoleErrors() && !GetConsoleSuppressed()) {
+        ViewMessageConsole();
+        SetConsoleErrors(GetReportedErrors());
+    }
     if (m_userConfig.GetFirstStart()) {
         m_userConfig.SetFirstStart(0);
         QTimer::singleShot(100, this, &ZOA_DupGui::ShowFirstStartDialog);
