@@ -1,0 +1,78 @@
+// The status light and the extended status line draw what their state says: a picture per status
+// code or kind, a turning ring while active, and the text the caller gave.
+#include "GuiTestApp.h"
+#include "zumgui/ZOA_StatusIcon.h"
+#include "zumgui/ZOA_StatusLabelEx.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+QImage Picture(QWidget& widget) {
+    return widget.grab().toImage();
+}
+
+TEST(StatusIconTest, EachStatusHasItsOwnPictureAndUnknownCodesLookIdle) {
+    ZOA_StatusIcon icon(nullptr, 18, 2);
+    EXPECT_EQ(icon.size(), QSize(18, 18));
+    EXPECT_EQ(icon.GetStatus(), 3u);
+    EXPECT_EQ(icon.IsActive(), 0);
+    std::vector<QImage> pictures;
+    for (uint32_t code : {1u, 3u, 4u, 5u}) {
+        icon.SetStatus(code);
+        pictures.push_back(Picture(icon));
+    }
+    for (size_t a = 0; a < pictures.size(); ++a)
+        for (size_t b = a + 1; b < pictures.size(); ++b)
+            EXPECT_NE(pictures[a], pictures[b]) << a << " " << b;
+    icon.SetStatus(77);
+    EXPECT_EQ(Picture(icon), pictures[1]);
+}
+
+TEST(StatusIconTest, ActiveRingTurnsAndStopsWithTheStatusPictureBack) {
+    ZOA_StatusIcon icon(nullptr, 18, 2);
+    icon.SetStatus(1);
+    const QImage still = Picture(icon);
+    icon.show();
+    icon.SetActive(1);
+    const QImage first = Picture(icon);
+    EXPECT_NE(first, still);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Picture(icon) != first; }));
+    icon.SetActive(0);
+    EXPECT_EQ(Picture(icon), still);
+}
+
+TEST(StatusLabelExTest, KindTextBoldAndActiveShowInThePicture) {
+    ZOA_StatusLabelEx label(nullptr);
+    label.setFixedSize(220, 23);
+    label.m_margin = 11;
+    std::vector<QImage> kinds;
+    for (uint32_t kind : {0u, 3u, 4u}) {
+        label.SetStatusString(kind, "File Categories");
+        kinds.push_back(Picture(label));
+    }
+    EXPECT_NE(kinds[0], kinds[1]);
+    EXPECT_NE(kinds[1], kinds[2]);
+    EXPECT_EQ(label.GetStatusKind(), 4u);
+    EXPECT_EQ(label.GetStatusText(), "File Categories");
+
+    label.SetBoldFont(1);
+    EXPECT_NE(Picture(label), kinds[2]);
+    label.SetBoldFont(0);
+    EXPECT_EQ(Picture(label), kinds[2]);
+
+    label.SetStatusString(4, "Search in Progress ...");
+    const QImage idle = Picture(label);
+    label.m_active = 1;
+    label.update();
+    EXPECT_NE(Picture(label), idle);
+    label.m_active = 0;
+    EXPECT_EQ(Picture(label), idle);
+}
+
+} // namespace
