@@ -119,7 +119,8 @@ private:
     // false when an id is not in the index (logged with method).
     bool CollectReports(ZOA_List<ZOA_DupReportInfo*>* out, bool allRows, const char* method);
     // The modal progress run of a started worker and its outcome; 1 on success.
-    int RunWorker(ZOA_DupReportWorker* worker, const char* failFormat);
+    // A failure is logged as "ZOA_DupReportsDlg::<method>: <failure> (ERR:<code>)".
+    int RunWorker(ZOA_DupReportWorker* worker, const char* method, const char* failure);
     // The user's directory, or the system disk.
     static void StartDirectory(char* buffer, uint32_t capacity);
 

@@ -15,11 +15,11 @@
 #include "zoa/text/ZOA_Time.h"
 #include "zum/classify/ZOA_CatReport.h"
 #include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_SummaryReportDlg.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QDate>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -131,10 +131,10 @@ bool ZOA_DupReportsDlg::CollectReports(ZOA_List<ZOA_DupReportInfo*>* out, bool a
     return true;
 }
 
-int ZOA_DupReportsDlg::RunWorker(ZOA_DupReportWorker* worker, const char* failFormat) {
-    // Until the stock progress dialog is linked in: wait for the thread, keeping the window alive.
-    while (worker->GetProcessStatus() == ZOA_STATUS_RUNNING && worker->Wait(20) != 1)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+int ZOA_DupReportsDlg::RunWorker(ZOA_DupReportWorker* worker, const char* method, const char* failure) {
+    ZOA_ProgressDlgEx progress(this, worker, 1, 1);
+    if (!progress.StartProcess()) return 0;
+    progress.exec();
     const uint32_t status = worker->GetProcessStatus();
     if (status == ZOA_STATUS_RUNNING) {
         worker->StopAll();
@@ -142,7 +142,8 @@ int ZOA_DupReportsDlg::RunWorker(ZOA_DupReportWorker* worker, const char* failFo
         return 0;
     }
     if (status == ZOA_STATUS_COMPLETED) return 1;
-    ZOA_REPORT(ZOA_LEVEL_ERROR, failFormat, worker->GetStatusCode());
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportsDlg::%s: %s (ERR:%" PRIu32 ")", method, failure,
+               worker->GetStatusCode());
     return 0;
 }
 
@@ -158,11 +159,9 @@ int ZOA_DupReportsDlg::LoadReport(uint32_t reportId, uint32_t count, ZOA_DupRepo
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportsDlg::LoadReport: Cannot start load operation");
         return 0;
     }
-    char format[ZOA_MAX_NAME];
-    std::snprintf(format, sizeof format,
-                  "ZOA_DupReportsDlg::LoadReport: Cannot load report - %" PRIu32 " (ERR:%%" PRIu32 ")",
-                  reportId);
-    return RunWorker(&worker, format);
+    char failure[ZOA_MAX_NAME];
+    std::snprintf(failure, sizeof failure, "Cannot load report - %" PRIu32, reportId);
+    return RunWorker(&worker, "LoadReport", failure);
 }
 
 void ZOA_DupReportsDlg::OpenReport() {
@@ -336,12 +335,12 @@ int ZOA_DupReportsDlg::SaveSummaryReport(uint32_t format) {
     StartDirectory(directory, sizeof directory);
     char stamp[ZOA_SHORT_TEXT];
     ZOA_GetDateTimeStringEx(stamp, sizeof stamp, "-", "-");
-    char proposal[ZOA_MAX_PATH];
-    std::snprintf(proposal, sizeof proposal, "%s/Norvale Summary Report %s.%s", directory, stamp,
-                  chosen->extension);
+    const QString proposal =
+        QString("%1/Norvale Summary Report %2.%3")
+            .arg(QString::fromUtf8(directory), QString::fromUtf8(stamp), chosen->extension);
     QString filter = chosen->filter;
-    const QString file = QFileDialog::getSaveFileName(this, "Enter Report File Name",
-                                                      QString::fromUtf8(proposal), filter, &filter);
+    const QString file =
+        QFileDialog::getSaveFileName(this, "Enter Report File Name", proposal, filter, &filter);
     if (file.isEmpty()) return 0;
     char path[ZOA_MAX_PATH];
     if (!ZOA_NormalizePath(file.toUtf8().constData(), path, sizeof path, ZOA_NORMALIZE_ABSOLUTE)) return 0;
@@ -356,8 +355,7 @@ int ZOA_DupReportsDlg::SaveSummaryReport(uint32_t format) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportsDlg::SaveSummaryReport: Cannot start operation");
         return 0;
     }
-    return RunWorker(&worker,
-                     "ZOA_DupReportsDlg::SaveSummaryReport: Cannot save summary report (ERR:%" PRIu32 ")");
+    return RunWorker(&worker, "SaveSummaryReport", "Cannot save summary report");
 }
 
 void ZOA_DupReportsDlg::ViewChartExtensions() {
@@ -425,10 +423,7 @@ int ZOA_DupReportsDlg::ViewDiskUsageChart(uint32_t mode) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportsDlg::ViewDiskUsageChart: Cannot start operation");
         return 0;
     }
-    if (!RunWorker(&worker,
-                   "ZOA_DupReportsDlg::ViewDiskUsageChart: Cannot build disk space usage chart (ERR:%" PRIu32
-                   ")"))
-        return 0;
+    if (!RunWorker(&worker, "ViewDiskUsageChart", "Cannot build disk space usage chart")) return 0;
     if (classifier.GetTotalFiles() == 0) {
         norv::ShowInfo(this, "No data to display.");
         return 1;
@@ -472,7 +467,7 @@ int ZOA_DupReportsDlg::ExportReports(uint32_t format) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportsDlg::ExportReports: Cannot start export operation");
         return 0;
     }
-    return RunWorker(&worker, "ZOA_DupReportsDlg::ExportReports: Cannot export reports (ERR:%" PRIu32 ")");
+    return RunWorker(&worker, "ExportReports", "Cannot export reports");
 }
 
 void ZOA_DupReportsDlg::ImportReports() {
@@ -493,7 +488,7 @@ void ZOA_DupReportsDlg::ImportReports() {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportsDlg::ImportReports: Cannot start import operation");
         return;
     }
-    RunWorker(&worker, "ZOA_DupReportsDlg::ImportReports: Cannot import reports (ERR:%" PRIu32 ")");
+    RunWorker(&worker, "ImportReports", "Cannot import reports");
     RefreshView();
 }
 
@@ -522,6 +517,6 @@ void ZOA_DupReportsDlg::DeleteReports() {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportsDlg::DeleteReports: Cannot start delete operation");
         return;
     }
-    RunWorker(&worker, "ZOA_DupReportsDlg::DeleteReports: Cannot delete reports (ERR:%" PRIu32 ")");
+    RunWorker(&worker, "DeleteReports", "Cannot delete reports");
     RefreshView();
 }
