@@ -13,6 +13,7 @@
 namespace {
 
 constexpr const char* kSideBarObject = "SideBar";
+constexpr int kMinimumWidth = 235;
 
 } // namespace
 
@@ -20,7 +21,14 @@ ZOA_DupSideBar::ZOA_DupSideBar(QWidget* parent, norv::SideBarHost* window)
     : QSplitter(parent), m_window(window), m_userConfig(window ? window->HostUserConfig() : nullptr) {
     setOrientation(Qt::Vertical);
     setChildrenCollapsible(false);
-    setMinimumWidth(235);
+    setMinimumWidth(kMinimumWidth);
+}
+
+bool ZOA_DupSideBar::event(QEvent* event) {
+    const bool handled = QSplitter::event(event);
+    // The splitter takes its minimum from its children whenever they change; the side bar's wins.
+    if (minimumWidth() < kMinimumWidth) setMinimumWidth(kMinimumWidth);
+    return handled;
 }
 
 // The panes are the splitter's children and go with it; the list only forgets them.
@@ -44,8 +52,9 @@ int ZOA_DupSideBar::LoadConfig() {
         }
     }
     if (m_views.Count() == 0) AddDefaultViews();
-    // Equal heights; the saved sizes play no part.
-    setSizes(QList<int>(static_cast<int>(m_views.Count()), 100));
+    // Equal heights; the saved sizes play no part. Shares well above any pane's minimum height
+    // keep them equal when the splitter scales them to its own height.
+    setSizes(QList<int>(static_cast<int>(m_views.Count()), 10000));
     return 1;
 }
 

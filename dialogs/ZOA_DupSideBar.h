@@ -49,6 +49,9 @@ public:
     ZOA_List<ZOA_MultiView*>* GetViews() { return &m_views; }
     norv::SideBarHost* GetWindow() const { return m_window; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     // Calls op on the tool of every pane that has one, in list order.
     template <class Op> void ForEachTool(Op op);

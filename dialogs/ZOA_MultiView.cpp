@@ -1,8 +1,12 @@
 #include "dialogs/ZOA_MultiView.h"
 
+#include "dialogs/ZOA_MultiViewActivity.h"
 #include "dialogs/ZOA_MultiViewCommand.h"
 #include "dialogs/ZOA_MultiViewCommands.h"
 #include "dialogs/ZOA_MultiViewHeader.h"
+#include "dialogs/ZOA_MultiViewSpace.h"
+#include "dialogs/ZOA_MultiViewStatus.h"
+#include "dialogs/ZOA_MultiViewSystem.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 
 #include <QVBoxLayout>
@@ -61,6 +65,14 @@ ZOA_MultiViewTool* ZOA_MultiView::CreateTool(uint32_t viewMode) {
         return new ZOA_MultiViewCommands(this);
     case ZOA_VIEW_DIRECTORIES:
         return new ZOA_MultiViewCommand(this);
+    case ZOA_VIEW_STATUS:
+        return new ZOA_MultiViewStatus(this);
+    case ZOA_VIEW_SPACE:
+        return new ZOA_MultiViewSpace(this);
+    case ZOA_VIEW_ACTIVITY:
+        return new ZOA_MultiViewActivity(this);
+    case ZOA_VIEW_SYSTEM:
+        return new ZOA_MultiViewSystem(this);
     default:
         return nullptr;
     }
