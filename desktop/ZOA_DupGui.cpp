@@ -1,5 +1,7 @@
 #include "desktop/ZOA_DupGui.h"
 
+#include "desktop/SoundPlayer.h"
+#include "desktop/ZOA_DupMainView.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zumgui/GuiMessage.h"
 
@@ -8,12 +10,16 @@
 
 ZOA_DupGui::ZOA_DupGui()
     : ZUM_MainWindow(&m_userConfig), m_userConfig(&m_config, &m_params),
-      m_reportManager(&m_config, &m_userConfig, &m_params), m_icons(&m_config),
-      m_display(&m_config, &m_userConfig, &m_params), m_displayFilter(m_display.GetFilter()),
-      m_displayQueue(m_display.GetDisplayQueue()),
+      m_reportManager(&m_config, &m_userConfig, &m_params), m_displayFilter(nullptr), m_icons(&m_config),
+      m_runtimeDisplay(&m_config, &m_userConfig), m_runtimeFilters(&m_config, &m_userConfig, &m_icons, 0),
+      m_display(&m_config, &m_userConfig, &m_params), m_displayQueue(m_display.GetDisplayQueue()),
       m_classifier(&m_config, &m_userConfig, &m_params, m_userConfig.GetCustomRules()),
       m_engine(&m_config, &m_userConfig, &m_params), m_report(m_engine.GetDupReport()) {
+    m_displayFilter = m_display.GetFilter();
+    m_classifier.Init();
     setWindowIcon(QIcon(":/images/norvwin_16px.png"));
+    m_engine.GetFileScanner()->SetTaskCallback(&ZOA_DupGui::ScanTaskCallback, this);
+    m_engine.SetUpdateCallback(&ZOA_DupGui::UpdateCallback, this);
     resize(860, 620);
     setMinimumSize(860, 620);
     m_valid = 1;
@@ -21,10 +27,18 @@ ZOA_DupGui::ZOA_DupGui()
 
 ZOA_DupGui::~ZOA_DupGui() {
     if (m_timerId != -1) killTimer(m_timerId);
+    // A search still running (the window is destroyed without closing) ends before anything it
+    // calls back into goes.
+    if (m_searchRunning) m_engine.StopProcess(1);
     m_display.StopProcess(1);
     m_classifier.StopProcess();
     if (m_initialized) SaveGuiConfig();
     if (m_userConfigReady) m_userConfig.SaveConfig();
+    tagZOA_SCAN_TASK_EVENT* record = nullptr;
+    while (m_scanEvents.Pop(&record, 0) == 1)
+        delete record;
+    // The rows of the set tree point into the report, which the engine owns.
+    if (m_setTree) m_setTree->clear();
 }
 
 ZOA_ConfigObj* ZOA_DupGui::GetGuiState() {
@@ -43,24 +57,19 @@ void ZOA_DupGui::Exit() {
 }
 
 void ZOA_DupGui::closeEvent(QCloseEvent* event) {
-    // Searches are started by the search control; with none running the window simply closes.
     if (!m_searchRunning) {
         event->accept();
         return;
     }
-    if (m_confirmOnClose &&
-        !norv::AskYesNo(this, "Duplicate files search is in progress, do you want to stop?")) {
+    if (FinishSearch(1, m_confirmOnClose))
+        event->accept();
+    else
         event->ignore();
-        return;
-    }
-    m_engine.StopProcess(1);
-    m_searchRunning = 0;
-    event->accept();
 }
 
-void ZOA_DupGui::DoProcess() {
-    ZOA_REPORT(ZOA_LEVEL_WARNING,
-               "ZOA_DupGui::DoProcess: the search control is not part of this build; "
-               "profile %d was not started",
-               m_profileToRun);
+int ZOA_DupGui::PlayNotificationSound(uint32_t soundType) {
+    ZOA_Sound* sound = nullptr;
+    if (!m_userConfig.GetSoundList()->GetSound(soundType, &sound) || !sound || !sound->IsEnabled()) return 0;
+    if (!m_sounds) m_sounds = std::make_unique<norv::SoundPlayer>();
+    return m_sounds->Play(sound->GetFileName());
 }

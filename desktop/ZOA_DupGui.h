@@ -1,24 +1,60 @@
 // The main window of norvwin. It embeds, in this order, the user configuration, the report
-// manager, the icon factory, the display feeder, the classifier and the engine, and owns them
-// for the whole run. Its start-up (ZOA_DupGuiInit.cpp) loads the configurations and runs one of
-// three starts: normal, "-execute <profile>" or "-shell <request file>".
+// manager, the icon factory, the live lists of the running search, the display feeder, the
+// classifier and the engine, and owns them for the whole run. Its members are spread over
+// source files by topic: start-up and frame (ZOA_DupGuiInit), search control (ZOA_DupGuiProc),
+// the live feed and the timer (ZOA_DupGuiUpdate), the commands on the result sets
+// (ZOA_DupGuiResults), sounds (ZOA_DupGuiSound), and the entries whose features are built
+// elsewhere (ZOA_DupGuiPending).
+//
+// Threads: the engine calls back on its own threads (OnScanTask, OnNewDuplicate); those only
+// queue records and update the live list and the classifier under their locks. Everything else,
+// and every widget, belongs to the GUI thread; its 100 ms timer drains what the threads left.
 #pragma once
 
 #include "classifier/ZOA_DupClassifier.h"
+#include "desktop/ZOA_DupRuntimeDisplay.h"
+#include "desktop/ZOA_DupRuntimeFilters.h"
 #include "engine/ZOA_DupDisplay.h"
 #include "engine/ZOA_DupManager.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "zoa/core/ZOA_Object.h"
+#include "zoa/threads/ZOA_DataQueue.h"
 #include "zumgui/ZOA_PixmapFactory.h"
 #include "zumgui/ZUM_MainWindow.h"
 
+#include <memory>
+
+class QAction;
 class QApplication;
+class QComboBox;
+class QContextMenuEvent;
 class QLabel;
+class QMenu;
+class QProgressBar;
 class QSplitter;
+class QToolBar;
+class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+class ZOA_DupMainView;
 class ZOA_DupReport;
-class ZOA_StatusLabel;
+class ZOA_FileScanTask;
+class ZOA_StatusIcon;
+class ZOA_StatusLabelEx;
+namespace norv {
+class SoundPlayer;
+}
+
+// One directory-status record, from a scanner thread to the timer.
+typedef struct tagZOA_SCAN_TASK_EVENT {
+    char path[4096];
+    uint32_t taskResult;    // 1 completed
+    uint32_t taskError;     // 100123 canceled
+    uint32_t scannerStatus; // 0 started, 1 ended
+} ZOA_SCAN_TASK_EVENT;
+
+inline constexpr uint32_t ZOA_SCAN_TASK_QUEUE = 4096;
 
 class ZOA_DupGui : public ZUM_MainWindow, public ZOA_Object {
     Q_OBJECT
@@ -26,7 +62,7 @@ public:
     ZOA_DupGui();
     ~ZOA_DupGui() override;
 
-    // Parses the command line, initialises and runs one start; 1 after the event loop ended.
+    // ---- Start-up (ZOA_DupGuiInit) ----
     int Run(QApplication* app, int argc, char** argv);
     int Init();
     int ApplyUserOptions();
@@ -34,30 +70,175 @@ public:
     int RunNormal(QApplication* app);
     int RunProfileFromCommandLine(QApplication* app, const char* profile);
     int RunShellCommand(QApplication* app, const char* requestFile);
-    // One entry dialog; 1 only when accepted with a non-empty text (buffer "" first).
     int AskText(const char* title, const char* label, const char* text, char* buffer, uint32_t capacity);
+
+    // ---- Frame (ZOA_DupGuiInit) ----
+    int CreateWidgets();
+    int CreateMenus();
+    int CreateToolBar();
+    int CreateStatusBar();
+    int InitLayout(int id);
+    int UpdateToolBarButtons();
+    int HandleShortcut(QKeyEvent* event);
+    int ResizeColumns();
+
+    // ---- Search control (ZOA_DupGuiProc) ----
+    int RunProfile(int id);
+    int StartSearch(ZOA_DupCommand* command);
+    int FinishSearch(int cancel, int ask);
+    int StopSearchIfRunning();
+    int CheckSearchIdle();
+    int DoSaveReport(ZOA_DupCommand* command, ZOA_DupReport* report);
+
+    // ---- Live feed and timer (ZOA_DupGuiUpdate) ----
+    static int ScanTaskCallback(ZOA_FileScanTask* task, uint32_t status, void* context);
+    static int UpdateCallback(tagZOA_DUP_SIGNATURE* signature, tagZOA_DUP_FILE* file, void* context);
+    int OnScanTask(ZOA_FileScanTask* task, uint32_t status);
+    int OnNewDuplicate(tagZOA_DUP_SIGNATURE* signature, tagZOA_DUP_FILE* file);
+    int ProcessScanTaskEvents();
+    int UpdateRuntimeViews();
+    int UpdateTotals();
+    int RestartDisplay();
+    int StopDisplay();
+
+    // ---- Result sets (ZOA_DupGuiResults) ----
+    int CreateDupView();
+    int UpdateDupView(uint32_t maximum);
+    int ContextMenuEvent(QContextMenuEvent* event);
+    int SetAction(uint32_t type, const char* value);
+    int RemoveSelectedItems();
+    int CheckReportValid();
+    int ResetCls();
+    int ClassifyDupSets();
+    int ClsUpdateProgress();
+    int ClsUpdateCompleted();
+
+    int PlayNotificationSound(uint32_t soundType) override;
 
     ZOA_DupConfigUser* GetUserConfig() { return &m_userConfig; }
     ZOA_ConfigObj* GetGuiState() override;
-    QTreeWidget* GetSetTree() const { return m_setTree; }
+    ZOA_DupMainView* GetSetTree() const { return m_setTree; }
+    QTreeWidget* GetClsTree() const { return m_clsTree; }
+    // The place of the side bar: the left child of the central splitter.
+    QWidget* GetSideBarPlace() const { return m_sideBar; }
+    QSplitter* GetMainSplitter() const { return m_mainSplitter; }
+    QToolBar* GetToolBar() const { return m_toolBar; }
+    QLabel* GetStatusText() const { return m_statusText; }
+    ZOA_StatusIcon* GetStatusIcon() const { return m_statusIcon; }
+    QLabel* GetTotalLabel() const { return m_totalLabel; }
+    QLabel* GetDuplicatesLabel() const { return m_duplicatesLabel; }
+    QLabel* GetSelectedLabel() const { return m_selectedLabel; }
+    QToolButton* GetProcessErrorsButton() const { return m_processErrors; }
+    QAction* GetFindAction() const { return m_findAction; }
+    QAction* GetPauseAction() const { return m_pauseAction; }
+    QAction* GetStopAction() const { return m_stopAction; }
+    ZOA_DupManager* GetEngine() { return &m_engine; }
+    ZOA_DupReport* GetReport() const { return m_report; }
+    ZOA_DupRuntimeDisplay* GetRuntimeDisplay() { return &m_runtimeDisplay; }
+    ZOA_DupDisplay* GetDisplay() { return &m_display; }
+    int IsSearchRunning() const { return m_searchRunning; }
+    int IsPaused() const { return m_paused; }
+    int IsDisplayRunning() const { return m_displayRunning; }
+    uint32_t GetSearchesFinished() const { return m_searchesFinished; }
+    // 1: the next search starts without the search editor.
+    void SetStartedWithoutEditor(int value) { m_startedWithoutEditor = value; }
+    int GetLayoutId() const { return m_layoutId; }
+    int GetTimerId() const { return m_timerId; }
+    void SetCurrentProfileId(int id) { m_currentProfileId = id; }
+    // Longest and last duration of a timer tick in microseconds (the benchmark reads them).
+    uint64_t GetLongestTickUs() const { return m_longestTickUs; }
+    uint64_t GetTickCount() const { return m_ticks; }
 
 public slots:
+    void SetClicked(QTreeWidgetItem* item, int column);
+    void OpenSet();
+    void ClsItemClicked(QTreeWidgetItem* item, int column);
+    void ClsModeChanged(int index);
+    void ClsSetFilters();
+    void ClsEditFilters();
+    void ClsClearFilters();
+    void ClsCopyToClipboard();
+    void ClsExportToDatabase();
+    void ClsExportCategoriesPdf();
+    void ClsExportCategoriesCsv();
+    void ClsExportCategoriesText();
+    void ClsExportCategoriesHtml();
+    void ClsExportCategoriesXml();
+    void ClsExportCategoriesExcel();
     void ShowFirstStartDialog();
+    void CopyToClipboard();
+    void ExportToDatabase();
+    void LoadResults();
+    void OpenReportDatabase();
     void Exit();
+    void FindDuplicates();
+    void OpenFileNavigator();
+    void FindNetworkDuplicates();
+    void WizardActionTriggered(QAction* action);
+    void ChartsMenuTriggered(QAction* action);
     void DoProcess();
+    void ContinueProcess();
+    void PauseProcess();
+    void StopProcess();
+    void ViewProcessErrors();
+    void BatchExportReports();
+    void SaveReport();
+    void ExecuteActions();
+    void SearchFiles();
+    void ViewReports();
+    void ViewSlides();
+    void SelectNewestDuplicates();
+    void SelectOldestDuplicates();
+    void SelectOriginalByLocation();
+    void SelectDuplicatesByLocation();
+    void UnselectAllDuplicates();
+    void ExcludeSelectedSets();
+    void ExcludeDuplicatesByLocation();
+    void ExcludeDuplicatesByExtension();
+    void ExcludeDuplicatesByFileName();
+    void ReplaceWithShortcuts();
+    void ReplaceWithHardLinks();
+    void MoveDuplicatesTo();
+    void DeleteDuplicates();
+    void CompressDuplicates();
+    void CompressAndMoveTo();
+    void ClearAllActions();
+    void SwitchLayout();
+    void ManagePlugins();
+    void AdvancedOptions();
+    void NotificationSounds();
+    void BackupConfiguration();
+    void RestoreConfiguration();
+    void ConnectNetworkDrive();
+    void ManageNetworkDrives();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int CreateWidgets();
     int SaveGuiConfig();
     // The profile named "Default Profile"; null when there is none.
     ZOA_DupCommand* DefaultProfile();
+    // The current profile, or the default one.
+    ZOA_DupCommand* CurrentOrDefaultProfile();
+    // Widgets of the three states of a search (Idle, Running, Paused).
+    enum class SearchState { Idle, Running, Paused };
+    void ShowSearchState(SearchState state);
+    // The commands' common checks; "No duplicate files to process." (or to exclude) when empty.
+    bool CommandReady(const char* emptyText);
+    void RefreshSets();
+    // Removes the sets of the ids after stopping every reader of the sets.
+    void RemoveSets(const std::vector<uint32_t>& ids);
+    void ExcludeMatching(int kind);
+    void NotBuilt(const char* what);
+    void SelectByLocation(bool originals);
 
     int m_timerId = -1;
     int m_tickCount = 0;
-    int m_clsMode = 0;
+    uint32_t m_clsMode = 0;
     ZOA_DupConfigUser m_userConfig;
     ZOA_DupReportManager m_reportManager;
     int m_startedWithoutEditor = 0;
@@ -66,19 +247,37 @@ private:
     int m_layoutId = 0;
     int m_currentProfileId = -1;
     int m_profileToRun = -1;
-    ZOA_StatusLabel* m_statusText = nullptr;
+    ZOA_StatusIcon* m_statusIcon = nullptr;
+    QLabel* m_statusText = nullptr;
     QLabel* m_totalLabel = nullptr;
     QLabel* m_duplicatesLabel = nullptr;
     QLabel* m_selectedLabel = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QSplitter* m_mainSplitter = nullptr;
     QSplitter* m_splitter = nullptr;
-    QTreeWidget* m_setTree = nullptr;
+    QWidget* m_sideBar = nullptr;
+    ZOA_DupMainView* m_setTree = nullptr;
+    QAction* m_findAction = nullptr;
+    QAction* m_pauseAction = nullptr;
+    QAction* m_stopAction = nullptr;
+    QAction* m_duplicatesButton = nullptr;
+    QAction* m_wizardButton = nullptr;
+    QAction* m_pauseButton = nullptr;
+    QAction* m_stopButton = nullptr;
+    QToolButton* m_processErrors = nullptr;
+    QWidget* m_clsPanel = nullptr;
+    QComboBox* m_clsModeCombo = nullptr;
+    ZOA_StatusLabelEx* m_clsStatus = nullptr;
+    QProgressBar* m_progress = nullptr;
     QTreeWidget* m_clsTree = nullptr;
-    ZOA_PixmapFactory m_icons;
-    ZOA_DupDisplay m_display;
     ZOA_SearchRuleList* m_displayFilter;
     int m_filtersActive = 0;
+    ZOA_PixmapFactory m_icons;
+    ZOA_DupRuntimeDisplay m_runtimeDisplay;
+    ZOA_DupRuntimeFilters m_runtimeFilters;
+    ZOA_DupDisplay m_display;
     ZOA_DataQueue<ZOA_DupSet*>* m_displayQueue;
-    int m_setsAdded = 0;
+    uint32_t m_setsAdded = 0;
     int m_displayRunning = 0;
     ZOA_DupClassifier m_classifier;
     ZOA_DupManager m_engine;
@@ -87,4 +286,15 @@ private:
     int m_paused = 0;
     int m_finishing = 0;
     int m_confirmOnClose = 1;
+    // The process log of the last removal run, shown by the process-errors button after it.
+    ZOA_ProcessLog m_actionLog;
+    int m_showActionLog = 0;
+    ZOA_DataQueue<tagZOA_SCAN_TASK_EVENT*> m_scanEvents{ZOA_SCAN_TASK_QUEUE};
+    std::unique_ptr<norv::SoundPlayer> m_sounds;
+    // Unattended test runs of "-execute": print the outcome and close once the search is shown.
+    int m_autoCloseAfterSearch = 0;
+    uint32_t m_searchesFinished = 0;
+    void PrintOutcomeAndClose();
+    uint64_t m_longestTickUs = 0;
+    uint64_t m_ticks = 0;
 };

@@ -37,13 +37,6 @@ bool ParseId(const char* text, uint32_t* id) {
     return std::from_chars(v.data(), v.data() + v.size(), *id).ec == std::errc();
 }
 
-QLabel* ValueLabel(QWidget* parent, const char* text) {
-    auto* label = new QLabel(text, parent);
-    label->setFixedSize(180, 18);
-    label->setIndent(6);
-    return label;
-}
-
 } // namespace
 
 int ZOA_DupGui::Run(QApplication* app, int argc, char** argv) {
@@ -126,48 +119,7 @@ int ZOA_DupGui::ApplyUserOptions() {
     return 1;
 }
 
-int ZOA_DupGui::CreateWidgets() {
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction(QIcon(":/images/close_16px.png"), "Exit", this, &ZOA_DupGui::Exit);
-
-    auto* central = new QWidget(this);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(4, 4, 4, 4);
-    m_statusText = new ZOA_StatusLabel(central);
-    m_statusText->setFixedHeight(48);
-    m_statusText->SetStatusString(3, "Ready to Search Duplicate Files");
-    column->addWidget(m_statusText);
-    m_splitter = new QSplitter(Qt::Vertical, central);
-    m_splitter->setHandleWidth(3);
-    m_setTree = new QTreeWidget(m_splitter);
-    m_setTree->setColumnCount(7);
-    m_setTree->setHeaderLabels({"", "Original File", "", "Action", "Duplicates", "File Size", "Disk Space"});
-    m_setTree->setRootIsDecorated(false);
-    m_setTree->setUniformRowHeights(true);
-    m_clsTree = new QTreeWidget(m_splitter);
-    m_clsTree->setColumnCount(5);
-    m_clsTree->setHeaderLabels({"", "Category", "Files", "Space", "Space (%)"});
-    m_clsTree->setRootIsDecorated(false);
-    const int widths[] = {22, 280, 80, 80, 80};
-    for (int i = 0; i < 5; ++i)
-        m_clsTree->header()->resizeSection(i, widths[i]);
-    m_setTree->header()->resizeSection(0, 22);
-    m_setTree->header()->resizeSection(1, 360);
-    m_setTree->header()->resizeSection(2, 22);
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setStretchFactor(0, 3);
-    m_splitter->setStretchFactor(1, 1);
-    column->addWidget(m_splitter, 1);
-    setCentralWidget(central);
-
-    m_totalLabel = ValueLabel(this, "Total:");
-    m_duplicatesLabel = ValueLabel(this, "Duplicates:");
-    m_selectedLabel = ValueLabel(this, "Selected:");
-    statusBar()->addWidget(m_totalLabel);
-    statusBar()->addWidget(m_duplicatesLabel);
-    statusBar()->addWidget(m_selectedLabel);
-    return 1;
-}
+// The frame (menus, tool bar, status bar, layouts, key commands) is in ZOA_DupGuiFrame.cpp.
 
 int ZOA_DupGui::InitGui(QApplication* app) {
     CreateWidgets();
@@ -177,12 +129,14 @@ int ZOA_DupGui::InitGui(QApplication* app) {
         norv::ShowInfo(this, "Update Package Successfully Installed");
     }
     UpdateWindowTitle();
+    InitLayout(int(m_userConfig.GetLayoutId()));
     int maximized = 0;
     SetupGeometry(app, &maximized);
     if (maximized)
         showMaximized();
     else
         show();
+    ResizeColumns();
     m_timerId = startTimer(100);
     if (m_timerId == 0) {
         m_timerId = -1;
@@ -191,18 +145,16 @@ int ZOA_DupGui::InitGui(QApplication* app) {
     }
     m_baseInitialized = 1;
     ZOA_REPORT(ZOA_LEVEL_NOTICE, "%s Started ...", m_config.GetProductName());
-    if (m_userConfig.GetFirstStart()) QTimer::singleShot(100, this, &ZOA_DupGui::ShowFirstStartDialog);
     if (norv::TestAutoClose()) {
         std::printf("[norvwin] window shown: %s\n", windowTitle().toUtf8().constData());
         std::fflush(stdout);
-        QTimer::singleShot(0, this, &ZOA_DupGui::close);
+        char execute[ZOA_MAX_PATH] = {};
+        if (m_params.GetField("execute", execute, sizeof execute) && execute[0])
+            m_autoCloseAfterSearch = 1; // the timer closes the window once the search is shown
+        else
+            QTimer::singleShot(0, this, &ZOA_DupGui::close);
     }
     return 1;
-}
-
-ZOA_DupCommand* ZOA_DupGui::DefaultProfile() {
-    ZOA_DupCommand* profile = nullptr;
-    return m_userConfig.GetCommand(kDefaultProfile, &profile) ? profile : nullptr;
 }
 
 int ZOA_DupGui::RunNormal(QApplication* app) {

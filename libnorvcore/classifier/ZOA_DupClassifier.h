@@ -142,6 +142,15 @@ public:
     ZOA_CatReport* GetCatReport() { return &m_catReport; }
     ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>* GetCatHash() { return m_catReport.GetCatHash(); }
     uint32_t GetCatCount() const { return m_catReport.GetCatCount(); }
+    // Runs read(table, count) under the classification lock, so that a live view copies the
+    // categories while engine threads cannot add to them (ClassifyFile). The result of read; 0
+    // when the lock cannot be had.
+    template <class F> int ReadCategories(F&& read) {
+        if (m_lock.Wait(ZOA_INFINITE) != ZOA_WAIT_SIGNALED) return 0;
+        const int result = read(m_catReport.GetCatHash(), m_catReport.GetCatCount());
+        m_lock.Set();
+        return result;
+    }
     const char* GetClsModeDescription() const { return ZUM_GetClsModeDescription(m_mode); }
 
     // The clock that gives "now" (absolute time); null restores the system clock.

@@ -1,12 +1,17 @@
 // The real norvwin under xvfb-run: it starts, shows its window and ends; a bad start ends with
 // exit code 1 and the message the user would see. NORVALE_TEST_AUTOCLOSE makes the program print
 // its message boxes (answered with their safe button) and close its window after the first show.
+#include "model/ZOA_DupConfigUser.h"
 #include "support/TestSupport.h"
+#include "zum/config/ZUM_Config.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +91,49 @@ TEST_F(NorvwinSmokeTest, UpdateDeletesNothing) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("[Message] Update Package Successfully Installed"), std::string::npos) << out;
     EXPECT_TRUE(FileExists(package));
+}
+
+// "-execute P": the profile's search runs at once, without the search editor; the window ends
+// "Ready" with the sets largest first.
+TEST_F(NorvwinSmokeTest, ExecuteSearchesTheProfileWithoutTheEditor) {
+    TempDir tree;
+    WriteFile(tree / "a/big1", std::string(30000, 'b'));
+    WriteFile(tree / "b/big2", std::string(30000, 'b'));
+    WriteFile(tree / "a/mid1", std::string(2000, 'm'));
+    WriteFile(tree / "b/mid2", std::string(2000, 'm'));
+    WriteFile(tree / "c/mid3", std::string(2000, 'm'));
+    WriteFile(tree / "c/tiny1", "tt");
+    WriteFile(tree / "a/tiny2", "tt");
+    {
+        // The profile goes into the program's home, as a user would have saved it.
+        const char* old = std::getenv("NORVALE_HOME");
+        const std::string saved = old ? old : "";
+        ASSERT_EQ(setenv("NORVALE_HOME", m_home.path().c_str(), 1), 0);
+        ZUM_Config config{ZOA_NO_ID};
+        ZOA_DupConfigUser user{&config, nullptr};
+        ASSERT_TRUE(config.Init("norvwin") && config.LoadConfig());
+        ASSERT_TRUE(user.Init(&config, nullptr) && user.InitDefConfig(&config));
+        user.SetFirstStart(0);
+        ZOA_DupCommand command(&user);
+        command.SetName("P");
+        command.AddInputDir(tree.path().c_str());
+        uint32_t id = 0;
+        ASSERT_TRUE(user.GetCommandList()->AddCommand(&command, &id));
+        ASSERT_TRUE(user.SaveConfig());
+        if (old)
+            setenv("NORVALE_HOME", saved.c_str(), 1);
+        else
+            unsetenv("NORVALE_HOME");
+    }
+    int status = -1;
+    const std::string out = Run("-execute P", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[norvwin] status: Ready"), std::string::npos) << out;
+    std::vector<uint64_t> spaces;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[norvwin] set: ", 0) == 0) spaces.push_back(std::stoull(line.substr(15)));
+    EXPECT_EQ(spaces, (std::vector<uint64_t>{60000, 6000, 4})) << out;
 }
 
 TEST_F(NorvwinSmokeTest, UnknownArgumentEndsWithOne) {

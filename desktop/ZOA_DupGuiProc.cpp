@@ -1,0 +1,331 @@
+// Search control: starting, pausing, continuing, stopping and finishing a search, and carrying
+// out the removal actions afterwards.
+#include "desktop/ZOA_DupGui.h"
+
+#include "desktop/ZOA_DupMainView.h"
+#include "dialogs/DupSetRows.h"
+#include "dialogs/GuiFlows.h"
+#include "dialogs/ZOA_DupDlg.h"
+#include "dialogs/ZOA_DupPreviewDlg.h"
+#include "engine/ZOA_DupActionManager.h"
+#include "engine/ZOA_DupActionProc.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zum/records/ZOA_SoundList.h"
+#include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_ProcessLogDlg.h"
+#include "zumgui/ZOA_ProgressDlgEx.h"
+#include "zumgui/ZOA_StatusIcon.h"
+#include "zumgui/ZOA_StatusLabelEx.h"
+#include "reports/ZOA_DupReportWorker.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct StatusLook {
+    uint32_t status;
+    const char* text;
+    uint32_t iconCode;
+};
+const StatusLook kStatusLooks[] = {
+    {ZOA_STATUS_COMPLETED, "Ready", 1},   {ZOA_STATUS_RUNNING, "Running", 4},
+    {ZOA_STATUS_CANCELED, "Canceled", 4}, {ZOA_STATUS_COMPLETED_ERRORS, "Completed With Errors", 4},
+    {ZOA_STATUS_ABORTED, "Aborted", 5},
+};
+
+} // namespace
+
+ZOA_DupCommand* ZOA_DupGui::DefaultProfile() {
+    ZOA_DupCommand* profile = nullptr;
+    return m_userConfig.GetCommand("Default Profile", &profile) ? profile : nullptr;
+}
+
+ZOA_DupCommand* ZOA_DupGui::CurrentOrDefaultProfile() {
+    ZOA_DupCommand* profile = nullptr;
+    if (m_currentProfileId >= 0 && m_userConfig.GetCommand(uint32_t(m_currentProfileId), &profile) && profile)
+        return profile;
+    return DefaultProfile();
+}
+
+void ZOA_DupGui::ShowSearchState(SearchState state) {
+    const bool running = state == SearchState::Running;
+    const bool idle = state == SearchState::Idle;
+    m_findAction->setEnabled(!running);
+    m_duplicatesButton->setEnabled(!running);
+    m_pauseAction->setEnabled(running);
+    m_pauseButton->setEnabled(running);
+    m_stopAction->setEnabled(!idle);
+    m_stopButton->setEnabled(!idle);
+    m_clsModeCombo->setEnabled(idle);
+}
+
+void ZOA_DupGui::FindDuplicates() {
+    if (m_searchRunning) {
+        if (m_paused) ContinueProcess();
+        return;
+    }
+    m_startedWithoutEditor = 0;
+    m_commandLineRun = 0;
+    ZOA_DupCommand* profile = CurrentOrDefaultProfile();
+    if (!profile) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot access the default profile");
+        return;
+    }
+    m_profileToRun = int(profile->GetId());
+    m_currentProfileId = m_profileToRun;
+    QTimer::singleShot(0, this, &ZOA_DupGui::DoProcess);
+}
+
+int ZOA_DupGui::RunProfile(int id) {
+    m_profileToRun = id;
+    m_startedWithoutEditor = 0;
+    m_commandLineRun = 0;
+    QTimer::singleShot(0, this, &ZOA_DupGui::DoProcess);
+    return 1;
+}
+
+void ZOA_DupGui::DoProcess() {
+    if (m_profileToRun == -1) return;
+    ZOA_DupCommand* profile = nullptr;
+    if (m_userConfig.GetCommand(uint32_t(m_profileToRun), &profile) && profile) {
+        if (!StartSearch(profile) && m_autoCloseAfterSearch) PrintOutcomeAndClose();
+    } else {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot access profile - %d", m_profileToRun);
+    }
+    m_startedWithoutEditor = 0;
+    m_commandLineRun = 0;
+}
+
+int ZOA_DupGui::StartSearch(ZOA_DupCommand* command) {
+    if (m_searchRunning) return 0;
+    if (!m_startedWithoutEditor) {
+        ZOA_DupDlg editor(this, &m_config, &m_userConfig, &m_params, command, 0);
+        editor.FillDialog(command);
+        if (editor.exec() != QDialog::Accepted) return 0;
+        editor.UpdateCommand(command);
+    }
+    if (command->GetInputs()->Count() == 0) {
+        norv::ShowMessage(this, norv::MessageKind::Warning, "Error",
+                          "No input disks or directories specified.");
+        return 0;
+    }
+    // Nothing may read the sets the engine is about to free: the feeder, the classifier and the
+    // rows go first.
+    StopDisplay();
+    m_runtimeDisplay.Clear();
+    m_runtimeFilters.Clear();
+    m_tickCount = 0;
+    m_setTree->clear();
+    m_setsAdded = 0;
+    ResetCls();
+    m_clsMode = m_clsModeCombo->currentData().toUInt();
+    m_engine.ClearAll();
+    m_engine.ResetAll();
+    UpdateTotals();
+    m_processErrors->hide();
+    m_showActionLog = 0;
+    if (!m_engine.Init(command) || !m_engine.StartProcess()) return 0;
+    PlayNotificationSound(ZOA_SOUND_STARTED);
+    m_searchRunning = 1;
+    m_paused = 0;
+    ShowSearchState(SearchState::Running);
+    m_statusIcon->SetActive(1);
+    m_statusIcon->SetStatus(4);
+    m_statusText->setText("Searching ...");
+    m_clsStatus->SetStatusString(4, "Search in Progress ...");
+    m_progress->setStyleSheet(norv::kProgressRunningStyle);
+    m_progress->setValue(0);
+    m_currentProfileId = int(command->GetId());
+    return 1;
+}
+
+void ZOA_DupGui::PauseProcess() {
+    if (!m_searchRunning || m_paused) return;
+    m_engine.Pause();
+    m_paused = 1;
+    m_clsStatus->SetStatusString(4, "Search Paused");
+    m_statusIcon->SetActive(0);
+    m_statusText->setText("Paused");
+    ShowSearchState(SearchState::Paused);
+}
+
+void ZOA_DupGui::ContinueProcess() {
+    if (!m_searchRunning || !m_paused) return;
+    m_engine.Continue();
+    m_paused = 0;
+    m_clsStatus->SetStatusString(4, "Search in Progress ...");
+    m_statusIcon->SetActive(1);
+    m_statusIcon->SetStatus(4);
+    m_statusText->setText("Searching ...");
+    ShowSearchState(SearchState::Running);
+}
+
+void ZOA_DupGui::StopProcess() {
+    FinishSearch(1, 1);
+}
+
+int ZOA_DupGui::FinishSearch(int cancel, int ask) {
+    if (!m_searchRunning || m_finishing) return 0;
+    m_finishing = 1;
+    if (ask) {
+        PauseProcess();
+        if (!norv::AskYesNo(this, "Duplicate files search is in progress, do you want to stop?")) {
+            m_finishing = 0;
+            ContinueProcess();
+            return 0;
+        }
+    }
+    if (m_paused) m_engine.Continue(); // a paused run must be able to see its stop
+    m_engine.StopProcess(cancel);
+    if (m_report->GetDupFiles() > 0) DoSaveReport(m_engine.GetDupCommand(), m_report);
+    const uint32_t status = m_engine.GetProcessStatus();
+    PlayNotificationSound(ZUM_GetProcStatusSoundType(status));
+    ShowSearchState(SearchState::Idle);
+    m_clsStatus->SetStatusString(0, "File Categories");
+    m_progress->setStyleSheet(norv::kProgressIdleStyle);
+    const char* word = "Idle";
+    uint32_t code = 3;
+    for (const StatusLook& look : kStatusLooks)
+        if (look.status == status) {
+            word = look.text;
+            code = look.iconCode;
+        }
+    m_statusIcon->SetActive(0);
+    m_statusIcon->SetStatus(code);
+    m_statusText->setText(word);
+    m_runtimeDisplay.Clear();
+    m_runtimeFilters.Clear();
+    m_finishing = 0;
+    m_searchRunning = 0;
+    m_paused = 0;
+    ++m_searchesFinished;
+    if (m_engine.GetProcessLog()->GetErrorCount() > 0) m_processErrors->show();
+    if (status == ZOA_STATUS_ABORTED) {
+        norv::ShowError(this, QString::fromUtf8(m_engine.GetStatusString()));
+    } else if (m_report->GetDupFiles() == 0) {
+        norv::ShowInfo(this, QString("No duplicate files detected in the specified director%1")
+                                 .arg(m_engine.GetDupCommand()->GetInputs()->Count() == 1 ? "y" : "ies"));
+    }
+    ZOA_DupCommand* command = m_engine.GetDupCommand();
+    if (command->GetActionList()->Count() > 0) {
+        ZOA_DupActionManager rules(&m_config, &m_userConfig, &m_params);
+        rules.AnalyzeDuplicates(command, m_report);
+        m_report->UpdateSelectedCounters();
+    }
+    m_setTree->clear();
+    RestartDisplay();
+    ClsUpdateCompleted();
+    ClassifyDupSets();
+    UpdateTotals();
+    if (command->GetActionsMode() == 1 && command->GetActionList()->Count() > 0 &&
+        m_report->GetSelectedFiles() > 0)
+        ExecuteActions();
+    return 1;
+}
+
+int ZOA_DupGui::StopSearchIfRunning() {
+    if (!m_searchRunning) return 1;
+    return FinishSearch(1, 1);
+}
+
+int ZOA_DupGui::CheckSearchIdle() {
+    if (!m_searchRunning) return 1;
+    norv::ShowMessage(
+        this, norv::MessageKind::Warning, "Message",
+        "Duplicate files search is in progress.\nWait for the operation to complete and try again.");
+    return 0;
+}
+
+int ZOA_DupGui::DoSaveReport(ZOA_DupCommand* command, ZOA_DupReport* report) {
+    if (report->GetDupFiles() <= 100000) {
+        uint32_t id = 0;
+        m_reportManager.AddReport(command, report, &id, nullptr);
+        return 1;
+    }
+    ZOA_DupReportWorker worker(&m_config, &m_userConfig, &m_params, &m_reportManager);
+    worker.SetStatusString("%s", "Saving File Classification Report ...");
+    if (!worker.AddReport(command, report)) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::DoSaveReport: Cannot start save operation");
+        return 0;
+    }
+    ZOA_ProgressDlgEx progress(this, &worker, 1, 1);
+    if (!progress.StartProcess()) {
+        worker.StopAll();
+        return 0;
+    }
+    progress.exec();
+    const uint32_t status = worker.GetProcessStatus();
+    if (status == ZOA_STATUS_RUNNING) {
+        worker.StopAll();
+        norv::ShowInfo(this, "Operation Canceled");
+        return 0;
+    }
+    worker.StopAll();
+    if (status == ZOA_STATUS_COMPLETED) return 1;
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::DoSaveReport: Cannot load report - %d (ERR:%" PRIu32 ")", 0, status);
+    return 0;
+}
+
+void ZOA_DupGui::ExecuteActions() {
+    if (!StopSearchIfRunning()) return;
+    if (m_report->GetSelectedFiles() == 0) {
+        norv::ShowInfo(this, "No duplicate files selected for removal.");
+        return;
+    }
+    if (!CheckReportValid()) return;
+    if (!norv::ConfirmProtectedLocations(this, m_report)) return;
+    auto* proc = new ZOA_DupActionProc(&m_config, &m_userConfig);
+    std::unique_ptr<ZOA_DupActionProc, void (*)(ZOA_DupActionProc*)> owner(
+        proc, [](ZOA_DupActionProc* p) { p->Destroy(); });
+    ZOA_DupPreviewDlg preview(this, &m_config, &m_userConfig, &m_params, proc->GetPathHash(),
+                              proc->GetActionList());
+    if (!proc->Init(m_report, &m_params, m_engine.GetDupCommand()->GetStreamCount())) return;
+    preview.UpdateDialog();
+    if (preview.exec() != 1) return;
+    proc->SetSelectedFiles(preview.GetSelectedFiles());
+    proc->SetSelectedSpace(preview.GetSelectedSpace());
+    if (!proc->StartProcess()) return;
+    norv::RunProcessWindow(this, this, &m_config, &m_userConfig, &m_params, proc,
+                           m_engine.GetDupCommand()->GetName());
+    proc->StopProcess(proc->GetProcessStatus() == ZOA_STATUS_RUNNING ? 1 : 0);
+    // The run's log stays viewable beside the sets it kept.
+    ZOA_ConfigObj copy("ProcessLog");
+    m_actionLog.Clear();
+    if (proc->GetProcessLog()->Serialize(&copy)) m_actionLog.Deserialize(&copy);
+    m_showActionLog = proc->GetProcessLog()->GetErrorCount() > 0;
+    if (m_showActionLog) m_processErrors->show();
+    RemoveSelectedItems();
+    RestartDisplay();
+    UpdateTotals();
+    ClassifyDupSets();
+}
+
+void ZOA_DupGui::ViewProcessErrors() {
+    ZOA_ProcessLogDlg dialog(this, m_showActionLog ? &m_actionLog : m_engine.GetProcessLog());
+    dialog.UpdateLogView();
+    dialog.exec();
+}
+
+void ZOA_DupGui::PrintOutcomeAndClose() {
+    m_autoCloseAfterSearch = 0;
+    std::printf("[norvwin] status: %s\n", m_statusText->text().toUtf8().constData());
+    for (int i = 0; i < m_setTree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = m_setTree->topLevelItem(i);
+        const ZOA_DupSet* set = norv::SetOfRow(row);
+        std::printf("[norvwin] set: %" PRIu64 " %s %s\n", set ? set->GetDiskSpace() : 0,
+                    row->text(4).toUtf8().constData(), row->text(1).toUtf8().constData());
+    }
+    std::fflush(stdout);
+    QTimer::singleShot(0, this, &ZOA_DupGui::close);
+}

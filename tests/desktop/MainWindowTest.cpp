@@ -1,0 +1,229 @@
+// The main window in-process (offscreen): a real search of a temporary tree, the stop question,
+// and select newest, delete, preview and execute against the files on disk.
+#include "GuiTestApp.h"
+#include "desktop/ZOA_DupGui.h"
+#include "desktop/ZOA_DupMainView.h"
+#include "dialogs/DupSetRows.h"
+#include "dialogs/ZOA_DupPreviewDlg.h"
+#include "support/TestSupport.h"
+#include "zumgui/ZOA_ProcessDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <functional>
+
+namespace {
+
+using norv::test::FileExists;
+using norv::test::MessageRecorder;
+using norv::test::ObeyPermissions;
+using norv::test::ScopedHome;
+using norv::test::TempDir;
+using norv::test::WriteFile;
+
+// Runs action on the first modal widget of type T for which ready holds.
+template <class T> void WhenModalOf(std::function<bool(T*)> ready, std::function<void(T*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, action] {
+        T* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (!modal || !ready(modal)) return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+// A file of size bytes of one letter, modified at the given second of 2024.
+void Put(const std::string& path, size_t size, char letter, int second) {
+    WriteFile(path, std::string(size, letter));
+    const struct timeval times[2] = {{1704067200 + second, 0}, {1704067200 + second, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_gui = std::make_unique<ZOA_DupGui>();
+        char name[] = "norvwin";
+        char* argv[] = {name, nullptr};
+        ASSERT_TRUE(m_gui->ParseCommandLine(1, argv));
+        ASSERT_TRUE(m_gui->Init());
+        m_gui->GetUserConfig()->SetFirstStart(0);
+        ASSERT_TRUE(m_gui->InitGui(qApp));
+    }
+    void TearDown() override {
+        if (m_gui && m_gui->IsSearchRunning()) m_gui->FinishSearch(1, 0);
+        m_gui.reset();
+    }
+
+    // The default profile over the tree, run without the search editor until its sets are shown.
+    void Search() {
+        SCOPED_TRACE("search");
+        ZOA_DupCommand* profile = nullptr;
+        ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &profile));
+        profile->GetInputs()->Clear();
+        profile->AddInputDir(m_tree.path().c_str());
+        const uint32_t before = m_gui->GetSearchesFinished();
+        m_gui->SetStartedWithoutEditor(1);
+        ASSERT_TRUE(m_gui->StartSearch(profile));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_gui->GetSearchesFinished() > before && !m_gui->IsDisplayRunning(); }, 60000));
+    }
+
+    ScopedHome m_home;
+    TempDir m_tree;
+    MessageRecorder m_messages{QMessageBox::Yes};
+    std::unique_ptr<ZOA_DupGui> m_gui;
+};
+
+TEST_F(MainWindowTest, ASearchEndsReadyWithTheSetsLargestFirst) {
+    Put(m_tree / "a/small1", 10, 's', 1);
+    Put(m_tree / "b/small2", 10, 's', 2);
+    Put(m_tree / "a/big1", 40000, 'b', 3);
+    Put(m_tree / "b/big2", 40000, 'b', 4);
+    Put(m_tree / "a/mid1", 3000, 'm', 5);
+    Put(m_tree / "b/mid2", 3000, 'm', 6);
+    Put(m_tree / "c/mid3", 3000, 'm', 7);
+    Put(m_tree / "c/alone", 3000, 'x', 8);
+    Search();
+    EXPECT_EQ(m_gui->GetStatusText()->text(), "Ready");
+    ZOA_DupMainView* tree = m_gui->GetSetTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    const char* counts[] = {"2", "3", "2"};
+    uint64_t last = UINT64_MAX;
+    for (int row = 0; row < 3; ++row) {
+        const ZOA_DupSet* set = norv::SetOfRow(tree->topLevelItem(row));
+        ASSERT_NE(set, nullptr);
+        EXPECT_LE(set->GetDiskSpace(), last) << row;
+        last = set->GetDiskSpace();
+        EXPECT_EQ(tree->topLevelItem(row)->text(4), counts[row]) << row;
+    }
+    EXPECT_TRUE(m_gui->GetFindAction()->isEnabled());
+    EXPECT_FALSE(m_gui->GetStopAction()->isEnabled());
+    EXPECT_EQ(m_gui->GetTotalLabel()->text().toStdString().rfind("Total: 8 Files", 0), 0u)
+        << m_gui->GetTotalLabel()->text().toStdString();
+}
+
+TEST_F(MainWindowTest, StopAnsweredNoKeepsTheSearchRunning) {
+    for (int i = 0; i < 200; ++i)
+        Put(m_tree / ("d" + std::to_string(i % 10) + "/f" + std::to_string(i)), 4096, char('a' + i % 7), i);
+    ZOA_DupCommand* profile = nullptr;
+    ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &profile));
+    profile->GetInputs()->Clear();
+    profile->AddInputDir(m_tree.path().c_str());
+    m_gui->SetStartedWithoutEditor(1);
+    ASSERT_TRUE(m_gui->StartSearch(profile));
+    m_messages.SetAnswer(QMessageBox::No);
+    m_gui->StopProcess();
+    ASSERT_EQ(m_messages.Messages().size(), 1);
+    EXPECT_EQ(m_messages.Messages()[0],
+              "Warning: Duplicate files search is in progress, do you want to stop?");
+    EXPECT_TRUE(m_gui->IsSearchRunning());
+    EXPECT_FALSE(m_gui->IsPaused());
+    EXPECT_TRUE(m_gui->GetPauseAction()->isEnabled());
+    EXPECT_TRUE(m_gui->GetStopAction()->isEnabled());
+    EXPECT_EQ(m_gui->GetStatusText()->text(), "Searching ...");
+    // Commands on the sets wait for the search.
+    m_gui->DeleteDuplicates();
+    EXPECT_EQ(
+        m_messages.Messages().last(),
+        "Message: Duplicate files search is in progress.\nWait for the operation to complete and try again.");
+    // The run goes on to its end and is finished by the timer.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_gui->GetSearchesFinished() == 1 && !m_gui->IsDisplayRunning(); }, 60000));
+    EXPECT_EQ(m_gui->GetStatusText()->text(), "Ready");
+    EXPECT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 7);
+}
+
+TEST_F(MainWindowTest, ExecutedDeletionsLeaveOneCopyAndKeepTheSetThatFailed) {
+    Put(m_tree / "one/a.bin", 5000, 'a', 1);
+    Put(m_tree / "two/a.bin", 5000, 'a', 2);
+    Put(m_tree / "three/a.bin", 5000, 'a', 3);
+    Put(m_tree / "one/b.bin", 700, 'b', 1);
+    Put(m_tree / "two/b.bin", 700, 'b', 2);
+    // The newer copy of this set lies in a directory where it cannot be deleted.
+    Put(m_tree / "open/c.bin", 900, 'c', 1);
+    Put(m_tree / "locked/c.bin", 900, 'c', 2);
+    Search();
+    ASSERT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 3);
+    ASSERT_EQ(::chmod((m_tree / "locked").c_str(), 0555), 0);
+
+    // Each command refills the tree; the next one acts on the rows shown.
+    auto shown = [&] {
+        return QTest::qWaitFor(
+            [&] { return !m_gui->IsDisplayRunning() && m_gui->GetSetTree()->topLevelItemCount() == 3; },
+            10000);
+    };
+    m_gui->SelectNewestDuplicates();
+    ASSERT_TRUE(shown());
+    m_gui->DeleteDuplicates();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(m_gui->GetReport()->GetSelectedFiles(), 4u);
+    WhenModalOf<ZOA_DupPreviewDlg>([](ZOA_DupPreviewDlg*) { return true; },
+                                   [](ZOA_DupPreviewDlg* preview) {
+                                       WhenModalOf<ZOA_ProcessDlg>(
+                                           [](ZOA_ProcessDlg* run) { return run->IsProcessEnded() != 0; },
+                                           [](ZOA_ProcessDlg* run) { run->GetCloseButton()->click(); });
+                                       preview->GetExecuteButton()->click();
+                                   });
+    {
+        ObeyPermissions obey; // root too is refused the locked directory
+        m_gui->ExecuteActions();
+    }
+    ::chmod((m_tree / "locked").c_str(), 0755);
+
+    EXPECT_TRUE(FileExists(m_tree / "one/a.bin"));
+    EXPECT_FALSE(FileExists(m_tree / "two/a.bin"));
+    EXPECT_FALSE(FileExists(m_tree / "three/a.bin"));
+    EXPECT_TRUE(FileExists(m_tree / "one/b.bin"));
+    EXPECT_FALSE(FileExists(m_tree / "two/b.bin"));
+    EXPECT_TRUE(FileExists(m_tree / "open/c.bin"));
+    EXPECT_TRUE(FileExists(m_tree / "locked/c.bin"));
+    // Only the set that failed is left, its file still marked, beside its process-log entry.
+    ZOA_DupReport* report = m_gui->GetReport();
+    ASSERT_EQ(report->GetDupSetCount(), 1u);
+    const ZOA_DupSet* left = report->GetSetList()->GetHead()->GetData();
+    EXPECT_EQ(left->GetFileSize(), 900u);
+    EXPECT_EQ(left->GetSelectedFileCount(), 1u);
+    EXPECT_FALSE(m_gui->GetProcessErrorsButton()->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_gui->IsDisplayRunning(); }, 10000));
+    EXPECT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 1);
+}
+
+TEST_F(MainWindowTest, LayoutsAndTheirSizes) {
+    struct Case {
+        int layout;
+        bool sideBar, categories;
+        QSize size;
+    };
+    const Case cases[] = {
+        {1, false, true, {880, 620}}, {2, false, false, {640, 400}}, {0, true, true, {880, 620}}};
+    m_gui->InitLayout(0);
+    for (const Case& c : cases) {
+        m_gui->SwitchLayout();
+        EXPECT_EQ(m_gui->GetLayoutId(), c.layout);
+        EXPECT_EQ(!m_gui->GetSideBarPlace()->isHidden(), c.sideBar) << c.layout;
+        EXPECT_EQ(!m_gui->GetClsTree()->isHidden(), c.categories) << c.layout;
+        EXPECT_EQ(m_gui->minimumSize(), c.size) << c.layout;
+    }
+    // An invalid id is kept, and the next switch goes to 0.
+    EXPECT_EQ(m_gui->InitLayout(7), 0);
+    m_gui->SwitchLayout();
+    EXPECT_EQ(m_gui->GetLayoutId(), 0);
+}
+
+} // namespace
