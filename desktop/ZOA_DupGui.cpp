@@ -2,6 +2,7 @@
 
 #include "desktop/SoundPlayer.h"
 #include "desktop/ZOA_DupMainView.h"
+#include "dialogs/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zumgui/GuiMessage.h"
 
@@ -49,6 +50,7 @@ ZOA_ConfigObj* ZOA_DupGui::GetGuiState() {
 }
 
 int ZOA_DupGui::SaveGuiConfig() {
+    if (m_sideBar) m_sideBar->SaveConfig();
     return SaveGeometry();
 }
 

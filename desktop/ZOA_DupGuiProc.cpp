@@ -7,8 +7,10 @@
 #include "dialogs/GuiFlows.h"
 #include "dialogs/ZOA_DupDlg.h"
 #include "dialogs/ZOA_DupPreviewDlg.h"
+#include "dialogs/ZOA_DupSideBar.h"
 #include "engine/ZOA_DupActionManager.h"
 #include "engine/ZOA_DupActionProc.h"
+#include "reports/ZOA_DupReportWorker.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zum/records/ZOA_SoundList.h"
 #include "zumgui/GuiMessage.h"
@@ -16,7 +18,6 @@
 #include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
-#include "reports/ZOA_DupReportWorker.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -132,6 +133,8 @@ int ZOA_DupGui::StartSearch(ZOA_DupCommand* command) {
     m_clsMode = m_clsModeCombo->currentData().toUInt();
     m_engine.ClearAll();
     m_engine.ResetAll();
+    m_sideBar->ClearStatus();
+    m_sideBar->FillStatus(&m_engine);
     UpdateTotals();
     m_processErrors->hide();
     m_showActionLog = 0;
@@ -147,6 +150,8 @@ int ZOA_DupGui::StartSearch(ZOA_DupCommand* command) {
     m_progress->setStyleSheet(norv::kProgressRunningStyle);
     m_progress->setValue(0);
     m_currentProfileId = int(command->GetId());
+    m_sideBar->SelectCommand(command->GetId(), 1);
+    m_sideBar->SetDirIcons(":/images/folder_idle_16px.png");
     return 1;
 }
 
@@ -228,6 +233,7 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     ClsUpdateCompleted();
     ClassifyDupSets();
     UpdateTotals();
+    m_sideBar->UpdateStatus(static_cast<ZUM_ProcManager*>(&m_engine));
     if (command->GetActionsMode() == 1 && command->GetActionList()->Count() > 0 &&
         m_report->GetSelectedFiles() > 0)
         ExecuteActions();

@@ -26,13 +26,13 @@ public:
     virtual ZUM_ProcManager* HostProcess() = 0;
 
     // The id of the current profile; -1 when none is current.
-    virtual int GetCurrentProfileId() = 0;
-    virtual void SetCurrentProfileId(int id) = 0;
-    virtual int IsSearchRunning() = 0;
+    virtual int HostCurrentProfileId() = 0;
+    virtual void HostSetCurrentProfileId(int id) = 0;
+    virtual int HostSearchRunning() = 0;
     // 1 when no search runs any more (none ran, or the user agreed to stop it), 0 when it still runs.
-    virtual int StopSearchIfRunning() = 0;
+    virtual int HostStopSearchIfRunning() = 0;
     // Queues a run of the profile with the search dialog shown. 1.
-    virtual int RunProfile(uint32_t id) = 0;
+    virtual int HostRunProfile(uint32_t id) = 0;
 };
 
 } // namespace norv

@@ -137,14 +137,14 @@ int ZOA_DupSideBar::SelectCommand(uint32_t commandId, int updateInputs) {
             !pane->GetTool()->SelectCommand(commandId))
             return 0;
     }
-    if (m_window) m_window->SetCurrentProfileId(static_cast<int>(commandId));
+    if (m_window) m_window->HostSetCurrentProfileId(static_cast<int>(commandId));
     if (updateInputs) UpdateInputViews();
     return 1;
 }
 
 int ZOA_DupSideBar::GetCurrentCommand(ZOA_DupCommand** command) {
     if (!m_window || !m_userConfig) return 0;
-    const int id = m_window->GetCurrentProfileId();
+    const int id = m_window->HostCurrentProfileId();
     if (id < 0) return 0;
     return m_userConfig->GetCommandList()->GetCommand(static_cast<uint32_t>(id), command);
 }

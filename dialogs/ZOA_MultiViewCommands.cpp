@@ -63,7 +63,7 @@ ZOA_MultiViewCommands::ZOA_MultiViewCommands(ZOA_MultiView* host)
 ZOA_MultiViewCommands::~ZOA_MultiViewCommands() = default;
 
 int ZOA_MultiViewCommands::CurrentId() const {
-    return m_window ? m_window->GetCurrentProfileId() : -1;
+    return m_window ? m_window->HostCurrentProfileId() : -1;
 }
 
 int ZOA_MultiViewCommands::UpdateView() {
@@ -137,8 +137,8 @@ void ZOA_MultiViewCommands::ShowContextMenu(QContextMenuEvent* event) {
 void ZOA_MultiViewCommands::ItemSelected(QTreeWidgetItem*, int) {
     uint32_t id = 0;
     if (!SelectedId(&id) || !m_window) return;
-    if (m_window->IsSearchRunning() && static_cast<int>(id) == CurrentId()) return;
-    if (!m_window->StopSearchIfRunning()) {
+    if (m_window->HostSearchRunning() && static_cast<int>(id) == CurrentId()) return;
+    if (!m_window->HostStopSearchIfRunning()) {
         SelectCommand(static_cast<uint32_t>(CurrentId()));
         return;
     }
@@ -149,7 +149,7 @@ void ZOA_MultiViewCommands::ItemSelected(QTreeWidgetItem*, int) {
         window->setWindowTitle(
             QString("%1 - %2").arg(QString::fromUtf8(product), QString::fromUtf8(command->GetName())));
     }
-    m_window->SetCurrentProfileId(static_cast<int>(id));
+    m_window->HostSetCurrentProfileId(static_cast<int>(id));
     m_pane->GetSideBar()->NotifyCommandChanged(m_pane, id);
 }
 
@@ -163,18 +163,18 @@ void ZOA_MultiViewCommands::ExecuteCommand() {
         norv::ShowInfo(this, "Select a file classification profile.");
         return;
     }
-    if (m_window->IsSearchRunning() && static_cast<int>(id) == CurrentId()) {
+    if (m_window->HostSearchRunning() && static_cast<int>(id) == CurrentId()) {
         norv::ShowInfo(this, "This file classification operation is already running.");
         return;
     }
-    if (!m_window->StopSearchIfRunning()) return;
-    m_window->SetCurrentProfileId(static_cast<int>(id));
-    m_window->RunProfile(id);
+    if (!m_window->HostStopSearchIfRunning()) return;
+    m_window->HostSetCurrentProfileId(static_cast<int>(id));
+    m_window->HostRunProfile(id);
 }
 
 void ZOA_MultiViewCommands::AddCommand() {
     ZOA_DupCommand command(m_userConfig);
-    if (!m_window->StopSearchIfRunning()) return;
+    if (!m_window->HostStopSearchIfRunning()) return;
     ZOA_EntryDlg dialog(this, "Add File Classification Profile");
     dialog.AddEntry("Profile Name:", "", 130);
     while (dialog.exec() == QDialog::Accepted) {
@@ -211,7 +211,7 @@ void ZOA_MultiViewCommands::EditCommand() {
         norv::ShowInfo(this, "Select a profile to edit.");
         return;
     }
-    if (!m_window->StopSearchIfRunning()) return;
+    if (!m_window->HostStopSearchIfRunning()) return;
     ZOA_DupCommand* command = Lookup(id);
     if (!command) return;
     std::unique_ptr<ZOA_DupCommand> clone(command->Clone());
@@ -253,7 +253,7 @@ void ZOA_MultiViewCommands::CopyCommand() {
         norv::ShowInfo(this, "Select a profile to copy");
         return;
     }
-    if (!m_window->StopSearchIfRunning()) return;
+    if (!m_window->HostStopSearchIfRunning()) return;
     ZOA_DupCommand* command = Lookup(id);
     if (!command) return;
     const std::string oldName = command->GetName();
@@ -271,7 +271,7 @@ void ZOA_MultiViewCommands::RenameCommand() {
         norv::ShowInfo(this, "Select a profile to rename");
         return;
     }
-    if (!m_window->StopSearchIfRunning()) return;
+    if (!m_window->HostStopSearchIfRunning()) return;
     ZOA_DupCommand* command = Lookup(id);
     if (!command) return;
     const std::string oldName = command->GetName();
@@ -322,7 +322,7 @@ void ZOA_MultiViewCommands::ExportCommand() {
 
 void ZOA_MultiViewCommands::ImportCommand() {
     ZOA_DupCommand imported(m_userConfig);
-    if (!m_window->StopSearchIfRunning()) return;
+    if (!m_window->HostStopSearchIfRunning()) return;
     char start[ZOA_MAX_PATH];
     StartDirectory(start, sizeof start);
     const QStringList files =
@@ -364,7 +364,7 @@ void ZOA_MultiViewCommands::MoveCommandUp() {
         norv::ShowInfo(this, "Select a profile to move");
         return;
     }
-    if (!m_window->StopSearchIfRunning()) return;
+    if (!m_window->HostStopSearchIfRunning()) return;
     m_userConfig->GetCommandList()->MoveItemUp(id);
     m_pane->GetSideBar()->UpdateCommandViews();
     m_pane->GetSideBar()->SelectCommand(id, 1);
@@ -376,7 +376,7 @@ void ZOA_MultiViewCommands::MoveCommandDown() {
         norv::ShowInfo(this, "Select a profile to move");
         return;
     }
-    if (!m_window->StopSearchIfRunning()) return;
+    if (!m_window->HostStopSearchIfRunning()) return;
     m_userConfig->GetCommandList()->MoveItemDown(id);
     m_pane->GetSideBar()->UpdateCommandViews();
     m_pane->GetSideBar()->SelectCommand(id, 1);
@@ -388,7 +388,7 @@ void ZOA_MultiViewCommands::DeleteCommand() {
         norv::ShowInfo(this, "Select a profile to delete.");
         return;
     }
-    if (!m_window->StopSearchIfRunning()) return;
+    if (!m_window->HostStopSearchIfRunning()) return;
     ZOA_DupCommand* command = Lookup(id);
     if (!command) return;
     if (std::strcmp(command->GetName(), ZOA_DEFAULT_PROFILE) == 0) {

@@ -21,15 +21,15 @@ public:
     ZOA_DupConfigUser* HostUserConfig() override { return &user; }
     ZOA_ConfigObj* HostParams() override { return nullptr; }
     ZUM_ProcManager* HostProcess() override { return nullptr; }
-    int GetCurrentProfileId() override { return current; }
-    void SetCurrentProfileId(int id) override { current = id; }
-    int IsSearchRunning() override { return running; }
-    int StopSearchIfRunning() override {
+    int HostCurrentProfileId() override { return current; }
+    void HostSetCurrentProfileId(int id) override { current = id; }
+    int HostSearchRunning() override { return running; }
+    int HostStopSearchIfRunning() override {
         ++stopQuestions;
         if (running && stopAnswer) running = 0;
         return running ? 0 : 1;
     }
-    int RunProfile(uint32_t id) override {
+    int HostRunProfile(uint32_t id) override {
         runs.push_back(id);
         return 1;
     }
