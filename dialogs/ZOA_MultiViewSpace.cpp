@@ -34,6 +34,8 @@ ZOA_MultiViewSpace::ZOA_MultiViewSpace(ZOA_MultiView* host)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_label = new ZOA_DiskSpaceLabel(this, this, m_title);
+    // The statistics line is wider than a narrow side bar: let it take two lines there.
+    m_label->GetStatsLabel()->setWordWrap(true);
     m_layout->addWidget(m_label, 1);
 }
 
