@@ -7,6 +7,7 @@
 #include "model/ZOA_DupReport.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "zum/config/ZUM_Config.h"
+#include "zumgui/ZOA_ListDlg.h"
 
 #include "support/SummaryTestReports.h"
 #include "support/TestSupport.h"
@@ -19,11 +20,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -208,6 +211,66 @@ TEST_F(ReportsDlgTest, OpeningOneReportDetachedTwiceGivesOneWindow) {
     window->resize(200, 100);
     m_dialog->PlaceDetachedWindow(window, 0);
     EXPECT_NEAR(window->frameGeometry().center().x(), area.center().x(), 2);
+}
+
+TEST_F(ReportsDlgTest, ExportedNativeReportsImportBackAndACancelledChooserChangesNothing) {
+    norv::test::TempDir out;
+    Choose({0, 1});
+    WhenModal([&](QWidget* chooser) {
+        auto* files = qobject_cast<QFileDialog*>(chooser);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(out.path()));
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    ASSERT_EQ(m_dialog->ExportReports(3), 1);
+    char first[64];
+    std::snprintf(first, sizeof first, "norvale_report_%06u.kvr", m_ids[0]);
+    EXPECT_EQ(Names(out.path()).count(first), 1u);
+    EXPECT_EQ(Names(out.path()).size(), 2u);
+
+    // No file chosen: nothing happens.
+    WhenModal([](QWidget* chooser) { QMetaObject::invokeMethod(chooser, "reject"); });
+    m_dialog->ImportReports();
+    EXPECT_EQ(Titles().size(), 3u);
+
+    // The store takes back a report it no longer holds.
+    Choose({0});
+    {
+        MessageRecorder yes(0x00004000 /* Yes */);
+        m_dialog->DeleteReports();
+    }
+    ASSERT_EQ(Titles().size(), 2u);
+    WhenModal([&](QWidget* chooser) {
+        auto* files = qobject_cast<QFileDialog*>(chooser);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(out / first));
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    m_dialog->ImportReports();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Monthly", "Nightly", "Weekly, \"docs\" <b>"}));
+    EXPECT_EQ(m_dialog->GetReportCountLabel()->text().toStdString(), "Reports: 3");
+}
+
+TEST_F(ReportsDlgTest, FilterValuesOfferedAreTheDistinctValuesOfTheField) {
+    m_dialog->GetFieldBox()->setCurrentText("Host Name");
+    m_dialog->GetOperatorBox()->setCurrentText("Ends With");
+    QStringList offered;
+    WhenModal([&](QWidget* dialog) {
+        auto* picker = dynamic_cast<ZOA_ListDlg*>(dialog);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->windowTitle().toStdString(), "Select Host Name");
+        for (int i = 0; i < picker->GetList()->topLevelItemCount(); ++i)
+            offered << picker->GetList()->topLevelItem(i)->text(0);
+        picker->GetList()->setCurrentItem(picker->GetList()->topLevelItem(0));
+        picker->Accept();
+    });
+    m_dialog->SelectFilter();
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"a,b<&", "nas-02"}));
+    // The operator stays; the list follows the chosen value.
+    EXPECT_EQ(m_dialog->GetOperatorBox()->currentText().toStdString(), "Ends With");
+    const std::string value = m_dialog->GetFilterValue()->text().toStdString();
+    EXPECT_EQ(Titles().size(), value == "nas-02" ? 1u : 2u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // change queue fed from another thread, a chosen disk kept over a restart).
 #include "GuiTestApp.h"
 #include "SideBarTestHost.h"
+#include "dialogs/ZOA_DiskActivityLabel.h"
 #include "dialogs/ZOA_DiskSpaceLabel.h"
 #include "dialogs/ZOA_DupSideBar.h"
 #include "dialogs/ZOA_MultiView.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -167,6 +169,10 @@ TEST_F(SideBarTest, HeaderMenuSwitchesThePaneAndAnInvalidModeStaysEmpty) {
     auto* activity = dynamic_cast<ZOA_MultiViewActivity*>(pane->GetTool());
     ASSERT_NE(activity, nullptr);
     EXPECT_STREQ(activity->GetTitle(), "Disk Activity");
+    // Rates need a second reading: until then the pane says it is loading.
+    EXPECT_EQ(activity->GetLabel()->GetValueLabel()->text().toStdString(), "---");
+    EXPECT_EQ(activity->GetLabel()->GetValueStyle(), 7u);
+    EXPECT_EQ(activity->GetLabel()->GetStatsLabel()->text().toStdString(), "Loading, Please Wait ...");
     menu->actions()[0]->trigger();
     EXPECT_NE(dynamic_cast<ZOA_MultiViewCommands*>(pane->GetTool()), nullptr);
 
@@ -252,6 +258,21 @@ TEST_F(SideBarTest, ChangesFromAnotherThreadQueueUpToThirtyTwoAndShowOneATick) {
     const uint32_t before = space->GetQueuedChanges();
     EXPECT_EQ(ZOA_MultiViewSpace::DiskSpaceChangeCallback(1, "/no/such/disk", 0, 0, 1, 2, space), 1);
     EXPECT_EQ(space->GetQueuedChanges(), before);
+}
+
+TEST_F(SideBarTest, MonitorPanesRunTheirThreadsWhileTheWindowReadsThem) {
+    // A run for the thread checker: three monitors sample while their panes' timers read them.
+    StoreSideBar(m_host.user, {3, 4, 5});
+    auto bar = MakeBar();
+    bar->LoadConfig();
+    bar->show();
+    QTest::qWait(2500);
+    auto* space = static_cast<ZOA_MultiViewSpace*>(Pane(*bar, 0)->GetTool());
+    EXPECT_FALSE(space->GetLabel()->GetValueLabel()->text().isEmpty());
+    // Switching a pane's type while its monitor runs stops that monitor first.
+    Pane(*bar, 1)->SetViewMode(ZOA_VIEW_SYSTEM, nullptr);
+    QTest::qWait(200);
+    bar.reset();
 }
 
 } // namespace
