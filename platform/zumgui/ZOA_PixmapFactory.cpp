@@ -15,6 +15,7 @@ QIcon ZOA_PixmapFactory::GetFolderIcon() {
 }
 
 QIcon ZOA_PixmapFactory::GetFileIcon(const char* fileName) {
+    if (!m_fileSpecificIcons) return GetImage("file_16px.png");
     const QString name = QString::fromUtf8(fileName ? fileName : "");
     const int dot = name.lastIndexOf('.');
     const QString ext = dot > 0 ? name.mid(dot + 1).toLower() : QString();

@@ -19,7 +19,13 @@ public:
     QIcon GetFileIcon(const char* fileName);
     QIcon GetFolderIcon();
 
+    // 1 (the default): GetFileIcon gives each file type its own icon; 0: every file the plain
+    // file icon, which long lists draw faster.
+    int GetFileSpecificIcons() const { return m_fileSpecificIcons; }
+    void SetFileSpecificIcons(int value) { m_fileSpecificIcons = value ? 1 : 0; }
+
 private:
     ZUM_Config* m_config;
+    int m_fileSpecificIcons = 1;
     QHash<QString, QIcon> m_cache;
 };

@@ -24,7 +24,7 @@ ZOA_ProcessLogDlg::ZOA_ProcessLogDlg(QWidget* parent, ZOA_ProcessLog* log)
     m_view->setRootIsDecorated(false);
     m_view->setAlternatingRowColors(true);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view->header()->resizeSection(0, 86);
+    m_view->header()->resizeSection(0, 112);
     m_view->header()->resizeSection(1, 70);
     m_view->header()->resizeSection(2, 300);
     column->addWidget(m_view, 1);

@@ -14,8 +14,8 @@
 ZOA_ProgressDlgEx::ZOA_ProgressDlgEx(QWidget* parent, ZOA_ProgressObj* progress, int percent, int cancel)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
                           (cancel ? Qt::WindowCloseButtonHint : Qt::WindowType(0))),
-      m_progress(progress), m_status(new QLabel(this)), m_bar(new QProgressBar(this)),
-      m_time(new QLabel(this)), m_cancel(new QPushButton("Cancel", this)), m_timer(new QTimer(this)),
+      m_time(new QLabel(this)), m_progress(progress), m_status(new QLabel(this)),
+      m_bar(new QProgressBar(this)), m_cancel(new QPushButton("Cancel", this)), m_timer(new QTimer(this)),
       m_percent(percent), m_cancelable(cancel) {
     setModal(true);
     setWindowTitle("Please Wait");
@@ -55,10 +55,13 @@ int ZOA_ProgressDlgEx::StartProcess() {
 void ZOA_ProgressDlgEx::Poll() {
     if (!m_progress) return;
     ShowState();
-    if (m_progress->GetProcessStatus() != ZOA_STATUS_RUNNING) {
-        m_timer->stop();
+    const uint32_t status = m_progress->GetProcessStatus();
+    if (status == ZOA_STATUS_RUNNING) return;
+    m_timer->stop();
+    if (m_acceptOnlyCompleted && status != ZOA_STATUS_COMPLETED)
+        QDialog::reject();
+    else
         accept();
-    }
 }
 
 void ZOA_ProgressDlgEx::ShowState() {

@@ -34,6 +34,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
+    // The elapsed-time line (a derived window may hide it).
+    QLabel* m_time;
+    // 1: a worker that ends in any state but completed ends the window as rejected.
+    int m_acceptOnlyCompleted = 0;
+
 private:
     void Poll();
     void ShowState();
@@ -41,7 +46,6 @@ private:
     ZOA_ProgressObj* m_progress;
     QLabel* m_status;
     QProgressBar* m_bar;
-    QLabel* m_time;
     QPushButton* m_cancel;
     QTimer* m_timer;
     QElapsedTimer m_clock;

@@ -64,3 +64,9 @@ int ZOA_StatusLabel::SetStatusString(uint32_t kind, const char* text) {
 QString ZOA_StatusLabel::GetStatusText() const {
     return m_text->text();
 }
+
+void ZOA_StatusLabel::SetBoldFont(int bold) {
+    QFont font = m_text->font();
+    font.setBold(bold != 0);
+    m_text->setFont(font);
+}

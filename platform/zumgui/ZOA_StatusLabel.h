@@ -14,6 +14,8 @@ public:
 
     // Shows text (UTF-8) in the look of kind. 1.
     int SetStatusString(uint32_t kind, const char* text);
+    // The text draws bold (the default) or plain.
+    void SetBoldFont(int bold);
     uint32_t GetStatusKind() const { return m_kind; }
     QString GetStatusText() const;
 

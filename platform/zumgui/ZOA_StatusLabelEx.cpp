@@ -42,7 +42,16 @@ ZOA_StatusLabelEx::ZOA_StatusLabelEx(QWidget* parent) : QFrame(parent), m_timer(
         m_angle = (m_angle + 30) % 360;
         update();
     });
+}
+
+void ZOA_StatusLabelEx::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
     m_timer->start();
+}
+
+void ZOA_StatusLabelEx::hideEvent(QHideEvent* event) {
+    m_timer->stop();
+    QFrame::hideEvent(event);
 }
 
 int ZOA_StatusLabelEx::SetStatusString(uint32_t kind, const char* text) {

@@ -2,6 +2,7 @@
 
 #include "zoa/core/ZOA_Report.h"
 #include "zum/config/ZUM_ConfigUser.h"
+#include "zum/tasks/ZUM_UpdateManager.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -23,9 +24,25 @@ int ReadInt(ZOA_ConfigObj* obj, const char* name, int fallback) {
 
 } // namespace
 
-ZUM_MainWindow::ZUM_MainWindow(ZUM_ConfigUser* user) : QMainWindow(nullptr), m_user(user) {}
+ZUM_MainWindow::ZUM_MainWindow(ZUM_ConfigUser* user) : QMainWindow(nullptr), m_user(user) {
+    norv::SetReportListener(
+        [](void* context, const norv::ReportLine& line) {
+            static_cast<norv::ReportedMessages*>(context)->Add(line);
+        },
+        &m_messages);
+}
 
-ZUM_MainWindow::~ZUM_MainWindow() = default;
+ZUM_MainWindow::~ZUM_MainWindow() {
+    norv::ClearReportListener(&m_messages);
+    if (m_updateManager) m_updateManager->StopAll();
+    delete m_updateManager;
+}
+
+int ZUM_MainWindow::DoCheckUpdates() {
+    if (m_updateManager) return 1;
+    m_updateManager = new ZUM_UpdateManager(m_config.GetProductType());
+    return m_updateManager->Check(&m_update);
+}
 
 int ZUM_MainWindow::ParseCommandLine(int argc, char** argv) {
     m_params.Clear();

@@ -19,23 +19,47 @@
 #include "model/ZOA_DupReport.h"
 #include "model/ZOA_DupSet.h"
 #include "reports/ZOA_DupReportManager.h"
+#include "zoa/core/ZOA_ProgressObjEx.h"
+#include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
+#include "zum/classify/ZOA_ViewClassifier.h"
+#include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zum/tables/ZUM_PathHash.h"
+#include "zum/tasks/ZUM_ProcManager.h"
 #include "zumgui/GuiResources.h"
+#include "zumgui/ZOA_DataLabel.h"
+#include "zumgui/ZOA_DataLabelStats.h"
+#include "zumgui/ZOA_DirEntryDlg.h"
 #include "zumgui/ZOA_EmailOptionsDlg.h"
 #include "zumgui/ZOA_EntryDlg.h"
+#include "zumgui/ZOA_FileNavigatorDlg.h"
 #include "zumgui/ZOA_FilePropDlg.h"
+#include "zumgui/ZOA_FilterProgressDlg.h"
 #include "zumgui/ZOA_FirstStartDlg.h"
 #include "zumgui/ZOA_InputDlg.h"
 #include "zumgui/ZOA_InputsWidget.h"
+#include "zumgui/ZOA_ProcessDlg.h"
+#include "zumgui/ZOA_ProcessLogDlg.h"
+#include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_SearchRules.h"
+#include "zumgui/ZOA_SearchRulesSetDlg.h"
+#include "zumgui/ZOA_StatusIcon.h"
+#include "zumgui/ZOA_StatusLabelEx.h"
+#include "zumgui/ZOA_StatusList.h"
+#include "zumgui/ZUM_MessageConsole.h"
+#include "zumgui/ZUM_OptionsDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -59,6 +83,188 @@ void Shot(QWidget* widget, const char* name) {
     }
     std::printf("%s\n", file.toUtf8().constData());
     widget->hide();
+}
+
+// Lets the widget's own timers run for a while before the picture is taken.
+void ShotAfter(QWidget* widget, const char* name, int ms) {
+    widget->show();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    Shot(widget, name);
+}
+
+// A process manager with fixed rows, as a duplicate-action run shows them half-way.
+class SampleWork : public ZUM_ProcManager {
+public:
+    int StartProcess() override { return 1; }
+    int Pause() override { return 1; }
+    int Continue() override { return 1; }
+    int StopProcess(int) override {
+        m_status = ZOA_STATUS_COMPLETED;
+        m_results.Clear();
+        m_results.AddField("Total Files", "1,204", 1);
+        m_results.AddField("Freed Space", "3.41 GB", 1);
+        m_results.AddField("Process Time", "00:01:12.400", 1);
+        m_results.AddField("Performance", "17 Files/Sec", 1);
+        return 1;
+    }
+    int IsProgressReported() override { return 1; }
+    uint32_t GetProgress() override { return 42; }
+    uint32_t GetProcessStatus() override { return m_status; }
+    const char* GetStatusString() override {
+        return m_status == ZOA_STATUS_RUNNING ? "Total Files: 1204, Processed: 506, Perf: 17 Files/sec"
+                                              : "Operation Successfully Completed";
+    }
+    int UpdateStatusString() override { return 1; }
+    ZOA_ProcessLog* GetProcessLog() override { return nullptr; }
+    ZUM_Command* GetCommand() override { return nullptr; }
+    ZOA_ConfigObj* GetResults() override { return &m_results; }
+    uint32_t GetTotalFiles() override { return 1204; }
+    uint64_t GetTotalSpace() override { return 0; }
+    uint32_t GetStatusCount() override { return 4; }
+    int GetStatusInfo(uint32_t row, char* label, char* value) override {
+        static const char* labels[] = {"Selected Files", "Processed Files", "Freed Space", "Errors"};
+        if (row > 3) return 0;
+        std::snprintf(label, ZUM_PROC_STATUS_TEXT, "%s", labels[row]);
+        return GetStatusValue(row, value);
+    }
+    int GetStatusValue(uint32_t row, char* value) override {
+        static const char* values[] = {"1,204", "506", "1.38 GB", "0"};
+        if (row > 3) return 0;
+        std::snprintf(value, ZUM_PROC_STATUS_TEXT, "%s", values[row]);
+        return 1;
+    }
+    const char* GetStatusIcon(uint32_t row) override {
+        static const char* icons[] = {"select_16px.png", "file_16px.png", "file_delete_16px.png",
+                                      "errors_16px.png"};
+        return row < 4 ? icons[row] : "ask_16px.png";
+    }
+    void Destroy() override {}
+
+private:
+    uint32_t m_status = ZOA_STATUS_RUNNING;
+    ZOA_ConfigObj m_results{"Results"};
+};
+
+class SampleClassifier : public ZOA_ViewClassifier {
+public:
+    uint32_t GetProcessStatus() const override { return ZOA_STATUS_RUNNING; }
+    uint32_t GetProgress() const override { return 45; }
+    void Destroy() override {}
+};
+
+void ProgressWindows(ZOA_DupGui& window) {
+    SampleWork work;
+    ZOA_ProcessDlg process(&window, Qt::WindowTitleHint | Qt::WindowSystemMenuHint, &window,
+                           window.GetConfig(), window.GetUserConfig(), window.GetParams(), &work,
+                           "Remove Duplicate Files", 282);
+    process.StartProcess();
+    ShotAfter(&process, "process-running", 400);
+    process.GetStopButton()->click();
+    Shot(&process, "process-finished");
+
+    ZOA_ProgressObjEx worker;
+    worker.SetStatusString("Saving Duplicate Files Report ...");
+    worker.SetProgress(63);
+    worker.SetProcessStatus(ZOA_STATUS_RUNNING);
+    ZOA_ProgressDlgEx progress(&window, &worker, 1, 1);
+    progress.StartProcess();
+    Shot(&progress, "progress-worker");
+
+    SampleClassifier classifier;
+    ZOA_FilterProgressDlg filter(&window, &classifier);
+    ShotAfter(&filter, "progress-classification", 300);
+
+    ZOA_ProcessLog log;
+    log.AddError("/home/user/Pictures/2019/IMG_2231.jpg", "Cannot read file (ERR:13)");
+    log.AddError("/home/user/Downloads/setup.iso", "Cannot delete file - Permission denied");
+    log.AddError("/media/backup/old", "Directory no longer exists");
+    ZOA_ProcessLogDlg errors(&window, &log);
+    errors.UpdateLogView();
+    Shot(&errors, "process-errors");
+}
+
+void PlatformWidgets(ZOA_DupGui& window) {
+    QWidget panel;
+    panel.setWindowTitle("Status Widgets");
+    auto* grid = new QGridLayout(&panel);
+    const uint32_t codes[] = {1, 3, 4, 5};
+    for (int i = 0; i < 4; ++i) {
+        auto* icon = new ZOA_StatusIcon(&panel, 18, 2);
+        icon->SetStatus(codes[i]);
+        grid->addWidget(icon, 0, i);
+    }
+    auto* busy = new ZOA_StatusIcon(&panel, 18, 2);
+    busy->SetActive(1);
+    grid->addWidget(busy, 0, 4);
+    const struct {
+        uint32_t kind;
+        int active;
+        const char* text;
+    } lines[] = {{0, 0, "File Categories"},
+                 {4, 1, "Search in Progress ..."},
+                 {4, 0, "Search Paused"},
+                 {3, 0, "File Filter is Active"}};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new ZOA_StatusLabelEx(&panel);
+        label->setFixedSize(220, 23);
+        label->m_margin = 11;
+        label->m_active = lines[i].active;
+        label->SetStatusString(lines[i].kind, lines[i].text);
+        grid->addWidget(label, 1 + i, 0, 1, 5);
+    }
+    auto* space = new ZOA_DataLabel(&panel, "Disk Free Space", 2, 1, 0xFFFFFFFFu);
+    space->SetValueString(1, "%s", "182.4 GB");
+    space->GetStatsLabel()->SetStatsString("Total: %s - Used: %s - Free: %.0f%c", "465.6 GB", "283.2 GB",
+                                           39.0, '%');
+    grid->addWidget(space, 0, 5, 3, 1);
+    auto* system = new ZOA_DataLabel(&panel, "System Status", 2, 1, 0xFFFFFFFFu);
+    system->SetValueString(4, "CPU  %.1f %c", 87.5, '%');
+    system->GetStatsLabel()->SetStatsString("Memory Usage: %.1f %c   Free: %.1f MB", 71.0, '%', 2310.0);
+    grid->addWidget(system, 3, 5, 3, 1);
+    SampleWork work;
+    auto* list = new ZOA_StatusList(&panel, 80, 1, "Status");
+    list->FillStatusList(&work);
+    grid->addWidget(list, 6, 0, 1, 6);
+    panel.resize(640, 420);
+    ShotAfter(&panel, "status-widgets", 200);
+
+    ZOA_DirEntryDlg dir(&window, "Move Duplicates To Directory", "/srv/duplicates", 1);
+    Shot(&dir, "directory-entry");
+
+    ZOA_FileNavigatorDlg navigator(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams(),
+                                   "Select Disks or Directories to Search In", "Search ",
+                                   ":/images/norvwin_16px.png");
+    navigator.FillDialog("/usr");
+    ShotAfter(&navigator, "file-navigator", 500);
+
+    ZOA_SearchRuleSet* custom = window.GetUserConfig()->GetCustomRules();
+    ZOA_SearchRuleFactory factory(window.GetUserConfig(), 1);
+    ZOA_SearchRuleList pictures(window.GetUserConfig());
+    ZOA_SearchRule* rule = nullptr;
+    std::string why;
+    if (pictures.AddRule(&factory, ZOA_RULE_KIND_EXTENSION, &rule) && rule->SetValueText("jpg", &why))
+        custom->AddRuleList("Pictures", &pictures);
+    ZOA_SearchRulesSetDlg rules(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams(),
+                                "Custom File Filters", "Custom Filter");
+    rules.FillDialog(custom);
+    Shot(&rules, "custom-filters");
+
+    ZUM_OptionsDlg options(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams(), 191,
+                           0xFFFFFFFFu);
+    options.FillDialog();
+    for (int i = 0; i < options.GetTabs()->count(); ++i) {
+        options.GetTabs()->setCurrentIndex(i);
+        Shot(&options,
+             ("options-" + options.GetTabs()->tabText(i).toLower().remove('-')).toUtf8().constData());
+    }
+
+    ZOA_REPORT(ZOA_LEVEL_NOTICE, "Search started: Default Profile");
+    ZOA_REPORT(ZOA_LEVEL_WARNING, "Cannot read directory - /proc/1/root");
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::DoSaveReport: Cannot start save operation");
+    window.ViewMessageConsole();
+    ShotAfter(window.GetMessageConsole(), "message-console", 100);
 }
 
 void SearchDialogs(ZOA_DupGui& window) {
@@ -254,5 +460,7 @@ int main(int argc, char** argv) {
     PreviewDialog(*window);
     StockDialogs(*window);
     ReportsAndSideBar(*window);
+    ProgressWindows(*window);
+    PlatformWidgets(*window);
     return g_failures ? 1 : 0;
 }

@@ -20,6 +20,8 @@ struct ReportState {
     std::mutex lock;
     int logFd = -1;
     norv::ReportCapture* capture = nullptr;
+    norv::ReportListener listener = nullptr;
+    void* listenerContext = nullptr;
     std::atomic<int> minLevel{initialLevel()};
 
     static int initialLevel() {
@@ -84,6 +86,7 @@ __attribute__((format(printf, 2, 3))) void reportHook(int level, const char* for
 
     ReportState& st = reportState();
     std::lock_guard<std::mutex> guard(st.lock);
+    if (st.listener) st.listener(st.listenerContext, {level, source, line, text});
     if (st.capture) {
         st.capture->Add({level, source, line, text});
     } else if (level >= st.minLevel.load(std::memory_order_relaxed)) {
@@ -128,6 +131,21 @@ int ZOA_SetReportLogFile(const char* path) {
 }
 
 namespace norv {
+
+void SetReportListener(ReportListener listener, void* context) {
+    ReportState& st = reportState();
+    std::lock_guard<std::mutex> guard(st.lock);
+    st.listener = listener;
+    st.listenerContext = listener ? context : nullptr;
+}
+
+void ClearReportListener(void* context) {
+    ReportState& st = reportState();
+    std::lock_guard<std::mutex> guard(st.lock);
+    if (st.listenerContext != context) return;
+    st.listener = nullptr;
+    st.listenerContext = nullptr;
+}
 
 ReportCapture::ReportCapture() {
     ReportState& st = reportState();

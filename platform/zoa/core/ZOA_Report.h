@@ -55,4 +55,12 @@ private:
     std::vector<ReportLine> m_lines;
 };
 
+// Also hands every reported line (all levels, captured or not) to listener(context, line), on
+// the reporting thread and under the hook's lock: a listener copies the line and returns; it
+// never reports itself. One listener at a time; null removes it. ClearReportListener removes
+// the listener only while context is still the one installed.
+using ReportListener = void (*)(void* context, const ReportLine& line);
+void SetReportListener(ReportListener listener, void* context);
+void ClearReportListener(void* context);
+
 } // namespace norv

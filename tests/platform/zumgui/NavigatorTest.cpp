@@ -28,7 +28,7 @@ using norv::test::WriteFile;
 // The index of path once the model has read its directory.
 QModelIndex Loaded(QFileSystemModel* model, const std::string& path) {
     QModelIndex index;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         index = model->index(QString::fromStdString(path));
         return index.isValid();
     });

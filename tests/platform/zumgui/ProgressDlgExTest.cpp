@@ -4,6 +4,7 @@
 #include "GuiTestApp.h"
 #include "zoa/core/ZOA_ProgressObjEx.h"
 #include "zumgui/ZOA_LoaderProgressDlg.h"
+#include "zumgui/ZOA_ProgressDlg.h"
 #include "zumgui/ZOA_ProgressDlgEx.h"
 
 #include <QLabel>
@@ -83,6 +84,16 @@ TEST(ProgressDlgExTest, WorkerThatEndedEarlyClosesAtOnce) {
     ZOA_LoaderProgressDlg dialog(nullptr, &done);
     ASSERT_NE(dialog.StartProcess(), 0);
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+}
+
+TEST(ProgressDlgExTest, PlainWindowIsAcceptedOnlyForACompletedWorker) {
+    for (uint32_t end : {ZOA_STATUS_COMPLETED, ZOA_STATUS_ERROR, ZOA_STATUS_COMPLETED_ERRORS}) {
+        auto worker = RunningWorker();
+        ZOA_ProgressDlg dialog(nullptr, worker.get(), 0, 0);
+        ASSERT_NE(dialog.StartProcess(), 0);
+        WhenModal([&](QWidget*) { worker->SetProcessStatus(end); });
+        EXPECT_EQ(dialog.exec(), end == ZOA_STATUS_COMPLETED ? QDialog::Accepted : QDialog::Rejected) << end;
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The status light and the extended status line draw what their state says: a picture per status
 // code or kind, a turning ring while active, and the text the caller gave.
 #include "GuiTestApp.h"
+#include "zumgui/ZOA_PixmapFactory.h"
 #include "zumgui/ZOA_StatusIcon.h"
+#include "zumgui/ZOA_StatusLabel.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
 
 #include <QImage>
@@ -70,9 +72,33 @@ TEST(StatusLabelExTest, KindTextBoldAndActiveShowInThePicture) {
     const QImage idle = Picture(label);
     label.m_active = 1;
     label.update();
-    EXPECT_NE(Picture(label), idle);
+    const QImage active = Picture(label);
+    EXPECT_NE(active, idle);
+    // Shown, the ring turns by itself.
+    label.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Picture(label) != active; }));
     label.m_active = 0;
     EXPECT_EQ(Picture(label), idle);
+}
+
+TEST(StatusLabelTest, BoldFontIsASwitch) {
+    ZOA_StatusLabel label(nullptr);
+    label.setFixedSize(300, 48);
+    label.SetStatusString(3, "File Filter is Active");
+    const QImage bold = Picture(label);
+    label.SetBoldFont(0);
+    EXPECT_NE(Picture(label), bold);
+    label.SetBoldFont(1);
+    EXPECT_EQ(Picture(label), bold);
+}
+
+TEST(PixmapFactoryTest, FileSpecificIconsCanBeTurnedOff) {
+    ZOA_PixmapFactory factory(nullptr);
+    EXPECT_EQ(factory.GetFileSpecificIcons(), 1);
+    const QImage plain = factory.GetImage("file_16px.png").pixmap(16, 16).toImage();
+    factory.SetFileSpecificIcons(0);
+    for (const char* name : {"report.pdf", "song.mp3", "noextension"})
+        EXPECT_EQ(factory.GetFileIcon(name).pixmap(16, 16).toImage(), plain) << name;
 }
 
 } // namespace
