@@ -161,8 +161,10 @@ public:
     int GetLayoutId() const { return m_layoutId; }
     int GetTimerId() const { return m_timerId; }
     void SetCurrentProfileId(int id) { m_currentProfileId = id; }
-    // Longest and last duration of a timer tick in microseconds (the benchmark reads them).
+    // The longest timer tick in microseconds, leaving out the ticks that finished a search (they
+    // stop the engine and store the report), and the longest of those (the benchmark reads them).
     uint64_t GetLongestTickUs() const { return m_longestTickUs; }
+    uint64_t GetLongestFinishTickUs() const { return m_longestFinishTickUs; }
     uint64_t GetTickCount() const { return m_ticks; }
 
 public slots:
@@ -312,5 +314,6 @@ private:
     uint32_t m_searchesFinished = 0;
     void PrintOutcomeAndClose();
     uint64_t m_longestTickUs = 0;
+    uint64_t m_longestFinishTickUs = 0;
     uint64_t m_ticks = 0;
 };

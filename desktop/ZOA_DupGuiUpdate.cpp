@@ -122,6 +122,7 @@ int ZOA_DupGui::StopDisplay() {
 void ZOA_DupGui::timerEvent(QTimerEvent* event) {
     if (event->timerId() != m_timerId) return;
     const auto start = std::chrono::steady_clock::now();
+    const uint32_t finished = m_searchesFinished;
     if (m_searchRunning && m_engine.GetProcessStatus() != ZOA_STATUS_RUNNING && !m_finishing)
         FinishSearch(0, 0);
     ProcessScanTaskEvents();
@@ -174,6 +175,7 @@ void ZOA_DupGui::timerEvent(QTimerEvent* event) {
     const uint64_t us = uint64_t(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
             .count());
-    m_longestTickUs = std::max(m_longestTickUs, us);
+    uint64_t& longest = finished != m_searchesFinished ? m_longestFinishTickUs : m_longestTickUs;
+    longest = std::max(longest, us);
     ++m_ticks;
 }

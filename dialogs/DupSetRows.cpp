@@ -11,6 +11,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <QElapsedTimer>
+#include <QHash>
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -57,6 +60,22 @@ QImage SetBarPainter::Draw(uint64_t space, uint64_t reference) {
     return image;
 }
 
+namespace {
+
+// One icon object per resource: rows share it, so an SVG is parsed and drawn once.
+const QIcon& Icon(const char* name) {
+    static QHash<const char*, QIcon> icons;
+    auto it = icons.find(name);
+    if (it == icons.end()) it = icons.insert(name, QIcon(name));
+    return *it;
+}
+
+// A refresh stops taking sets after this long, so that a timer tick stays short; the rest wait
+// for the next tick.
+constexpr qint64 kDrainBudgetMs = 25;
+
+} // namespace
+
 void SetupSetTree(QTreeWidget* tree, const int widths[7], const char* styleSheet) {
     tree->setStyleSheet(styleSheet);
     tree->setRootIsDecorated(false);
@@ -78,14 +97,14 @@ ZOA_DupSet* SetOfRow(const QTreeWidgetItem* row) {
 }
 
 void RefreshSetRow(QTreeWidgetItem* row, ZOA_DupReport* report, ZOA_DupSet* set) {
-    row->setIcon(0, QIcon(set->GetSelectedFileCount() > 0 ? ":/images/dupset_sel_16px.png"
-                                                          : ":/images/dupset_16px.png"));
+    row->setIcon(0, Icon(set->GetSelectedFileCount() > 0 ? ":/images/dupset_sel_16px.png"
+                                                         : ":/images/dupset_16px.png"));
     ZOA_DupFile* shown = set->GetOriginalFile();
     if (!shown && set->GetFileList()->GetHead()) shown = set->GetFileList()->GetHead()->GetData();
     char path[ZOA_MAX_PATH] = {};
     if (shown) report->GetPathHash()->BuildFullName(shown->GetDirId(), shown->GetName(), path, sizeof path);
     row->setText(1, QString::fromUtf8(path));
-    row->setIcon(2, QIcon(set->GetActionTypeIcon()));
+    row->setIcon(2, Icon(set->GetActionTypeIcon()));
     char action[ZOA_MAX_PATH] = {};
     set->BuildActionTypeDescr(report->GetPathHash(), action, sizeof action);
     row->setText(3, QString::fromUtf8(action));
@@ -114,8 +133,10 @@ uint32_t DrainSetQueue(QTreeWidget* tree, ZOA_DataQueue<ZOA_DupSet*>* queue, ZOA
     SetBarPainter bars(style);
     const uint64_t reference = ReferenceSpace(report);
     QList<QTreeWidgetItem*> rows;
+    QElapsedTimer clock;
+    clock.start();
     ZOA_DupSet* set = nullptr;
-    while (uint32_t(rows.size()) < maximum && queue->Pop(&set, 0) == 1)
+    while (uint32_t(rows.size()) < maximum && clock.elapsed() < kDrainBudgetMs && queue->Pop(&set, 0) == 1)
         rows.append(MakeSetRow(report, set, &bars, reference));
     if (rows.isEmpty()) return 0;
     tree->addTopLevelItems(rows);

@@ -55,7 +55,8 @@ QTreeWidgetItem* MakeSetRow(ZOA_DupReport* report, ZOA_DupSet* set, SetBarPainte
 uint64_t ReferenceSpace(ZOA_DupReport* report);
 
 // Moves at most maximum sets from the queue into the tree, all at once at its end, without
-// waiting for the feeder. Adds the number of rows made to *rowsShown; returns it.
+// waiting for the feeder; it stops early once it has taken 25 ms, so that the timer tick that
+// calls it stays short. Adds the number of rows made to *rowsShown; returns it.
 uint32_t DrainSetQueue(QTreeWidget* tree, ZOA_DataQueue<ZOA_DupSet*>* queue, ZOA_DupReport* report,
                        uint32_t maximum, SetBarStyle style, uint32_t* rowsShown);
 

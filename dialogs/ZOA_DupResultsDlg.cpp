@@ -9,7 +9,7 @@
 #include "model/ZOA_DupReport.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/text/ZOA_Format.h"
-#include "zumgui/ZOA_StatusLabel.h"
+#include "zumgui/ZOA_StatusLabelEx.h"
 #include "zumgui/ZUM_MainWindow.h"
 
 #include <QComboBox>
@@ -227,7 +227,7 @@ int ZOA_DupResultsDlg::CreateClsPanel() {
     auto* line = Line(m_clsPanel, QFrame::HLine, 18);
     row->addWidget(line, 1);
     row->addSpacing(10);
-    m_clsStatus = new ZOA_StatusLabel(m_clsPanel);
+    m_clsStatus = new ZOA_StatusLabelEx(m_clsPanel);
     m_clsStatus->setFixedSize(220, 20);
     m_clsStatus->SetStatusString(0, "File Categories");
     row->addWidget(m_clsStatus);

@@ -29,7 +29,7 @@ class ZOA_DupConfigUser;
 class ZOA_DupReport;
 class ZOA_DupView;
 class ZOA_SearchRuleSet;
-class ZOA_StatusLabel;
+class ZOA_StatusLabelEx;
 class ZUM_Config;
 class ZUM_MainWindow;
 
@@ -123,7 +123,7 @@ private:
     QTreeWidget* m_clsView = nullptr;
     QWidget* m_clsPanel = nullptr;
     QComboBox* m_clsMode = nullptr;
-    ZOA_StatusLabel* m_clsStatus = nullptr;
+    ZOA_StatusLabelEx* m_clsStatus = nullptr;
     QProgressBar* m_progress = nullptr;
     QToolButton* m_clearFilter = nullptr;
     ZOA_SearchRuleList* m_filter;

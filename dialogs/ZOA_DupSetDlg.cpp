@@ -79,7 +79,7 @@ ZOA_DupSetDlg::ZOA_DupSetDlg(QWidget* parent, ZUM_Config* config, ZUM_ConfigUser
     m_status->setFixedHeight(48);
     char space[ZOA_MAX_NAME] = {};
     ZOA_FormatSize(set->GetDiskSpace(), space, sizeof space);
-    m_status->SetStatusString(4, QString("%1 Duplicate Files, %2 Disk Space")
+    m_status->SetStatusString(3, QString("%1 Duplicate Files, %2 Disk Space")
                                      .arg(set->GetFileCount())
                                      .arg(space)
                                      .toUtf8()
@@ -129,7 +129,8 @@ int ZOA_DupSetDlg::CreateFileList() {
     m_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_files->setColumnCount(5);
     m_files->setHeaderLabels({"", "Duplicate File", "User Name", "Created", "Last Modified"});
-    const int widths[] = {24, 160, 100, 124};
+    // A date and time in the desktop's font needs a little more than 124 pixels.
+    const int widths[] = {24, 160, 100, 136};
     for (int i = 0; i < 4; ++i)
         m_files->header()->resizeSection(i, widths[i]);
     connect(m_files, &QTreeWidget::itemDoubleClicked, this, &ZOA_DupSetDlg::FileClicked);

@@ -7,6 +7,7 @@
 static void InitZumGuiResource() {
     Q_INIT_RESOURCE(zumgui);
     Q_INIT_RESOURCE(panes);
+    Q_INIT_RESOURCE(zumgui_sets);
 }
 
 void ZUM_InitGuiResources() {

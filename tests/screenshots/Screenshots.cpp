@@ -10,6 +10,9 @@
 #include "dialogs/ZOA_DupPreviewDlg.h"
 #include "dialogs/ZOA_DupReportsDlg.h"
 #include "dialogs/ZOA_DupReportsView.h"
+#include "dialogs/ZOA_DupResultsDlg.h"
+#include "dialogs/ZOA_DupSetDlg.h"
+#include "dialogs/ZOA_DupSetFileView.h"
 #include "dialogs/ZOA_DupSideBar.h"
 #include "dialogs/ZOA_MultiView.h"
 #include "dialogs/ZOA_MultiViewSpace.h"
@@ -33,10 +36,14 @@
 #include "zumgui/ZOA_DirEntryDlg.h"
 #include "zumgui/ZOA_EmailOptionsDlg.h"
 #include "zumgui/ZOA_EntryDlg.h"
+#include "zumgui/ZOA_FileCompareDlg.h"
 #include "zumgui/ZOA_FileNavigatorDlg.h"
 #include "zumgui/ZOA_FilePropDlg.h"
 #include "zumgui/ZOA_FilterProgressDlg.h"
 #include "zumgui/ZOA_FirstStartDlg.h"
+#include "zumgui/ZOA_HashDlg.h"
+#include "zumgui/ZOA_HashReport.h"
+#include "zumgui/ZOA_HashResultsDlg.h"
 #include "zumgui/ZOA_InputDlg.h"
 #include "zumgui/ZOA_InputsWidget.h"
 #include "zumgui/ZOA_ProcessDlg.h"
@@ -53,17 +60,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -365,6 +377,85 @@ void StockDialogs(ZOA_DupGui& window) {
         Shot(&props, "file-properties");
 }
 
+// Runs the event loop until done holds or a minute has passed.
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// A search of a small tree of photos and documents, then the windows that show its sets.
+void ResultWindows(ZOA_DupGui& window) {
+    QTemporaryDir tree;
+    struct Copy {
+        const char* path;
+        size_t size;
+        char fill;
+    };
+    const Copy copies[] = {
+        {"Pictures/2023/holiday.mp4", 900000, 'v'},  {"Downloads/holiday.mp4", 900000, 'v'},
+        {"Pictures/2023/IMG_0001.jpg", 240000, 'a'}, {"Pictures/Backup/IMG_0001.jpg", 240000, 'a'},
+        {"Downloads/IMG_0001 (1).jpg", 240000, 'a'}, {"Documents/report.pdf", 120000, 'p'},
+        {"Downloads/report.pdf", 120000, 'p'},       {"Documents/notes.txt", 4000, 't'},
+        {"Documents/old/notes.txt", 4000, 't'},      {"Music/track01.mp3", 60000, 'm'},
+        {"Downloads/track01.mp3", 60000, 'm'},
+    };
+    for (const Copy& c : copies) {
+        const QString path = tree.filePath(c.path);
+        QDir().mkpath(QFileInfo(path).path());
+        std::ofstream(path.toStdString()) << std::string(c.size, c.fill);
+    }
+    ZOA_DupCommand* profile = nullptr;
+    if (!window.GetUserConfig()->GetCommand("Default Profile", &profile)) return;
+    profile->GetInputs()->Clear();
+    profile->AddInputDir(tree.path().toUtf8().constData());
+    window.SetStartedWithoutEditor(1);
+    window.show();
+    if (!window.StartSearch(profile) ||
+        !WaitFor([&] { return window.GetSearchesFinished() > 0 && !window.IsDisplayRunning(); })) {
+        std::fprintf(stderr, "screenshots: the search did not end\n");
+        ++g_failures;
+        return;
+    }
+    window.SelectNewestDuplicates();
+    WaitFor([&] { return !window.IsDisplayRunning(); });
+    Shot(&window, "main-window-results");
+
+    ZOA_DupReport* report = window.GetReport();
+    ZOA_DupResultsDlg results(&window, &window, window.GetConfig(), window.GetUserConfig(),
+                              window.GetParams(), window.GetUserConfig()->GetCustomRules(), report);
+    if (results.UpdateDialog()) {
+        WaitFor([&] { return !results.IsDisplayActive(); });
+        Shot(&results, "results-window");
+    }
+    ZOA_DupSet* set = report->GetSetList()->GetHead() ? report->GetSetList()->GetHead()->GetData() : nullptr;
+    if (!set) return;
+    ZOA_DupSetDlg dialog(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams(), report,
+                         set);
+    dialog.FillDialog();
+    Shot(&dialog, "duplicate-set");
+
+    ZOA_HashDlg types(&window);
+    Shot(&types, "hash-type");
+    ZOA_HashReport hashes;
+    hashes.Add({tree.filePath(copies[0].path).toStdString(), 900000,
+                "0d3f9e1b7c2a4f6e8d0b1a3c5e7f9a2b4c6d8e0f1a3b5c7d9e2f4a6b8c0d1e3f", ""});
+    hashes.Add({tree.filePath(copies[1].path).toStdString(), 900000,
+                "0d3f9e1b7c2a4f6e8d0b1a3c5e7f9a2b4c6d8e0f1a3b5c7d9e2f4a6b8c0d1e3f", ""});
+    hashes.Add({"/home/user/locked.bin", 0, "", "Cannot Read File (Permission denied)"});
+    ZOA_HashResultsDlg hashResults(&window, nullptr, nullptr, nullptr, &hashes);
+    hashResults.UpdateDialog();
+    Shot(&hashResults, "hash-results");
+    ZOA_List<uint32_t> files(0);
+    files.AddItemToTail(1u, tree.filePath(copies[2].path).toUtf8().constData());
+    files.AddItemToTail(1u, tree.filePath(copies[3].path).toUtf8().constData());
+    files.AddItemToTail(1u, tree.filePath(copies[5].path).toUtf8().constData());
+    ZOA_FileCompareDlg compare(&window);
+    if (compare.CompareFiles(&files)) Shot(&compare, "compare-files");
+}
+
 } // namespace
 
 // A stored report of a few sets, told apart by its host, command and day.
@@ -462,5 +553,6 @@ int main(int argc, char** argv) {
     ReportsAndSideBar(*window);
     ProgressWindows(*window);
     PlatformWidgets(*window);
+    ResultWindows(*window);
     return g_failures ? 1 : 0;
 }
