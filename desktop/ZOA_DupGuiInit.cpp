@@ -161,8 +161,9 @@ int ZOA_DupGui::InitGui(QApplication* app) {
 int ZOA_DupGui::RunNormal(QApplication* app) {
     DoCheckUpdates();
     if (!InitGui(app)) return 0;
-    m_sideBar->Init();
-    if (ZOA_DupCommand* profile = DefaultProfile()) m_sideBar->SelectCommand(profile->GetId(), 1);
+    if (m_sideBar) m_sideBar->Init();
+    if (ZOA_DupCommand* profile = DefaultProfile(); profile && m_sideBar)
+        m_sideBar->SelectCommand(profile->GetId(), 1);
     QApplication::exec();
     return 1;
 }

@@ -133,8 +133,10 @@ int ZOA_DupGui::StartSearch(ZOA_DupCommand* command) {
     m_clsMode = m_clsModeCombo->currentData().toUInt();
     m_engine.ClearAll();
     m_engine.ResetAll();
-    m_sideBar->ClearStatus();
-    m_sideBar->FillStatus(&m_engine);
+    if (m_sideBar) {
+        m_sideBar->ClearStatus();
+        m_sideBar->FillStatus(&m_engine);
+    }
     UpdateTotals();
     m_processErrors->hide();
     m_showActionLog = 0;
@@ -150,8 +152,10 @@ int ZOA_DupGui::StartSearch(ZOA_DupCommand* command) {
     m_progress->setStyleSheet(norv::kProgressRunningStyle);
     m_progress->setValue(0);
     m_currentProfileId = int(command->GetId());
-    m_sideBar->SelectCommand(command->GetId(), 1);
-    m_sideBar->SetDirIcons(":/images/folder_idle_16px.png");
+    if (m_sideBar) {
+        m_sideBar->SelectCommand(command->GetId(), 1);
+        m_sideBar->SetDirIcons(":/images/folder_idle_16px.png");
+    }
     return 1;
 }
 
@@ -233,7 +237,7 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     ClsUpdateCompleted();
     ClassifyDupSets();
     UpdateTotals();
-    m_sideBar->UpdateStatus(static_cast<ZUM_ProcManager*>(&m_engine));
+    if (m_sideBar) m_sideBar->UpdateStatus(static_cast<ZUM_ProcManager*>(&m_engine));
     if (command->GetActionsMode() == 1 && command->GetActionList()->Count() > 0 &&
         m_report->GetSelectedFiles() > 0)
         ExecuteActions();

@@ -76,7 +76,7 @@ int ZOA_DupGui::ProcessScanTaskEvents() {
             icon = record->taskResult == 1       ? ":/images/folder_16px.png"
                    : record->taskError == 100123 ? ":/images/folder_canceled_16px.png"
                                                  : ":/images/folder_error_16px.png";
-        if (icon) m_sideBar->SetDirIcon(record->path, icon);
+        if (icon && m_sideBar) m_sideBar->SetDirIcon(record->path, icon);
         delete record;
     }
     return 1;
@@ -89,7 +89,7 @@ int ZOA_DupGui::UpdateRuntimeViews() {
     m_totalLabel->setText(Counter("Total", m_engine.GetTotalFiles(), m_engine.GetTotalSpace()));
     // The report's own counters belong to the search thread while it runs: its mirrors are read.
     m_duplicatesLabel->setText(Counter("Duplicates", m_engine.GetDupFiles(), m_engine.GetDiskSpace()));
-    m_sideBar->UpdateStatus(static_cast<ZUM_ProcManager*>(&m_engine));
+    if (m_sideBar) m_sideBar->UpdateStatus(static_cast<ZUM_ProcManager*>(&m_engine));
     return 1;
 }
 
