@@ -2,6 +2,7 @@
 
 #include "desktop/SoundPlayer.h"
 #include "desktop/ZOA_DupMainView.h"
+#include "dialogs/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zumgui/GuiMessage.h"
 
@@ -34,6 +35,9 @@ ZOA_DupGui::~ZOA_DupGui() {
     m_classifier.StopProcess();
     if (m_initialized) SaveGuiConfig();
     if (m_userConfigReady) m_userConfig.SaveConfig();
+    // The side bar's monitors stop while the configuration and the engine they were given live.
+    delete m_sideBar;
+    m_sideBar = nullptr;
     tagZOA_SCAN_TASK_EVENT* record = nullptr;
     while (m_scanEvents.Pop(&record, 0) == 1)
         delete record;
@@ -49,6 +53,7 @@ ZOA_ConfigObj* ZOA_DupGui::GetGuiState() {
 }
 
 int ZOA_DupGui::SaveGuiConfig() {
+    if (m_sideBar) m_sideBar->SaveConfig();
     return SaveGeometry();
 }
 

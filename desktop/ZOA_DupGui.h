@@ -3,7 +3,8 @@
 // classifier and the engine, and owns them for the whole run. Its members are spread over
 // source files by topic: start-up and frame (ZOA_DupGuiInit), search control (ZOA_DupGuiProc),
 // the live feed and the timer (ZOA_DupGuiUpdate), the commands on the result sets
-// (ZOA_DupGuiResults), sounds (ZOA_DupGuiSound), and the entries whose features are built
+// (ZOA_DupGuiResults), sounds (ZOA_DupGuiSound), the side bar and the report database window
+// (ZOA_DupGuiSideBar), and the entries whose features are built
 // elsewhere (ZOA_DupGuiPending).
 //
 // Threads: the engine calls back on its own threads (OnScanTask, OnNewDuplicate); those only
@@ -14,6 +15,7 @@
 #include "classifier/ZOA_DupClassifier.h"
 #include "desktop/ZOA_DupRuntimeDisplay.h"
 #include "desktop/ZOA_DupRuntimeFilters.h"
+#include "dialogs/SideBarHost.h"
 #include "engine/ZOA_DupDisplay.h"
 #include "engine/ZOA_DupManager.h"
 #include "model/ZOA_DupConfigUser.h"
@@ -38,6 +40,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ZOA_DupMainView;
+class ZOA_DupSideBar;
 class ZOA_DupReport;
 class ZOA_FileScanTask;
 class ZOA_StatusIcon;
@@ -56,7 +59,7 @@ typedef struct tagZOA_SCAN_TASK_EVENT {
 
 inline constexpr uint32_t ZOA_SCAN_TASK_QUEUE = 4096;
 
-class ZOA_DupGui : public ZUM_MainWindow, public ZOA_Object {
+class ZOA_DupGui : public ZUM_MainWindow, public ZOA_Object, public norv::SideBarHost {
     Q_OBJECT
 public:
     ZOA_DupGui();
@@ -120,7 +123,20 @@ public:
     ZOA_DupMainView* GetSetTree() const { return m_setTree; }
     QTreeWidget* GetClsTree() const { return m_clsTree; }
     // The place of the side bar: the left child of the central splitter.
-    QWidget* GetSideBarPlace() const { return m_sideBar; }
+    QWidget* GetSideBarPlace() const;
+    ZOA_DupSideBar* GetSideBar() const { return m_sideBar; }
+
+    // ---- What the side bar needs of the window (ZOA_DupGuiSideBar) ----
+    QWidget* HostWindow() override { return this; }
+    ZUM_Config* HostConfig() override { return GetConfig(); }
+    ZOA_DupConfigUser* HostUserConfig() override { return &m_userConfig; }
+    ZOA_ConfigObj* HostParams() override { return GetParams(); }
+    ZUM_ProcManager* HostProcess() override;
+    int HostCurrentProfileId() override { return m_currentProfileId; }
+    void HostSetCurrentProfileId(int id) override { m_currentProfileId = id; }
+    int HostSearchRunning() override { return m_searchRunning; }
+    int HostStopSearchIfRunning() override { return StopSearchIfRunning(); }
+    int HostRunProfile(uint32_t id) override { return RunProfile(static_cast<int>(id)); }
     QSplitter* GetMainSplitter() const { return m_mainSplitter; }
     QToolBar* GetToolBar() const { return m_toolBar; }
     QLabel* GetStatusText() const { return m_statusText; }
@@ -257,7 +273,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QSplitter* m_mainSplitter = nullptr;
     QSplitter* m_splitter = nullptr;
-    QWidget* m_sideBar = nullptr;
+    ZOA_DupSideBar* m_sideBar = nullptr;
     ZOA_DupMainView* m_setTree = nullptr;
     QAction* m_findAction = nullptr;
     QAction* m_pauseAction = nullptr;

@@ -5,6 +5,7 @@
 #include "desktop/ZOA_DupMainView.h"
 #include "dialogs/DialogStyle.h"
 #include "dialogs/DupSetRows.h"
+#include "dialogs/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zum/records/ZOA_KeyCommand.h"
 #include "zumgui/ZOA_StatusIcon.h"
@@ -54,10 +55,9 @@ int ZOA_DupGui::CreateWidgets() {
     m_mainSplitter->setChildrenCollapsible(false);
     m_mainSplitter->setHandleWidth(3);
     setCentralWidget(m_mainSplitter);
-    // The side bar's place: its panes are wired in here.
-    m_sideBar = new QWidget(m_mainSplitter);
+    m_sideBar = new ZOA_DupSideBar(m_mainSplitter, this);
     m_sideBar->setObjectName("SideBar");
-    m_sideBar->setMinimumWidth(40);
+    m_sideBar->LoadConfig();
     m_splitter = new QSplitter(Qt::Vertical, m_mainSplitter);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(3);

@@ -3,6 +3,7 @@
 #include "desktop/ZOA_DupGui.h"
 
 #include "dialogs/ZOA_DupDlg.h"
+#include "dialogs/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_Types.h"
 #include "zoa/files/ZOA_SysDir.h"
@@ -160,7 +161,9 @@ int ZOA_DupGui::InitGui(QApplication* app) {
 int ZOA_DupGui::RunNormal(QApplication* app) {
     DoCheckUpdates();
     if (!InitGui(app)) return 0;
-    if (ZOA_DupCommand* profile = DefaultProfile()) m_currentProfileId = int(profile->GetId());
+    if (m_sideBar) m_sideBar->Init();
+    if (ZOA_DupCommand* profile = DefaultProfile(); profile && m_sideBar)
+        m_sideBar->SelectCommand(profile->GetId(), 1);
     QApplication::exec();
     return 1;
 }

@@ -73,9 +73,6 @@ void ZOA_DupGui::SaveReport() {
 void ZOA_DupGui::SearchFiles() {
     NotBuilt("Searching files in the results");
 }
-void ZOA_DupGui::ViewReports() {
-    NotBuilt("The report list");
-}
 void ZOA_DupGui::ViewSlides() {
     NotBuilt("Slides");
 }

@@ -7,6 +7,7 @@
 #include "dialogs/GuiFlows.h"
 #include "dialogs/ZOA_DupDlg.h"
 #include "dialogs/ZOA_DupPreviewDlg.h"
+#include "dialogs/ZOA_DupSideBar.h"
 #include "engine/ZOA_DupActionManager.h"
 #include "engine/ZOA_DupActionProc.h"
 #include "reports/ZOA_DupReportWorker.h"
@@ -160,6 +161,10 @@ int ZOA_DupGui::StartSearch(ZOA_DupCommand* command) {
     m_clsMode = m_clsModeCombo->currentData().toUInt();
     m_engine.ClearAll();
     m_engine.ResetAll();
+    if (m_sideBar) {
+        m_sideBar->ClearStatus();
+        m_sideBar->FillStatus(&m_engine);
+    }
     UpdateTotals();
     m_processErrors->hide();
     m_showActionLog = 0;
@@ -175,6 +180,10 @@ int ZOA_DupGui::StartSearch(ZOA_DupCommand* command) {
     m_progress->setStyleSheet(norv::kProgressRunningStyle);
     m_progress->setValue(0);
     m_currentProfileId = int(command->GetId());
+    if (m_sideBar) {
+        m_sideBar->SelectCommand(command->GetId(), 1);
+        m_sideBar->SetDirIcons(":/images/folder_idle_16px.png");
+    }
     return 1;
 }
 
@@ -256,6 +265,7 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     ClsUpdateCompleted();
     ClassifyDupSets();
     UpdateTotals();
+    if (m_sideBar) m_sideBar->UpdateStatus(static_cast<ZUM_ProcManager*>(&m_engine));
     if (command->GetActionsMode() == 1 && command->GetActionList()->Count() > 0 &&
         m_report->GetSelectedFiles() > 0)
         ExecuteActions();

@@ -3,6 +3,7 @@
 
 #include "desktop/ZOA_DupMainView.h"
 #include "dialogs/DupSetRows.h"
+#include "dialogs/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
 #include "zoa/text/ZOA_Format.h"
@@ -67,7 +68,15 @@ int ZOA_DupGui::OnNewDuplicate(tagZOA_DUP_SIGNATURE* signature, tagZOA_DUP_FILE*
 int ZOA_DupGui::ProcessScanTaskEvents() {
     tagZOA_SCAN_TASK_EVENT* record = nullptr;
     while (m_scanEvents.Pop(&record, 0) == 1) {
-        // The inputs' rows live in the side bar's inputs pane, which shows these states.
+        // The directories pane shows each input's scan state by its icon.
+        const char* icon = nullptr;
+        if (record->scannerStatus == 0)
+            icon = ":/images/folder_active_16px.png";
+        else if (record->scannerStatus == 1)
+            icon = record->taskResult == 1       ? ":/images/folder_16px.png"
+                   : record->taskError == 100123 ? ":/images/folder_canceled_16px.png"
+                                                 : ":/images/folder_error_16px.png";
+        if (icon && m_sideBar) m_sideBar->SetDirIcon(record->path, icon);
         delete record;
     }
     return 1;
@@ -80,6 +89,7 @@ int ZOA_DupGui::UpdateRuntimeViews() {
     m_totalLabel->setText(Counter("Total", m_engine.GetTotalFiles(), m_engine.GetTotalSpace()));
     // The report's own counters belong to the search thread while it runs: its mirrors are read.
     m_duplicatesLabel->setText(Counter("Duplicates", m_engine.GetDupFiles(), m_engine.GetDiskSpace()));
+    if (m_sideBar) m_sideBar->UpdateStatus(static_cast<ZUM_ProcManager*>(&m_engine));
     return 1;
 }
 

@@ -6,6 +6,7 @@
 // Q_INIT_RESOURCE must be called outside any namespace.
 static void InitZumGuiResource() {
     Q_INIT_RESOURCE(zumgui);
+    Q_INIT_RESOURCE(panes);
     Q_INIT_RESOURCE(zumgui_sets);
 }
 

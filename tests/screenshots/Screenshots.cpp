@@ -1,13 +1,6 @@
 // Renders every window and dialog of the desktop program to PNG files in the directory given as
 // the only argument (scripts/screenshots.sh runs it offscreen), so that anyone can look at them.
 #include "desktop/ZOA_DupGui.h"
-#include "dialogs/ZOA_DupResultsDlg.h"
-#include "dialogs/ZOA_DupSetDlg.h"
-#include "dialogs/ZOA_DupSetFileView.h"
-#include "zumgui/ZOA_FileCompareDlg.h"
-#include "zumgui/ZOA_HashDlg.h"
-#include "zumgui/ZOA_HashReport.h"
-#include "zumgui/ZOA_HashResultsDlg.h"
 #include "dialogs/ZOA_CommandSelectDlg.h"
 #include "dialogs/ZOA_DupActionDlg.h"
 #include "dialogs/ZOA_DupCommandDlg.h"
@@ -15,8 +8,20 @@
 #include "dialogs/ZOA_DupCommandTabR.h"
 #include "dialogs/ZOA_DupDlg.h"
 #include "dialogs/ZOA_DupPreviewDlg.h"
+#include "dialogs/ZOA_DupReportsDlg.h"
+#include "dialogs/ZOA_DupReportsView.h"
+#include "dialogs/ZOA_DupResultsDlg.h"
+#include "dialogs/ZOA_DupSetDlg.h"
+#include "dialogs/ZOA_DupSetFileView.h"
+#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/ZOA_MultiView.h"
+#include "dialogs/ZOA_MultiViewSpace.h"
 #include "model/ZOA_DupAction.h"
 #include "model/ZOA_DupActionRecord.h"
+#include "model/ZOA_DupFile.h"
+#include "model/ZOA_DupReport.h"
+#include "model/ZOA_DupSet.h"
+#include "reports/ZOA_DupReportManager.h"
 #include "zoa/core/ZOA_ProgressObjEx.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
@@ -31,10 +36,14 @@
 #include "zumgui/ZOA_DirEntryDlg.h"
 #include "zumgui/ZOA_EmailOptionsDlg.h"
 #include "zumgui/ZOA_EntryDlg.h"
+#include "zumgui/ZOA_FileCompareDlg.h"
 #include "zumgui/ZOA_FileNavigatorDlg.h"
 #include "zumgui/ZOA_FilePropDlg.h"
 #include "zumgui/ZOA_FilterProgressDlg.h"
 #include "zumgui/ZOA_FirstStartDlg.h"
+#include "zumgui/ZOA_HashDlg.h"
+#include "zumgui/ZOA_HashReport.h"
+#include "zumgui/ZOA_HashResultsDlg.h"
 #include "zumgui/ZOA_InputDlg.h"
 #include "zumgui/ZOA_InputsWidget.h"
 #include "zumgui/ZOA_ProcessDlg.h"
@@ -49,16 +58,18 @@
 #include "zumgui/ZUM_OptionsDlg.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -384,7 +395,7 @@ void ResultWindows(ZOA_DupGui& window) {
         char fill;
     };
     const Copy copies[] = {
-        {"Pictures/2023/holiday.mp4", 900000, 'v'}, {"Downloads/holiday.mp4", 900000, 'v'},
+        {"Pictures/2023/holiday.mp4", 900000, 'v'},  {"Downloads/holiday.mp4", 900000, 'v'},
         {"Pictures/2023/IMG_0001.jpg", 240000, 'a'}, {"Pictures/Backup/IMG_0001.jpg", 240000, 'a'},
         {"Downloads/IMG_0001 (1).jpg", 240000, 'a'}, {"Documents/report.pdf", 120000, 'p'},
         {"Downloads/report.pdf", 120000, 'p'},       {"Documents/notes.txt", 4000, 't'},
@@ -413,15 +424,16 @@ void ResultWindows(ZOA_DupGui& window) {
     Shot(&window, "main-window-results");
 
     ZOA_DupReport* report = window.GetReport();
-    ZOA_DupResultsDlg results(&window, &window, window.GetConfig(), window.GetUserConfig(), window.GetParams(),
-                              window.GetUserConfig()->GetCustomRules(), report);
+    ZOA_DupResultsDlg results(&window, &window, window.GetConfig(), window.GetUserConfig(),
+                              window.GetParams(), window.GetUserConfig()->GetCustomRules(), report);
     if (results.UpdateDialog()) {
         WaitFor([&] { return !results.IsDisplayActive(); });
         Shot(&results, "results-window");
     }
     ZOA_DupSet* set = report->GetSetList()->GetHead() ? report->GetSetList()->GetHead()->GetData() : nullptr;
     if (!set) return;
-    ZOA_DupSetDlg dialog(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams(), report, set);
+    ZOA_DupSetDlg dialog(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams(), report,
+                         set);
     dialog.FillDialog();
     Shot(&dialog, "duplicate-set");
 
@@ -446,6 +458,77 @@ void ResultWindows(ZOA_DupGui& window) {
 
 } // namespace
 
+// A stored report of a few sets, told apart by its host, command and day.
+void StoreReport(ZOA_DupGui& window, ZOA_DupReportManager* manager, const char* host, const char* command,
+                 const char* date, uint32_t sets) {
+    ZOA_DupReport report(window.GetConfig(), window.GetUserConfig(), window.GetParams());
+    report.SetHostName(host);
+    report.SetLabel(command);
+    report.SetCommandName(command);
+    report.SetReportTitle((std::string(command) + " on " + host).c_str());
+    report.SetDate(date);
+    report.SetTime("21:30:00");
+    report.SetInputDescription("/home/user/Pictures; /srv/photos");
+    report.GetInputs()->AddItemToTail(0u, "/home/user/Pictures");
+    const uint32_t dirs[] = {report.GetPathHash()->GetPathId("/home/user/Pictures/2023"),
+                             report.GetPathHash()->GetPathId("/srv/photos/backup")};
+    for (uint32_t i = 0; i < sets; ++i) {
+        ZOA_DupSet* set = nullptr;
+        if (!report.AddSet(&set)) return;
+        const uint64_t size = 1048576ull * (i + 1);
+        set->SetFileSize(size);
+        for (uint32_t k = 0; k < 2; ++k) {
+            ZOA_DupFile* file = nullptr;
+            if (!set->AddFile(ZOA_NO_ID, &file)) return;
+            file->SetName(("IMG_" + std::to_string(1000 + i) + ".jpg").c_str());
+            file->SetDirId(dirs[k]);
+            file->SetFileSize(size);
+        }
+        set->SetDiskSpace(2 * size);
+        report.AddDupSets();
+        report.AddDupFiles();
+        report.AddDiskSpace(size);
+        report.AddTotalFiles();
+        report.AddTotalFiles();
+        report.AddTotalSpace(2 * size);
+    }
+    uint32_t id = 0;
+    manager->AddReport(nullptr, &report, &id, nullptr);
+}
+
+void ReportsAndSideBar(ZOA_DupGui& window) {
+    ZOA_DupReportManager manager(window.GetConfig(), window.GetUserConfig(), window.GetParams());
+    if (manager.Init()) {
+        StoreReport(window, &manager, "workstation", "Pictures", "2026/12/01", 12);
+        StoreReport(window, &manager, "nas-02", "Nightly Backup", "2026/12/02", 40);
+        StoreReport(window, &manager, "workstation", "Music Library", "2026/12/09", 1);
+        ZOA_DupReportsDlg reports(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams(),
+                                  &manager);
+        reports.RefreshView();
+        reports.GetList()->setCurrentItem(reports.GetList()->topLevelItem(1));
+        Shot(&reports, "report-database");
+        reports.GetFieldBox()->setCurrentText("Host Name");
+        reports.GetOperatorBox()->setCurrentText("Ends With");
+        reports.GetFilterValue()->setText("-02");
+        reports.FilterReports();
+        Shot(&reports, "report-database-filtered");
+    }
+    // One side bar of every pane kind, each given a second to show its monitor's figures.
+    ZOA_DupSideBar bar(nullptr, &window);
+    bar.resize(260, 900);
+    for (uint32_t mode = 0; mode <= 5; ++mode)
+        bar.AddView(mode, nullptr, nullptr);
+    bar.setSizes(QList<int>(6, 10000));
+    ZOA_DupCommand* profile = nullptr;
+    if (window.GetUserConfig()->GetCommand("Default Profile", &profile))
+        bar.SelectCommand(profile->GetId(), 1);
+    bar.show();
+    QEventLoop wait;
+    QTimer::singleShot(2200, &wait, &QEventLoop::quit);
+    wait.exec();
+    Shot(&bar, "side-bar-panes");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -467,6 +550,7 @@ int main(int argc, char** argv) {
     SearchDialogs(*window);
     PreviewDialog(*window);
     StockDialogs(*window);
+    ReportsAndSideBar(*window);
     ProgressWindows(*window);
     PlatformWidgets(*window);
     ResultWindows(*window);
