@@ -268,11 +268,6 @@ int ZOA_Norvale::ShowVersion() {
     return 1;
 }
 
-int ZOA_Norvale::NotAvailable() {
-    std::printf("The command -%s is not available in this version of Norvale.\n", m_currentCommand);
-    return 0;
-}
-
 int ZOA_Norvale::Interrupted() {
     if (!norv::StopSignalled()) return 0;
     if (!m_stopTold) std::printf("Operation Canceled.\n");

@@ -38,8 +38,6 @@ public:
 
     // ---- Handlers ----
     int ShowVersion();
-    // Handler of the commands this build does not carry: says so; 0.
-    int NotAvailable();
     int Search();
     int Execute();
     int BatchExecute();

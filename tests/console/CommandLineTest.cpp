@@ -33,8 +33,6 @@ TEST_F(NorvaleCommandLine, OutputMatchesGoldenText) {
         {{"-v", "-save_htm_report", "r.htm"}, "help.txt", 1},
         // Listed in the usage text, yet no command of the table.
         {{"-server_command_errors", "x"}, "help.txt", 1},
-        // A command the build does not carry still says so.
-        {{"-server_test"}, "not-available.txt", 1},
         // "help" stands before "v" in the table, whatever the order given.
         {{"-v", "-help"}, "help.txt", 0},
         // A command line that cannot be parsed: the usage text without the invalid-line notice.
