@@ -1,6 +1,6 @@
 // The main window in-process (offscreen): a real search of a temporary tree, the stop question,
 // and select newest, delete, preview and execute against the files on disk.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
 #include "dialogs/DupSetRows.h"

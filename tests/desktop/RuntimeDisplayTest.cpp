@@ -1,6 +1,6 @@
 // The live list of the largest sets of a running search: a growing set keeps its row, a larger
 // newcomer takes the smallest entry's slot, equal sizes keep their order, long signatures work.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "desktop/ZOA_DupRuntimeDisplay.h"
 #include "engine/ZOA_DupManager.h"
 #include "model/ZOA_DupConfigUser.h"

@@ -1,6 +1,6 @@
 // The live category list of a running search: the 20 largest categories, rows reused and their
 // selection kept while they stay shown, rows of categories that drop out deleted.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "classifier/ZOA_DupClassifier.h"
 #include "desktop/ZOA_DupRuntimeFilters.h"
 #include "model/ZOA_DupConfigUser.h"

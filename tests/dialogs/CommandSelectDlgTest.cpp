@@ -1,5 +1,5 @@
 // The command selection: the listed commands, choosing by button or double click, and GetData.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_CommandSelectDlg.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "zum/config/ZUM_Config.h"

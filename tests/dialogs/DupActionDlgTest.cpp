@@ -1,5 +1,5 @@
 // The action dialog: its form, its checks and messages, and what Ok and Cancel leave in the action.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_DupActionDlg.h"
 #include "model/ZOA_DupAction.h"
 #include "model/ZOA_DupConfigUser.h"

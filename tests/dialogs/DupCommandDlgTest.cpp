@@ -1,5 +1,5 @@
 // The search options dialog and its pages: what Ok writes into the command, what Cancel keeps.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_DupActionsView.h"
 #include "dialogs/ZOA_DupCommandDlg.h"
 #include "dialogs/ZOA_DupCommandTabA.h"

@@ -1,6 +1,6 @@
 // The removal-actions preview: ticks by mouse and by keyboard, bulk selection, texts and the
 // final question.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_DupActionView.h"
 #include "dialogs/ZOA_DupPreviewDlg.h"
 #include "model/ZOA_DupActionRecord.h"

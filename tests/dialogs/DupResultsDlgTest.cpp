@@ -1,6 +1,6 @@
 // The results window on a report in memory: the feed into the set tree (order, cap, progress),
 // the size bars and the commands on the shown sets.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "dialogs/DupSetRows.h"
 #include "dialogs/ZOA_DupResultsDlg.h"
 #include "dialogs/ZOA_DupView.h"

@@ -1,6 +1,6 @@
 // The duplicate-set dialog on a set of real files: the selection rule, the original, the action
 // and its directory on closing, and the signatures of the hash flow against sha256sum's.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_DupSetDlg.h"
 #include "dialogs/ZOA_DupSetFileView.h"
 #include "model/ZOA_DupReport.h"

@@ -1,7 +1,7 @@
 // The profiles pane in a side bar: add, copy, rename, delete and move through the real entry and
 // search dialogs, export to XML files (asking before one is replaced) and import (a file of another
 // kind refused), and the protection of "Default Profile".
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "SideBarTestHost.h"
 #include "dialogs/ZOA_DupDlg.h"
 #include "dialogs/ZOA_DupSideBar.h"

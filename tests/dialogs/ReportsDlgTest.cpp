@@ -1,6 +1,6 @@
 // The report database window over a real report store: the list and its filter, deleting,
 // a summary workbook saved through the window's own choosers, and one separate window per report.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_DupReportsDlg.h"
 #include "dialogs/ZOA_DupReportsView.h"
 #include "model/ZOA_DupConfigUser.h"

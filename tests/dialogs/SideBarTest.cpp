@@ -1,7 +1,7 @@
 // The side bar in a plain window: default and restored panes, the header's view switch, the
 // relays, profile selection, and the monitor panes on this machine (free space against df, the
 // change queue fed from another thread, a chosen disk kept over a restart).
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "SideBarTestHost.h"
 #include "dialogs/ZOA_DiskActivityLabel.h"
 #include "dialogs/ZOA_DiskSpaceLabel.h"

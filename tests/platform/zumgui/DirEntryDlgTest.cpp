@@ -1,5 +1,5 @@
 // The directory prompt: what Ok accepts, the messages for what it refuses, and GetData's copy.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
 #include "zumgui/ZOA_DirEntryDlg.h"
 

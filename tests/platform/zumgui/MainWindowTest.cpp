@@ -1,7 +1,7 @@
 // The main window base: reported lines reach the message console from any thread, the Help menu,
 // online help through xdg-open, and the update check that looks nowhere and shows only a newer
 // version's notice.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zum/records/ZUM_Update.h"

@@ -1,7 +1,7 @@
 // The monitor panes' widgets: the data label's formatted value and style, and the status list's
 // rows from a running manager and from stored results.
 #include "CountingWork.h"
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zumgui/ZOA_DataLabel.h"
 #include "zumgui/ZOA_DataLabelStats.h"

@@ -1,6 +1,6 @@
 // Choosing several inputs at once from a real directory tree, and the classification progress
 // window over a classifier that the test drives.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
 #include "zum/classify/ZOA_ViewClassifier.h"
 #include "zumgui/ZOA_FileNavigatorDlg.h"

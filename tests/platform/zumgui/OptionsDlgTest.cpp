@@ -1,6 +1,6 @@
 // The options dialog: the pages and advanced options its flags name, what Ok writes back (only
 // what the user changed), and that a cancelled dialog changes nothing.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/config/ZUM_MgmConfigUser.h"

@@ -2,7 +2,7 @@
 // exactly once (StopProcess(0) when the work ended, StopProcess(1) on Stop or close) and never
 // returns from exec() with the manager still running.
 #include "CountingWork.h"
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "zumgui/ZOA_ProcessDlg.h"
 #include "zumgui/ZOA_StatusLabel.h"
 

@@ -1,6 +1,6 @@
 // The process-errors window over a real process log, including a log that kept fewer entries
 // than the run had errors.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "zum/logs/ZOA_ProcessLog.h"
 #include "zumgui/ZOA_ProcessLogDlg.h"
 #include "zumgui/ZOA_StatusLabel.h"

@@ -1,7 +1,7 @@
 // The progress window of a worker thread, over the platform's own progress object: it shows the
 // worker's text and percentage, closes by itself when the worker leaves the running state, and
 // a user's close leaves the worker running for the caller to stop.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "zoa/core/ZOA_ProgressObjEx.h"
 #include "zumgui/ZOA_LoaderProgressDlg.h"
 #include "zumgui/ZOA_ProgressDlg.h"

@@ -1,6 +1,6 @@
 // The custom-filter editor: it edits a copy of the set, writes back exactly the lists it shows
 // (names, order, rules) and refuses names that are empty or taken.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/config/ZUM_MgmConfigUser.h"

@@ -1,6 +1,6 @@
 // The status light and the extended status line draw what their state says: a picture per status
 // code or kind, a turning ring while active, and the text the caller gave.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "zumgui/ZOA_PixmapFactory.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabel.h"

@@ -1,4 +1,4 @@
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 
 #include "zoa/core/ZOA_System.h"
 #include "zumgui/GuiMessage.h"
@@ -27,7 +27,7 @@ public:
 
 private:
     int m_argc = 1;
-    char m_name[16] = "test_dialogs";
+    char m_name[16] = "norv_gui_test";
     char* m_argv[2] = {m_name, nullptr};
     std::unique_ptr<QApplication> m_app;
 };

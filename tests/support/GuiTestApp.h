@@ -1,4 +1,4 @@
-// The QApplication of the GUI platform tests (offscreen unless the environment names a platform),
+// The QApplication of every GUI test program (offscreen unless the environment names a platform),
 // and a recorder of the message boxes the widgets show.
 #pragma once
 
