@@ -44,6 +44,9 @@ public:
     int ShowCommands();
     // The self-test over the directories of the option "test".
     int RunTest();
+    // The self-test's directories from the option's ';'-separated value, each checked to exist;
+    // 0 after printing why there are none to test.
+    int ReadTestDirectories(const char* option, ZOA_List<uint32_t>* directories);
 
     // ---- Local runs ----
     // Lays the command line's search options over a command; 0 (told) on an invalid value.

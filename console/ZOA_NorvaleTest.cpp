@@ -8,13 +8,19 @@
 
 int ZOA_Norvale::RunTest() {
     ZOA_DupTest test(&m_config, &m_userConfig, &m_options);
+    ZOA_List<uint32_t> directories;
+    if (!ReadTestDirectories("test", &directories)) return 0;
+    if (!test.BuildTests()) return 0;
+    return test.RunTests(&directories);
+}
+
+int ZOA_Norvale::ReadTestDirectories(const char* option, ZOA_List<uint32_t>* directories) {
     std::string value(ZOA_MAX_PATH, '\0');
-    m_options.GetField("test", value.data(), value.size());
+    m_options.GetField(option, value.data(), value.size());
     if (!value[0]) {
         std::printf("Test directory is missing.\n");
         return 0;
     }
-    ZOA_List<uint32_t> directories;
     size_t position = 0;
     char token[ZOA_MAX_NAME];
     while (ZOA_GetToken2(value.c_str(), &position, token, sizeof token, ';')) {
@@ -22,12 +28,11 @@ int ZOA_Norvale::RunTest() {
             std::printf("%s - Test directory does not exist.\n", token);
             return 0;
         }
-        if (!directories.AddItemToTail(0, token)) return 0;
+        if (!directories->AddItemToTail(0, token)) return 0;
     }
-    if (directories.Count() == 0) {
+    if (directories->Count() == 0) {
         std::printf("No valid test directories specified.\n");
         return 0;
     }
-    if (!test.BuildTests()) return 0;
-    return test.RunTests(&directories);
+    return 1;
 }
