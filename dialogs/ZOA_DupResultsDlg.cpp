@@ -127,6 +127,7 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     AddToolBarSeparator();
     m_save = AddToolBarButton("Save", ":/images/save_32px.png", 62);
     m_save->setToolTip("Save Duplicate Files Report");
+    connect(m_save, &QToolButton::clicked, this, &ZOA_DupResultsDlg::SaveReport);
     m_export = AddToolBarButton("Export", ":/images/database_32px.png", 62);
     m_export->setToolTip("Export Duplicate Files To SQL Database");
     AddToolBarSeparator();

@@ -54,6 +54,8 @@ public:
     int FileProperties(const char* path);
     int RemoveSelectedItems();
     int KeyPressEventCls(QKeyEvent* event);
+    int DoSaveReport(const char* file, unsigned long format, unsigned long mode, unsigned long maxSets,
+                     int compress);
     int ContextMenuEventCls(QContextMenuEvent* event);
     int IsFilterActive() const { return m_filterActive; }
     QComboBox* GetClsModeCombo() const { return m_clsMode; }
@@ -77,6 +79,7 @@ public slots:
     void ClsClearFilters();
     void ClsItemClicked(QTreeWidgetItem* item, int column);
     void ClsSetFilters();
+    void SaveReport();
     void SetClicked(QTreeWidgetItem* item, int column);
     void OpenSet();
     void SelectOldestDuplicates();
