@@ -80,6 +80,7 @@ public slots:
     void ClsItemClicked(QTreeWidgetItem* item, int column);
     void ClsSetFilters();
     void SaveReport();
+    void ClsCopyToClipboard();
     void SetClicked(QTreeWidgetItem* item, int column);
     void OpenSet();
     void SelectOldestDuplicates();
@@ -107,6 +108,7 @@ protected:
     int ResetCls();
     int ClsFilterSelectCategories();
     int ClsFilterUnselectCategories();
+    QString ClsClipboardText();
     void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

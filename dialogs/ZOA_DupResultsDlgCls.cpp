@@ -11,7 +11,9 @@
 #include "zumgui/ZOA_StatusLabelEx.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -118,6 +120,19 @@ int ZOA_DupResultsDlg::KeyPressEventCls(QKeyEvent* event) {
     return 1;
 }
 
-int ZOA_DupResultsDlg::ContextMenuEventCls(QContextMenuEvent*) {
+int ZOA_DupResultsDlg::ContextMenuEventCls(QContextMenuEvent* event) {
+    const bool classified = m_classifier.GetTotalFiles() > 0;
+    QMenu menu(this);
+    QMenu* exports = menu.addMenu(QIcon(":/images/save_16px.png"), "Export Categories");
+    exports->setEnabled(classified);
+    exports->addAction("Copy To Clipboard", this, &ZOA_DupResultsDlg::ClsCopyToClipboard);
+    menu.addSeparator();
+    menu.addAction(QIcon(":/images/filter_all_16px.png"), "Apply Selected Filters ...", this,
+                   &ZOA_DupResultsDlg::ClsSetFilters)
+        ->setEnabled(classified);
+    menu.addAction(QIcon(":/images/clear_16px.png"), "Clear Selected Filters", this,
+                   &ZOA_DupResultsDlg::ClsClearFilters)
+        ->setEnabled(m_filterActive != 0);
+    menu.exec(event->globalPos());
     return 1;
 }

@@ -15,7 +15,10 @@
 #include "zum/rules/ZOA_SearchRuleNumber.h"
 #include "zum/rules/ZOA_SearchRuleSet.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -134,6 +137,26 @@ TEST_F(ResultsCategoryTest, ChangingTheModeDropsTheFilterAndClassifiesAgain) {
         [&] { return Settled(window.get()) && window->GetClsView()->topLevelItemCount() > 0; }, 10000));
     EXPECT_EQ(window->GetDupView()->topLevelItemCount(), 2);
     EXPECT_NE(Row(window->GetClsView(), "Small Files (1 KB ... 100 KB)"), nullptr);
+}
+
+TEST_F(ResultsCategoryTest, CopiedCategoriesAreTabSeparatedRows) {
+    Build({"jpg", "txt", "jpg"});
+    auto window = Open();
+    QTreeWidget* tree = window->GetClsView();
+    norv::test::MessageRecorder messages{QMessageBox::Ok};
+    window->ClsCopyToClipboard();
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_EQ(messages.Messages()[0], "Message: Select one or more categories to copy to the clipboard.");
+
+    QApplication::clipboard()->setText("before");
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        tree->topLevelItem(i)->setSelected(true);
+    tree->setCurrentItem(tree->topLevelItem(0), 0, QItemSelectionModel::Select);
+    window->ClsCopyToClipboard();
+    // jpg: sets of 100000 and 98000 bytes, two files each; txt: 99000 bytes twice.
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "JPG Files\t4\t396000\t66.6667\n"
+                                                               "TXT Files\t2\t198000\t33.3333\n");
+    EXPECT_EQ(messages.Messages().back(), "Message: Selected categories copied to the clipboard.");
 }
 
 TEST(CategoryFilterTest, NamesReadBackIntoRules) {
