@@ -2,6 +2,7 @@
 // commands and the column sizes.
 #include "desktop/ZOA_DupGui.h"
 
+#include "desktop/EscapeKeyFilter.h"
 #include "desktop/ZOA_DupMainView.h"
 #include "dialogs/DialogStyle.h"
 #include "dialogs/DupSetRows.h"
@@ -102,6 +103,8 @@ int ZOA_DupGui::CreateWidgets() {
     const int widths[] = {22, 280, 80, 80, 110};
     for (int i = 0; i < 5; ++i)
         m_clsTree->header()->resizeSection(i, widths[i]);
+    connect(m_clsTree, &QTreeWidget::itemDoubleClicked, this, &ZOA_DupGui::ClsItemClicked);
+    m_clsTree->installEventFilter(new norv::EscapeKeyFilter(m_clsTree, [this] { ClsClearFilters(); }));
 
     CreateStatusBar();
     UpdateTotals();

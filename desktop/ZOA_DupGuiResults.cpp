@@ -342,6 +342,7 @@ int ZOA_DupGui::ClsUpdateCompleted() {
 
 void ZOA_DupGui::ClsModeChanged(int) {
     if (m_searchRunning) return;
+    if (m_filtersActive) ClsClearFilters();
     ResetCls();
     ClassifyDupSets();
 }

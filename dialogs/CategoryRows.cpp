@@ -28,6 +28,7 @@ int FillCategoryTree(QTreeWidget* tree, ZOA_DupClassifier* classifier) {
                                     ? QString::number(double(c->space) * 100.0 / double(total), 'f', 2) + " %"
                                     : QString("0.00 %"));
                 row->setData(3, Qt::UserRole, QVariant::fromValue(qulonglong(c->space)));
+                row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(c)));
                 rows.append(row);
             }
         }

@@ -4,6 +4,7 @@
 #include "dialogs/CategoryRows.h"
 #include "dialogs/DialogStyle.h"
 #include "dialogs/DupSetRows.h"
+#include "dialogs/ZOA_DupClsView.h"
 #include "dialogs/ZOA_DupView.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
@@ -127,6 +128,7 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     AddToolBarSeparator();
     m_save = AddToolBarButton("Save", ":/images/save_32px.png", 62);
     m_save->setToolTip("Save Duplicate Files Report");
+    connect(m_save, &QToolButton::clicked, this, &ZOA_DupResultsDlg::SaveReport);
     m_export = AddToolBarButton("Export", ":/images/database_32px.png", 62);
     m_export->setToolTip("Export Duplicate Files To SQL Database");
     AddToolBarSeparator();
@@ -226,9 +228,13 @@ int ZOA_DupResultsDlg::CreateClsPanel() {
     m_clsMode = new QComboBox(m_clsPanel);
     m_clsMode->setFixedSize(200, 22);
     m_clsMode->setMaxVisibleItems(20);
-    for (uint32_t mode : {ZOA_CLS_MODE_EXTENSION, ZOA_CLS_MODE_PLUGIN, ZOA_CLS_MODE_SIZE, ZOA_CLS_MODE_USER,
-                          ZOA_CLS_MODE_MODIFICATION_TIME, ZOA_CLS_MODE_MODIFICATION_DATE,
-                          ZOA_CLS_MODE_DIRECTORY, ZOA_CLS_MODE_ATTRIBUTES, ZOA_CLS_MODE_MODIFICATION_YEAR})
+    for (uint32_t mode :
+         {ZOA_CLS_MODE_EXTENSION, ZOA_CLS_MODE_SIZE, ZOA_CLS_MODE_CREATION_TIME,
+          ZOA_CLS_MODE_MODIFICATION_TIME, ZOA_CLS_MODE_ACCESS_TIME, ZOA_CLS_MODE_CREATION_DATE,
+          ZOA_CLS_MODE_MODIFICATION_DATE, ZOA_CLS_MODE_ACCESS_DATE, ZOA_CLS_MODE_CREATION_YEAR,
+          ZOA_CLS_MODE_MODIFICATION_YEAR, ZOA_CLS_MODE_ACCESS_YEAR, ZOA_CLS_MODE_CREATION_HOUR,
+          ZOA_CLS_MODE_MODIFICATION_HOUR, ZOA_CLS_MODE_ACCESS_HOUR, ZOA_CLS_MODE_DIRECTORY,
+          ZOA_CLS_MODE_ATTRIBUTES, ZOA_CLS_MODE_RULES, ZOA_CLS_MODE_USER, ZOA_CLS_MODE_PLUGIN})
         m_clsMode->addItem(QString::fromUtf8(ZUM_GetClsModeDescription(mode)),
                            QVariant::fromValue(qulonglong(mode)));
     connect(m_clsMode, &QComboBox::currentIndexChanged, this, &ZOA_DupResultsDlg::ClsModeChanged);
@@ -265,16 +271,19 @@ int ZOA_DupResultsDlg::CreateClsPanel() {
 }
 
 int ZOA_DupResultsDlg::CreateClsView() {
-    m_clsView = new QTreeWidget(m_splitter);
+    m_clsView = new ZOA_DupClsView(m_splitter, this);
     m_clsView->setStyleSheet(norv::kTreeViewSelectionStyle);
     m_clsView->setRootIsDecorated(false);
     m_clsView->setUniformRowHeights(true);
+    m_clsView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_clsView->setAllColumnsShowFocus(true);
+    m_clsView->setIconSize(QSize(16, 16));
     m_clsView->setColumnCount(5);
     m_clsView->setHeaderLabels({"", "Category", "Files", "Disk Space", "Percent"});
     const int widths[] = {22, 280, 80, 80, 110};
     for (int i = 0; i < 5; ++i)
         m_clsView->header()->resizeSection(i, widths[i]);
-    connect(m_clsView, &QTreeWidget::itemClicked, this, &ZOA_DupResultsDlg::ClsItemClicked);
+    connect(m_clsView, &QTreeWidget::itemDoubleClicked, this, &ZOA_DupResultsDlg::ClsItemClicked);
     return 1;
 }
 
@@ -379,23 +388,3 @@ int ZOA_DupResultsDlg::ClsUpdateCompleted() {
     m_clsStatus->SetStatusString(0, "File Categories");
     return 1;
 }
-
-int ZOA_DupResultsDlg::ResetCls() {
-    m_classifier.StopProcess();
-    m_clsView->clear();
-    return 1;
-}
-
-void ZOA_DupResultsDlg::ClsModeChanged(int) {
-    ResetCls();
-    ClassifyDupSets();
-}
-
-void ZOA_DupResultsDlg::ClsClearFilters() {
-    m_filter->ClearAll();
-    m_filterActive = 0;
-    m_clearFilter->setEnabled(false);
-    ResetDisplay();
-}
-
-void ZOA_DupResultsDlg::ClsItemClicked(QTreeWidgetItem*, int) {}

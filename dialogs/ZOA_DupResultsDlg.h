@@ -9,6 +9,7 @@
 #pragma once
 
 #include "classifier/ZOA_DupClassifier.h"
+#include "dialogs/ZOA_DupClsView.h"
 #include "engine/ZOA_DupDisplay.h"
 #include "zoa/core/ZOA_Object.h"
 #include "zumgui/ZOA_PixmapFactory.h"
@@ -18,6 +19,7 @@
 
 class QComboBox;
 class QContextMenuEvent;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QSplitter;
@@ -51,6 +53,13 @@ public:
     int CheckReportValid();
     int FileProperties(const char* path);
     int RemoveSelectedItems();
+    int KeyPressEventCls(QKeyEvent* event);
+    int DoSaveReport(const char* file, unsigned long format, unsigned long mode, unsigned long maxSets,
+                     int compress);
+    int ContextMenuEventCls(QContextMenuEvent* event);
+    int IsFilterActive() const { return m_filterActive; }
+    QComboBox* GetClsModeCombo() const { return m_clsMode; }
+    ZOA_DupClassifier* GetClassifier() { return &m_classifier; }
 
     void SetOwnsReport(int owns) { m_ownsReport = owns; }
     ZOA_DupReport* GetReport() const { return m_report; }
@@ -69,6 +78,9 @@ public slots:
     void ClsModeChanged(int index);
     void ClsClearFilters();
     void ClsItemClicked(QTreeWidgetItem* item, int column);
+    void ClsSetFilters();
+    void SaveReport();
+    void ClsCopyToClipboard();
     void SetClicked(QTreeWidgetItem* item, int column);
     void OpenSet();
     void SelectOldestDuplicates();
@@ -94,6 +106,9 @@ protected:
     int ClsUpdateProgress();
     int ClsUpdateCompleted();
     int ResetCls();
+    int ClsFilterSelectCategories();
+    int ClsFilterUnselectCategories();
+    QString ClsClipboardText();
     void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -120,7 +135,7 @@ private:
     QBoxLayout m_toolBarLayout{QBoxLayout::LeftToRight};
     QSplitter* m_splitter = nullptr;
     ZOA_DupView* m_dupView = nullptr;
-    QTreeWidget* m_clsView = nullptr;
+    ZOA_DupClsView* m_clsView = nullptr;
     QWidget* m_clsPanel = nullptr;
     QComboBox* m_clsMode = nullptr;
     ZOA_StatusLabelEx* m_clsStatus = nullptr;

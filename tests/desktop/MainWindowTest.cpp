@@ -204,6 +204,32 @@ TEST_F(MainWindowTest, ExecutedDeletionsLeaveOneCopyAndKeepTheSetThatFailed) {
     EXPECT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 1);
 }
 
+TEST_F(MainWindowTest, ADoubleClickedCategoryNarrowsTheSetsAndEscapeBringsThemBack) {
+    Put(m_tree / "one/a.jpg", 5000, 'a', 1);
+    Put(m_tree / "two/a.jpg", 5000, 'a', 2);
+    Put(m_tree / "one/b.txt", 700, 'b', 1);
+    Put(m_tree / "two/b.txt", 700, 'b', 2);
+    Put(m_tree / "one/c.txt", 900, 'c', 1);
+    Put(m_tree / "two/c.txt", 900, 'c', 2);
+    Search();
+    ASSERT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 3);
+    QTreeWidget* tree = m_gui->GetClsTree();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->topLevelItemCount() == 2; }, 10000));
+    const auto txt = tree->findItems("TXT Files", Qt::MatchExactly, 1);
+    ASSERT_EQ(txt.size(), 1);
+    txt[0]->setSelected(true);
+    emit tree->itemDoubleClicked(txt[0], 1);
+    auto shown = [&](int rows) {
+        return QTest::qWaitFor(
+            [&] { return !m_gui->IsDisplayRunning() && m_gui->GetSetTree()->topLevelItemCount() == rows; },
+            10000);
+    };
+    ASSERT_TRUE(shown(2));
+    QTest::keyClick(tree, Qt::Key_Escape);
+    ASSERT_TRUE(shown(3));
+    EXPECT_TRUE(tree->selectedItems().isEmpty());
+}
+
 TEST_F(MainWindowTest, LayoutsAndTheirSizes) {
     struct Case {
         int layout;

@@ -11,6 +11,7 @@
 #include "dialogs/ZOA_DupReportsDlg.h"
 #include "dialogs/ZOA_DupReportsView.h"
 #include "dialogs/ZOA_DupResultsDlg.h"
+#include "dialogs/ZOA_DupSaveReportDlg.h"
 #include "dialogs/ZOA_DupSetDlg.h"
 #include "dialogs/ZOA_DupSetFileView.h"
 #include "dialogs/ZOA_DupSideBar.h"
@@ -429,7 +430,19 @@ void ResultWindows(ZOA_DupGui& window) {
     if (results.UpdateDialog()) {
         WaitFor([&] { return !results.IsDisplayActive(); });
         Shot(&results, "results-window");
+        WaitFor([&] { return results.GetClsView()->topLevelItemCount() > 0; });
+        if (results.GetClsView()->topLevelItemCount() > 0) {
+            results.GetClsView()->topLevelItem(0)->setSelected(true);
+            results.ClsSetFilters();
+            WaitFor([&] { return !results.IsDisplayActive(); });
+            Shot(&results, "results-window-filtered");
+        }
     }
+    ZOA_DupSaveReportDlg save(&window, window.GetConfig(), window.GetUserConfig(), 1);
+    save.InitDialog(report);
+    Shot(&save, "save-report");
+    save.AdvancedOptions();
+    Shot(&save, "save-report-advanced");
     ZOA_DupSet* set = report->GetSetList()->GetHead() ? report->GetSetList()->GetHead()->GetData() : nullptr;
     if (!set) return;
     ZOA_DupSetDlg dialog(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams(), report,
