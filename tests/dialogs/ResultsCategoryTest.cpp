@@ -1,7 +1,7 @@
 // The results window's category panel: classification by extension, a double-click that narrows
 // the set tree to the sets with such files, Escape that brings every set back, and the filter
 // rules each mode builds from its category names.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "classifier/ZOA_DupClassifier.h"
 #include "dialogs/CategoryFilter.h"
 #include "dialogs/DupSetRows.h"

@@ -2,7 +2,7 @@
 // advanced area keeps its values) and the results window's saving through it: compressed HTML
 // becomes a ZIP of one entry, the native format loads back, an existing file is replaced only
 // after the user agreed.
-#include "GuiTestApp.h"
+#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_DupResultsDlg.h"
 #include "dialogs/ZOA_DupSaveReportDlg.h"
 #include "model/ZOA_DupConfigUser.h"
