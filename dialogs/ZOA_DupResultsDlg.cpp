@@ -117,7 +117,7 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     connect(m_execute, &QToolButton::clicked, this, &ZOA_DupResultsDlg::PreviewActions);
     AddToolBarSeparator();
 
-    // Slides, charts, file search, saving, export and report properties belong to the window's
+    // Slides, charts, file search, export and report properties belong to the window's
     // other features; their buttons stand here so that the tool bar keeps its shape.
     m_slides = AddToolBarButton("Slides", ":/images/slides_32px.png", 60);
     m_charts = AddToolBarButton("Charts", ":/images/chart_32px.png", 60);
@@ -137,7 +137,6 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     m_toolBarLayout.addStretch();
     const std::pair<QToolButton*, const char*> pending[] = {{m_slides, "Slides"},
                                                             {m_search, "Searching files in the report"},
-                                                            {m_save, "Saving the report"},
                                                             {m_export, "Exporting to an SQL database"},
                                                             {info, "The report properties"}};
     for (const auto& [button, what] : pending)

@@ -170,7 +170,7 @@ TEST_F(ResultsSaveTest, CompressedHtmlIsAZipOfOneEntryAndTheNativeFileLoadsBack)
     EXPECT_EQ(loaded.GetDupSetCount(), m_report.GetDupSetCount());
     EXPECT_STREQ(loaded.GetReportTitle(),
                  m_report.GetReportTitle()); // the dialog offered the report's own title
-    EXPECT_TRUE(messages.Messages().isEmpty());
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join("\n").toStdString();
 }
 
 TEST_F(ResultsSaveTest, AnExistingFileIsReplacedOnlyAfterTheUserAgreed) {
