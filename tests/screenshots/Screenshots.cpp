@@ -15,6 +15,7 @@
 #include "dialogs/ZOA_DupSetFileView.h"
 #include "dialogs/ZOA_DupSideBar.h"
 #include "dialogs/ZOA_MultiView.h"
+#include "dialogs/ZOA_MultiViewCommand.h"
 #include "dialogs/ZOA_MultiViewSpace.h"
 #include "model/ZOA_DupAction.h"
 #include "model/ZOA_DupActionRecord.h"
@@ -66,6 +67,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -529,6 +531,27 @@ void ReportsAndSideBar(ZOA_DupGui& window) {
     Shot(&bar, "side-bar-panes");
 }
 
+// The wizard's menu, and a directories pane over the disk mounts with its editing menu.
+void WizardAndInputs(ZOA_DupGui& window) {
+    QMenu wizard;
+    window.FillWizardMenu(&wizard);
+    Shot(&wizard, "wizard-menu");
+    ZOA_DupSideBar bar(nullptr, &window);
+    bar.resize(260, 300);
+    ZOA_MultiView* pane = nullptr;
+    bar.AddView(1, nullptr, &pane);
+    ZOA_DupCommand* profile = nullptr;
+    if (!pane || !window.GetUserConfig()->GetCommand("Default Profile", &profile)) return;
+    bar.SelectCommand(profile->GetId(), 1);
+    auto* inputs = dynamic_cast<ZOA_MultiViewCommand*>(pane->GetTool());
+    if (!inputs) return;
+    window.SetCurrentProfileId(int(profile->GetId()));
+    inputs->AddAllHardDrives();
+    Shot(&bar, "directories-pane");
+    std::unique_ptr<QMenu> menu(inputs->CreateContextMenu());
+    Shot(menu.get(), "directories-pane-menu");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -551,6 +574,7 @@ int main(int argc, char** argv) {
     PreviewDialog(*window);
     StockDialogs(*window);
     ReportsAndSideBar(*window);
+    WizardAndInputs(*window);
     ProgressWindows(*window);
     PlatformWidgets(*window);
     ResultWindows(*window);
