@@ -251,3 +251,25 @@ TEST_F(ConfigManagementTest, FileManagerSwitchWithoutPermissionWarnsAndStaysOff)
 }
 
 } // namespace
+
+namespace {
+
+// The layout on screen goes into a back-up (and the store) only when the user asked to keep it.
+TEST_F(ConfigManagementTest, TheLayoutIsKeptOnlyWithItsOption) {
+    for (int keep : {0, 1}) {
+        SCOPED_TRACE(keep);
+        Answers answers(QMessageBox::No);
+        User()->SetLayoutId(0);
+        User()->SetAdvancedOption("Save Last GUI Layout", keep);
+        m_gui->InitLayout(2);
+        const std::string file = Backup(answers, "layout" + std::to_string(keep) + ".kvx");
+        ZOA_ConfigObj stored("UserConfig");
+        uint32_t error = 0;
+        ASSERT_TRUE(stored.Load(file.c_str(), ZOA_GetDck(), &error));
+        uint32_t layout = 99;
+        ASSERT_TRUE(stored.GetField("LayoutId", &layout));
+        EXPECT_EQ(layout, keep ? 2u : 0u);
+    }
+}
+
+} // namespace
