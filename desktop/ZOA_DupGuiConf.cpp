@@ -14,6 +14,7 @@
 #include "zoa/files/ZOA_SysDir.h"
 #include "zum/config/ZUM_ShellExtension.h"
 #include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_SoundListDlg.h"
 #include "zumgui/ZUM_OptionsDlg.h"
 
 #include <QFileDialog>
@@ -46,6 +47,18 @@ QString UserDirectory() {
 }
 
 } // namespace
+
+void ZOA_DupGui::NotificationSounds() {
+    std::unique_ptr<ZOA_SoundList, void (*)(ZOA_SoundList*)> copy(m_userConfig.GetSoundList()->Clone(),
+                                                                  [](ZOA_SoundList* l) { l->Destroy(); });
+    if (!copy) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot copy sound list");
+        return;
+    }
+    ZOA_SoundListDlg dialog(this, copy.get());
+    dialog.UpdateSoundsView();
+    if (dialog.exec() == QDialog::Accepted) m_userConfig.GetSoundList()->SetContents(copy.get());
+}
 
 void ZOA_DupGui::AdvancedOptions() {
     const int shellBefore = m_userConfig.GetAdvancedOption(kShellOption);

@@ -79,9 +79,6 @@ void ZOA_DupGui::ViewSlides() {
 void ZOA_DupGui::ManagePlugins() {
     NotBuilt("Plug-in management");
 }
-void ZOA_DupGui::NotificationSounds() {
-    NotBuilt("Notification sound settings");
-}
 void ZOA_DupGui::ConnectNetworkDrive() {
     NotBuilt("Network drives");
 }

@@ -8,7 +8,9 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/config/ZUM_ShellExtension.h"
+#include "zum/records/ZOA_SoundList.h"
 #include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_SoundListDlg.h"
 #include "zumgui/ZUM_OptionsDlg.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +272,35 @@ TEST_F(ConfigManagementTest, TheLayoutIsKeptOnlyWithItsOption) {
         uint32_t layout = 99;
         ASSERT_TRUE(stored.GetField("LayoutId", &layout));
         EXPECT_EQ(layout, keep ? 2u : 0u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The sounds dialog edits a copy: Cancel keeps the old list, Ok takes the change.
+TEST_F(ConfigManagementTest, SoundChangesCountOnlyOnOk) {
+    if (User()->GetSoundList()->Count() == 0) ASSERT_TRUE(User()->GetSoundList()->Init(nullptr));
+    ZOA_Sound* started = nullptr;
+    ASSERT_TRUE(User()->GetSoundList()->GetSound(ZOA_SOUND_STARTED, &started));
+    const int before = started->IsEnabled();
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        WhenModal([accept](QWidget* dialog) {
+            auto* sounds = dynamic_cast<ZOA_SoundListDlg*>(dialog);
+            ASSERT_NE(sounds, nullptr);
+            QTreeWidgetItem* row = sounds->GetView()->topLevelItem(0);
+            ASSERT_NE(row, nullptr);
+            row->setCheckState(0, row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            if (accept)
+                sounds->accept();
+            else
+                sounds->reject();
+        });
+        m_gui->NotificationSounds();
+        ASSERT_TRUE(User()->GetSoundList()->GetSound(ZOA_SOUND_STARTED, &started));
+        EXPECT_EQ(started->IsEnabled(), accept ? !before : before);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "zoa/core/ZOA_System.h"
 #include "zum/classify/ZOA_ViewClassifier.h"
 #include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/records/ZOA_SoundList.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zum/tables/ZUM_PathHash.h"
 #include "zum/tasks/ZUM_ProcManager.h"
@@ -52,6 +53,7 @@
 #include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_SearchRules.h"
 #include "zumgui/ZOA_SearchRulesSetDlg.h"
+#include "zumgui/ZOA_SoundListDlg.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
 #include "zumgui/ZOA_StatusList.h"
@@ -550,6 +552,11 @@ void WizardAndInputs(ZOA_DupGui& window) {
     Shot(&bar, "directories-pane");
     std::unique_ptr<QMenu> menu(inputs->CreateContextMenu());
     Shot(menu.get(), "directories-pane-menu");
+    ZOA_SoundList sounds;
+    sounds.Init(window.GetConfig());
+    ZOA_SoundListDlg soundsDialog(&window, &sounds);
+    soundsDialog.UpdateSoundsView();
+    Shot(&soundsDialog, "notification-sounds");
 }
 
 int main(int argc, char** argv) {
