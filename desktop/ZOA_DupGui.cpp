@@ -54,7 +54,10 @@ ZOA_ConfigObj* ZOA_DupGui::GetGuiState() {
 
 int ZOA_DupGui::SaveGuiConfig() {
     if (m_sideBar) m_sideBar->SaveConfig();
-    return SaveGeometry();
+    if (m_userConfig.GetAdvancedOption("Save Last GUI Layout"))
+        m_userConfig.SetLayoutId(uint32_t(m_layoutId));
+    SaveGeometry();
+    return 1;
 }
 
 void ZOA_DupGui::Exit() {

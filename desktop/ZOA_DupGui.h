@@ -45,6 +45,7 @@ class ZOA_DupReport;
 class ZOA_FileScanTask;
 class ZOA_StatusIcon;
 class ZOA_StatusLabelEx;
+class ZUM_Command;
 namespace norv {
 class SoundPlayer;
 }
@@ -117,6 +118,16 @@ public:
     int ClsUpdateCompleted();
 
     int PlayNotificationSound(uint32_t soundType) override;
+
+    // ---- Configuration (ZOA_DupGuiConf) ----
+    // ---- Search wizard (ZOA_DupGuiWizard) ----
+    // The wizard menu's entries, each with its preset id as data.
+    void FillWizardMenu(QMenu* menu);
+    // Sets up the profile for a preset: 1 when it may run, 0 on a rule failure or a cancelled name.
+    int WizardSetupCommand(uint32_t preset, ZUM_Command* command);
+
+    // Writes or removes the file-manager action after its option changed. 1 on success.
+    int UpdateShellExtension();
 
     ZOA_DupConfigUser* GetUserConfig() { return &m_userConfig; }
     ZOA_ConfigObj* GetGuiState() override;

@@ -213,6 +213,7 @@ int ZOA_DupGui::CreateToolBar() {
     m_stopButton = button("Stop", "Stop Operation", &ZOA_DupGui::StopProcess);
     m_toolBar->addSeparator();
     auto* wizard = new QMenu(this);
+    FillWizardMenu(wizard);
     connect(wizard, &QMenu::triggered, this, &ZOA_DupGui::WizardActionTriggered);
     m_wizardButton = dropDown("Wizard", "Duplicate Files Search Wizard", wizard);
     m_toolBar->addSeparator();

@@ -26,6 +26,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -191,7 +192,12 @@ int ZOA_DupGui::RunProfileFromCommandLine(QApplication* app, const char* text) {
 int ZOA_DupGui::RunShellCommand(QApplication* app, const char* requestFile) {
     ZOA_ConfigObj request("ShellCommand");
     uint32_t error = 0;
-    if (!request.Load(requestFile, ZOA_GetDck(), &error)) return 0;
+    // The file managers' action passes the chosen directory itself.
+    struct stat st {};
+    if (requestFile && ::stat(requestFile, &st) == 0 && S_ISDIR(st.st_mode))
+        request.AddField("Inputs", requestFile);
+    else if (!request.Load(requestFile, ZOA_GetDck(), &error))
+        return 0;
     ZOA_DupCommand* profile = DefaultProfile();
     if (!profile) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot access default profile");

@@ -53,9 +53,6 @@ void ZOA_DupGui::OpenReportDatabase() {
 void ZOA_DupGui::FindNetworkDuplicates() {
     NotBuilt("Network search");
 }
-void ZOA_DupGui::WizardActionTriggered(QAction*) {
-    NotBuilt("The search wizard");
-}
 void ZOA_DupGui::ChartsMenuTriggered(QAction*) {
     NotBuilt("Charts");
 }
@@ -73,18 +70,6 @@ void ZOA_DupGui::ViewSlides() {
 }
 void ZOA_DupGui::ManagePlugins() {
     NotBuilt("Plug-in management");
-}
-void ZOA_DupGui::AdvancedOptions() {
-    NotBuilt("Advanced options");
-}
-void ZOA_DupGui::NotificationSounds() {
-    NotBuilt("Notification sound settings");
-}
-void ZOA_DupGui::BackupConfiguration() {
-    NotBuilt("Configuration back-up");
-}
-void ZOA_DupGui::RestoreConfiguration() {
-    NotBuilt("Configuration restore");
 }
 void ZOA_DupGui::ConnectNetworkDrive() {
     NotBuilt("Network drives");

@@ -1,12 +1,20 @@
 // The directories pane (side-bar view mode 1): the inputs of the current profile, directories and
 // single files in search order, each with an icon that follows its scan state during a search.
-// This pane only shows them; the profile's inputs are edited in the search dialog.
+// Its context menu edits them in place: one directory, several picked in the file navigator, the
+// roots of all disks, and editing or deleting a row. Changes go straight into the profile and
+// every inputs pane reloads; the profile is saved with the user configuration.
 #pragma once
 
 #include "dialogs/ZOA_MultiViewTool.h"
 
+#include <QPoint>
+
+class QMenu;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QVBoxLayout;
+class ZOA_DupCommand;
+class ZOA_MultiViewInputs;
 
 class ZOA_MultiViewCommand : public ZOA_MultiViewTool {
 public:
@@ -18,9 +26,24 @@ public:
     int SetDirIcon(const char* path, const char* image) override;
     int UpdateView() override;
 
-    QTreeWidget* GetView() const { return m_view; }
+    QTreeWidget* GetView() const;
+    // Builds the context menu (parent: the pane); the caller runs it.
+    QMenu* CreateContextMenu();
+    void ShowContextMenu(const QPoint& position);
+
+    void ItemClicked(QTreeWidgetItem* item, int column);
+    void AddInputDirectory();
+    void AddMultipleDirectories();
+    void AddAllHardDrives();
+    void EditDir();
+    void DeleteDir();
+    void DeleteAllDirs();
 
 private:
+    // The current profile after the search was stopped; null (with its message) otherwise.
+    ZOA_DupCommand* ProfileToEdit();
+    void Changed();
+
     QVBoxLayout* m_layout;
-    QTreeWidget* m_view;
+    ZOA_MultiViewInputs* m_view;
 };

@@ -4,6 +4,7 @@
 #include "zoa/core/ZOA_System.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/text/ZOA_Time.h"
+#include "zum/classify/ZOA_SearchRuleCategory.h"
 #include "zum/config/ZUM_Config.h"
 
 #include <cerrno>
@@ -170,6 +171,8 @@ struct ZOA_DupConfigUser::LoadState {
 
 ZOA_DupConfigUser::ZOA_DupConfigUser(ZUM_Config* config, ZOA_ConfigObj* params)
     : ZUM_ConfigUser(config, params) {
+    // Profiles may hold category rules (the search wizard makes them).
+    ZOA_SearchRuleCategory::Register();
     const int baseValid = m_valid;
     m_valid = 0;
     const std::string password = GetInitialPassword();

@@ -8,6 +8,7 @@ static void InitZumGuiResource() {
     Q_INIT_RESOURCE(zumgui);
     Q_INIT_RESOURCE(panes);
     Q_INIT_RESOURCE(zumgui_sets);
+    Q_INIT_RESOURCE(network);
 }
 
 void ZUM_InitGuiResources() {

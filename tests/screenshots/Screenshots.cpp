@@ -16,6 +16,7 @@
 #include "dialogs/ZOA_DupSetFileView.h"
 #include "dialogs/ZOA_DupSideBar.h"
 #include "dialogs/ZOA_MultiView.h"
+#include "dialogs/ZOA_MultiViewCommand.h"
 #include "dialogs/ZOA_MultiViewSpace.h"
 #include "model/ZOA_DupAction.h"
 #include "model/ZOA_DupActionRecord.h"
@@ -28,6 +29,7 @@
 #include "zoa/core/ZOA_System.h"
 #include "zum/classify/ZOA_ViewClassifier.h"
 #include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/records/ZOA_SoundList.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zum/tables/ZUM_PathHash.h"
 #include "zum/tasks/ZUM_ProcManager.h"
@@ -52,6 +54,7 @@
 #include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_SearchRules.h"
 #include "zumgui/ZOA_SearchRulesSetDlg.h"
+#include "zumgui/ZOA_SoundListDlg.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
 #include "zumgui/ZOA_StatusList.h"
@@ -67,6 +70,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -542,6 +546,32 @@ void ReportsAndSideBar(ZOA_DupGui& window) {
     Shot(&bar, "side-bar-panes");
 }
 
+// The wizard's menu, and a directories pane over the disk mounts with its editing menu.
+void WizardAndInputs(ZOA_DupGui& window) {
+    QMenu wizard;
+    window.FillWizardMenu(&wizard);
+    Shot(&wizard, "wizard-menu");
+    ZOA_DupSideBar bar(nullptr, &window);
+    bar.resize(260, 300);
+    ZOA_MultiView* pane = nullptr;
+    bar.AddView(1, nullptr, &pane);
+    ZOA_DupCommand* profile = nullptr;
+    if (!pane || !window.GetUserConfig()->GetCommand("Default Profile", &profile)) return;
+    bar.SelectCommand(profile->GetId(), 1);
+    auto* inputs = dynamic_cast<ZOA_MultiViewCommand*>(pane->GetTool());
+    if (!inputs) return;
+    window.SetCurrentProfileId(int(profile->GetId()));
+    inputs->AddAllHardDrives();
+    Shot(&bar, "directories-pane");
+    std::unique_ptr<QMenu> menu(inputs->CreateContextMenu());
+    Shot(menu.get(), "directories-pane-menu");
+    ZOA_SoundList sounds;
+    sounds.Init(window.GetConfig());
+    ZOA_SoundListDlg soundsDialog(&window, &sounds);
+    soundsDialog.UpdateSoundsView();
+    Shot(&soundsDialog, "notification-sounds");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -564,6 +594,7 @@ int main(int argc, char** argv) {
     PreviewDialog(*window);
     StockDialogs(*window);
     ReportsAndSideBar(*window);
+    WizardAndInputs(*window);
     ProgressWindows(*window);
     PlatformWidgets(*window);
     ResultWindows(*window);

@@ -4,13 +4,72 @@
 #include "zoa/text/ZOA_Text.h"
 #include "zoa/text/ZOA_Time.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <time.h>
 #include <unistd.h>
+
+namespace {
+
+// The descriptor the crash handler writes to: the log opened last. The handler uses only
+// write(), clock_gettime() and sigaction(), which are safe inside a signal handler.
+std::atomic<int> g_crashFd{-1};
+const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_previous[sizeof kCrashSignals / sizeof kCrashSignals[0]];
+
+size_t PutNumber(char* out, uint64_t value) {
+    char digits[24];
+    size_t n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = digits[n - 1 - i];
+    return n;
+}
+
+void OnCrashSignal(int signal) {
+    const int fd = g_crashFd.load();
+    if (fd >= 0) {
+        char line[96];
+        size_t used = 0;
+        struct timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        used += PutNumber(line + used, uint64_t(now.tv_sec));
+        const char middle[] = " [5] The program stopped on signal ";
+        for (char c : std::string_view(middle))
+            line[used++] = c;
+        used += PutNumber(line + used, uint64_t(signal));
+        line[used++] = '\n';
+        [[maybe_unused]] ssize_t ignored = ::write(fd, line, used);
+    }
+    // The handler that was there before (the default one, or a sanitizer's) takes over.
+    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+        if (kCrashSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
+    raise(signal);
+}
+
+void InstallCrashHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_handler = OnCrashSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_ONSTACK;
+        for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+            sigaction(kCrashSignals[i], &action, &g_previous[i]);
+    });
+}
+
+} // namespace
 
 ZOA_CrashLog::~ZOA_CrashLog() {
     Close();
@@ -31,11 +90,15 @@ int ZOA_CrashLog::InitPath(const char* path) {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = fd;
     norv::CopyText(m_path, sizeof m_path, path);
+    g_crashFd.store(fd);
+    InstallCrashHandler();
     return 1;
 }
 
 void ZOA_CrashLog::Close() {
     std::lock_guard<std::mutex> guard(m_lock);
+    int expected = m_fd;
+    if (m_fd >= 0) g_crashFd.compare_exchange_strong(expected, -1);
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
 }

@@ -5,6 +5,9 @@
 // line, cut to a bounded length, with line breaks inside it replaced by blanks, and written with
 // one write() under the log's lock, so lines from several threads never interleave. The log owns
 // an open descriptor and a lock: it is not copyable.
+// Once a log is open, a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) appends
+// "<seconds> [5] The program stopped on signal <n>" to the log opened last, written with
+// signal-safe calls only, before the handler that was there before runs.
 #pragma once
 
 #include "zoa/core/ZOA_Object.h"

@@ -71,6 +71,7 @@ inline constexpr uint32_t ZOA_RULE_KIND_ACCESS_AGE = 8;
 inline constexpr uint32_t ZOA_RULE_KIND_CREATION_AGE = 9;
 inline constexpr uint32_t ZOA_RULE_KIND_MODIFICATION_AGE = 10;
 inline constexpr uint32_t ZOA_RULE_KIND_ATTRIBUTES = 11;
+inline constexpr uint32_t ZOA_RULE_KIND_CATEGORY = 14;
 inline constexpr uint32_t ZOA_RULE_KIND_ACCESS_DATE = 15;
 inline constexpr uint32_t ZOA_RULE_KIND_CREATION_DATE = 16;
 inline constexpr uint32_t ZOA_RULE_KIND_MODIFICATION_DATE = 17;

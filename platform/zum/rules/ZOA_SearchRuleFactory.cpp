@@ -13,10 +13,20 @@
 #include "zum/rules/ZOA_SearchRuleTime.h"
 #include "zum/rules/ZOA_SearchRuleUser.h"
 
+#include <atomic>
 #include <charconv>
 #include <string_view>
 
 namespace norv::searchrulefactory_detail {
+
+// The category rule needs the classification plug-ins, which sit above the rules: it is made
+// through the creator they register.
+std::atomic<ZOA_SearchRule* (*)(ZUM_ConfigUser*, uint32_t)> g_categoryCreator{nullptr};
+
+ZOA_SearchRule* CreateCategoryRule(ZUM_ConfigUser* user, uint32_t kind) {
+    auto create = g_categoryCreator.load();
+    return create ? create(user, kind) : nullptr;
+}
 
 // The catalogue, in kind order; docs/rules.md describes each kind.
 ZOA_SEARCH_RULE_FACTORY kCatalogue[] = {
@@ -33,6 +43,7 @@ ZOA_SEARCH_RULE_FACTORY kCatalogue[] = {
     {ZOA_RULE_KIND_MODIFICATION_AGE, "MODIFICATION-AGE", "Days Since Modification", ZOA_RULE_OP_EQ,
      ZOA_SearchRuleAge::Create},
     {ZOA_RULE_KIND_ATTRIBUTES, "ATTRIBUTES", "File Attributes", ZOA_RULE_OP_EQ, ZOA_SearchRuleAttr::Create},
+    {ZOA_RULE_KIND_CATEGORY, "CATEGORY", "File Category", ZOA_RULE_OP_EQ, CreateCategoryRule},
     {ZOA_RULE_KIND_ACCESS_DATE, "ACCESS-DATE", "Last Access Date", ZOA_RULE_OP_EQ,
      ZOA_SearchRuleDate::Create},
     {ZOA_RULE_KIND_CREATION_DATE, "CREATION-DATE", "Creation Date", ZOA_RULE_OP_EQ,
@@ -91,4 +102,8 @@ ZOA_SearchRule* ZOA_SearchRuleFactory::CreateRule(uint32_t kind) {
         return nullptr;
     }
     return rule;
+}
+
+void ZOA_SearchRuleFactory::SetCategoryRuleCreator(ZOA_SearchRule* (*create)(ZUM_ConfigUser* user, uint32_t kind)) {
+    norv::searchrulefactory_detail::g_categoryCreator.store(create);
 }

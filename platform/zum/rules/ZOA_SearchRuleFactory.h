@@ -32,6 +32,9 @@ public:
     // for a kind not in the catalogue (or no memory). The caller owns it.
     ZOA_SearchRule* CreateRule(uint32_t kind);
 
+    // How rules of kind 14 (category) are made; until one is set, CreateRule fails for them.
+    static void SetCategoryRuleCreator(ZOA_SearchRule* (*create)(ZUM_ConfigUser* user, uint32_t kind));
+
     // The entry of a kind, or of a code ("SIZE", any case) or decimal kind number; null when none.
     static const ZOA_SEARCH_RULE_FACTORY* FindKind(uint32_t kind);
     static const ZOA_SEARCH_RULE_FACTORY* FindKind(const char* text);

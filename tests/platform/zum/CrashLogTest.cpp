@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -90,5 +94,37 @@ TEST(CrashLog, ConcurrentWritersLeaveWholeLines) {
         ASSERT_NE(at, std::string::npos);
         char letter = char('a' + (line[at + 7] - '0'));
         EXPECT_EQ(line.substr(line.size() - 300), std::string(300, letter));
+    }
+}
+
+// A fatal signal leaves its number as the last line, and the process still dies of it (or of
+// the handler that was there before, such as a sanitizer's).
+TEST(CrashLog, AFatalSignalLeavesItsLastLine) {
+    norv::test::TempDir dir;
+    for (int signal : {SIGABRT, SIGSEGV, SIGBUS}) {
+        SCOPED_TRACE(signal);
+        const std::string path = dir / ("crash" + std::to_string(signal) + ".log");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The sanitizer's report of the signal is not for this test's output.
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            if (quiet >= 0) ::dup2(quiet, 2);
+            ZOA_CrashLog log;
+            if (!log.InitPath(path.c_str())) _exit(3);
+            log.AddMessage(1, "%s", "--- Start Operation: search");
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+        const std::vector<std::string> lines = CrashLogLines(path);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find("--- Start Operation: search"), std::string::npos);
+        EXPECT_NE(lines[1].find(" [5] The program stopped on signal " + std::to_string(signal)),
+                  std::string::npos)
+            << lines[1];
     }
 }

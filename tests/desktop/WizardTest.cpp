@@ -1,0 +1,199 @@
+// The search wizard from the tool bar's menu (offscreen): the wizard profile over the computer's
+// disk mounts with the preset's rules, the search dialog it opens, and the owner presets that ask
+// for a name.
+#include "support/GuiTestApp.h"
+#include "desktop/ZOA_DupGui.h"
+#include "dialogs/ZOA_DupDlg.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_DiskVolumes.h"
+#include "zum/classify/ZOA_SearchRuleCategory.h"
+#include "zum/rules/ZOA_SearchRuleText.h"
+#include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_EntryDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using norv::test::MessageRecorder;
+using norv::test::ScopedHome;
+using norv::test::WhenModal;
+
+const char* kWizard = "Duplicate Files Search Wizard";
+
+std::set<std::string> InputsOf(ZOA_DupCommand* profile) {
+    std::set<std::string> paths;
+    for (ZOA_ListItem<uint32_t>& input : *profile->GetInputs()) {
+        EXPECT_EQ(input.GetData(), 0u) << input.GetName();
+        paths.insert(input.GetName());
+    }
+    return paths;
+}
+
+// The mount points of /proc/self/mountinfo that hold disks: not the kernel's or the runtime's
+// file systems and not RAM disks.
+std::set<std::string> DiskMounts() {
+    std::set<std::string> mounts;
+    for (const norv::MountEntry& entry : norv::ParseMountInfo(norv::test::ReadFile("/proc/self/mountinfo"))) {
+        const std::string& m = entry.mountPoint;
+        tagZOA_DISK_VOLUME volume;
+        norv::FillVolumeFromMount(entry, &volume);
+        if (norv::IsVolumeMount(entry) && volume.type == ZOA_VOLUME_FIXED) mounts.insert(m);
+    }
+    return mounts;
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_gui = std::make_unique<ZOA_DupGui>();
+        char name[] = "norvwin";
+        char* argv[] = {name, nullptr};
+        ASSERT_TRUE(m_gui->ParseCommandLine(1, argv));
+        ASSERT_TRUE(m_gui->Init());
+        m_gui->GetUserConfig()->SetFirstStart(0);
+        ASSERT_TRUE(m_gui->InitGui(qApp));
+    }
+    void TearDown() override { m_gui.reset(); }
+
+    QAction* Entry(uint32_t preset) {
+        QMenu menu;
+        m_gui->FillWizardMenu(&menu);
+        for (QAction* action : menu.actions())
+            if (!action->isSeparator() && action->data().toULongLong() == preset) {
+                m_keep.push_back(std::make_unique<QAction>(action->icon(), action->text()));
+                m_keep.back()->setData(action->data());
+                return m_keep.back().get();
+            }
+        return nullptr;
+    }
+    // Chooses the entry; the search dialog it opens is cancelled. True when the dialog opened.
+    bool Choose(uint32_t preset) {
+        bool opened = false;
+        WhenModal([&](QWidget* dialog) {
+            opened = dynamic_cast<ZOA_DupDlg*>(dialog) != nullptr;
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        m_gui->WizardActionTriggered(Entry(preset));
+        QTest::qWaitFor([&] { return opened; }, 3000);
+        return opened;
+    }
+    ZOA_DupCommand* Wizard() {
+        ZOA_DupCommand* profile = nullptr;
+        m_gui->GetUserConfig()->GetCommand(kWizard, &profile);
+        return profile;
+    }
+    int WizardCount() {
+        int n = 0;
+        for (ZOA_ListItem<ZOA_DupCommand*>& item : *m_gui->GetUserConfig()->GetCommandList())
+            n += std::string(item.GetName() ? item.GetName() : "") == kWizard;
+        return n;
+    }
+
+    ScopedHome m_home;
+    MessageRecorder m_messages;
+    std::unique_ptr<ZOA_DupGui> m_gui;
+    std::vector<std::unique_ptr<QAction>> m_keep;
+};
+
+TEST_F(WizardTest, TheMenuHoldsEveryPresetOnce) {
+    QMenu menu;
+    m_gui->FillWizardMenu(&menu);
+    std::set<qulonglong> presets;
+    int entries = 0;
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator()) {
+            ++entries;
+            presets.insert(action->data().toULongLong());
+        }
+    EXPECT_EQ(entries, 23);
+    EXPECT_EQ(presets.size(), 23u);
+    EXPECT_EQ(*presets.rbegin(), 22u);
+    EXPECT_EQ(menu.actions()[2]->text(), "Search Duplicate Music, Sound and Audio Files ...");
+}
+
+TEST_F(WizardTest, MusicPresetSearchesTheDiskRootsForTheMusicCategory) {
+    ZOA_DupCommand* other = nullptr;
+    ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &other));
+    ASSERT_TRUE(Choose(2));
+    ZOA_DupCommand* profile = Wizard();
+    ASSERT_NE(profile, nullptr);
+    const std::set<std::string> inputs = InputsOf(profile);
+    EXPECT_EQ(inputs, DiskMounts());
+    for (const std::string& path : inputs)
+        for (const char* kernel : {"/proc", "/sys", "/dev", "/run"})
+            EXPECT_NE(path.rfind(kernel, 0), 0u) << path;
+    EXPECT_STREQ(profile->GetReportTitle(), "Duplicate Music, Sound and Audio Files");
+    ZOA_SearchRuleList* rules = profile->GetSearchRules();
+    ASSERT_EQ(rules->GetRuleCount(), 1u);
+    ZOA_SearchRule* rule = nullptr;
+    ASSERT_TRUE(rules->GetRuleList()->GetHeadItem(&rule));
+    EXPECT_EQ(rule->GetRuleType(), 14u);
+    auto* category = dynamic_cast<ZOA_SearchRuleCategory*>(rule);
+    ASSERT_NE(category, nullptr);
+    EXPECT_STREQ(category->GetPluginName(), "Default File Classification Plugin");
+    EXPECT_STREQ(category->GetCategoryName(), "Music and Audio Files");
+    EXPECT_EQ(m_gui->HostCurrentProfileId(), int(profile->GetId()));
+
+    // Again, after the user added an input and a rule of their own: one profile, the same inputs.
+    profile->AddInputDir("/tmp");
+    ASSERT_TRUE(Choose(15));
+    EXPECT_EQ(WizardCount(), 1);
+    EXPECT_EQ(InputsOf(Wizard()), DiskMounts());
+    ASSERT_EQ(Wizard()->GetSearchRules()->GetRuleCount(), 2u);
+    ZOA_SearchRule* first = nullptr;
+    ASSERT_TRUE(Wizard()->GetSearchRules()->GetRuleList()->GetHeadItem(&first));
+    EXPECT_EQ(first->GetRuleType(), 9u);
+    EXPECT_STREQ(Wizard()->GetReportTitle(), "Large Duplicate Files Created Long Time Ago");
+}
+
+TEST_F(WizardTest, OwnerPresetAsksForTheNameAndStartsNothingWithout) {
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        bool asked = false;
+        bool opened = false;
+        WhenModal([&](QWidget* dialog) {
+            auto* entry = dynamic_cast<ZOA_EntryDlg*>(dialog);
+            ASSERT_NE(entry, nullptr);
+            asked = entry->windowTitle() == "Enter User Name";
+            if (!accept) {
+                entry->reject();
+                return;
+            }
+            entry->GetEntry(0)->setText("alice");
+            WhenModal([&](QWidget* search) {
+                opened = dynamic_cast<ZOA_DupDlg*>(search) != nullptr;
+                static_cast<QDialog*>(search)->reject();
+            });
+            entry->accept();
+        });
+        m_gui->WizardActionTriggered(Entry(18));
+        EXPECT_TRUE(asked);
+        if (!accept) {
+            QTest::qWait(50);
+            EXPECT_FALSE(opened);
+            ASSERT_NE(Wizard(), nullptr);
+            EXPECT_EQ(Wizard()->GetSearchRules()->GetRuleCount(), 0u);
+            continue;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, 3000));
+        EXPECT_STREQ(Wizard()->GetReportTitle(), "Duplicate Files Owned By User - alice");
+        ZOA_SearchRule* rule = nullptr;
+        ASSERT_TRUE(Wizard()->GetSearchRules()->GetRuleList()->GetHeadItem(&rule));
+        EXPECT_EQ(rule->GetRuleType(), 21u);
+        EXPECT_EQ(rule->GetValueText(), "ALICE");
+    }
+}
+
+} // namespace
