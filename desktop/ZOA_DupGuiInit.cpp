@@ -30,8 +30,6 @@
 
 namespace {
 
-const char* kDefaultProfile = "Default Profile";
-
 // A decimal number made of digits only; false for anything else.
 bool ParseId(const char* text, uint32_t* id) {
     const std::string_view v = text;

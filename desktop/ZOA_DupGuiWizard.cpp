@@ -214,9 +214,9 @@ int ZOA_DupGui::WizardSetupCommand(uint32_t preset, ZUM_Command* command) {
                      name, 130) ||
             !name[0])
             return 0;
-        char text[ZOA_MAX_NAME];
-        std::snprintf(text, sizeof text, p.title, name);
-        title = text;
+        // The preset's title names the user or group where it says "%s".
+        const size_t at = title.find("%s");
+        if (at != std::string::npos) title.replace(at, 2, name);
     }
     auto* dup = static_cast<ZOA_DupCommand*>(command);
     dup->SetReportTitle(title.c_str());

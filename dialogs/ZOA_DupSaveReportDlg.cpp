@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <cstring>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -170,9 +171,8 @@ uint32_t ZOA_DupSaveReportDlg::CurrentMode() const {
 }
 
 int ZOA_DupSaveReportDlg::InitDialog(ZOA_DupReport* report) {
-    std::memset(options.title, 0, sizeof options.title);
-    if (report && report->GetReportTitle())
-        std::strncpy(options.title, report->GetReportTitle(), sizeof options.title - 1);
+    std::snprintf(options.title, sizeof options.title, "%s",
+                  report && report->GetReportTitle() ? report->GetReportTitle() : "");
     options.maxSets = 10000;
     options.compress = 0;
     return 1;

@@ -281,7 +281,9 @@ namespace {
 
 // The sounds dialog edits a copy: Cancel keeps the old list, Ok takes the change.
 TEST_F(ConfigManagementTest, SoundChangesCountOnlyOnOk) {
-    if (User()->GetSoundList()->Count() == 0) ASSERT_TRUE(User()->GetSoundList()->Init(nullptr));
+    if (User()->GetSoundList()->Count() == 0) {
+        ASSERT_TRUE(User()->GetSoundList()->Init(nullptr));
+    }
     ZOA_Sound* started = nullptr;
     ASSERT_TRUE(User()->GetSoundList()->GetSound(ZOA_SOUND_STARTED, &started));
     const int before = started->IsEnabled();

@@ -86,8 +86,7 @@ protected:
             static_cast<QDialog*>(dialog)->reject();
         });
         m_gui->WizardActionTriggered(Entry(preset));
-        QTest::qWaitFor([&] { return opened; }, 3000);
-        return opened;
+        return QTest::qWaitFor([&] { return opened; }, 3000);
     }
     ZOA_DupCommand* Wizard() {
         ZOA_DupCommand* profile = nullptr;

@@ -204,7 +204,9 @@ TEST(CategoryFilterTest, NamesReadBackIntoRules) {
         ZOA_SearchRule* r = list.GetRuleList()->GetHead()->GetData();
         EXPECT_EQ(r->GetRuleType(), c.kind) << c.name;
         EXPECT_EQ(r->GetOperator(), c.op) << c.name;
-        if (c.value) EXPECT_EQ(r->GetValueText(), c.value) << c.name;
+        if (c.value) {
+            EXPECT_EQ(r->GetValueText(), c.value) << c.name;
+        }
         // The batch set names one list per category.
         EXPECT_EQ(batch.IsRuleListExists(c.name), 1) << c.name;
     }

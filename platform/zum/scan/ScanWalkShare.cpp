@@ -55,7 +55,7 @@ void ScanWalk::WalkShare(ZOA_FileScanTask* task, ScanVisitor& visitor) {
     }
     {
         std::lock_guard<std::mutex> lock(m_seenLock);
-        if (!m_seen.insert({st.device, st.inode}).second) return;
+        if (!m_seen.insert({0, st.device, st.inode}).second) return;
     }
     m_counters.totalDirs.fetch_add(1, std::memory_order_relaxed);
     DirectoryEvent(task, 0);

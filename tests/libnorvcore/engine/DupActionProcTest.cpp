@@ -674,8 +674,9 @@ TEST(DupActionProc, HostileChangesBetweenSearchAndAction) {
                 break;
             }
             }
-            if (action != ZOA_ACTION_SHORTCUT && action != ZOA_ACTION_HARD_LINK)
+            if (action != ZOA_ACTION_SHORTCUT && action != ZOA_ACTION_HARD_LINK) {
                 EXPECT_FALSE(FileExists(tree.duplicate));
+            }
         }
 }
 
@@ -803,7 +804,9 @@ TEST(DupActionProc, FreedSpaceArchiveModesAndOwnChanges) {
     WriteFile(dir / "sub/a.doc", text);
     ASSERT_EQ(::chmod((dir / "sub/a.doc").c_str(), 0640), 0);
     const bool root = ::geteuid() == 0;
-    if (root) ASSERT_EQ(::chown((dir / "sub/a.doc").c_str(), 4242, 4243), 0);
+    if (root) {
+        ASSERT_EQ(::chown((dir / "sub/a.doc").c_str(), 4242, 4243), 0);
+    }
     WriteFile(dir / "keep/b", "linked twice");
     WriteFile(dir / "sub/b", "linked twice");
     ASSERT_EQ(::link((dir / "sub/b").c_str(), (dir / "other-name").c_str()), 0);
