@@ -63,6 +63,7 @@ public:
                              uint32_t* dupFiles, uint32_t* errorCount, uint32_t* perfMode,
                              ZOA_ConfigObj** statusList) override;
     int GetCommandReportObj(const char* name, ZOA_ConfigObj** report) override;
+    int SetCommandPerfMode(const char* name, uint32_t perfMode) override;
     int GetReportIndexObj(uint32_t reportsMode, ZOA_ConfigObj** index) override;
     int GetReportInfoObj(uint32_t reportId, ZOA_ConfigObj** header) override;
     int GetReportObj(uint32_t reportsMode, uint32_t reportId, ZOA_ConfigObj** report) override;

@@ -1,6 +1,6 @@
 // Command administration of a connection beyond adding, running and reading commands: a
-// command's debug and full status, pausing and resuming a run by the command's name, and the
-// report of its last run.
+// command's debug and full status, its performance mode, pausing and resuming a run by the
+// command's name, and the report of its last run.
 #include "model/ZOA_DupReport.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "server/CommandStore.h"
@@ -83,6 +83,18 @@ int ServerConnection::GetCommandReportObj(const char* name, ZOA_ConfigObj** repo
     }
     *report = object;
     return 1;
+}
+
+int ServerConnection::SetCommandPerfMode(const char* name, uint32_t perfMode) {
+    if (!Allowed(kPermCommands, "SetCommandPerfMode")) return 0;
+    // 0 full speed, 1 medium, 2 low.
+    ZOA_ConfigObj command("CommandObj");
+    if (perfMode > 2 || !m_state->GetCommand(name, &command)) {
+        m_state->Debug(4, "SetCommandPerfMode %s: unknown command or mode %u", name, perfMode);
+        return 0;
+    }
+    command.DeleteField("PerfMode");
+    return command.AddField("PerfMode", perfMode) && m_state->SetCommand(name, &command);
 }
 
 } // namespace norv

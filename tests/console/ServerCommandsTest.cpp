@@ -234,6 +234,15 @@ TEST_F(NorvsrvCommands, FullStatusAndReportOfTheLastRun) {
     EXPECT_EQ(loaded.Load(report, nullptr), 1);
     ZOA_Destroy(report);
     EXPECT_EQ(loaded.GetDupSetCount(), 1u);
+    // The performance mode is stored with the command: 0 full speed to 2 low.
+    EXPECT_EQ(client.SetCommandPerfMode("quick", 2), 1);
+    EXPECT_EQ(client.SetCommandPerfMode("quick", 3), 0);
+    EXPECT_EQ(client.SetCommandPerfMode("absent", 1), 0);
+    ASSERT_EQ(client.GetCommandStatusFull("quick", &status, &lastTask, &lastReport, &dupFiles, &errors,
+                                          &perfMode, &list),
+              1);
+    ZOA_Destroy(list);
+    EXPECT_EQ(perfMode, 2u);
     EXPECT_EQ(client.GetCommandStatusFull("absent", &status, &lastTask, &lastReport, &dupFiles, &errors,
                                           &perfMode, &list),
               0);
