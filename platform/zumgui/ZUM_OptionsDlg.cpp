@@ -26,7 +26,7 @@ using norv::OptionKind;
 
 // The options of the fixed pages: page flag, label, kind, and how to read and write the value
 // (numbers and switches as integers, texts as UTF-8).
-struct OptionSpec {
+struct OptionRow {
     uint32_t page;
     const char* label;
     OptionKind kind;
@@ -41,8 +41,8 @@ struct OptionSpec {
     [](ZUM_ConfigUser& u) { return QString::fromUtf8(u.getter()); },                                         \
         [](ZUM_ConfigUser& u, const QString& v) { u.setter(v.toUtf8().constData()); }
 
-const std::vector<OptionSpec>& OptionSpecs() {
-    static const std::vector<OptionSpec> specs = {
+const std::vector<OptionRow>& OptionRows() {
+    static const std::vector<OptionRow> rows = {
         {0x01, "Maximum Log Messages", OptionKind::Number,
          NORV_NUM(GetMaxLogMessage, SetMaxLogMessage, uint32_t)},
         {0x01, "Check Free Memory", OptionKind::Check,
@@ -94,7 +94,7 @@ const std::vector<OptionSpec>& OptionSpecs() {
         {0x80, "Proxy Server", OptionKind::Text, NORV_TEXT(GetProxyServer, SetProxyServer)},
         {0x80, "Proxy Port", OptionKind::Port, NORV_NUM(GetProxyPort, SetProxyPort, uint16_t)},
     };
-    return specs;
+    return rows;
 }
 
 #undef NORV_NUM
@@ -192,27 +192,27 @@ void ZUM_OptionsDlg::BuildPages() {
                      }});
             }
         } else {
-            for (const OptionSpec& spec : OptionSpecs()) {
-                if (spec.page != page.flag) continue;
+            for (const OptionRow& option : OptionRows()) {
+                if (option.page != page.flag) continue;
                 QWidget* widget = nullptr;
-                const QString label = QString::fromUtf8(spec.label);
-                if (spec.kind == OptionKind::Check) {
+                const QString label = QString::fromUtf8(option.label);
+                if (option.kind == OptionKind::Check) {
                     widget = new QCheckBox(label, body);
                     form->addRow(widget);
                 } else {
-                    if (spec.kind == OptionKind::Text || spec.kind == OptionKind::Secret) {
+                    if (option.kind == OptionKind::Text || option.kind == OptionKind::Secret) {
                         auto* edit = new QLineEdit(body);
                         edit->setMaxLength(ZOA_MAX_NAME - 1);
-                        if (spec.kind == OptionKind::Secret) edit->setEchoMode(QLineEdit::Password);
+                        if (option.kind == OptionKind::Secret) edit->setEchoMode(QLineEdit::Password);
                         widget = edit;
                     } else {
                         auto* spin = new QSpinBox(body);
-                        spin->setRange(0, spec.kind == OptionKind::Port ? 65535 : INT_MAX);
+                        spin->setRange(0, option.kind == OptionKind::Port ? 65535 : INT_MAX);
                         widget = spin;
                     }
                     form->addRow(label + ":", widget);
                 }
-                m_rows.push_back({label, spec.kind, widget, {}, spec.get, spec.set});
+                m_rows.push_back({label, option.kind, widget, {}, option.get, option.set});
             }
         }
         auto* scroll = new QScrollArea;
