@@ -4,6 +4,8 @@
 #include "zum/records/ZUM_Update.h"
 #include "zumgui/GuiMessage.h"
 
+#include <QString>
+
 int ZUM_CheckProductUpdate(QWidget* parent, ZUM_Config* config, ZUM_ConfigUser*, ZUM_Update* update) {
     if (!update) return 0;
     const uint32_t newer =
