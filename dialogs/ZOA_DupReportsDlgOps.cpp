@@ -2,6 +2,7 @@
 #include "dialogs/ZOA_DupReportsDlg.h"
 
 #include "classifier/ZOA_DupClassifier.h"
+#include "dialogs/ReportFileSearch.h"
 #include "dialogs/ZOA_DupReportsView.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
@@ -14,9 +15,12 @@
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/text/ZOA_Time.h"
 #include "zum/classify/ZOA_CatReport.h"
+#include "zum/search/ZOA_SearchCommand.h"
+#include "zum/search/ZOA_SearchReport.h"
 #include "zumgui/GuiMessage.h"
 #include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_SummaryReportDlg.h"
+#include "zumgui/ZUM_MainWindow.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -437,11 +441,30 @@ int ZOA_DupReportsDlg::ViewDiskUsageChart(uint32_t mode) {
 }
 
 void ZOA_DupReportsDlg::SearchFiles() {
+    norv::SearchWindows windows;
+    windows.parent = this;
+    windows.mainWindow = dynamic_cast<ZUM_MainWindow*>(m_window);
+    windows.config = m_config;
+    windows.user = m_userConfig;
+    windows.params = m_params;
+    windows.customRules = m_userConfig ? m_userConfig->GetCustomRules() : nullptr;
+    ZOA_SearchReport found(m_config, m_userConfig, m_params);
+    ZOA_SearchCommand command(m_userConfig);
     uint32_t id = 0;
     if (!CurrentSelectedId(&id, "Select one or more duplicate files reports.")) return;
-    // The find and search-results dialogs are not part of this program yet.
-    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportsDlg::SearchFiles: the file search dialogs are not available");
-    norv::ShowInfo(this, "Searching files inside reports is not available yet.");
+    command.SetName("Search Duplicate Files Results");
+    if (!norv::AskSearchCriteria(windows, &command)) return;
+    OwnedHeaders reports;
+    if (!CollectReports(&reports.list, false, "SearchFiles")) return;
+    ZOA_DupReportWorker worker(m_config, m_userConfig, m_params, m_manager);
+    worker.SetStatusString("%s", "Processing Duplicate Files Reports ...");
+    if (!worker.SearchFiles(&reports.list, &command, &found)) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportsDlg::SearchFiles: Cannot start operation");
+        return;
+    }
+    if (!RunWorker(&worker, "SearchFiles", "Cannot perform search operation")) return;
+    // An empty outcome is said rather than left as a window that never opens.
+    if (!norv::ShowSearchResults(windows, &found)) norv::ShowInfo(this, "No search results to display.");
 }
 
 void ZOA_DupReportsDlg::ExportReports(QAction* action) {

@@ -125,6 +125,7 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     m_charts->setPopupMode(QToolButton::InstantPopup);
     m_search = AddToolBarButton("Search", ":/images/search_32px.png", 62);
     m_search->setToolTip("Search Files");
+    connect(m_search, &QToolButton::clicked, this, &ZOA_DupResultsDlg::SearchFiles);
     AddToolBarSeparator();
     m_save = AddToolBarButton("Save", ":/images/save_32px.png", 62);
     m_save->setToolTip("Save Duplicate Files Report");
@@ -134,11 +135,10 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     AddToolBarSeparator();
     QToolButton* info = AddToolBarButton("Info", ":/images/options_32px.png", 60);
     info->setToolTip("Show Duplicate Files Report Properties");
+    connect(info, &QToolButton::clicked, this, &ZOA_DupResultsDlg::ViewReportInfo);
     m_toolBarLayout.addStretch();
     const std::pair<QToolButton*, const char*> pending[] = {{m_slides, "Slides"},
-                                                            {m_search, "Searching files in the report"},
-                                                            {m_export, "Exporting to an SQL database"},
-                                                            {info, "The report properties"}};
+                                                            {m_export, "Exporting to an SQL database"}};
     for (const auto& [button, what] : pending)
         connect(button, &QToolButton::clicked, this, [this, what] {
             norv::ShowInfo(this, QString("%1 is not available in this version.").arg(what));

@@ -57,6 +57,8 @@ public:
     int DoSaveReport(const char* file, unsigned long format, unsigned long mode, unsigned long maxSets,
                      int compress);
     int ContextMenuEventCls(QContextMenuEvent* event);
+    // The owner names of the report's files, looked up under a progress window; 1 when loaded.
+    int LoadUserNames();
     int IsFilterActive() const { return m_filterActive; }
     QComboBox* GetClsModeCombo() const { return m_clsMode; }
     ZOA_DupClassifier* GetClassifier() { return &m_classifier; }
@@ -94,6 +96,8 @@ public slots:
     void CompressAndMoveTo();
     void DeleteDuplicates();
     void PreviewActions();
+    void SearchFiles();
+    void ViewReportInfo();
 
 protected:
     int ResetDisplay();

@@ -98,6 +98,7 @@ int ZOA_SearchResultsDlg::UpdateDialog() {
     const uint32_t shown = most != 0 && most < total ? most : total;
     const bool showRule = (m_report->GetSearchFlags() & 0x4) != 0;
     m_view->setColumnHidden(ColRule, !showRule);
+    m_view->setColumnHidden(ColOwner, !m_report->GetShowUsers());
     m_view->setSortingEnabled(false);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<int>(shown));
