@@ -62,9 +62,6 @@ void ZOA_DupGui::BatchExportReports() {
 void ZOA_DupGui::SaveReport() {
     NotBuilt("Saving reports");
 }
-void ZOA_DupGui::SearchFiles() {
-    NotBuilt("Searching files in the results");
-}
 void ZOA_DupGui::ViewSlides() {
     NotBuilt("Slides");
 }

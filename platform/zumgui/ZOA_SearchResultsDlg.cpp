@@ -71,7 +71,7 @@ ZOA_SearchResultsDlg::ZOA_SearchResultsDlg(QWidget* parent, ZUM_MainWindow*, ZUM
     m_view->setColumnCount(ColCount);
     m_view->setHeaderLabels({"File Name", "Directory", "File Size", "Modified", "Created", "Last Access",
                              "Owner", "Matching Rule"});
-    const int widths[ColCount] = {200, 280, 80, 130, 130, 130, 90, 160};
+    const int widths[ColCount] = {190, 260, 80, 150, 150, 150, 90, 160};
     for (int i = 0; i < ColCount; ++i)
         m_view->header()->resizeSection(i, widths[i]);
     m_view->setSortingEnabled(true);
@@ -83,7 +83,7 @@ ZOA_SearchResultsDlg::ZOA_SearchResultsDlg(QWidget* parent, ZUM_MainWindow*, ZUM
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
-    resize(900, 460);
+    resize(1000, 460);
 }
 
 ZOA_SearchResultsDlg::~ZOA_SearchResultsDlg() = default;

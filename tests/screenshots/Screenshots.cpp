@@ -18,6 +18,7 @@
 #include "dialogs/ZOA_MultiView.h"
 #include "dialogs/ZOA_MultiViewCommand.h"
 #include "dialogs/ZOA_MultiViewSpace.h"
+#include "engine/ZOA_DupFinder.h"
 #include "model/ZOA_DupAction.h"
 #include "model/ZOA_DupActionRecord.h"
 #include "model/ZOA_DupFile.h"
@@ -31,6 +32,8 @@
 #include "zum/logs/ZOA_ProcessLog.h"
 #include "zum/records/ZOA_SoundList.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/search/ZOA_SearchCommand.h"
+#include "zum/search/ZOA_SearchReport.h"
 #include "zum/tables/ZUM_PathHash.h"
 #include "zum/tasks/ZUM_ProcManager.h"
 #include "zumgui/GuiResources.h"
@@ -43,6 +46,7 @@
 #include "zumgui/ZOA_FileNavigatorDlg.h"
 #include "zumgui/ZOA_FilePropDlg.h"
 #include "zumgui/ZOA_FilterProgressDlg.h"
+#include "zumgui/ZOA_FindDialog.h"
 #include "zumgui/ZOA_FirstStartDlg.h"
 #include "zumgui/ZOA_HashDlg.h"
 #include "zumgui/ZOA_HashReport.h"
@@ -52,6 +56,8 @@
 #include "zumgui/ZOA_ProcessDlg.h"
 #include "zumgui/ZOA_ProcessLogDlg.h"
 #include "zumgui/ZOA_ProgressDlgEx.h"
+#include "zumgui/ZOA_ReportInfoDlg.h"
+#include "zumgui/ZOA_SearchResultsDlg.h"
 #include "zumgui/ZOA_SearchRules.h"
 #include "zumgui/ZOA_SearchRulesSetDlg.h"
 #include "zumgui/ZOA_SoundListDlg.h"
@@ -62,6 +68,7 @@
 #include "zumgui/ZUM_OptionsDlg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -572,6 +579,38 @@ void WizardAndInputs(ZOA_DupGui& window) {
     Shot(&soundsDialog, "notification-sounds");
 }
 
+// The find dialog, the files a search over the current results found, and the report's properties.
+void FindWindows(ZOA_DupGui& window) {
+    ZOA_DupReport* report = window.GetReport();
+    if (!report || report->GetDupSetCount() == 0) return;
+    ZOA_SearchCommand command(window.GetUserConfig());
+    command.SetName("Search Duplicate Files");
+    ZUM_Command::CopyInputs(window.GetEngine()->GetDupCommand()->GetInputs(), command.GetInputs());
+    ZOA_FindDialog find(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams(), &command,
+                        "Search Files");
+    find.FillDialog();
+    find.GetNameMasks()->setText("*.jpg; *.mp4");
+    find.GetMinSize()->setText("100 KB");
+    find.GetShowUserNames()->setChecked(true);
+    Shot(&find, "find-files");
+    find.GetPages()->setCurrentIndex(1);
+    Shot(&find, "find-files-rules");
+    find.GetPages()->setCurrentIndex(0);
+    if (!find.GetSearchData()) return;
+    ZOA_SearchReport found(window.GetConfig(), window.GetUserConfig(), window.GetParams());
+    ZOA_DupFinder finder(window.GetConfig(), window.GetUserConfig(), window.GetParams());
+    if (finder.StartSearch(report, &command, &found) && finder.Wait(ZOA_INFINITE) == ZOA_WAIT_SIGNALED) {
+        found.UpdateResults(&command, 0, finder.GetTotalFiles(), finder.GetTotalSpace(),
+                            finder.GetProcessTime(), finder.GetFilesPerSec());
+        ZOA_SearchResultsDlg results(&window, &window, window.GetConfig(), window.GetUserConfig(),
+                                     window.GetParams(), &found, window.GetUserConfig()->GetCustomRules());
+        if (results.UpdateDialog()) Shot(&results, "search-results");
+    }
+    ZOA_ReportInfoDlg info(&window, "Report Info", 1);
+    info.FillDialog(report->GetResults());
+    Shot(&info, "report-info");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -598,5 +637,6 @@ int main(int argc, char** argv) {
     ProgressWindows(*window);
     PlatformWidgets(*window);
     ResultWindows(*window);
+    FindWindows(*window);
     return g_failures ? 1 : 0;
 }
