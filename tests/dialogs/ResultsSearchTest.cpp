@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -44,6 +45,8 @@ using norv::test::WriteFile;
 struct Shown {
     QStringList rows;
     QString summary;
+    QStringList paths; // directory and name of each row
+    QString copied;    // the clipboard after "Copy Path" on every row
 };
 
 std::string OwnUser() {
@@ -96,6 +99,7 @@ protected:
             for (int i = 0; i < view->topLevelItemCount(); ++i) {
                 QTreeWidgetItem* row = view->topLevelItem(i);
                 QString dir = row->text(ZOA_SearchResultsDlg::ColDirectory);
+                shown->paths << dir + "/" + row->text(ZOA_SearchResultsDlg::ColName);
                 dir.remove(0, static_cast<int>(Root().size()) + 1);
                 shown->rows << dir + "/" + row->text(ZOA_SearchResultsDlg::ColName) + " " +
                                    row->text(ZOA_SearchResultsDlg::ColSize) + " " +
@@ -103,6 +107,9 @@ protected:
             }
             shown->rows.sort();
             shown->summary = dialog->GetSummary()->text();
+            view->selectAll();
+            if (dialog->CopyPaths() == view->topLevelItemCount())
+                shown->copied = QApplication::clipboard()->text();
             dialog->reject();
         });
     }
@@ -140,6 +147,11 @@ TEST_F(ResultsSearchTest, NameMasksFindTheirFilesAndTheResultsWindowShowsThem) {
         EXPECT_EQ(shown.rows, expected) << c.masks << ": " << shown.rows.join(" | ").toStdString();
         EXPECT_TRUE(shown.summary.startsWith(QString("Found %1 files").arg(c.rows.size())))
             << shown.summary.toStdString();
+        QStringList copied = shown.copied.split('\n', Qt::SkipEmptyParts);
+        copied.sort();
+        shown.paths.sort();
+        EXPECT_EQ(copied, shown.paths) << c.masks << ": " << shown.copied.toStdString();
+        EXPECT_EQ(copied.size(), c.rows.size()) << c.masks;
     }
     EXPECT_TRUE(m_messages.Messages().isEmpty()) << m_messages.Messages().join("|").toStdString();
 }
