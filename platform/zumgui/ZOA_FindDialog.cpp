@@ -216,18 +216,28 @@ int ZOA_FindDialog::BuildRules(ZOA_SearchRuleList* out, QString* why) {
                                   mask.toStdString(), textFlags, "File name", why))
                 return 0;
     }
-    const QString extensions = m_extensions->text().trimmed();
-    if (!extensions.isEmpty() && !AddFindCriterion(out, &factory, ZOA_RULE_KIND_EXTENSION, ZOA_RULE_OP_EQ,
-                                                   extensions.toStdString(), 0, "Extensions", why))
-        return 0;
-    const QString least = m_minSize->text().trimmed();
-    if (!least.isEmpty() && !AddFindCriterion(out, &factory, ZOA_RULE_KIND_SIZE, ZOA_RULE_OP_GE,
-                                              least.toStdString(), 0, "Smallest size", why))
-        return 0;
-    const QString most = m_maxSize->text().trimmed();
-    if (!most.isEmpty() && !AddFindCriterion(out, &factory, ZOA_RULE_KIND_SIZE, ZOA_RULE_OP_LE,
-                                             most.toStdString(), 0, "Largest size", why))
-        return 0;
+    // One rule for each filled line; the content text stays as typed, blanks may be what is sought.
+    struct TextCriterion {
+        QLineEdit* edit;
+        uint32_t kind;
+        uint32_t op;
+        uint32_t flags;
+        const char* what;
+        bool trim;
+    };
+    const TextCriterion lines[] = {
+        {m_extensions, ZOA_RULE_KIND_EXTENSION, ZOA_RULE_OP_EQ, 0, "Extensions", true},
+        {m_minSize, ZOA_RULE_KIND_SIZE, ZOA_RULE_OP_GE, 0, "Smallest size", true},
+        {m_maxSize, ZOA_RULE_KIND_SIZE, ZOA_RULE_OP_LE, 0, "Largest size", true},
+        {m_owner, ZOA_RULE_KIND_OWNER, ZOA_RULE_OP_WILDCARD, textFlags, "Owner", true},
+        {m_content, ZOA_RULE_KIND_CONTENT, ZOA_RULE_OP_CS, textFlags, "Containing", false},
+    };
+    for (const TextCriterion& line : lines) {
+        const QString text = line.trim ? line.edit->text().trimmed() : line.edit->text();
+        if (!text.isEmpty() && !AddFindCriterion(out, &factory, line.kind, line.op, text.toStdString(),
+                                                 line.flags, line.what, why))
+            return 0;
+    }
     if (m_useAfter->isChecked() &&
         !AddFindCriterion(out, &factory, ZOA_RULE_KIND_MODIFICATION_DATE, ZOA_RULE_OP_GE,
                           FindDateValue(m_after->date()).toStdString(), 0, "Modified from", why))
@@ -243,15 +253,6 @@ int ZOA_FindDialog::BuildRules(ZOA_SearchRuleList* out, QString* why) {
     // Every ticked attribute must be there.
     if (!attributes.empty() && !AddFindCriterion(out, &factory, ZOA_RULE_KIND_ATTRIBUTES, ZOA_RULE_OP_EQ,
                                                  attributes, 0, "Attributes", why))
-        return 0;
-    const QString owner = m_owner->text().trimmed();
-    if (!owner.isEmpty() && !AddFindCriterion(out, &factory, ZOA_RULE_KIND_OWNER, ZOA_RULE_OP_WILDCARD,
-                                              owner.toStdString(), textFlags, "Owner", why))
-        return 0;
-    // The text as typed, blanks included: they may be what is looked for.
-    const QString content = m_content->text();
-    if (!content.isEmpty() && !AddFindCriterion(out, &factory, ZOA_RULE_KIND_CONTENT, ZOA_RULE_OP_CS,
-                                                content.toStdString(), textFlags, "Containing", why))
         return 0;
 
     m_editor->UpdateSearchOperation();
