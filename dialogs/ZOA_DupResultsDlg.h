@@ -17,10 +17,12 @@
 #include <QBoxLayout>
 #include <QDialog>
 
+class QAction;
 class QComboBox;
 class QContextMenuEvent;
 class QKeyEvent;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QSplitter;
 class QToolButton;
@@ -57,6 +59,9 @@ public:
     int DoSaveReport(const char* file, unsigned long format, unsigned long mode, unsigned long maxSets,
                      int compress);
     int ContextMenuEventCls(QContextMenuEvent* event);
+    // The charts menu (ZOA_DupResultsDlgCharts).
+    int InitChartsMenu(QMenu* menu);
+    int AddChartsAction(QMenu* menu, const char* icon, const char* text, unsigned long mode);
     int IsFilterActive() const { return m_filterActive; }
     QComboBox* GetClsModeCombo() const { return m_clsMode; }
     ZOA_DupClassifier* GetClassifier() { return &m_classifier; }
@@ -94,6 +99,8 @@ public slots:
     void CompressAndMoveTo();
     void DeleteDuplicates();
     void PreviewActions();
+    void ChartsMenuTriggered(QAction* action);
+    void ViewSlides();
 
 protected:
     int ResetDisplay();
