@@ -115,7 +115,8 @@ int ChartPainter::LegendWidth(QPainter* painter, const ChartModel& model, int ma
         values = std::max(values,
                           metrics.horizontalAdvance(QString::fromStdString(model.FormatValue(slice.value))));
     }
-    const int width = 14 + 8 + names + 16 + values + 12 + metrics.horizontalAdvance("100.0 %");
+    // Swatch, gaps and a few pixels of slack so that no name is cut when there is room.
+    const int width = 22 + names + 8 + 16 + values + 12 + metrics.horizontalAdvance("100.0 %");
     return std::min(width, maxWidth);
 }
 
@@ -213,23 +214,36 @@ void ChartPainter::PaintBars(QPainter* painter, const QRect& rect, const ChartMo
     uint64_t max = 0;
     for (const ChartSlice& slice : model.slices)
         max = std::max(max, slice.value);
-    // Axis steps in whole units of the value's scale (KB, MB, ... for space).
+    // Axis steps of 1, 2, 2.5 or 5 in the unit the largest value reads in (KB, MB, ... for space).
+    static const char* const units[] = {"Bytes", "KB", "MB", "GB", "TB"};
     double unit = 1;
+    int unitIndex = 0;
     if (model.valueKind == 0)
-        while (static_cast<double>(max) / unit >= 1024 && unit < 1099511627776.0)
+        while (static_cast<double>(max) / unit >= 1024 && unitIndex < 4) {
             unit *= 1024;
-    const double step = ChartNiceStep(static_cast<double>(max) / unit, 5) * unit;
-    const int ticks = std::max(1, static_cast<int>(std::ceil(static_cast<double>(max) / step)));
+            ++unitIndex;
+        }
+    // Whole files and whole bytes only.
+    const double nice = ChartNiceStep(static_cast<double>(max) / unit, 5);
+    const double stepUnits = unitIndex == 0 ? std::max(1.0, std::round(nice)) : nice;
+    const double step = stepUnits * unit;
+    const int ticks = std::max(1, static_cast<int>(std::ceil(static_cast<double>(max) / step - 1e-9)));
     const double top = step * ticks;
+    int decimals = 0;
+    while (decimals < 3 && std::fabs(stepUnits * std::pow(10.0, decimals) -
+                                     std::round(stepUnits * std::pow(10.0, decimals))) > 1e-6)
+        ++decimals;
 
     std::vector<QString> axisLabels;
     int axisWidth = 0;
     for (int t = 0; t <= ticks; ++t) {
         char text[64];
-        const uint64_t v = static_cast<uint64_t>(std::llround(step * t));
-        axisLabels.push_back(model.valueKind == 0
-                                 ? QString(ZOA_FormatSizeEx(v, ZOA_SIZE_FORMAT_SHORT, text, sizeof text))
-                                 : QString(ZOA_FormatCount(v, nullptr, text, sizeof text)));
+        if (model.valueKind == 0)
+            axisLabels.push_back(t ? QString::number(stepUnits * t, 'f', decimals) + " " + units[unitIndex]
+                                   : "0");
+        else
+            axisLabels.push_back(
+                ZOA_FormatCount(static_cast<uint64_t>(std::llround(step * t)), nullptr, text, sizeof text));
         axisWidth = std::max(axisWidth, metrics.horizontalAdvance(axisLabels.back()));
     }
     const int labelHeight = metrics.height() + 6;
