@@ -4,6 +4,8 @@
 #include "dialogs/ZOA_DupResultsDlg.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
+#include "support/TestSupport.h"
+#include "zoa/files/ZOA_FileOwner.h"
 #include "zoa/text/ZOA_Time.h"
 #include "zumgui/ZOA_BarsChartDlg.h"
 #include "zumgui/ZOA_ChartDlg.h"
@@ -175,6 +177,35 @@ TEST_F(ResultsChartsTest, AYearChartHasSixteenBarsEndingWithThisYear) {
     EXPECT_EQ(counts[std::to_string(today.year)], 2u);
     EXPECT_EQ(counts[std::to_string(today.year - 3)], 2u);
     EXPECT_EQ(counts[std::to_string(today.year - 1)], 0u);
+}
+
+TEST_F(ResultsChartsTest, AUserChartFirstLooksUpTheOwnersOfTheFiles) {
+    norv::test::TempDir tree;
+    norv::test::WriteFile(tree / "a.jpg", "same bytes");
+    norv::test::WriteFile(tree / "b.jpg", "same bytes");
+    ZOA_DupSet* set = nullptr;
+    ASSERT_TRUE(m_report.AddSet(&set));
+    set->SetFileSize(10);
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        ZOA_DupFile* file = nullptr;
+        ASSERT_TRUE(set->AddFile(ZOA_NO_ID, &file));
+        file->SetName(name);
+        file->SetDirId(m_report.GetPathHash()->GetPathId(tree.path().c_str()));
+        file->SetFileSize(10);
+    }
+    m_report.AddDupSets();
+    m_report.SetDupFiles(2);
+    m_report.SetTotalFiles(2);
+    ASSERT_EQ(m_report.GetShowUsers(), 0);
+    char owner[ZOA_MAX_NAME];
+    uint32_t error = 0;
+    ASSERT_TRUE(ZOA_GetFileUser((tree / "a.jpg").c_str(), owner, sizeof owner, &error));
+    auto window = Open();
+    Counts counts;
+    bool bars = true;
+    RunChart(window.get(), 103, &counts, &bars);
+    EXPECT_EQ(counts, (Counts{{owner, 2}}));
+    EXPECT_EQ(m_report.GetShowUsers(), 1);
 }
 
 TEST_F(ResultsChartsTest, EmptyReportsSaySoInsteadOfCharts) {
