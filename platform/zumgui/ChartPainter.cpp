@@ -37,6 +37,9 @@ double ChartNiceStep(double max, int ticks) {
     return 10 * power;
 }
 
+// Slanted names under a bar chart are cut at this width.
+constexpr int kChartMaxAxisName = 150;
+
 bool ChartIsLight(const QColor& color) {
     return color.red() * 299 + color.green() * 587 + color.blue() * 114 > 160000;
 }
@@ -206,6 +209,23 @@ void ChartPainter::PaintPie(QPainter* painter, const QRect& rect, const ChartMod
     PaintLegend(painter, legend, model);
 }
 
+std::vector<QString> ChartPainter::AxisNames(const ChartModel& model) {
+    std::vector<QString> names;
+    for (const ChartSlice& slice : model.slices)
+        names.push_back(QString::fromStdString(slice.name));
+    if (names.size() < 2) return names;
+    // The longest run of whole words, each followed by a blank, that every name begins with
+    // and that leaves something of each.
+    QString prefix = names[0].left(names[0].lastIndexOf(' ') + 1);
+    for (const QString& name : names)
+        while (!prefix.isEmpty() && (!name.startsWith(prefix) || name.size() == prefix.size()))
+            prefix = prefix.left(prefix.lastIndexOf(' ', prefix.size() - 2) + 1);
+    if (!prefix.isEmpty())
+        for (QString& name : names)
+            name = name.mid(prefix.size());
+    return names;
+}
+
 void ChartPainter::PaintBars(QPainter* painter, const QRect& rect, const ChartModel& model) {
     const QFontMetrics metrics(painter->font());
     const int legendWidth = LegendWidth(painter, model, rect.width() * 2 / 5);
@@ -246,7 +266,20 @@ void ChartPainter::PaintBars(QPainter* painter, const QRect& rect, const ChartMo
                 ZOA_FormatCount(static_cast<uint64_t>(std::llround(step * t)), nullptr, text, sizeof text));
         axisWidth = std::max(axisWidth, metrics.horizontalAdvance(axisLabels.back()));
     }
-    const int labelHeight = metrics.height() + 6;
+    // Names under the axis without the words they all begin with ("Created ..."), slanted when
+    // even every other one would not fit beside the next.
+    const std::vector<QString> names = AxisNames(model);
+    int widest = 0;
+    for (const QString& name : names)
+        widest = std::max(widest, std::min(kChartMaxAxisName, metrics.horizontalAdvance(name)));
+    const double plotWidth = rect.width() - legendWidth - 28 - axisWidth - 10;
+    const double slotGuess = plotWidth / static_cast<double>(std::max<size_t>(1, model.slices.size()));
+    const bool slanted = (widest + 6) > 2 * slotGuess;
+    const double slant = 40.0 * M_PI / 180.0;
+    const int labelHeight =
+        slanted
+            ? static_cast<int>(std::ceil(widest * std::sin(slant) + metrics.height() * std::cos(slant))) + 10
+            : metrics.height() + 6;
     const QRect plot(rect.left() + axisWidth + 10, rect.top() + metrics.height() + 4,
                      rect.width() - legendWidth - 28 - axisWidth - 10,
                      rect.height() - labelHeight - metrics.height() - 8);
@@ -266,11 +299,9 @@ void ChartPainter::PaintBars(QPainter* painter, const QRect& rect, const ChartMo
     const size_t count = model.slices.size();
     const double slot = static_cast<double>(plot.width()) / static_cast<double>(count);
     const double barWidth = std::max(2.0, slot * 0.68);
-    int widest = 0;
-    for (const ChartSlice& slice : model.slices)
-        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(slice.name)));
     // Every n-th name under the axis, so that names never overlap.
-    const size_t every = static_cast<size_t>(std::max(1.0, std::ceil((widest + 6) / slot)));
+    const double spacing = slanted ? metrics.height() / std::sin(slant) + 2 : widest + 6;
+    const size_t every = static_cast<size_t>(std::max(1.0, std::ceil(spacing / slot)));
     for (size_t i = 0; i < count; ++i) {
         const ChartSlice& slice = model.slices[i];
         const double x = plot.left() + slot * static_cast<double>(i) + (slot - barWidth) / 2;
@@ -298,11 +329,22 @@ void ChartPainter::PaintBars(QPainter* painter, const QRect& rect, const ChartMo
         }
         if (i % every == 0) {
             painter->setPen(QColor(kChartText));
-            const QString name = QString::fromStdString(slice.name);
-            painter->drawText(
-                QRectF(x + barWidth / 2 - slot * every / 2.0, plot.bottom() + 4, slot * every, labelHeight),
-                Qt::AlignHCenter | Qt::AlignTop,
-                metrics.elidedText(name, Qt::ElideRight, static_cast<int>(slot * every)));
+            if (slanted) {
+                // Hanging down to the left of the bar's foot.
+                const QString name = metrics.elidedText(names[i], Qt::ElideRight, kChartMaxAxisName);
+                painter->save();
+                painter->translate(x + barWidth / 2, plot.bottom() + 6);
+                painter->rotate(-40);
+                painter->drawText(QRectF(-widest - 4, -metrics.height() / 2.0, widest + 4, metrics.height()),
+                                  Qt::AlignRight | Qt::AlignVCenter, name);
+                painter->restore();
+            } else {
+                painter->drawText(
+                    QRectF(x + barWidth / 2 - slot * every / 2.0, plot.bottom() + 4, slot * every,
+                           labelHeight),
+                    Qt::AlignHCenter | Qt::AlignTop,
+                    metrics.elidedText(names[i], Qt::ElideRight, static_cast<int>(slot * every)));
+            }
         }
     }
     PaintLegend(painter, legend, model);

@@ -7,6 +7,9 @@
 
 #include <QColor>
 #include <QRect>
+#include <QString>
+
+#include <vector>
 
 class QPainter;
 
@@ -26,6 +29,8 @@ private:
     // The legend, top-aligned in rect; the rows that do not fit are counted in a last line.
     static void PaintLegend(QPainter* painter, const QRect& rect, const ChartModel& model);
     static void PaintEmpty(QPainter* painter, const QRect& rect);
+    // The slices' names for the axis, without the words every one of them begins with.
+    static std::vector<QString> AxisNames(const ChartModel& model);
     // The width a legend needs for the model's rows, at most maxWidth.
     static int LegendWidth(QPainter* painter, const ChartModel& model, int maxWidth);
 };

@@ -608,10 +608,10 @@ static void ChartWindows(ZOA_DupGui& window) {
                                  {"HTML Files", 150, 18 * mb},
                                  {"NOEXT Files", 90, 40 * mb}});
     ZOA_ChartDlg pie(&window, window.GetConfig());
-    pie.AddChart("Duplicate Disk Space Per File Extension", nullptr, "2026/12/01", "21:30:00", "workstation", "",
-                 extensions.GetCatHash(), "File Extension", 0, "Duplicate Disk Space");
-    pie.AddChart("Number of Duplicates Per File Extension", nullptr, "2026/12/01", "21:30:00", "workstation", "",
-                 extensions.GetCatHash(), "File Extension", 1, "Number Of Duplicate Files");
+    pie.AddChart("Duplicate Disk Space Per File Extension", nullptr, "2026/12/01", "21:30:00", "workstation",
+                 "", extensions.GetCatHash(), "File Extension", 0, "Duplicate Disk Space");
+    pie.AddChart("Number of Duplicates Per File Extension", nullptr, "2026/12/01", "21:30:00", "workstation",
+                 "", extensions.GetCatHash(), "File Extension", 1, "Number Of Duplicate Files");
     pie.FillDialog();
     Shot(&pie, "chart-pie");
 
@@ -624,10 +624,11 @@ static void ChartWindows(ZOA_DupGui& window) {
         yearRows.emplace_back(names[i], counts[i], counts[i] * 3 * mb + (counts[i] ? 517 * 1024 : 0));
     FillCategories(&years, yearRows);
     ZOA_BarsChartDlg bars(&window, window.GetConfig());
-    bars.AddChart("Duplicate Disk Space Per Modification Year", nullptr, "2026/12/01", "21:30:00", "workstation",
-                  "", years.GetCatHash(), "Modification Year", 0, "Duplicate Disk Space", 1);
-    bars.AddChart("Number of Duplicates Per Modification Year", nullptr, "2026/12/01", "21:30:00", "workstation",
-                  "", years.GetCatHash(), "Modification Year", 1, "Number Of Duplicate Files", 1);
+    bars.AddChart("Duplicate Disk Space Per Modification Year", nullptr, "2026/12/01", "21:30:00",
+                  "workstation", "", years.GetCatHash(), "Modification Year", 0, "Duplicate Disk Space", 1);
+    bars.AddChart("Number of Duplicates Per Modification Year", nullptr, "2026/12/01", "21:30:00",
+                  "workstation", "", years.GetCatHash(), "Modification Year", 1, "Number Of Duplicate Files",
+                  1);
     bars.FillDialog();
     Shot(&bars, "chart-bars");
     bars.GetTabs()->setCurrentIndex(1);
@@ -642,23 +643,41 @@ static void ChartWindows(ZOA_DupGui& window) {
 
     ZOA_CatReport hours;
     std::vector<std::tuple<const char*, uint32_t, uint64_t>> hourRows;
-    static const char* const hourNames[] = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11",
-                                            "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23"};
+    static const char* const hourNames[] = {"00", "01", "02", "03", "04", "05", "06", "07",
+                                            "08", "09", "10", "11", "12", "13", "14", "15",
+                                            "16", "17", "18", "19", "20", "21", "22", "23"};
     for (uint32_t h = 0; h < 24; ++h) {
         const uint32_t files = h >= 8 && h <= 19 ? 40 + (h % 5) * 25 : h % 3;
         hourRows.emplace_back(hourNames[h], files, files * 2 * mb);
     }
     FillCategories(&hours, hourRows);
     ZOA_ChartList charts;
-    charts.AddChart(100, "Duplicate Disk Space Per File Extension", "2026/12/01", "21:30:00", "workstation", nullptr,
-                    &extensions, "File Extension", 0, "Duplicate Disk Space");
-    charts.AddChart(122, "Number of Duplicates Per Modification Hour", "2026/12/01", "21:30:00", "workstation",
-                    nullptr, &hours, "Modification Hour", 1, "Number Of Duplicates");
+    charts.AddChart(100, "Duplicate Disk Space Per File Extension", "2026/12/01", "21:30:00", "workstation",
+                    nullptr, &extensions, "File Extension", 0, "Duplicate Disk Space");
+    charts.AddChart(122, "Number of Duplicates Per Modification Hour", "2026/12/01", "21:30:00",
+                    "workstation", nullptr, &hours, "Modification Hour", 1, "Number Of Duplicates");
+    ZOA_CatReport ages;
+    FillCategories(&ages, {{"Created Today", 12, 40 * mb},
+                           {"Created Yesterday", 30, 95 * mb},
+                           {"Created 2 - 7 Days Ago", 85, 310 * mb},
+                           {"Created 8 - 14 Days Ago", 40, 120 * mb},
+                           {"Created 15 - 30 Days Ago", 66, 240 * mb},
+                           {"Created 1 - 3 Months Ago", 140, 690 * mb},
+                           {"Created 3 - 6 Months Ago", 120, 410 * mb},
+                           {"Created 6 - 12 Months Ago", 210, 980 * mb},
+                           {"Created 1 - 2 Years Ago", 260, 1300 * mb},
+                           {"Created 2 - 3 Years Ago", 150, 720 * mb},
+                           {"Created 3 - 5 Years Ago", 90, 520 * mb},
+                           {"Created More Than 5 Years Ago", 310, 2100 * mb}});
+    charts.AddChart(104, "Duplicate Disk Space Per Creation Time", "2026/12/01", "21:30:00", "workstation",
+                    nullptr, &ages, "Creation Time", 0, "Duplicate Disk Space");
     ZOA_SlidesView slides(&window, window.GetConfig(), &charts);
     if (slides.Fill()) {
         Shot(&slides, "slide-pie");
         slides.NextSlide();
         Shot(&slides, "slide-bars");
+        slides.NextSlide();
+        Shot(&slides, "slide-bars-ages");
     }
 }
 
