@@ -13,6 +13,7 @@
 #include "zumgui/ZOA_SlidesView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
@@ -135,6 +136,25 @@ TEST_F(ResultsChartsTest, AnExtensionChartHoldsTheClassifiersCategories) {
     EXPECT_EQ(counts, (Counts{{"JPG Files", 4}, {"TXT Files", 2}, {"PDF Files", 2}}));
     // The panel's own categories are left as they were.
     EXPECT_EQ(window->GetClsView()->topLevelItemCount(), 3);
+}
+
+TEST_F(ResultsChartsTest, AChartOfALoadedReportMatchesTheCategoryPanel) {
+    uint32_t error = 0;
+    ASSERT_EQ(m_report.Load((norv::test::DataDir() + "/reports/golden-4.0.kvr").c_str(), nullptr, 1, &error),
+              1)
+        << error;
+    auto window = Open();
+    ASSERT_EQ(window->GetClsModeCombo()->currentData().toULongLong(), 100u);
+    Counts panel;
+    QTreeWidget* tree = window->GetClsView();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        panel[tree->topLevelItem(i)->text(1).toStdString()] = tree->topLevelItem(i)->text(2).toULongLong();
+    Counts counts;
+    bool bars = true;
+    RunChart(window.get(), 100, &counts, &bars);
+    ASSERT_FALSE(panel.empty());
+    ASSERT_LE(panel.size(), 10u) << "a pie folds categories past the tenth into \"Others\"";
+    EXPECT_EQ(counts, panel);
 }
 
 TEST_F(ResultsChartsTest, WithAFilterActiveTheChartCountsOnlyMarkedFiles) {
