@@ -228,7 +228,7 @@ std::vector<QString> ChartPainter::AxisNames(const ChartModel& model) {
 
 void ChartPainter::PaintBars(QPainter* painter, const QRect& rect, const ChartModel& model) {
     const QFontMetrics metrics(painter->font());
-    const int legendWidth = LegendWidth(painter, model, rect.width() * 2 / 5);
+    const int legendWidth = LegendWidth(painter, model, rect.width() * 9 / 20);
     const QRect legend(rect.right() - legendWidth + 1, rect.top(), legendWidth, rect.height());
 
     uint64_t max = 0;

@@ -63,6 +63,8 @@ int ZOA_SlidesView::ShowSlide(int index) {
     m_current = std::clamp(index, 0, GetSlideCount() - 1);
     m_view->SetModel(m_slides[static_cast<size_t>(m_current)]);
     m_position->setText(QString("Slide %1 of %2").arg(m_current + 1).arg(GetSlideCount()));
+    setWindowTitle(
+        QString("Slides - %1").arg(QString::fromStdString(m_slides[static_cast<size_t>(m_current)].title)));
     m_previous->setEnabled(m_current > 0);
     m_next->setEnabled(m_current + 1 < GetSlideCount());
     return 1;
