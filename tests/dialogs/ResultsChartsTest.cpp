@@ -9,6 +9,7 @@
 #include "zoa/text/ZOA_Time.h"
 #include "zumgui/ZOA_BarsChartDlg.h"
 #include "zumgui/ZOA_ChartDlg.h"
+#include "zumgui/ZOA_FilterProgressDlg.h"
 #include "zumgui/ZOA_SlidesSelectDlg.h"
 #include "zumgui/ZOA_SlidesView.h"
 
@@ -226,6 +227,32 @@ TEST_F(ResultsChartsTest, AUserChartFirstLooksUpTheOwnersOfTheFiles) {
     RunChart(window.get(), 103, &counts, &bars);
     EXPECT_EQ(counts, (Counts{{owner, 2}}));
     EXPECT_EQ(m_report.GetShowUsers(), 1);
+}
+
+TEST_F(ResultsChartsTest, ClosingTheProgressEarlyStillShowsTheChartsSoFar) {
+    Build(std::vector<std::string>(3000, "jpg"));
+    auto window = Open();
+    bool closedEarly = false;
+    uint64_t charted = 0;
+    ModalSteps steps({[&](QWidget* modal) {
+        if (auto* progress = dynamic_cast<ZOA_FilterProgressDlg*>(modal)) {
+            closedEarly = true;
+            progress->reject();
+            return false;
+        }
+        auto* chart = dynamic_cast<ZOA_ChartDlg*>(modal);
+        if (!chart) return false;
+        for (const auto& slice : chart->GetChart(1)->slices)
+            charted += slice.value;
+        chart->reject();
+        return true;
+    }});
+    window->ChartsMenuTriggered(ChartAction(window.get(), 100));
+    EXPECT_TRUE(steps.Done());
+    EXPECT_LE(charted, 6000u);
+    if (!closedEarly) {
+        EXPECT_EQ(charted, 6000u);
+    }
 }
 
 TEST_F(ResultsChartsTest, EmptyReportsSaySoInsteadOfCharts) {
