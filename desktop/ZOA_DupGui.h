@@ -116,6 +116,9 @@ public:
     int ClassifyDupSets();
     int ClsUpdateProgress();
     int ClsUpdateCompleted();
+    // ---- Charts and slides (ZOA_DupGuiCharts) ----
+    int InitChartsMenu(QMenu* menu);
+    int AddChartsAction(QMenu* menu, const char* icon, const char* text, unsigned long mode);
 
     int PlayNotificationSound(uint32_t soundType) override;
 

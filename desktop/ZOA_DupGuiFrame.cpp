@@ -143,6 +143,7 @@ int ZOA_DupGui::CreateMenus() {
     command->addAction(Image("search_16px.png"), "Search Files ...", this, &ZOA_DupGui::SearchFiles);
     command->addSeparator();
     QMenu* charts = command->addMenu(Image("chart_16px.png"), "View Pie Charts");
+    InitChartsMenu(charts);
     connect(charts, &QMenu::triggered, this, &ZOA_DupGui::ChartsMenuTriggered);
     command->addAction(Image("slides_16px.png"), "View Slides ...", this, &ZOA_DupGui::ViewSlides);
     command->addAction(Image("reports_16px.png"), "View Reports ...", this, &ZOA_DupGui::ViewReports);
@@ -242,6 +243,7 @@ int ZOA_DupGui::CreateToolBar() {
     m_toolBar->addSeparator();
     button("Slides", "View Slides", &ZOA_DupGui::ViewSlides);
     auto* charts = new QMenu(this);
+    InitChartsMenu(charts);
     connect(charts, &QMenu::triggered, this, &ZOA_DupGui::ChartsMenuTriggered);
     dropDown("Charts", nullptr, charts);
     button("Search", "Search Files", &ZOA_DupGui::SearchFiles);

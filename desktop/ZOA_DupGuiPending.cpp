@@ -1,4 +1,4 @@
-// The main window's entries whose features are built elsewhere (reports, charts, category
+// The main window's entries whose features are built elsewhere (reports, category
 // filters and exports, network search, wizard, configuration management). Each says so instead
 // of pretending to work; the file shrinks as the features arrive.
 #include "desktop/ZOA_DupGui.h"
@@ -53,17 +53,11 @@ void ZOA_DupGui::OpenReportDatabase() {
 void ZOA_DupGui::FindNetworkDuplicates() {
     NotBuilt("Network search");
 }
-void ZOA_DupGui::ChartsMenuTriggered(QAction*) {
-    NotBuilt("Charts");
-}
 void ZOA_DupGui::BatchExportReports() {
     NotBuilt("Batch export");
 }
 void ZOA_DupGui::SaveReport() {
     NotBuilt("Saving reports");
-}
-void ZOA_DupGui::ViewSlides() {
-    NotBuilt("Slides");
 }
 void ZOA_DupGui::ManagePlugins() {
     NotBuilt("Plug-in management");

@@ -11,6 +11,7 @@
 #include "reports/ZOA_DupReportManager.h"
 #include "reports/ZOA_DupReportWorker.h"
 #include "zoa/core/ZOA_Report.h"
+#include "zoa/core/ZOA_System.h"
 #include "zoa/files/ZOA_PathUtil.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/text/ZOA_Time.h"
@@ -18,6 +19,8 @@
 #include "zum/search/ZOA_SearchCommand.h"
 #include "zum/search/ZOA_SearchReport.h"
 #include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_BarsChartDlg.h"
+#include "zumgui/ZOA_ChartDlg.h"
 #include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_SummaryReportDlg.h"
 #include "zumgui/ZUM_MainWindow.h"
@@ -32,6 +35,7 @@
 
 #include <cinttypes>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -432,12 +436,36 @@ int ZOA_DupReportsDlg::ViewDiskUsageChart(uint32_t mode) {
         norv::ShowInfo(this, "No data to display.");
         return 1;
     }
-    // The chart windows are not part of this program yet: say so rather than pretend.
-    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportsDlg::ViewDiskUsageChart: chart windows are not available");
-    norv::ShowInfo(this, QString("%1 files in %2 categories; chart windows are not available yet.")
-                             .arg(classifier.GetTotalFiles())
-                             .arg(classifier.GetCatCount()));
-    return 0;
+    char date[32];
+    char time[32];
+    char host[ZOA_MAX_NAME];
+    ZOA_GetDateString(date, sizeof date);
+    ZOA_GetTimeString(time, sizeof time);
+    if (!ZOA_GetHostName(host, sizeof host)) host[0] = 0;
+    const char* description = ZUM_GetClsModeDescription(classifier.GetClsMode());
+    const std::string space = std::string("Disk Space Usage Per ") + description;
+    const std::string files = std::string("Number of Files Per ") + description;
+    ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>* table = classifier.GetCatHash();
+    if (ZUM_GetClsModeChartType(mode) == 1) {
+        ZOA_BarsChartDlg window(this, m_config, 1);
+        if (!window.AddChart(space.c_str(), nullptr, date, time, host, space.c_str(), table, description, 0,
+                             "Disk Space Usage", 1) ||
+            !window.AddChart(files.c_str(), nullptr, date, time, host, files.c_str(), table, description, 1,
+                             "Number Of Files", 1))
+            return 0;
+        window.FillDialog();
+        window.exec();
+        return 1;
+    }
+    ZOA_ChartDlg window(this, m_config, 1);
+    if (!window.AddChart(space.c_str(), nullptr, date, time, host, space.c_str(), table, description, 0,
+                         "Disk Space Usage") ||
+        !window.AddChart(files.c_str(), nullptr, date, time, host, files.c_str(), table, description, 1,
+                         "Number of Files"))
+        return 0;
+    window.FillDialog();
+    window.exec();
+    return 1;
 }
 
 void ZOA_DupReportsDlg::SearchFiles() {

@@ -117,11 +117,17 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     connect(m_execute, &QToolButton::clicked, this, &ZOA_DupResultsDlg::PreviewActions);
     AddToolBarSeparator();
 
-    // Slides, charts, file search, export and report properties belong to the window's
-    // other features; their buttons stand here so that the tool bar keeps its shape.
+    // File search, export and report properties belong to the window's other features; their
+    // buttons stand here so that the tool bar keeps its shape.
     m_slides = AddToolBarButton("Slides", ":/images/slides_32px.png", 60);
+    m_slides->setToolTip("View Slides");
+    connect(m_slides, &QToolButton::clicked, this, &ZOA_DupResultsDlg::ViewSlides);
     m_charts = AddToolBarButton("Charts", ":/images/chart_32px.png", 60);
-    m_charts->setMenu(new QMenu(this));
+    m_charts->setToolTip("View Charts");
+    auto* charts = new QMenu(this);
+    InitChartsMenu(charts);
+    connect(charts, &QMenu::triggered, this, &ZOA_DupResultsDlg::ChartsMenuTriggered);
+    m_charts->setMenu(charts);
     m_charts->setPopupMode(QToolButton::InstantPopup);
     m_search = AddToolBarButton("Search", ":/images/search_32px.png", 62);
     m_search->setToolTip("Search Files");
@@ -137,8 +143,7 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     info->setToolTip("Show Duplicate Files Report Properties");
     connect(info, &QToolButton::clicked, this, &ZOA_DupResultsDlg::ViewReportInfo);
     m_toolBarLayout.addStretch();
-    const std::pair<QToolButton*, const char*> pending[] = {{m_slides, "Slides"},
-                                                            {m_export, "Exporting to an SQL database"}};
+    const std::pair<QToolButton*, const char*> pending[] = {{m_export, "Exporting to an SQL database"}};
     for (const auto& [button, what] : pending)
         connect(button, &QToolButton::clicked, this, [this, what] {
             norv::ShowInfo(this, QString("%1 is not available in this version.").arg(what));

@@ -17,10 +17,12 @@
 #include <QBoxLayout>
 #include <QDialog>
 
+class QAction;
 class QComboBox;
 class QContextMenuEvent;
 class QKeyEvent;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QSplitter;
 class QToolButton;
@@ -59,6 +61,9 @@ public:
     int ContextMenuEventCls(QContextMenuEvent* event);
     // The owner names of the report's files, looked up under a progress window; 1 when loaded.
     int LoadUserNames();
+    // The charts menu (ZOA_DupResultsDlgCharts).
+    int InitChartsMenu(QMenu* menu);
+    int AddChartsAction(QMenu* menu, const char* icon, const char* text, unsigned long mode);
     int IsFilterActive() const { return m_filterActive; }
     QComboBox* GetClsModeCombo() const { return m_clsMode; }
     ZOA_DupClassifier* GetClassifier() { return &m_classifier; }
@@ -98,6 +103,8 @@ public slots:
     void PreviewActions();
     void SearchFiles();
     void ViewReportInfo();
+    void ChartsMenuTriggered(QAction* action);
+    void ViewSlides();
 
 protected:
     int ResetDisplay();

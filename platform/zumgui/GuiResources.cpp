@@ -9,6 +9,7 @@ static void InitZumGuiResource() {
     Q_INIT_RESOURCE(panes);
     Q_INIT_RESOURCE(zumgui_sets);
     Q_INIT_RESOURCE(network);
+    Q_INIT_RESOURCE(charts);
 }
 
 void ZUM_InitGuiResources() {

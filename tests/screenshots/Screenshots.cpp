@@ -28,6 +28,8 @@
 #include "zoa/core/ZOA_ProgressObjEx.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
+#include "zum/classify/ZOA_CatReport.h"
+#include "zum/classify/ZOA_ChartList.h"
 #include "zum/classify/ZOA_ViewClassifier.h"
 #include "zum/logs/ZOA_ProcessLog.h"
 #include "zum/records/ZOA_SoundList.h"
@@ -37,6 +39,8 @@
 #include "zum/tables/ZUM_PathHash.h"
 #include "zum/tasks/ZUM_ProcManager.h"
 #include "zumgui/GuiResources.h"
+#include "zumgui/ZOA_BarsChartDlg.h"
+#include "zumgui/ZOA_ChartDlg.h"
 #include "zumgui/ZOA_DataLabel.h"
 #include "zumgui/ZOA_DataLabelStats.h"
 #include "zumgui/ZOA_DirEntryDlg.h"
@@ -60,6 +64,8 @@
 #include "zumgui/ZOA_SearchResultsDlg.h"
 #include "zumgui/ZOA_SearchRules.h"
 #include "zumgui/ZOA_SearchRulesSetDlg.h"
+#include "zumgui/ZOA_SlidesSelectDlg.h"
+#include "zumgui/ZOA_SlidesView.h"
 #include "zumgui/ZOA_SoundListDlg.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
@@ -89,6 +95,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -609,6 +616,103 @@ void FindWindows(ZOA_DupGui& window) {
     ZOA_ReportInfoDlg info(&window, "Report Info", 1);
     info.FillDialog(report->GetResults());
     Shot(&info, "report-info");
+// Fills a category report with (name, files, bytes) rows.
+static void FillCategories(ZOA_CatReport* report,
+                           const std::vector<std::tuple<const char*, uint32_t, uint64_t>>& rows) {
+    report->Init();
+    for (const auto& [name, files, bytes] : rows) {
+        tagZOA_CLS_CATEGORY* category = nullptr;
+        if (!report->GetCategory(name, &category, 0)) return;
+        category->fileCount = files;
+        category->space = bytes;
+}
+
+// The pie and bars chart windows, the slide selection and two slides.
+static void ChartWindows(ZOA_DupGui& window) {
+    const uint64_t mb = 1048576;
+    ZOA_CatReport extensions;
+    FillCategories(&extensions, {{"JPG Files", 1840, 2900 * mb},
+                                 {"MP4 Files", 96, 4100 * mb},
+                                 {"PDF Files", 410, 820 * mb},
+                                 {"MP3 Files", 620, 1450 * mb},
+                                 {"DOCX Files", 230, 96 * mb},
+                                 {"PNG Files", 760, 610 * mb},
+                                 {"ZIP Files", 44, 1210 * mb},
+                                 {"TXT Files", 380, 12 * mb},
+                                 {"ISO Files", 6, 3900 * mb},
+                                 {"XLSX Files", 120, 64 * mb},
+                                 {"HTML Files", 150, 18 * mb},
+                                 {"NOEXT Files", 90, 40 * mb}});
+    ZOA_ChartDlg pie(&window, window.GetConfig());
+    pie.AddChart("Duplicate Disk Space Per File Extension", nullptr, "2026/12/01", "21:30:00", "workstation",
+                 "", extensions.GetCatHash(), "File Extension", 0, "Duplicate Disk Space");
+    pie.AddChart("Number of Duplicates Per File Extension", nullptr, "2026/12/01", "21:30:00", "workstation",
+                 "", extensions.GetCatHash(), "File Extension", 1, "Number Of Duplicate Files");
+    pie.FillDialog();
+    Shot(&pie, "chart-pie");
+
+    ZOA_CatReport years;
+    std::vector<std::tuple<const char*, uint32_t, uint64_t>> yearRows;
+    static const char* const names[] = {"2011", "2012", "2013", "2014", "2015", "2016", "2017", "2018",
+                                        "2019", "2020", "2021", "2022", "2023", "2024", "2025", "2026"};
+    const uint32_t counts[] = {0, 4, 12, 0, 30, 42, 18, 75, 120, 96, 210, 180, 340, 260, 410, 150};
+    for (int i = 0; i < 16; ++i)
+        yearRows.emplace_back(names[i], counts[i], counts[i] * 3 * mb + (counts[i] ? 517 * 1024 : 0));
+    FillCategories(&years, yearRows);
+    ZOA_BarsChartDlg bars(&window, window.GetConfig());
+    bars.AddChart("Duplicate Disk Space Per Modification Year", nullptr, "2026/12/01", "21:30:00",
+                  "workstation", "", years.GetCatHash(), "Modification Year", 0, "Duplicate Disk Space", 1);
+    bars.AddChart("Number of Duplicates Per Modification Year", nullptr, "2026/12/01", "21:30:00",
+                  "workstation", "", years.GetCatHash(), "Modification Year", 1, "Number Of Duplicate Files",
+                  1);
+    bars.FillDialog();
+    Shot(&bars, "chart-bars");
+    bars.GetTabs()->setCurrentIndex(1);
+    Shot(&bars, "chart-bars-files");
+
+    ZOA_List<uint32_t> modes;
+    for (uint32_t mode : {100u, 101u, 115u, 102u, 104u, 105u, 106u, 107u, 108u, 109u, 117u, 118u, 119u, 103u})
+        modes.AddItemToTail(mode);
+    ZOA_SlidesSelectDlg select(&window);
+    select.FillDialog(&modes, 0);
+    Shot(&select, "slides-select");
+
+    ZOA_CatReport hours;
+    std::vector<std::tuple<const char*, uint32_t, uint64_t>> hourRows;
+    static const char* const hourNames[] = {"00", "01", "02", "03", "04", "05", "06", "07",
+                                            "08", "09", "10", "11", "12", "13", "14", "15",
+                                            "16", "17", "18", "19", "20", "21", "22", "23"};
+    for (uint32_t h = 0; h < 24; ++h) {
+        const uint32_t files = h >= 8 && h <= 19 ? 40 + (h % 5) * 25 : h % 3;
+        hourRows.emplace_back(hourNames[h], files, files * 2 * mb);
+    FillCategories(&hours, hourRows);
+    ZOA_ChartList charts;
+    charts.AddChart(100, "Duplicate Disk Space Per File Extension", "2026/12/01", "21:30:00", "workstation",
+                    nullptr, &extensions, "File Extension", 0, "Duplicate Disk Space");
+    charts.AddChart(122, "Number of Duplicates Per Modification Hour", "2026/12/01", "21:30:00",
+                    "workstation", nullptr, &hours, "Modification Hour", 1, "Number Of Duplicates");
+    ZOA_CatReport ages;
+    FillCategories(&ages, {{"Created Today", 12, 40 * mb},
+                           {"Created Yesterday", 30, 95 * mb},
+                           {"Created 2 - 7 Days Ago", 85, 310 * mb},
+                           {"Created 8 - 14 Days Ago", 40, 120 * mb},
+                           {"Created 15 - 30 Days Ago", 66, 240 * mb},
+                           {"Created 1 - 3 Months Ago", 140, 690 * mb},
+                           {"Created 3 - 6 Months Ago", 120, 410 * mb},
+                           {"Created 6 - 12 Months Ago", 210, 980 * mb},
+                           {"Created 1 - 2 Years Ago", 260, 1300 * mb},
+                           {"Created 2 - 3 Years Ago", 150, 720 * mb},
+                           {"Created 3 - 5 Years Ago", 90, 520 * mb},
+                           {"Created More Than 5 Years Ago", 310, 2100 * mb}});
+    charts.AddChart(104, "Duplicate Disk Space Per Creation Time", "2026/12/01", "21:30:00", "workstation",
+                    nullptr, &ages, "Creation Time", 0, "Duplicate Disk Space");
+    ZOA_SlidesView slides(&window, window.GetConfig(), &charts);
+    if (slides.Fill()) {
+        Shot(&slides, "slide-pie");
+        slides.NextSlide();
+        Shot(&slides, "slide-bars");
+        slides.NextSlide();
+        Shot(&slides, "slide-bars-ages");
 }
 
 int main(int argc, char** argv) {
@@ -638,5 +742,6 @@ int main(int argc, char** argv) {
     PlatformWidgets(*window);
     ResultWindows(*window);
     FindWindows(*window);
+    ChartWindows(*window);
     return g_failures ? 1 : 0;
 }

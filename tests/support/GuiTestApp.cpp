@@ -63,4 +63,12 @@ void WhenModal(std::function<void(QWidget* dialog)> action) {
     timer->start();
 }
 
+ModalSteps::ModalSteps(std::vector<Step> steps) : m_steps(std::move(steps)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (m_next < m_steps.size() && modal && m_steps[m_next](modal)) ++m_next;
+    });
+    m_timer.start(10);
+}
+
 } // namespace norv::test

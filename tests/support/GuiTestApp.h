@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QTimer>
+
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -26,5 +29,19 @@ private:
 
 // Runs action on the event loop once the next modal dialog is up, then lets exec() go on.
 void WhenModal(std::function<void(QWidget* dialog)> action);
+
+// Answers modal windows as they come up: each step takes the next modal window it returns true
+// for; windows no step wants (progress windows) are left to close by themselves.
+class ModalSteps {
+public:
+    using Step = std::function<bool(QWidget* modal)>;
+    explicit ModalSteps(std::vector<Step> steps);
+    bool Done() const { return m_next == m_steps.size(); }
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    QTimer m_timer;
+};
 
 } // namespace norv::test
