@@ -116,6 +116,9 @@ public:
     int ClassifyDupSets();
     int ClsUpdateProgress();
     int ClsUpdateCompleted();
+    // ---- Exports (ZOA_DupGuiExport) ----
+    // The category table to a file of the format (0 HTML, 1 text, 2 CSV, 5 XML, 6 PDF, 9 Excel).
+    int ExportFileCategories(unsigned long format);
 
     int PlayNotificationSound(uint32_t soundType) override;
 

@@ -131,13 +131,13 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     connect(m_save, &QToolButton::clicked, this, &ZOA_DupResultsDlg::SaveReport);
     m_export = AddToolBarButton("Export", ":/images/database_32px.png", 62);
     m_export->setToolTip("Export Duplicate Files To SQL Database");
+    connect(m_export, &QToolButton::clicked, this, &ZOA_DupResultsDlg::ExportToDatabase);
     AddToolBarSeparator();
     QToolButton* info = AddToolBarButton("Info", ":/images/options_32px.png", 60);
     info->setToolTip("Show Duplicate Files Report Properties");
     m_toolBarLayout.addStretch();
     const std::pair<QToolButton*, const char*> pending[] = {{m_slides, "Slides"},
                                                             {m_search, "Searching files in the report"},
-                                                            {m_export, "Exporting to an SQL database"},
                                                             {info, "The report properties"}};
     for (const auto& [button, what] : pending)
         connect(button, &QToolButton::clicked, this, [this, what] {

@@ -57,6 +57,8 @@ public:
     int DoSaveReport(const char* file, unsigned long format, unsigned long mode, unsigned long maxSets,
                      int compress);
     int ContextMenuEventCls(QContextMenuEvent* event);
+    // The category table to a file of the format (0 HTML, 1 text, 2 CSV, 5 XML, 6 PDF, 9 Excel).
+    int ExportFileCategories(unsigned long format);
     int IsFilterActive() const { return m_filterActive; }
     QComboBox* GetClsModeCombo() const { return m_clsMode; }
     ZOA_DupClassifier* GetClassifier() { return &m_classifier; }
@@ -81,6 +83,16 @@ public slots:
     void ClsSetFilters();
     void SaveReport();
     void ClsCopyToClipboard();
+    void ClsExportToDatabase();
+    void ClsExportCategoriesPdf();
+    void ClsExportCategoriesCsv();
+    void ClsExportCategoriesText();
+    void ClsExportCategoriesHtml();
+    void ClsExportCategoriesXml();
+    void ClsExportCategoriesExcel();
+    void CopyToClipboard();
+    void ExportToDatabase();
+    void BatchExportReports();
     void SetClicked(QTreeWidgetItem* item, int column);
     void OpenSet();
     void SelectOldestDuplicates();

@@ -57,6 +57,7 @@
 #include "zumgui/ZOA_SoundListDlg.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
+#include "zumgui/ZOA_SaveReportBatchDlg.h"
 #include "zumgui/ZOA_StatusList.h"
 #include "zumgui/ZUM_MessageConsole.h"
 #include "zumgui/ZUM_OptionsDlg.h"
@@ -572,6 +573,13 @@ void WizardAndInputs(ZOA_DupGui& window) {
     Shot(&soundsDialog, "notification-sounds");
 }
 
+void BatchExportDialog(ZOA_DupGui& window) {
+    ZOA_SaveReportBatchDlg batch(&window, window.GetConfig(), window.GetUserConfig(), "Export Reports",
+                                 ZOA_BATCH_DLG_ALL_SETS);
+    batch.GetDirectoryEdit()->setText("/home/user/Reports");
+    Shot(&batch, "batch-export");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -598,5 +606,6 @@ int main(int argc, char** argv) {
     ProgressWindows(*window);
     PlatformWidgets(*window);
     ResultWindows(*window);
+    BatchExportDialog(*window);
     return g_failures ? 1 : 0;
 }
