@@ -123,6 +123,10 @@ int ZOA_DupResultsDlg::KeyPressEventCls(QKeyEvent* event) {
 int ZOA_DupResultsDlg::ContextMenuEventCls(QContextMenuEvent* event) {
     const bool classified = m_classifier.GetTotalFiles() > 0;
     QMenu menu(this);
+    menu.addAction(QIcon(":/images/folder_16px.png"), "Export Reports ...", this,
+                   &ZOA_DupResultsDlg::BatchExportReports)
+        ->setEnabled(classified);
+    menu.addSeparator();
     QMenu* exports = menu.addMenu(QIcon(":/images/save_16px.png"), "Export Categories");
     exports->setEnabled(classified);
     exports->addAction(QIcon(":/images/file_html_16px.png"), "To HTML Report ...", this,
@@ -141,9 +145,6 @@ int ZOA_DupResultsDlg::ContextMenuEventCls(QContextMenuEvent* event) {
     exports->addAction(QIcon(":/images/database_16px.png"), "To SQL Database ...", this,
                        &ZOA_DupResultsDlg::ClsExportToDatabase);
     exports->addAction("Copy To Clipboard", this, &ZOA_DupResultsDlg::ClsCopyToClipboard);
-    menu.addAction(QIcon(":/images/folder_16px.png"), "Export Reports ...", this,
-                   &ZOA_DupResultsDlg::BatchExportReports)
-        ->setEnabled(classified);
     menu.addSeparator();
     menu.addAction(QIcon(":/images/filter_all_16px.png"), "Apply Selected Filters ...", this,
                    &ZOA_DupResultsDlg::ClsSetFilters)
