@@ -14,6 +14,8 @@
 #include "zoa/sql/ZOA_SqlInterface.h"
 #include "zoa/text/ZOA_Time.h"
 #include "zum/config/ZUM_Config.h"
+#include "zum/tables/ZOA_UserInfo.h"
+#include "zum/tables/ZOA_UserList.h"
 #include "zumgui/ZOA_EntryDlg.h"
 #include "zumgui/ZOA_SaveReportBatchDlg.h"
 
@@ -200,6 +202,22 @@ TEST_F(ResultsExportTest, AnExistingTableIsUsedAsItIsAndOneRowHasNoPluralS) {
     window->ExportToDatabase();
     EXPECT_EQ(messages.Messages().last(), "Message: 1 Duplicate File Exported to SQL Database");
     EXPECT_EQ(Sql("SELECT owner, note FROM dups;"), "---|kept\n");
+
+    // A known owner is named only when the report shows owners.
+    ZOA_UserInfo* alice = nullptr;
+    ASSERT_TRUE(m_report.GetUserList()->AddUser(ZOA_UNKNOWN_USER)); // id 0, as a search adds it
+    ASSERT_TRUE(m_report.GetUserList()->AddUser("alice", &alice));
+    norv::SetOfRow(window->GetDupView()->topLevelItem(0))
+        ->GetFileList()
+        ->GetHead()
+        ->GetData()
+        ->SetUserId(alice->GetUserId());
+    for (int show : {0, 1}) {
+        m_report.SetShowUsers(show);
+        AnswerTableName("dups");
+        window->ExportToDatabase();
+    }
+    EXPECT_EQ(Sql("SELECT group_concat(owner, ',') FROM dups;"), "---,---,alice\n");
 }
 
 TEST_F(ResultsExportTest, CategoriesGoIntoTheirTable) {
