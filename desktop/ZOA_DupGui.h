@@ -119,6 +119,9 @@ public:
     // ---- Charts and slides (ZOA_DupGuiCharts) ----
     int InitChartsMenu(QMenu* menu);
     int AddChartsAction(QMenu* menu, const char* icon, const char* text, unsigned long mode);
+    // ---- Exports (ZOA_DupGuiExport) ----
+    // The category table to a file of the format (0 HTML, 1 text, 2 CSV, 5 XML, 6 PDF, 9 Excel).
+    int ExportFileCategories(unsigned long format);
 
     int PlayNotificationSound(uint32_t soundType) override;
 

@@ -14,36 +14,6 @@ void ZOA_DupGui::NotBuilt(const char* what) {
 void ZOA_DupGui::ClsEditFilters() {
     NotBuilt("Filtering by file categories");
 }
-void ZOA_DupGui::ClsCopyToClipboard() {
-    NotBuilt("Copying file categories");
-}
-void ZOA_DupGui::ClsExportToDatabase() {
-    NotBuilt("Exporting file categories");
-}
-void ZOA_DupGui::ClsExportCategoriesPdf() {
-    NotBuilt("Exporting file categories");
-}
-void ZOA_DupGui::ClsExportCategoriesCsv() {
-    NotBuilt("Exporting file categories");
-}
-void ZOA_DupGui::ClsExportCategoriesText() {
-    NotBuilt("Exporting file categories");
-}
-void ZOA_DupGui::ClsExportCategoriesHtml() {
-    NotBuilt("Exporting file categories");
-}
-void ZOA_DupGui::ClsExportCategoriesXml() {
-    NotBuilt("Exporting file categories");
-}
-void ZOA_DupGui::ClsExportCategoriesExcel() {
-    NotBuilt("Exporting file categories");
-}
-void ZOA_DupGui::CopyToClipboard() {
-    NotBuilt("Copying duplicate files");
-}
-void ZOA_DupGui::ExportToDatabase() {
-    NotBuilt("Exporting to an SQL database");
-}
 void ZOA_DupGui::LoadResults() {
     NotBuilt("Loading reports");
 }
@@ -52,9 +22,6 @@ void ZOA_DupGui::OpenReportDatabase() {
 }
 void ZOA_DupGui::FindNetworkDuplicates() {
     NotBuilt("Network search");
-}
-void ZOA_DupGui::BatchExportReports() {
-    NotBuilt("Batch export");
 }
 void ZOA_DupGui::SaveReport() {
     NotBuilt("Saving reports");

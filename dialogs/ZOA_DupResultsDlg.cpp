@@ -117,8 +117,6 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     connect(m_execute, &QToolButton::clicked, this, &ZOA_DupResultsDlg::PreviewActions);
     AddToolBarSeparator();
 
-    // File search, export and report properties belong to the window's other features; their
-    // buttons stand here so that the tool bar keeps its shape.
     m_slides = AddToolBarButton("Slides", ":/images/slides_32px.png", 60);
     m_slides->setToolTip("View Slides");
     connect(m_slides, &QToolButton::clicked, this, &ZOA_DupResultsDlg::ViewSlides);
@@ -138,16 +136,12 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     connect(m_save, &QToolButton::clicked, this, &ZOA_DupResultsDlg::SaveReport);
     m_export = AddToolBarButton("Export", ":/images/database_32px.png", 62);
     m_export->setToolTip("Export Duplicate Files To SQL Database");
+    connect(m_export, &QToolButton::clicked, this, &ZOA_DupResultsDlg::ExportToDatabase);
     AddToolBarSeparator();
     QToolButton* info = AddToolBarButton("Info", ":/images/options_32px.png", 60);
     info->setToolTip("Show Duplicate Files Report Properties");
     connect(info, &QToolButton::clicked, this, &ZOA_DupResultsDlg::ViewReportInfo);
     m_toolBarLayout.addStretch();
-    const std::pair<QToolButton*, const char*> pending[] = {{m_export, "Exporting to an SQL database"}};
-    for (const auto& [button, what] : pending)
-        connect(button, &QToolButton::clicked, this, [this, what] {
-            norv::ShowInfo(this, QString("%1 is not available in this version.").arg(what));
-        });
 
     m_mainLayout.addWidget(Line(this, QFrame::HLine, 4), 1);
     m_mainLayout.addSpacing(3);

@@ -64,6 +64,8 @@ public:
     // The charts menu (ZOA_DupResultsDlgCharts).
     int InitChartsMenu(QMenu* menu);
     int AddChartsAction(QMenu* menu, const char* icon, const char* text, unsigned long mode);
+    // The category table to a file of the format (0 HTML, 1 text, 2 CSV, 5 XML, 6 PDF, 9 Excel).
+    int ExportFileCategories(unsigned long format);
     int IsFilterActive() const { return m_filterActive; }
     QComboBox* GetClsModeCombo() const { return m_clsMode; }
     ZOA_DupClassifier* GetClassifier() { return &m_classifier; }
@@ -88,6 +90,16 @@ public slots:
     void ClsSetFilters();
     void SaveReport();
     void ClsCopyToClipboard();
+    void ClsExportToDatabase();
+    void ClsExportCategoriesPdf();
+    void ClsExportCategoriesCsv();
+    void ClsExportCategoriesText();
+    void ClsExportCategoriesHtml();
+    void ClsExportCategoriesXml();
+    void ClsExportCategoriesExcel();
+    void CopyToClipboard();
+    void ExportToDatabase();
+    void BatchExportReports();
     void SetClicked(QTreeWidgetItem* item, int column);
     void OpenSet();
     void SelectOldestDuplicates();

@@ -1,30 +1,32 @@
-// The results window's clipboard text of the selected categories: name, files, bytes and share,
-// tab-separated, one line each.
-#include "dialogs/CategoryRows.h"
+// The results window's clipboard texts: the selected sets with their files, and the selected
+// categories with their files, bytes and share, tab-separated.
+#include "dialogs/DupExports.h"
+#include "dialogs/DupSetRows.h"
 #include "dialogs/ZOA_DupResultsDlg.h"
-#include "zum/classify/ZOA_ClsCategory.h"
+#include "dialogs/ZOA_DupView.h"
 #include "zumgui/GuiMessage.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QTreeWidgetItemIterator>
 
-#include <cinttypes>
-#include <cstdio>
+namespace {
+
+void PutOnClipboard(QWidget* parent, const std::string& text, const char* done) {
+    if (text.empty()) {
+        norv::ShowMessage(parent, norv::MessageKind::Warning, "Message",
+                          "No information to copy to the clipboard.");
+        return;
+    }
+    QApplication::clipboard()->setText(QString::fromUtf8(text.c_str()), QClipboard::Clipboard);
+    norv::ShowInfo(parent, done);
+}
+
+} // namespace
 
 QString ZOA_DupResultsDlg::ClsClipboardText() {
-    QString text;
-    const uint64_t total = m_classifier.GetTotalSpace();
-    for (QTreeWidgetItemIterator it(m_clsView, QTreeWidgetItemIterator::Selected); *it; ++it) {
-        const tagZOA_CLS_CATEGORY* c = norv::CategoryOfRow(*it);
-        if (!c) continue;
-        const double percent = c->space && total ? double(c->space) / double(total) * 100.0 : 0.0;
-        // Formatted by hand so that the share keeps its decimal point in every locale.
-        char line[128];
-        std::snprintf(line, sizeof line, "\t%" PRIu32 "\t%" PRIu64 "\t", c->fileCount, c->space);
-        text += QString::fromUtf8(c->name ? c->name : "") + line + QString::number(percent, 'f', 4) + "\n";
-    }
-    return text;
+    return QString::fromUtf8(
+        norv::CategoriesClipboardText(norv::SelectedCategoryRecords(m_clsView), m_classifier.GetTotalSpace())
+            .c_str());
 }
 
 void ZOA_DupResultsDlg::ClsCopyToClipboard() {
@@ -33,12 +35,15 @@ void ZOA_DupResultsDlg::ClsCopyToClipboard() {
         norv::ShowInfo(this, "Select one or more categories to copy to the clipboard.");
         return;
     }
-    const QString text = ClsClipboardText();
-    if (text.isEmpty()) {
-        norv::ShowMessage(this, norv::MessageKind::Warning, "Message",
-                          "No information to copy to the clipboard.");
+    PutOnClipboard(this, ClsClipboardText().toStdString(), "Selected categories copied to the clipboard.");
+}
+
+void ZOA_DupResultsDlg::CopyToClipboard() {
+    QTreeWidgetItem* current = m_dupView->currentItem();
+    if (!current || !current->isSelected()) {
+        norv::ShowInfo(this, "Select one or more duplicate file sets to copy to the clipboard.");
         return;
     }
-    QApplication::clipboard()->setText(text, QClipboard::Clipboard);
-    norv::ShowInfo(this, "Selected categories copied to the clipboard.");
+    PutOnClipboard(this, norv::SetsClipboardText(m_report, norv::SelectedSets(m_dupView), "Disk Space"),
+                   "Selected information copied to the clipboard.");
 }

@@ -123,8 +123,27 @@ int ZOA_DupResultsDlg::KeyPressEventCls(QKeyEvent* event) {
 int ZOA_DupResultsDlg::ContextMenuEventCls(QContextMenuEvent* event) {
     const bool classified = m_classifier.GetTotalFiles() > 0;
     QMenu menu(this);
+    menu.addAction(QIcon(":/images/folder_16px.png"), "Export Reports ...", this,
+                   &ZOA_DupResultsDlg::BatchExportReports)
+        ->setEnabled(classified);
+    menu.addSeparator();
     QMenu* exports = menu.addMenu(QIcon(":/images/save_16px.png"), "Export Categories");
     exports->setEnabled(classified);
+    exports->addAction(QIcon(":/images/file_html_16px.png"), "To HTML Report ...", this,
+                       &ZOA_DupResultsDlg::ClsExportCategoriesHtml);
+    exports->addAction(QIcon(":/images/file_pdf_16px.png"), "To PDF Report ...", this,
+                       &ZOA_DupResultsDlg::ClsExportCategoriesPdf);
+    exports->addAction(QIcon(":/images/file_excel_16px.png"), "To Excel Report ...", this,
+                       &ZOA_DupResultsDlg::ClsExportCategoriesExcel);
+    exports->addAction(QIcon(":/images/file_text_16px.png"), "To Text Report ...", this,
+                       &ZOA_DupResultsDlg::ClsExportCategoriesText);
+    exports->addAction(QIcon(":/images/file_csv_16px.png"), "To CSV Report ...", this,
+                       &ZOA_DupResultsDlg::ClsExportCategoriesCsv);
+    exports->addAction(QIcon(":/images/file_xml_16px.png"), "To XML Report ...", this,
+                       &ZOA_DupResultsDlg::ClsExportCategoriesXml);
+    exports->addSeparator();
+    exports->addAction(QIcon(":/images/database_16px.png"), "To SQL Database ...", this,
+                       &ZOA_DupResultsDlg::ClsExportToDatabase);
     exports->addAction("Copy To Clipboard", this, &ZOA_DupResultsDlg::ClsCopyToClipboard);
     menu.addSeparator();
     menu.addAction(QIcon(":/images/filter_all_16px.png"), "Apply Selected Filters ...", this,

@@ -173,11 +173,9 @@ int ZOA_DupResultsDlg::ContextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(QIcon(":/images/dupset_16px.png"), "Open Duplicate Files Set ...", this,
                    &ZOA_DupResultsDlg::OpenSet);
     menu.addSeparator();
-    QAction* exportDb =
-        menu.addAction(QIcon(":/images/database_16px.png"), "Export Duplicate Files to SQL Database ...");
-    QAction* copy = menu.addAction("Copy Duplicate Files to Clipboard");
-    exportDb->setEnabled(false);
-    copy->setEnabled(false);
+    menu.addAction(QIcon(":/images/database_16px.png"), "Export Duplicate Files to SQL Database ...", this,
+                   &ZOA_DupResultsDlg::ExportToDatabase);
+    menu.addAction("Copy Duplicate Files to Clipboard", this, &ZOA_DupResultsDlg::CopyToClipboard);
     menu.addSeparator();
     menu.addAction(QIcon(":/images/link_16px.png"), "Replace Duplicate Files With Shortcuts", this,
                    &ZOA_DupResultsDlg::ReplaceWithShortcuts);

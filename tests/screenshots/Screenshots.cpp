@@ -69,6 +69,7 @@
 #include "zumgui/ZOA_SoundListDlg.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
+#include "zumgui/ZOA_SaveReportBatchDlg.h"
 #include "zumgui/ZOA_StatusList.h"
 #include "zumgui/ZUM_MessageConsole.h"
 #include "zumgui/ZUM_OptionsDlg.h"
@@ -713,6 +714,11 @@ static void ChartWindows(ZOA_DupGui& window) {
         Shot(&slides, "slide-bars");
         slides.NextSlide();
         Shot(&slides, "slide-bars-ages");
+void BatchExportDialog(ZOA_DupGui& window) {
+    ZOA_SaveReportBatchDlg batch(&window, window.GetConfig(), window.GetUserConfig(), "Export Reports",
+                                 ZOA_BATCH_DLG_ALL_SETS);
+    batch.GetDirectoryEdit()->setText("/home/user/Reports");
+    Shot(&batch, "batch-export");
 }
 
 int main(int argc, char** argv) {
@@ -743,5 +749,6 @@ int main(int argc, char** argv) {
     ResultWindows(*window);
     FindWindows(*window);
     ChartWindows(*window);
+    BatchExportDialog(*window);
     return g_failures ? 1 : 0;
 }
