@@ -44,12 +44,6 @@ void ZOA_DupGui::CopyToClipboard() {
 void ZOA_DupGui::ExportToDatabase() {
     NotBuilt("Exporting to an SQL database");
 }
-void ZOA_DupGui::LoadResults() {
-    NotBuilt("Loading reports");
-}
-void ZOA_DupGui::OpenReportDatabase() {
-    NotBuilt("The report database");
-}
 void ZOA_DupGui::FindNetworkDuplicates() {
     NotBuilt("Network search");
 }
@@ -58,9 +52,6 @@ void ZOA_DupGui::ChartsMenuTriggered(QAction*) {
 }
 void ZOA_DupGui::BatchExportReports() {
     NotBuilt("Batch export");
-}
-void ZOA_DupGui::SaveReport() {
-    NotBuilt("Saving reports");
 }
 void ZOA_DupGui::SearchFiles() {
     NotBuilt("Searching files in the results");

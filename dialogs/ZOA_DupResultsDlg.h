@@ -56,6 +56,8 @@ public:
     int KeyPressEventCls(QKeyEvent* event);
     int DoSaveReport(const char* file, unsigned long format, unsigned long mode, unsigned long maxSets,
                      int compress);
+    // Stores the report in the report database as a new report; 1 when stored.
+    int DoSaveToDatabase();
     int ContextMenuEventCls(QContextMenuEvent* event);
     int IsFilterActive() const { return m_filterActive; }
     QComboBox* GetClsModeCombo() const { return m_clsMode; }
