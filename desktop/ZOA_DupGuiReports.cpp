@@ -298,10 +298,12 @@ void ZOA_DupGui::OpenReportDatabase() {
     }
     // Cancelled or failed: the half-loaded report goes, the window stays empty.
     reporter.StopAll();
-    if (status != ZOA_STATUS_RUNNING)
+    m_engine.ClearAll();
+    UpdateTotals();
+    if (status == ZOA_STATUS_RUNNING)
+        norv::ShowInfo(this, "Operation Canceled");
+    else
         ZOA_REPORT(ZOA_LEVEL_ERROR,
                    "ZOA_DupGui::OpenReportDatabase: Cannot load database report %" PRIu32 " - %s",
                    chosen.GetReportId(), reporter.GetFailureText().c_str());
-    m_engine.ClearAll();
-    UpdateTotals();
 }

@@ -363,6 +363,30 @@ TEST_P(MainWindowDatabaseTest, StoredOnceThenOpenedInPlaceOfAnUnsavedList) {
     EXPECT_GT(m_gui->GetClsTree()->topLevelItemCount(), 0);
 }
 
+TEST_P(MainWindowDatabaseTest, AStoredReportThatFailsToLoadLeavesTheWindowEmpty) {
+    // psqlodbc keeps a few bytes of a statement whose prepare the server refused, which the leak
+    // check would count against this program.
+    if (GetParam()) GTEST_SKIP() << "the PostgreSQL ODBC driver leaks on a refused prepare";
+    MessageRecorder messages{QMessageBox::Ok};
+    Load(norv::test::DataDir() + kGolden);
+    WaitShown();
+    Save(4, 5, "", false);
+    ZOA_SqlManager sql(m_gui->GetConfig(), m_gui->GetUserConfig(), m_gui->GetParams());
+    char error[4096] = {};
+    ASSERT_EQ(sql.Connect(m_source.c_str(), "", "", error, sizeof error), 1) << error;
+    uint32_t id = 0;
+    ASSERT_EQ(sql.IsReportExists(201, "2024/03/05", "09:05:00", "host one", &id), 1);
+    ASSERT_TRUE(sql.DropTable(ZOA_SqlManager::BuildReportTableName(id, "_files").c_str()));
+
+    ASSERT_TRUE(OpenGolden());
+    EXPECT_TRUE(messages.Messages().isEmpty()) << messages.Messages().join("\n").toStdString();
+    EXPECT_EQ(Report()->GetDupSetCount(), 0u);
+    EXPECT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 0);
+    EXPECT_EQ(m_gui->GetClsTree()->topLevelItemCount(), 0);
+    EXPECT_EQ(m_gui->GetDuplicatesLabel()->text().toStdString().rfind("Duplicates: 0 Files", 0), 0u)
+        << m_gui->GetDuplicatesLabel()->text().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, MainWindowDatabaseTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "PostgreSQL" : "SQLite"; });
 
