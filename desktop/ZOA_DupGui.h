@@ -125,6 +125,15 @@ public:
 
     int PlayNotificationSound(uint32_t soundType) override;
 
+    // ---- Reports (ZOA_DupGuiReports) ----
+    // Loads a native report file into report, on a worker under a progress dialog when its header
+    // counts 100000 duplicate files or more. 1 loaded.
+    int LoadReport(const char* path, ZOA_DupReport* report);
+    // Writes the current report in a format and mode; 1 written.
+    int DoExportFile(const char* file, uint32_t format, uint32_t mode, uint32_t maxSets, int compress);
+    // Stores the current report in the report database as a new report; 1 stored.
+    int DoExportDatabase();
+
     // ---- Configuration (ZOA_DupGuiConf) ----
     // ---- Search wizard (ZOA_DupGuiWizard) ----
     // The wizard menu's entries, each with its preset id as data.
@@ -269,6 +278,12 @@ private:
     void RemoveSets(const std::vector<uint32_t>& ids);
     void ExcludeMatching(int kind);
     void NotBuilt(const char* what);
+    // Before the current report is replaced: 1 when it may go (nothing unsaved, or the user agreed).
+    int AskToLoseCurrentList();
+    // Empties the engine's report and every view of it; the window then shows nothing.
+    void ClearCurrentReport();
+    // Shows the report just loaded: side bar, set tree, categories and totals.
+    void ShowLoadedReport();
     void SelectByLocation(bool originals);
 
     int m_timerId = -1;

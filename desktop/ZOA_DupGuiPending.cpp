@@ -14,17 +14,8 @@ void ZOA_DupGui::NotBuilt(const char* what) {
 void ZOA_DupGui::ClsEditFilters() {
     NotBuilt("Filtering by file categories");
 }
-void ZOA_DupGui::LoadResults() {
-    NotBuilt("Loading reports");
-}
-void ZOA_DupGui::OpenReportDatabase() {
-    NotBuilt("The report database");
-}
 void ZOA_DupGui::FindNetworkDuplicates() {
     NotBuilt("Network search");
-}
-void ZOA_DupGui::SaveReport() {
-    NotBuilt("Saving reports");
 }
 void ZOA_DupGui::ManagePlugins() {
     NotBuilt("Plug-in management");

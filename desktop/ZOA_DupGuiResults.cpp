@@ -253,15 +253,19 @@ int ZOA_DupGui::RemoveSelectedItems() {
 }
 
 int ZOA_DupGui::CheckReportValid() {
-    if (m_report->IsLocal() && m_report->IsCurrent()) return 1;
-    QString question = m_report->IsLocal()
-                           ? QString("The report was created on a different date (%1) and\nthe ")
-                                 .arg(QString::fromUtf8(m_report->GetDate()))
-                           : QString("The report was created on a different host computer (%1) and\nthe ")
-                                 .arg(QString::fromUtf8(m_report->GetHostName()));
-    question += "currenttly displayed files and directories may be not available.\n"
-                "Are you sure you want to perform the selected operation?";
-    return norv::AskYesNo(this, question);
+    // Host first, then date: a report from another host and another day asks twice.
+    const auto ask = [this](const QString& first) {
+        return norv::AskYesNo(this, first +
+                                        "currenttly displayed files and directories may be not available.\n"
+                                        "Are you sure you want to perform the selected operation?");
+    };
+    if (!m_report->IsLocal() &&
+        !ask(QString("The report was created on a different host computer (%1) and\nthe ")
+                 .arg(QString::fromUtf8(m_report->GetHostName()))))
+        return 0;
+    if (m_report->IsCurrent()) return 1;
+    return ask(QString("The report was created on a different date (%1) and\nthe ")
+                   .arg(QString::fromUtf8(m_report->GetDate())));
 }
 
 int ZOA_DupGui::ContextMenuEvent(QContextMenuEvent* event) {

@@ -58,6 +58,8 @@ public:
     int KeyPressEventCls(QKeyEvent* event);
     int DoSaveReport(const char* file, unsigned long format, unsigned long mode, unsigned long maxSets,
                      int compress);
+    // Stores the report in the report database as a new report; 1 when stored.
+    int DoSaveToDatabase();
     int ContextMenuEventCls(QContextMenuEvent* event);
     // The owner names of the report's files, looked up under a progress window; 1 when loaded.
     int LoadUserNames();

@@ -8,6 +8,7 @@
 #include "model/ZOA_DupReport.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_PathUtil.h"
+#include "zum/sql/ZOA_SqlManager.h"
 #include "zumgui/GuiMessage.h"
 #include "zumgui/ZOA_ProgressDlgEx.h"
 
@@ -48,7 +49,7 @@ void ZOA_DupResultsDlg::SaveReport() {
     if (format == ZOA_REPORT_FORMAT_NATIVE || format == ZOA_REPORT_FORMAT_SQL) compress = 0;
     if (compress && !IsZipName(file) && std::strlen(file) + 5 < sizeof file) std::strcat(file, ".zip");
     if (format == ZOA_REPORT_FORMAT_SQL) {
-        norv::ShowInfo(this, "Saving reports to a database is not available in this version.");
+        DoSaveToDatabase();
         return;
     }
     DoSaveReport(file, format, mode, dialog.options.maxSets, compress);
@@ -87,5 +88,45 @@ int ZOA_DupResultsDlg::DoSaveReport(const char* file, unsigned long format, unsi
     }
     if (status == ZOA_STATUS_COMPLETED) return 1;
     ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupResultsDlg::DoSaveReport: Cannot save report file - %s", file);
+    return 0;
+}
+
+int ZOA_DupResultsDlg::DoSaveToDatabase() {
+    ZOA_SqlManager sql(m_config, m_user, m_params);
+    if (!m_user || !m_user->GetEnableOdbc()) {
+        norv::ShowInfo(this, "In order to enable database export, open the 'Options' dialog\n"
+                             "and specify a valid ODBC data source, user name and password.");
+        return 0;
+    }
+    char error[4096] = {};
+    if (!sql.Connect(m_user->GetOdbcDataSource(), m_user->GetOdbcUser(), m_user->GetOdbcPassword(), error,
+                     sizeof error)) {
+        norv::ShowError(this, QString("Unable to connect to the specified ODBC data source:\n\n") +
+                                  QString::fromUtf8(error));
+        return 0;
+    }
+    uint32_t id = ZOA_NO_ID;
+    if (sql.IsReportExists(ZOA_DUP_REPORT_TYPE, m_report->GetDate(), m_report->GetTime(),
+                           m_report->GetHostName(), &id)) {
+        norv::ShowInfo(this, "This report is already in the database.");
+        return 0;
+    }
+    // The reporter writes every value as a bound parameter, the whole report in one transaction.
+    ZOA_DupReporter reporter(m_config, m_user, m_params);
+    if (!reporter.StartProcess(&sql, m_report, ZOA_NO_ID, ZOA_REPORT_DB_SAVE)) return 0;
+    ZOA_ProgressDlgEx progress(this, &reporter, 0, 1);
+    if (!progress.StartProcess()) {
+        reporter.StopAll();
+        return 0;
+    }
+    progress.exec();
+    const uint32_t status = reporter.GetProcessStatus();
+    if (status == ZOA_STATUS_RUNNING) {
+        reporter.StopAll();
+        norv::ShowInfo(this, "Operation Canceled");
+        return 0;
+    }
+    if (status == ZOA_STATUS_COMPLETED) return 1;
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupResultsDlg::DoSaveToDatabase: Cannot save database report");
     return 0;
 }

@@ -36,6 +36,7 @@
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zum/search/ZOA_SearchCommand.h"
 #include "zum/search/ZOA_SearchReport.h"
+#include "zum/sql/ZOA_SqlManager.h"
 #include "zum/tables/ZUM_PathHash.h"
 #include "zum/tasks/ZUM_ProcManager.h"
 #include "zumgui/GuiResources.h"
@@ -67,6 +68,7 @@
 #include "zumgui/ZOA_SlidesSelectDlg.h"
 #include "zumgui/ZOA_SlidesView.h"
 #include "zumgui/ZOA_SoundListDlg.h"
+#include "zumgui/ZOA_SqlReportsDlg.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
 #include "zumgui/ZOA_SaveReportBatchDlg.h"
@@ -719,6 +721,31 @@ void BatchExportDialog(ZOA_DupGui& window) {
                                  ZOA_BATCH_DLG_ALL_SETS);
     batch.GetDirectoryEdit()->setText("/home/user/Reports");
     Shot(&batch, "batch-export");
+// The list of the report database's duplicate reports, over a throwaway SQLite file.
+void SqlReportsDialog(ZOA_DupGui& window) {
+    QTemporaryDir dir;
+    ZOA_SqlManager sql(window.GetConfig(), window.GetUserConfig(), window.GetParams());
+    sql.SetDefaultDatabaseFile((dir.path() + "/reports.db").toUtf8().constData());
+    char error[4096] = {};
+    if (!sql.Connect("", "", "", error, sizeof error)) {
+        std::fprintf(stderr, "screenshots: no report database: %s\n", error);
+        ++g_failures;
+        return;
+    struct Row {
+        const char *date, *time, *host, *title;
+        uint32_t files;
+    };
+    for (const Row& r : {Row{"2026/11/28", "22:00:05", "nas-02", "Nightly Backup", 48211},
+                         Row{"2026/12/02", "09:14:40", "workstation", "Photos", 1204},
+                         Row{"2026/12/09", "18:31:12", "workstation", "Music Library", 315}}) {
+        uint32_t id = 0;
+        if (sql.CreateReport(201, r.date, r.time, r.host, "ana", r.title, "", r.files,
+                             uint64_t(r.files) * 4096, "/home/ana", "A1", &id))
+            sql.CloseReport(id);
+    ZOA_SqlReportsDlg reports(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams(), &sql,
+                              nullptr, 201);
+    reports.FillDialog();
+    Shot(&reports, "sql-reports");
 }
 
 int main(int argc, char** argv) {
@@ -750,5 +777,6 @@ int main(int argc, char** argv) {
     FindWindows(*window);
     ChartWindows(*window);
     BatchExportDialog(*window);
+    SqlReportsDialog(*window);
     return g_failures ? 1 : 0;
 }
