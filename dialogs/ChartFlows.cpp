@@ -1,6 +1,7 @@
 #include "dialogs/ChartFlows.h"
 
 #include "classifier/ZOA_DupClassifier.h"
+#include "dialogs/ReportFileSearch.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "reports/ZOA_DupReportWorker.h"
@@ -27,30 +28,6 @@ bool ChartYearMode(uint32_t mode) {
 
 } // namespace
 
-int LoadReportOwners(const ChartContext& context) {
-    if (!context.report) return 0;
-    ZOA_DupReportWorker worker(context.config, context.user, context.params, nullptr);
-    worker.SetStatusString("%s", "Scanning Duplicate Files User Names ...");
-    if (!worker.LoadUsers(context.report)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::LoadUserNames: Cannot load user names (ERR:%" PRIu32 ")",
-                   context.owner, worker.GetStatusCode());
-        return 0;
-    }
-    ZOA_LoaderProgressDlg progress(context.parent, &worker);
-    if (progress.StartProcess()) progress.exec();
-    const uint32_t status = worker.GetProcessStatus();
-    if (status == ZOA_STATUS_RUNNING) {
-        worker.StopAll();
-        return 0;
-    }
-    if (status != ZOA_STATUS_COMPLETED) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s::LoadUserNames: Cannot load user names (ERR:%" PRIu32 ")",
-                   context.owner, worker.GetStatusCode());
-        return 0;
-    }
-    return 1;
-}
-
 int ShowCategoryCharts(const ChartContext& context, uint32_t mode, int filteredOnly) {
     ZOA_DupClassifier classifier(context.config, context.user, context.params, nullptr);
     ZOA_DupReport* report = context.report;
@@ -58,7 +35,10 @@ int ShowCategoryCharts(const ChartContext& context, uint32_t mode, int filteredO
         ShowInfo(context.parent, "No data to display.");
         return 0;
     }
-    if (mode == ZOA_CLS_MODE_USER && !report->GetShowUsers() && !LoadReportOwners(context)) return 0;
+    if (mode == ZOA_CLS_MODE_USER && !report->GetShowUsers() &&
+        !LoadReportOwners({context.parent, nullptr, context.config, context.user, context.params, nullptr},
+                          report, context.owner))
+        return 0;
     const bool bars = ZUM_GetClsModeChartType(mode) == ZOA_CLS_CHART_BARS;
     if (bars) {
         classifier.SetBuildShortNames(1);

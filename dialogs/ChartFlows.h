@@ -59,10 +59,6 @@ struct ChartContext {
     const char* owner = ""; // "ZOA_DupResultsDlg", "ZOA_DupGui": the log lines' class
 };
 
-// Looks up the owners of the report's files under a progress window; 1 when they were loaded, 0
-// when the user cancelled or the lookup failed (logged).
-int LoadReportOwners(const ChartContext& context);
-
 // The disk-space and file-count charts of the report in one classification mode, in a pie or a
 // bars window by the mode; filteredOnly counts only the files the display filter marked.
 // 1 when the window was shown.
