@@ -59,6 +59,7 @@ public:
     int ContextMenuEventCls(QContextMenuEvent* event);
     int IsFilterActive() const { return m_filterActive; }
     QComboBox* GetClsModeCombo() const { return m_clsMode; }
+    ZOA_StatusLabelEx* GetClsStatus() const { return m_clsStatus; }
     ZOA_DupClassifier* GetClassifier() { return &m_classifier; }
 
     void SetOwnsReport(int owns) { m_ownsReport = owns; }
@@ -79,6 +80,7 @@ public slots:
     void ClsClearFilters();
     void ClsItemClicked(QTreeWidgetItem* item, int column);
     void ClsSetFilters();
+    void ClsEditFilters();
     void SaveReport();
     void ClsCopyToClipboard();
     void SetClicked(QTreeWidgetItem* item, int column);
@@ -105,6 +107,7 @@ protected:
     int ClassifyDupSets();
     int ClsUpdateProgress();
     int ClsUpdateCompleted();
+    int ClsUpdateView();
     int ResetCls();
     int ClsFilterSelectCategories();
     int ClsFilterUnselectCategories();

@@ -8,12 +8,16 @@
 #include "model/ZOA_DupReport.h"
 #include "zum/classify/ZOA_ClsCategory.h"
 #include "zum/rules/ZOA_SearchRuleList.h"
+#include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_SearchRulesSetDlg.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaObject>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -120,11 +124,51 @@ int ZOA_DupResultsDlg::KeyPressEventCls(QKeyEvent* event) {
     return 1;
 }
 
+namespace {
+
+// An entry whose slot another part of the window provides; until it is there the entry says so.
+QAction* AddSlotAction(QMenu* menu, QWidget* window, const char* icon, const char* text, const char* slot) {
+    QAction* action = icon ? menu->addAction(QIcon(icon), text) : menu->addAction(text);
+    const QByteArray signature = QMetaObject::normalizedSignature(slot);
+    const int index = window->metaObject()->indexOfSlot(signature.constData());
+    if (index >= 0) {
+        QObject::connect(action, SIGNAL(triggered()), window, QByteArray("1" + signature).constData());
+    } else {
+        const QString what = QString::fromUtf8(text).remove(" ...");
+        QObject::connect(action, &QAction::triggered, window, [window, what] {
+            norv::ShowInfo(window, QString("%1 is not available in this version.").arg(what));
+        });
+    }
+    return action;
+}
+
+} // namespace
+
 int ZOA_DupResultsDlg::ContextMenuEventCls(QContextMenuEvent* event) {
     const bool classified = m_classifier.GetTotalFiles() > 0;
     QMenu menu(this);
+    AddSlotAction(&menu, this, ":/images/folder_16px.png", "Export Reports ...", "BatchExportReports()")
+        ->setEnabled(classified);
+    menu.addSeparator();
     QMenu* exports = menu.addMenu(QIcon(":/images/save_16px.png"), "Export Categories");
     exports->setEnabled(classified);
+    const struct {
+        const char* icon;
+        const char* text;
+        const char* slot;
+    } formats[] = {
+        {":/images/file_html_16px.png", "To HTML Report ...", "ClsExportCategoriesHtml()"},
+        {":/images/file_pdf_16px.png", "To PDF Report ...", "ClsExportCategoriesPdf()"},
+        {":/images/file_excel_16px.png", "To Excel Report ...", "ClsExportCategoriesExcel()"},
+        {":/images/file_text_16px.png", "To Text Report ...", "ClsExportCategoriesText()"},
+        {":/images/file_csv_16px.png", "To CSV Report ...", "ClsExportCategoriesCsv()"},
+        {":/images/file_xml_16px.png", "To XML Report ...", "ClsExportCategoriesXml()"},
+    };
+    for (const auto& f : formats)
+        AddSlotAction(exports, this, f.icon, f.text, f.slot);
+    exports->addSeparator();
+    AddSlotAction(exports, this, ":/images/database_16px.png", "To SQL Database ...",
+                  "ClsExportToDatabase()");
     exports->addAction("Copy To Clipboard", this, &ZOA_DupResultsDlg::ClsCopyToClipboard);
     menu.addSeparator();
     menu.addAction(QIcon(":/images/filter_all_16px.png"), "Apply Selected Filters ...", this,
@@ -133,6 +177,19 @@ int ZOA_DupResultsDlg::ContextMenuEventCls(QContextMenuEvent* event) {
     menu.addAction(QIcon(":/images/clear_16px.png"), "Clear Selected Filters", this,
                    &ZOA_DupResultsDlg::ClsClearFilters)
         ->setEnabled(m_filterActive != 0);
+    if (m_clsMode->currentData().toULongLong() == ZOA_CLS_MODE_RULES) {
+        menu.addSeparator();
+        menu.addAction(QIcon(":/images/options_16px.png"), "Edit Custom Filters ...", this,
+                       &ZOA_DupResultsDlg::ClsEditFilters);
+    }
     menu.exec(event->globalPos());
     return 1;
+}
+
+void ZOA_DupResultsDlg::ClsEditFilters() {
+    if (!m_customRules) return;
+    ZOA_SearchRulesSetDlg editor(this, m_config, m_user, m_params, "Custom File Filters", "Custom Filter");
+    if (!editor.FillDialog(m_customRules)) return;
+    if (editor.exec() != QDialog::Accepted) return;
+    if (editor.UpdateSet(m_customRules)) ClsModeChanged(0);
 }
