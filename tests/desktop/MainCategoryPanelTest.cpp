@@ -3,6 +3,7 @@
 // tree's context menu in the main window's order.
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
+#include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
 #include "support/PopupMenuText.h"
 #include "support/TestSupport.h"
@@ -175,6 +176,19 @@ TEST_F(MainCategoryPanelTest, TheContextMenuPutsTheFiltersFirst) {
     ASSERT_GE(custom.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(custom.begin() + 2, custom.begin() + 5),
               (std::vector<std::string>{"---", "Edit Custom Filters ...", "---"}));
+}
+
+TEST_F(MainCategoryPanelTest, SortingByUserLoadsTheOwnerNamesFirst) {
+    ZOA_DupReport* report = m_gui->GetReport();
+    report->SetShowUsers(0);
+    QComboBox* modes = m_gui->GetClsModeCombo();
+    modes->setCurrentIndex(modes->findData(QVariant::fromValue(qulonglong(ZOA_CLS_MODE_USER))));
+    EXPECT_EQ(report->GetShowUsers(), 1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Settled() && m_gui->GetClsTree()->topLevelItemCount() > 0; }, 10000));
+    // Every file of the tree belongs to the user running the test.
+    ASSERT_EQ(m_gui->GetClsTree()->topLevelItemCount(), 1);
+    EXPECT_EQ(m_gui->GetClsTree()->topLevelItem(0)->text(2), "4");
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "support/PopupMenuText.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/records/ZOA_ClsModuleInfo.h"
+#include "zum/rules/ZOA_SearchRuleSet.h"
+#include "zumgui/ZOA_SearchRulesSetDlg.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
 
 #include <QComboBox>
@@ -238,6 +240,39 @@ TEST_F(CategoryPanelTest, TheContextMenuListsItsEntriesInOrder) {
     ASSERT_GE(custom.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(custom.end() - 2, custom.end()),
               (std::vector<std::string>{"---", "Edit Custom Filters ..."}));
+}
+
+TEST_F(CategoryPanelTest, AcceptedCustomFiltersClassifyAgainAndCancelledOnesChangeNothing) {
+    Build({{"jpg", 3000}, {"txt", 1000}});
+    auto window = Window();
+    ASSERT_EQ(window->UpdateDialog(), 1);
+    QComboBox* modes = window->GetClsModeCombo();
+    modes->setCurrentIndex(modes->findData(QVariant::fromValue(qulonglong(ZOA_CLS_MODE_RULES))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Classified(window.get()); }, 10000));
+    ZOA_SearchRuleSet* custom = m_user.GetCustomRules();
+    const uint32_t before = custom->Count();
+
+    // Cancelled: the lists and the categories stay.
+    norv::test::WhenModal([](QWidget* dialog) {
+        auto* editor = static_cast<ZOA_SearchRulesSetDlg*>(dialog);
+        editor->AddList();
+        editor->reject();
+    });
+    window->ClsEditFilters();
+    EXPECT_EQ(custom->Count(), before);
+    EXPECT_EQ(window->GetClsStatus()->GetStatusText(), "File Categories");
+    EXPECT_GT(window->GetClsView()->topLevelItemCount(), 0);
+
+    // Accepted: the new list is written back and the panel classifies again.
+    norv::test::WhenModal([](QWidget* dialog) {
+        auto* editor = static_cast<ZOA_SearchRulesSetDlg*>(dialog);
+        editor->AddList();
+        static_cast<QDialog*>(editor)->accept();
+    });
+    window->ClsEditFilters();
+    EXPECT_EQ(custom->Count(), before + 1);
+    EXPECT_EQ(window->GetClsStatus()->GetStatusText(), "Updating File Categories ...");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Classified(window.get()); }, 10000));
 }
 
 } // namespace
