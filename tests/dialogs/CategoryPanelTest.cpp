@@ -172,6 +172,24 @@ TEST_F(CategoryPanelTest, RowsCarryIconsAndShareBarsDrawnToScale) {
     }
 }
 
+TEST_F(CategoryPanelTest, OnlyTheFirstHundredRowsLookUpFileTypeIcons) {
+    std::vector<std::pair<std::string, uint64_t>> sets;
+    for (int i = 0; i < 150; ++i)
+        sets.push_back({"x" + std::to_string(i), uint64_t(10000 - i)});
+    Build(sets);
+    auto window = Window();
+    ASSERT_EQ(window->UpdateDialog(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Classified(window.get()); }, 20000));
+    QTreeWidget* tree = window->GetClsView();
+    ASSERT_EQ(tree->topLevelItemCount(), 150);
+    // Rows past the hundredth share the one mode icon; none before them has it.
+    const qint64 modeIcon = tree->topLevelItem(100)->icon(0).cacheKey();
+    for (int i = 101; i < 150; ++i)
+        EXPECT_EQ(tree->topLevelItem(i)->icon(0).cacheKey(), modeIcon) << i;
+    for (int i = 0; i < 100; ++i)
+        EXPECT_NE(tree->topLevelItem(i)->icon(0).cacheKey(), modeIcon) << i;
+}
+
 TEST_F(CategoryPanelTest, AFileTypeDoubleClickedKeepsTheSetsOfThatType) {
     if (!std::getenv("NORVALE_TEST_PLUGINS")) GTEST_SKIP() << "NORVALE_TEST_PLUGINS names no plug-in folder";
     Build({{"jpg", 3000}, {"txt", 2000}, {"png", 1000}, {"txt", 500}});
