@@ -191,4 +191,20 @@ TEST_F(MainCategoryPanelTest, SortingByUserLoadsTheOwnerNamesFirst) {
     EXPECT_EQ(m_gui->GetClsTree()->topLevelItem(0)->text(2), "4");
 }
 
+TEST_F(MainCategoryPanelTest, FiltersWaitForARunningSearch) {
+    Row("TXT Files")->setSelected(true);
+    ZOA_DupCommand* profile = nullptr;
+    ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &profile));
+    ASSERT_TRUE(m_gui->StartSearch(profile));
+    // The search counts as running until the timer has finished it.
+    m_gui->ClsSetFilters();
+    ASSERT_FALSE(m_messages.Messages().isEmpty());
+    EXPECT_EQ(
+        m_messages.Messages().last(),
+        "Message: Duplicate files search is in progress.\nWait for the operation to complete and try again.");
+    EXPECT_FALSE(m_gui->IsFilterActive());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_gui->GetSearchesFinished() == 2 && !m_gui->IsDisplayRunning(); }, 60000));
+}
+
 } // namespace
