@@ -13,6 +13,7 @@
 #pragma once
 
 #include "classifier/ZOA_DupClassifier.h"
+#include "desktop/ZOA_ClsView.h"
 #include "desktop/ZOA_DupRuntimeDisplay.h"
 #include "desktop/ZOA_DupRuntimeFilters.h"
 #include "dialogs/SideBarHost.h"
@@ -122,6 +123,22 @@ public:
     // ---- Exports (ZOA_DupGuiExport) ----
     // The category table to a file of the format (0 HTML, 1 text, 2 CSV, 5 XML, 6 PDF, 9 Excel).
     int ExportFileCategories(unsigned long format);
+
+    // ---- Category panel (ZOA_DupGuiCls) ----
+    int CreateClsPanel();
+    int CreateClsView();
+    int ClsUpdateView();
+    int ClsFilterSelectCategories();
+    int ClsFilterUnselectCategories();
+    int ContextMenuEventCls(QContextMenuEvent* event);
+    int IsFilterActive() const { return m_filtersActive; }
+    QComboBox* GetClsModeCombo() const { return m_clsModeCombo; }
+    QToolButton* GetClearFilterButton() const { return m_clearFilter; }
+    ZOA_StatusLabelEx* GetClsStatus() const { return m_clsStatus; }
+    ZOA_DupClassifier* GetClassifier() { return &m_classifier; }
+
+    // ---- Owner names (ZOA_DupGuiUsers) ----
+    int LoadUserNames();
 
     int PlayNotificationSound(uint32_t soundType) override;
 
@@ -319,7 +336,8 @@ private:
     QComboBox* m_clsModeCombo = nullptr;
     ZOA_StatusLabelEx* m_clsStatus = nullptr;
     QProgressBar* m_progress = nullptr;
-    QTreeWidget* m_clsTree = nullptr;
+    QToolButton* m_clearFilter = nullptr;
+    ZOA_ClsView* m_clsTree = nullptr;
     ZOA_SearchRuleList* m_displayFilter;
     int m_filtersActive = 0;
     ZOA_PixmapFactory m_icons;

@@ -2,7 +2,6 @@
 // commands and the column sizes.
 #include "desktop/ZOA_DupGui.h"
 
-#include "desktop/EscapeKeyFilter.h"
 #include "desktop/ZOA_DupMainView.h"
 #include "dialogs/DialogStyle.h"
 #include "dialogs/DupSetRows.h"
@@ -64,47 +63,8 @@ int ZOA_DupGui::CreateWidgets() {
     m_splitter->setHandleWidth(3);
     CreateDupView();
 
-    m_clsPanel = new QFrame(m_splitter);
-    m_clsPanel->setFixedHeight(24);
-    auto* row = new QHBoxLayout(m_clsPanel);
-    row->setSpacing(0);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_clsModeCombo = new QComboBox(m_clsPanel);
-    m_clsModeCombo->setFixedSize(200, 22);
-    for (uint32_t mode :
-         {ZOA_CLS_MODE_EXTENSION, ZOA_CLS_MODE_SIZE, ZOA_CLS_MODE_USER, ZOA_CLS_MODE_MODIFICATION_TIME,
-          ZOA_CLS_MODE_MODIFICATION_DATE, ZOA_CLS_MODE_ATTRIBUTES, ZOA_CLS_MODE_MODIFICATION_YEAR})
-        m_clsModeCombo->addItem(QIcon(ZOA_DupRuntimeFilters::ModeIcon(mode)),
-                                QString::fromUtf8(ZUM_GetClsModeDescription(mode)),
-                                QVariant::fromValue(mode));
-    connect(m_clsModeCombo, &QComboBox::currentIndexChanged, this, &ZOA_DupGui::ClsModeChanged);
-    row->addWidget(m_clsModeCombo);
-    row->addSpacing(10);
-    m_clsStatus = new ZOA_StatusLabelEx(m_clsPanel);
-    m_clsStatus->setFixedSize(220, 20);
-    m_clsStatus->SetStatusString(0, "File Categories");
-    row->addWidget(m_clsStatus);
-    row->addStretch(1);
-    m_progress = new QProgressBar(m_clsPanel);
-    m_progress->setFixedSize(120, 18);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_progress->setStyleSheet(norv::kProgressIdleStyle);
-    row->addWidget(m_progress);
-    row->addSpacing(3);
-
-    m_clsTree = new QTreeWidget(m_splitter);
-    m_clsTree->setStyleSheet(norv::kTreeViewSelectionStyle);
-    m_clsTree->setRootIsDecorated(false);
-    m_clsTree->setUniformRowHeights(true);
-    m_clsTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_clsTree->setColumnCount(5);
-    m_clsTree->setHeaderLabels({"", "File Category", "Files", "Disk Space", "Percent"});
-    const int widths[] = {22, 280, 80, 80, 110};
-    for (int i = 0; i < 5; ++i)
-        m_clsTree->header()->resizeSection(i, widths[i]);
-    connect(m_clsTree, &QTreeWidget::itemDoubleClicked, this, &ZOA_DupGui::ClsItemClicked);
-    m_clsTree->installEventFilter(new norv::EscapeKeyFilter(m_clsTree, [this] { ClsClearFilters(); }));
+    CreateClsPanel();
+    CreateClsView();
 
     CreateStatusBar();
     UpdateTotals();

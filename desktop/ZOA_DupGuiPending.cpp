@@ -11,9 +11,6 @@ void ZOA_DupGui::NotBuilt(const char* what) {
     norv::ShowInfo(this, QString("%1 is not available in this version.").arg(what));
 }
 
-void ZOA_DupGui::ClsEditFilters() {
-    NotBuilt("Filtering by file categories");
-}
 void ZOA_DupGui::FindNetworkDuplicates() {
     NotBuilt("Network search");
 }

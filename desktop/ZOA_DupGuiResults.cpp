@@ -317,36 +317,3 @@ int ZOA_DupGui::ContextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
     return 1;
 }
-
-// ---- Category tree of the finished report ----
-
-int ZOA_DupGui::ResetCls() {
-    m_classifier.StopProcess();
-    m_runtimeFilters.Clear();
-    m_clsTree->clear();
-    return 1;
-}
-
-int ZOA_DupGui::ClassifyDupSets() {
-    if (m_report->GetDupSetCount() == 0) return 0;
-    return m_classifier.Classify(m_report, m_clsModeCombo->currentData().toUInt(), 0, nullptr);
-}
-
-int ZOA_DupGui::ClsUpdateProgress() {
-    if (!m_displayRunning) m_progress->setValue(int(m_classifier.GetProgress()));
-    return 1;
-}
-
-int ZOA_DupGui::ClsUpdateCompleted() {
-    if (m_classifier.GetProcessStatus() == ZOA_STATUS_COMPLETED)
-        norv::FillCategoryTree(m_clsTree, &m_classifier);
-    m_classifier.StopProcess();
-    return 1;
-}
-
-void ZOA_DupGui::ClsModeChanged(int) {
-    if (m_searchRunning) return;
-    if (m_filtersActive) ClsClearFilters();
-    ResetCls();
-    ClassifyDupSets();
-}

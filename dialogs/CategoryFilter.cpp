@@ -2,6 +2,8 @@
 
 #include "classifier/ClsCategoryNames.h"
 #include "classifier/ZOA_DupClassifier.h"
+#include "zum/classify/ZOA_SearchRuleCategory.h"
+#include "zum/records/ZOA_ClsModuleInfo.h"
 #include "zum/rules/ZOA_SearchRuleAttr.h"
 #include "zum/rules/ZOA_SearchRuleDate.h"
 #include "zum/rules/ZOA_SearchRuleExt.h"
@@ -101,6 +103,10 @@ bool FillRule(uint32_t mode, const std::string& name, ZOA_SearchRule* rule) {
         static_cast<ZOA_SearchRuleExt*>(rule)->SetExtData(ext.c_str());
         return true;
     }
+    case ZOA_CLS_MODE_PLUGIN:
+        // The classifier's file-type categories are the groups of the default plug-in.
+        static_cast<ZOA_SearchRuleCategory*>(rule)->SetCategory(ZOA_DEFAULT_CLS_PLUGIN, name.c_str());
+        return !name.empty();
     case ZOA_CLS_MODE_SIZE:
         for (const SizeBand& band : kSizeBands)
             if (name == band.name) {
@@ -177,6 +183,8 @@ uint32_t RuleKind(uint32_t mode) {
     switch (mode) {
     case ZOA_CLS_MODE_EXTENSION:
         return ZOA_RULE_KIND_EXTENSION;
+    case ZOA_CLS_MODE_PLUGIN:
+        return ZOA_RULE_KIND_CATEGORY;
     case ZOA_CLS_MODE_SIZE:
         return ZOA_RULE_KIND_SIZE;
     case ZOA_CLS_MODE_USER:
@@ -247,6 +255,7 @@ int BuildCategoryFilter(const CategoryFilterInput& input, ZOA_SearchRuleList* fi
     if (input.mode == ZOA_CLS_MODE_RULES) return BuildCustomRules(input, &factory, filter, batch);
     const uint32_t kind = RuleKind(input.mode);
     if (kind == ZOA_NO_ID) return 0;
+    if (kind == ZOA_RULE_KIND_CATEGORY) ZOA_SearchRuleCategory::Register();
     for (const std::string& name : input.names) {
         ZOA_SearchRule* rule = nullptr;
         if (!filter->AddRule(&factory, kind, &rule)) return 0;

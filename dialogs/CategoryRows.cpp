@@ -1,44 +1,157 @@
 #include "dialogs/CategoryRows.h"
 
 #include "classifier/ZOA_DupClassifier.h"
+#include "zoa/core/ZOA_Report.h"
 #include "zoa/text/ZOA_Format.h"
+#include "zum/classify/ZOA_ClsCategory.h"
+#include "zumgui/ZOA_PixmapFactory.h"
 
+#include <QComboBox>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <new>
 
 namespace norv {
 
-int FillCategoryTree(QTreeWidget* tree, ZOA_DupClassifier* classifier) {
+namespace {
+
+struct ModeEntry {
+    uint32_t mode;
+    const char* text;
+    const char* icon;
+};
+
+constexpr ModeEntry kModes[] = {
+    {ZOA_CLS_MODE_EXTENSION, "Categorize By Extension", ":/images/filter_all_16px.png"},
+    {ZOA_CLS_MODE_SIZE, "Categorize By File Size", ":/images/size_16px.png"},
+    {ZOA_CLS_MODE_CREATION_TIME, "Categorize By Creation Time", ":/images/time_16px.png"},
+    {ZOA_CLS_MODE_MODIFICATION_TIME, "Categorize By Modification Time", ":/images/time_16px.png"},
+    {ZOA_CLS_MODE_ACCESS_TIME, "Categorize By Last Access Time", ":/images/time_16px.png"},
+    {ZOA_CLS_MODE_CREATION_DATE, "Categorize By Creation Date", ":/images/date_16px.png"},
+    {ZOA_CLS_MODE_MODIFICATION_DATE, "Categorize By Modification Date", ":/images/date_16px.png"},
+    {ZOA_CLS_MODE_ACCESS_DATE, "Categorize By Last Access Date", ":/images/date_16px.png"},
+    {ZOA_CLS_MODE_CREATION_YEAR, "Categorize By Creation Year", ":/images/year_16px.png"},
+    {ZOA_CLS_MODE_MODIFICATION_YEAR, "Categorize By Modification Year", ":/images/year_16px.png"},
+    {ZOA_CLS_MODE_ACCESS_YEAR, "Categorize By Last Access Year", ":/images/year_16px.png"},
+    {ZOA_CLS_MODE_CREATION_HOUR, "Categorize By Creation Hour", ":/images/time_16px.png"},
+    {ZOA_CLS_MODE_MODIFICATION_HOUR, "Categorize By Modification Hour", ":/images/time_16px.png"},
+    {ZOA_CLS_MODE_ACCESS_HOUR, "Categorize By Last Access Hour", ":/images/time_16px.png"},
+    {ZOA_CLS_MODE_DIRECTORY, "Categorize By Top Directory", ":/images/folder_16px.png"},
+    {ZOA_CLS_MODE_ATTRIBUTES, "Categorize By File Attributes", ":/images/attr_16px.png"},
+    {ZOA_CLS_MODE_RULES, "Categorize By Custom Rules", ":/images/profile_16px.png"},
+    {ZOA_CLS_MODE_USER, "Categorize By User Name", ":/images/user_16px.png"},
+    {ZOA_CLS_MODE_PLUGIN, "Categorize By File Type", ":/images/plugin_16px.png"},
+};
+
+// The rows' order: largest space first, or the platform's category order.
+void SortRows(std::vector<tagZOA_CLS_CATEGORY*>* rows, const CategoryPanelStyle& style) {
+    if (style.platformSort) {
+        ZOA_SortCategories(rows->data(), uint32_t(rows->size()), ZOA_CAT_SORT_SPACE);
+        return;
+    }
+    std::stable_sort(
+        rows->begin(), rows->end(),
+        [](const tagZOA_CLS_CATEGORY* a, const tagZOA_CLS_CATEGORY* b) { return a->space > b->space; });
+}
+
+} // namespace
+
+void FillModeCombo(QComboBox* combo, const CategoryPanelStyle& style) {
+    for (const ModeEntry& e : kModes)
+        combo->addItem(QIcon(ClsModeIcon(e.mode, style)), e.text, QVariant::fromValue(qulonglong(e.mode)));
+}
+
+const char* ClsModeIcon(uint32_t mode, const CategoryPanelStyle& style) {
+    if (mode == ZOA_CLS_MODE_EXTENSION) return style.extensionIcon;
+    if (mode == ZOA_CLS_MODE_GROUP) return style.groupIcon;
+    for (const ModeEntry& e : kModes)
+        if (e.mode == mode) return e.icon;
+    return ":/images/plugin_16px.png";
+}
+
+void PaintShareBar(QPainter* painter, uint64_t space, uint64_t total, const CategoryPanelStyle& style) {
+    QLinearGradient bar(0, 0, 0, 12), back(0, 0, 0, 12);
+    bar.setColorAt(0.0, QColor("#E8F0F8"));
+    bar.setColorAt(0.6, QColor("#B8D8E8"));
+    bar.setColorAt(1.0, QColor("#E8F0F8"));
+    back.setColorAt(0.0, QColor("#E8F0F8"));
+    back.setColorAt(0.2, QColor("#fdfeff"));
+    back.setColorAt(0.9, QColor("#fdfeff"));
+    back.setColorAt(1.0, QColor("#E8F0F8"));
+    const double share = space && total ? double(space) / double(total) : 0.0;
+    painter->setBrush(back);
+    painter->setPen(QColor("#4080A0"));
+    painter->drawRect(0, 0, style.frameWidth, 12);
+    const int width = int(share * style.frameWidth);
+    if (width > 0) painter->fillRect(1, 1, width, 12, bar);
+    char text[ZOA_MAX_NAME] = {};
+    ZOA_FormatPercent(share * 100.0, text, sizeof text);
+    const QString label = QString::fromUtf8(text);
+    painter->setPen(QColor("#204060"));
+    painter->drawText(style.textMid - painter->fontMetrics().horizontalAdvance(label) / 2, 11, label);
+}
+
+int FillCategoryTree(QTreeWidget* tree, ZOA_DupClassifier* classifier, uint32_t mode,
+                     ZOA_PixmapFactory* icons, const CategoryPanelStyle& style) {
     tree->clear();
     const uint64_t total = classifier->GetTotalSpace();
-    QList<QTreeWidgetItem*> rows;
+    std::vector<tagZOA_CLS_CATEGORY*> records;
+    int allocated = 1;
     classifier->ReadCategories([&](ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>* table, uint32_t) {
+        uint32_t count = 0;
+        for (uint32_t b = 0; b < ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>::BucketCount; ++b)
+            if (const ZOA_List<tagZOA_CLS_CATEGORY*>* bucket = table->GetBucket(b)) count += bucket->Count();
+        try {
+            records.reserve(count);
+        } catch (const std::bad_alloc&) {
+            allocated = 0;
+            return 0;
+        }
         for (uint32_t b = 0; b < ZOA_NameHashTable<tagZOA_CLS_CATEGORY*>::BucketCount; ++b) {
             const ZOA_List<tagZOA_CLS_CATEGORY*>* bucket = table->GetBucket(b);
-            for (auto* i = bucket ? bucket->GetHead() : nullptr; i; i = i->GetNext()) {
-                tagZOA_CLS_CATEGORY* c = i->GetData();
-                auto* row = new QTreeWidgetItem;
-                row->setText(1, QString::fromUtf8(c->name ? c->name : ""));
-                row->setText(2, QString::number(c->fileCount));
-                char size[ZOA_MAX_NAME] = {};
-                ZOA_FormatSize(c->space, size, sizeof size);
-                row->setText(3, QString::fromUtf8(size));
-                row->setText(4, total
-                                    ? QString::number(double(c->space) * 100.0 / double(total), 'f', 2) + " %"
-                                    : QString("0.00 %"));
-                row->setData(3, Qt::UserRole, QVariant::fromValue(qulonglong(c->space)));
-                row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(c)));
-                rows.append(row);
-            }
+            for (auto* i = bucket ? bucket->GetHead() : nullptr; i && records.size() < count;
+                 i = i->GetNext())
+                records.push_back(i->GetData());
         }
         return 1;
     });
-    std::stable_sort(rows.begin(), rows.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return a->data(3, Qt::UserRole).toULongLong() > b->data(3, Qt::UserRole).toULongLong();
-    });
+    if (!allocated) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot alloc category list");
+        return 0;
+    }
+    SortRows(&records, style);
+    const QIcon modeIcon(ClsModeIcon(mode, style));
+    QImage picture(style.barWidth, 14, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    QList<QTreeWidgetItem*> rows;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const tagZOA_CLS_CATEGORY* c = records[i];
+        if (!c) continue;
+        auto* row = new QTreeWidgetItem(QTreeWidgetItem::UserType);
+        QIcon icon;
+        if (c->samplePath && i < 100 && icons) icon = icons->GetFileIcon(c->samplePath);
+        row->setIcon(0, icon.isNull() ? modeIcon : icon);
+        row->setText(1, QString::fromUtf8(c->name ? c->name : ""));
+        row->setText(2, QString::number(c->fileCount));
+        char size[ZOA_MAX_NAME] = {};
+        ZOA_FormatSize(c->space, size, sizeof size);
+        row->setText(3, QString::fromUtf8(size));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(picture.rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        PaintShareBar(&painter, c->space, total, style);
+        row->setData(4, Qt::DecorationRole, picture.copy());
+        row->setData(0, Qt::UserRole,
+                     QVariant::fromValue(static_cast<void*>(const_cast<tagZOA_CLS_CATEGORY*>(c))));
+        rows.append(row);
+    }
+    painter.end();
     tree->addTopLevelItems(rows);
-    return tree->topLevelItemCount();
+    return 1;
 }
 
 } // namespace norv

@@ -226,15 +226,7 @@ int ZOA_DupResultsDlg::CreateClsPanel() {
     m_clsMode = new QComboBox(m_clsPanel);
     m_clsMode->setFixedSize(200, 22);
     m_clsMode->setMaxVisibleItems(20);
-    for (uint32_t mode :
-         {ZOA_CLS_MODE_EXTENSION, ZOA_CLS_MODE_SIZE, ZOA_CLS_MODE_CREATION_TIME,
-          ZOA_CLS_MODE_MODIFICATION_TIME, ZOA_CLS_MODE_ACCESS_TIME, ZOA_CLS_MODE_CREATION_DATE,
-          ZOA_CLS_MODE_MODIFICATION_DATE, ZOA_CLS_MODE_ACCESS_DATE, ZOA_CLS_MODE_CREATION_YEAR,
-          ZOA_CLS_MODE_MODIFICATION_YEAR, ZOA_CLS_MODE_ACCESS_YEAR, ZOA_CLS_MODE_CREATION_HOUR,
-          ZOA_CLS_MODE_MODIFICATION_HOUR, ZOA_CLS_MODE_ACCESS_HOUR, ZOA_CLS_MODE_DIRECTORY,
-          ZOA_CLS_MODE_ATTRIBUTES, ZOA_CLS_MODE_RULES, ZOA_CLS_MODE_USER, ZOA_CLS_MODE_PLUGIN})
-        m_clsMode->addItem(QString::fromUtf8(ZUM_GetClsModeDescription(mode)),
-                           QVariant::fromValue(qulonglong(mode)));
+    norv::FillModeCombo(m_clsMode, norv::kResultsPanel);
     connect(m_clsMode, &QComboBox::currentIndexChanged, this, &ZOA_DupResultsDlg::ClsModeChanged);
     row->addWidget(m_clsMode);
     row->addSpacing(10);
@@ -243,6 +235,8 @@ int ZOA_DupResultsDlg::CreateClsPanel() {
     row->addSpacing(10);
     m_clsStatus = new ZOA_StatusLabelEx(m_clsPanel);
     m_clsStatus->setFixedSize(220, 20);
+    m_clsStatus->m_margin = 11;
+    m_clsStatus->m_active = 0;
     m_clsStatus->SetStatusString(0, "File Categories");
     row->addWidget(m_clsStatus);
     row->addSpacing(10);
@@ -270,17 +264,21 @@ int ZOA_DupResultsDlg::CreateClsPanel() {
 
 int ZOA_DupResultsDlg::CreateClsView() {
     m_clsView = new ZOA_DupClsView(m_splitter, this);
-    m_clsView->setStyleSheet(norv::kTreeViewSelectionStyle);
+    m_clsView->setStyleSheet(norv::kTreeSelectionStyle);
     m_clsView->setRootIsDecorated(false);
     m_clsView->setUniformRowHeights(true);
-    m_clsView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_clsView->setSortingEnabled(false);
+    m_clsView->setItemsExpandable(false);
     m_clsView->setAllColumnsShowFocus(true);
+    m_clsView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_clsView->setIconSize(QSize(16, 16));
     m_clsView->setColumnCount(5);
-    m_clsView->setHeaderLabels({"", "Category", "Files", "Disk Space", "Percent"});
-    const int widths[] = {22, 280, 80, 80, 110};
+    m_clsView->setHeaderLabels({"", "Category", "Files", "Space", "Space (%)"});
+    const int widths[] = {22, 280, 80, 80, 80};
     for (int i = 0; i < 5; ++i)
         m_clsView->header()->resizeSection(i, widths[i]);
+    m_clsView->header()->setSectionsMovable(false);
+    m_clsView->setHeaderHidden(true);
     connect(m_clsView, &QTreeWidget::itemDoubleClicked, this, &ZOA_DupResultsDlg::ClsItemClicked);
     return 1;
 }
@@ -369,7 +367,13 @@ void ZOA_DupResultsDlg::resizeEvent(QResizeEvent* event) {
 
 int ZOA_DupResultsDlg::ClassifyDupSets() {
     const uint32_t mode = uint32_t(m_clsMode->currentData().toULongLong());
-    m_clsStatus->SetStatusString(2, "Classifying Files ...");
+    if (m_classifier.GetProcessStatus() != ZOA_STATUS_IDLE) m_classifier.StopProcess();
+    m_classifier.ClearAll();
+    m_clsView->clear();
+    m_clsStatus->m_active = 1;
+    m_clsStatus->SetStatusString(4, "Updating File Categories ...");
+    m_progress->setValue(0);
+    m_progress->setStyleSheet(norv::kProgressRunningStyle);
     return m_classifier.Classify(m_report, mode, 0, nullptr);
 }
 
@@ -379,10 +383,16 @@ int ZOA_DupResultsDlg::ClsUpdateProgress() {
 }
 
 int ZOA_DupResultsDlg::ClsUpdateCompleted() {
-    const uint32_t status = m_classifier.GetProcessStatus();
-    m_clsView->clear();
-    if (status == ZOA_STATUS_COMPLETED) norv::FillCategoryTree(m_clsView, &m_classifier);
     m_classifier.StopProcess();
+    ClsUpdateView();
+    m_clsStatus->m_active = 0;
     m_clsStatus->SetStatusString(0, "File Categories");
+    m_progress->setValue(100);
+    m_progress->setStyleSheet(norv::kProgressIdleStyle);
     return 1;
+}
+
+int ZOA_DupResultsDlg::ClsUpdateView() {
+    return norv::FillCategoryTree(m_clsView, &m_classifier, m_classifier.GetClsMode(), &m_icons,
+                                  norv::kResultsPanel);
 }

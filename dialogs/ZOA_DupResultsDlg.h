@@ -70,6 +70,7 @@ public:
     int ExportFileCategories(unsigned long format);
     int IsFilterActive() const { return m_filterActive; }
     QComboBox* GetClsModeCombo() const { return m_clsMode; }
+    ZOA_StatusLabelEx* GetClsStatus() const { return m_clsStatus; }
     ZOA_DupClassifier* GetClassifier() { return &m_classifier; }
 
     void SetOwnsReport(int owns) { m_ownsReport = owns; }
@@ -90,6 +91,7 @@ public slots:
     void ClsClearFilters();
     void ClsItemClicked(QTreeWidgetItem* item, int column);
     void ClsSetFilters();
+    void ClsEditFilters();
     void SaveReport();
     void ClsCopyToClipboard();
     void ClsExportToDatabase();
@@ -130,6 +132,7 @@ protected:
     int ClassifyDupSets();
     int ClsUpdateProgress();
     int ClsUpdateCompleted();
+    int ClsUpdateView();
     int ResetCls();
     int ClsFilterSelectCategories();
     int ClsFilterUnselectCategories();

@@ -8,12 +8,16 @@
 #include "model/ZOA_DupReport.h"
 #include "zum/classify/ZOA_ClsCategory.h"
 #include "zum/rules/ZOA_SearchRuleList.h"
+#include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_SearchRulesSetDlg.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaObject>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -42,10 +46,13 @@ int ZOA_DupResultsDlg::ResetCls() {
 void ZOA_DupResultsDlg::ClsModeChanged(int) {
     const int wasFiltered = m_filterActive;
     ResetCls();
+    // The filter is gone with the reset: show every set again before anything can stop here.
     if (wasFiltered) {
         ResetDisplay();
         UpdateStatusBar();
     }
+    const uint64_t mode = m_clsMode->currentData().toULongLong();
+    if (mode == ZOA_CLS_MODE_USER && !m_report->GetShowUsers() && !LoadUserNames()) return;
     if (m_report->GetDupSetCount() > 0) ClassifyDupSets();
 }
 
@@ -152,6 +159,19 @@ int ZOA_DupResultsDlg::ContextMenuEventCls(QContextMenuEvent* event) {
     menu.addAction(QIcon(":/images/clear_16px.png"), "Clear Selected Filters", this,
                    &ZOA_DupResultsDlg::ClsClearFilters)
         ->setEnabled(m_filterActive != 0);
+    if (m_clsMode->currentData().toULongLong() == ZOA_CLS_MODE_RULES) {
+        menu.addSeparator();
+        menu.addAction(QIcon(":/images/options_16px.png"), "Edit Custom Filters ...", this,
+                       &ZOA_DupResultsDlg::ClsEditFilters);
+    }
     menu.exec(event->globalPos());
     return 1;
+}
+
+void ZOA_DupResultsDlg::ClsEditFilters() {
+    if (!m_customRules) return;
+    ZOA_SearchRulesSetDlg editor(this, m_config, m_user, m_params, "Custom File Filters", "Custom Filter");
+    if (!editor.FillDialog(m_customRules)) return;
+    if (editor.exec() != QDialog::Accepted) return;
+    if (editor.UpdateSet(m_customRules)) ClsModeChanged(0);
 }

@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, ExecutedDeletionsLeaveOneCopyAndKeepTheSetThatFailed) {
     EXPECT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 1);
 }
 
-TEST_F(MainWindowTest, ADoubleClickedCategoryNarrowsTheSetsAndEscapeBringsThemBack) {
+TEST_F(MainWindowTest, ADoubleClickedCategoryNarrowsTheSetsAndClearingBringsThemBack) {
     Put(m_tree / "one/a.jpg", 5000, 'a', 1);
     Put(m_tree / "two/a.jpg", 5000, 'a', 2);
     Put(m_tree / "one/b.txt", 700, 'b', 1);
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, ADoubleClickedCategoryNarrowsTheSetsAndEscapeBringsThemBa
             10000);
     };
     ASSERT_TRUE(shown(2));
-    QTest::keyClick(tree, Qt::Key_Escape);
+    m_gui->ClsClearFilters();
     ASSERT_TRUE(shown(3));
     EXPECT_TRUE(tree->selectedItems().isEmpty());
 }

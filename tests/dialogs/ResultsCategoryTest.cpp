@@ -193,6 +193,8 @@ TEST(CategoryFilterTest, NamesReadBackIntoRules) {
          nullptr},
         {ZOA_CLS_MODE_ACCESS_YEAR, "Last Accessed 2021", ZOA_RULE_KIND_ACCESS_DATE, ZOA_RULE_OP_EQ, nullptr},
         {ZOA_CLS_MODE_DIRECTORY, "/srv/photos", ZOA_RULE_KIND_DIRECTORY, ZOA_RULE_OP_EQ, nullptr},
+        {ZOA_CLS_MODE_PLUGIN, "Pictures", ZOA_RULE_KIND_CATEGORY, ZOA_RULE_OP_EQ,
+         "Default File Classification Plugin|Pictures"},
     };
     for (const Case& c : cases) {
         ZOA_SearchRuleList list(nullptr);
@@ -211,10 +213,10 @@ TEST(CategoryFilterTest, NamesReadBackIntoRules) {
         EXPECT_EQ(batch.IsRuleListExists(c.name), 1) << c.name;
     }
 
-    // Names a mode cannot read back fail; the plug-in mode builds nothing.
+    // Names a mode cannot read back fail; a mode outside the selector builds nothing.
     for (const Case& c : {Case{ZOA_CLS_MODE_CREATION_DATE, "Created Foo-2024", 0, 0, nullptr},
                           Case{ZOA_CLS_MODE_MODIFICATION_HOUR, "Last Modified Sometime", 0, 0, nullptr},
-                          Case{ZOA_CLS_MODE_PLUGIN, "Pictures", 0, 0, nullptr}}) {
+                          Case{ZOA_CLS_MODE_HOST, "server1", 0, 0, nullptr}}) {
         ZOA_SearchRuleList list(nullptr);
         input.mode = c.mode;
         input.names = {c.name};

@@ -442,14 +442,14 @@ void ResultWindows(ZOA_DupGui& window) {
         return;
     }
     window.SelectNewestDuplicates();
-    WaitFor([&] { return !window.IsDisplayRunning(); });
+    WaitFor([&] { return !window.IsDisplayRunning() && window.GetClsTree()->topLevelItemCount() > 0; });
     Shot(&window, "main-window-results");
 
     ZOA_DupReport* report = window.GetReport();
     ZOA_DupResultsDlg results(&window, &window, window.GetConfig(), window.GetUserConfig(),
                               window.GetParams(), window.GetUserConfig()->GetCustomRules(), report);
     if (results.UpdateDialog()) {
-        WaitFor([&] { return !results.IsDisplayActive(); });
+        WaitFor([&] { return !results.IsDisplayActive() && results.GetClsView()->topLevelItemCount() > 0; });
         Shot(&results, "results-window");
         WaitFor([&] { return results.GetClsView()->topLevelItemCount() > 0; });
         if (results.GetClsView()->topLevelItemCount() > 0) {
