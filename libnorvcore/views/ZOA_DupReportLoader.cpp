@@ -1,15 +1,7 @@
 #include "views/ZOA_DupReportLoader.h"
 
-#include "classifier/ZOA_DupClassifier.h"
-#include "engine/ZOA_DupFinder.h"
-#include "exporters/ZOA_DupReportSummaryCsv.h"
-#include "exporters/ZOA_DupReportSummaryExcel.h"
-#include "exporters/ZOA_DupReportSummaryHtml.h"
-#include "exporters/ZOA_DupReportSummaryPdf.h"
-#include "exporters/ZOA_DupReportSummaryText.h"
-#include "exporters/ZOA_DupReportSummaryXml.h"
+#include "exporters/ZOA_DupReportSummary.h"
 #include "exporters/ZOA_DupReporter.h"
-#include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "protocol/ZOA_NorvaleInterface.h"
 #include "zoa/core/ZOA_Report.h"
@@ -18,52 +10,14 @@
 #include "zoa/files/ZOA_PathUtil.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/text/ZOA_Text.h"
-#include "zoa/threads/ZOA_VirtualEvent.h"
-#include "zum/search/ZOA_SearchCommand.h"
-#include "zum/search/ZOA_SearchReport.h"
 
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* kLoaderSummaryTitle = "Norvale Summary Report";
-// The stop check between items.
-constexpr uint32_t kLoaderStopWait = 100;
-
-// "<directory>/norvale_report_NNNNNN.<extension>", the id with at least six digits.
-std::string loaderExportPath(const char* directory, uint32_t reportId, const char* extension) {
-    char name[ZOA_MAX_NAME];
-    std::snprintf(name, sizeof name, "norvale_report_%.6" PRIu32 ".%s", reportId, extension);
-    char normal[ZOA_MAX_PATH] = {};
-    const std::string joined = norv::JoinPath(directory, name);
-    return ZOA_NormalizePath(joined.c_str(), normal, sizeof normal, 0) ? std::string(normal) : joined;
-}
-
-// The export formats and their extensions; any other format is refused.
-const char* loaderExtension(uint32_t format) {
-    switch (format) {
-    case 0:
-        return "html";
-    case 1:
-        return "txt";
-    case 2:
-        return "csv";
-    case 5:
-        return "xml";
-    case 6:
-        return "pdf";
-    case 9:
-        return "xlsx";
-    default:
-        return nullptr;
-    }
-}
-
 void loaderDelete(const std::string& path) {
     uint32_t error = 0;
     ZOA_DeleteFile(path.c_str(), &error);
@@ -85,252 +39,127 @@ bool loaderSync(const std::string& path) {
     return synced;
 }
 
-// The pool calls this with the loader as its context.
-int loaderOwnerTask(tagZOA_SMP_TASK* task, void* context) {
-    return static_cast<ZOA_DupReportLoader*>(context)->LoadUsersProcessCallback(task);
-}
-
 } // namespace
 
 ZOA_DupReportLoader::ZOA_DupReportLoader(ZUM_Config* config, ZOA_DupConfigUser* userConfig,
                                          ZOA_ConfigObj* params, ZOA_NorvaleInterface* client)
-    : m_config(config), m_userConfig(userConfig), m_params(params), m_client(client) {
-    m_valid = 1;
-}
+    : DupReportJob("ZOA_DupReportLoader", config, userConfig, params), m_client(client) {}
 
 ZOA_DupReportLoader::~ZOA_DupReportLoader() {
     StopAll();
 }
 
-// ---- Status text ----
-
-const char* ZOA_DupReportLoader::GetStatusString() {
-    thread_local char copy[ZOA_MAX_NAME];
-    std::lock_guard<std::mutex> lock(m_textLock);
-    norv::CopyText(copy, m_statusString);
-    return copy;
-}
-
-void ZOA_DupReportLoader::SetStatusText(const char* text) {
-    std::lock_guard<std::mutex> lock(m_textLock);
-    norv::CopyText(m_statusString, text ? text : "");
-}
-
-int ZOA_DupReportLoader::SetStatusString(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const std::string text = norv::FormatString(format, args);
-    va_end(args);
-    SetStatusText(text.c_str());
-    return 1;
-}
-
 // ---- Requests ----
-
-bool ZOA_DupReportLoader::ValidDirectory(const char* directory) {
-    return directory && *directory && ZOA_IsPathExists(directory);
-}
 
 int ZOA_DupReportLoader::DownloadReport(uint32_t reportId, ZOA_DupReport* report) {
     m_reportId = reportId;
     m_report = report;
-    m_processMode = ZOA_LOADER_DOWNLOAD_REPORT;
-    return StartProcess();
+    return StartMode(ZOA_LOADER_DOWNLOAD_REPORT);
 }
 
 int ZOA_DupReportLoader::ExportReports(ZOA_List<ZOA_DupReportInfo*>* reports, uint32_t format,
                                        const char* directory) {
-    if (!ValidList(reports)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::ExportReports: report list is invalid");
-        return 0;
-    }
-    if (!ValidDirectory(directory)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::ExportReports: reports directory is invalid");
-        return 0;
-    }
-    m_reportList = reports;
+    if (!SetDirectoryRequest("ZOA_DupReportLoader::ExportReports", reports, directory)) return 0;
     m_reportFormat = format;
-    norv::CopyText(m_reportsDir, directory);
-    m_processMode = ZOA_LOADER_EXPORT_REPORTS;
-    return StartProcess();
+    return StartMode(ZOA_LOADER_EXPORT_REPORTS);
 }
 
 int ZOA_DupReportLoader::ImportReports(ZOA_List<uint32_t>* files) {
-    if (!files || files->Count() == 0) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::ImportReports: report file list is invalid");
-        return 0;
-    }
-    m_fileList = files;
-    m_processMode = ZOA_LOADER_IMPORT_REPORTS;
-    return StartProcess();
+    if (!SetImportRequest("ZOA_DupReportLoader::ImportReports", files)) return 0;
+    return StartMode(ZOA_LOADER_IMPORT_REPORTS);
 }
 
 int ZOA_DupReportLoader::DeleteReports(ZOA_List<ZOA_DupReportInfo*>* reports) {
-    if (!ValidList(reports)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::DeleteReports: report list is invalid");
-        return 0;
-    }
-    m_reportList = reports;
-    m_processMode = ZOA_LOADER_DELETE_REPORTS;
-    return StartProcess();
+    if (!SetListRequest("ZOA_DupReportLoader::DeleteReports", reports)) return 0;
+    return StartMode(ZOA_LOADER_DELETE_REPORTS);
 }
 
 int ZOA_DupReportLoader::SaveSummaryReport(ZOA_List<ZOA_DupReportInfo*>* reports, const char* fileName,
                                            uint32_t format, uint32_t chartFlags, uint32_t days) {
-    if (!ValidList(reports)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::SaveSummaryReport: report list is invalid");
+    if (!SetSummaryRequest("ZOA_DupReportLoader::SaveSummaryReport", reports, fileName, format, chartFlags,
+                           days))
         return 0;
-    }
-    if (!fileName || !*fileName) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::SaveSummaryReport: report file name is invalid");
-        return 0;
-    }
-    m_reportList = reports;
-    norv::CopyText(m_reportFile, fileName);
-    m_reportFormat = format;
-    m_chartFlags = chartFlags;
-    m_historyDays = days;
-    m_processMode = ZOA_LOADER_SAVE_SUMMARY;
-    return StartProcess();
+    return StartMode(ZOA_LOADER_SAVE_SUMMARY);
 }
 
 int ZOA_DupReportLoader::ClassifyReports(ZOA_List<ZOA_DupReportInfo*>* reports, ZOA_DupClassifier* classifier,
                                          uint32_t clsMode, ZOA_SearchRuleList* rules) {
-    if (!ValidList(reports)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::ClassifyReports: report list is invalid");
-        return 0;
-    }
-    m_reportList = reports;
+    if (!SetListRequest("ZOA_DupReportLoader::ClassifyReports", reports)) return 0;
     m_classifier = classifier;
     m_clsMode = clsMode;
     m_ruleList = rules;
-    m_processMode = ZOA_LOADER_CLASSIFY_REPORTS;
-    return StartProcess();
+    return StartMode(ZOA_LOADER_CLASSIFY_REPORTS);
 }
 
 int ZOA_DupReportLoader::SearchFiles(ZOA_List<ZOA_DupReportInfo*>* reports, ZOA_SearchCommand* command,
                                      ZOA_SearchReport* searchReport) {
-    if (!ValidList(reports)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::SearchFiles: report list is invalid");
-        return 0;
-    }
-    m_reportList = reports;
-    m_searchCommand = command;
-    m_searchReport = searchReport;
-    m_processMode = ZOA_LOADER_SEARCH_FILES;
-    return StartProcess();
+    if (!SetSearchRequest("ZOA_DupReportLoader::SearchFiles", reports, command, searchReport)) return 0;
+    return StartMode(ZOA_LOADER_SEARCH_FILES);
 }
 
 int ZOA_DupReportLoader::LoadUsers(ZOA_DupReport* report) {
-    m_report = report;
-    m_totalFiles.store(0);
-    m_doneFiles.store(0);
-    m_processMode = ZOA_LOADER_LOAD_USERS;
-    return StartProcess();
+    SetUsersRequest(report);
+    return StartMode(ZOA_LOADER_LOAD_USERS);
 }
 
 int ZOA_DupReportLoader::ArchiveReports(ZOA_List<ZOA_DupReportInfo*>* reports, const char* directory) {
-    if (!ValidList(reports)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::ExportReports: report list is invalid");
-        return 0;
-    }
-    if (!ValidDirectory(directory)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::ExportReports: reports directory is invalid");
-        return 0;
-    }
-    m_reportList = reports;
-    norv::CopyText(m_reportsDir, directory);
-    m_processMode = ZOA_LOADER_ARCHIVE_REPORTS;
-    return StartProcess();
+    // Its checks are reported under the export's name.
+    if (!SetDirectoryRequest("ZOA_DupReportLoader::ExportReports", reports, directory)) return 0;
+    return StartMode(ZOA_LOADER_ARCHIVE_REPORTS);
 }
 
 // ---- Thread ----
 
-int ZOA_DupReportLoader::StartProcess() {
-    if (GetProcessStatus() != ZOA_STATUS_IDLE) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::StartProcess: already running.");
-        return 0;
-    }
-    m_stopped = false;
-    SetProcessStatus(ZOA_STATUS_RUNNING);
-    SetProgress(0);
-    uint32_t error = 0;
-    if (!Lock(&error)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR,
-                   "ZOA_DupReportLoader::StartProcess: cannot start process thread (ERR:%" PRIu32 ")", error);
-        SetStatusText("Error");
-        SetProcessStatus(ZOA_STATUS_ERROR);
-        SetProgress(0);
-        return 0;
-    }
-    return 1;
-}
-
-int ZOA_DupReportLoader::StopAll() {
-    if (GetThreadState() == ZOA_STATUS_RUNNING) Unlock("ZOA_DupReportLoader");
-    // A thread that ended by itself is joined too before the fields are used again.
-    Wait(ZOA_INFINITE);
-    SetProcessStatus(ZOA_STATUS_IDLE);
-    return 1;
-}
-
-uint32_t ZOA_DupReportLoader::ThreadFunc() {
-    int result = 0;
-    if (!m_client && m_processMode != ZOA_LOADER_LOAD_USERS) {
+int ZOA_DupReportLoader::RunMode(uint32_t mode) {
+    if (!m_client && mode != ZOA_LOADER_LOAD_USERS) {
         ZOA_REPORT(ZOA_LEVEL_ERROR,
                    "ZOA_DupReportLoader::ThreadFunc: no server connection for process mode - %ld",
-                   static_cast<long>(static_cast<int32_t>(m_processMode)));
-    } else {
-        switch (m_processMode) {
-        case ZOA_LOADER_DOWNLOAD_REPORT:
-            result = DoDownloadReport();
-            break;
-        case ZOA_LOADER_EXPORT_REPORTS:
-            result = DoExportReports();
-            break;
-        case ZOA_LOADER_IMPORT_REPORTS:
-            result = DoImportReports();
-            break;
-        case ZOA_LOADER_DELETE_REPORTS:
-            result = DoDeleteReports();
-            break;
-        case ZOA_LOADER_SAVE_SUMMARY:
-            result = DoSaveSummaryReport();
-            break;
-        case ZOA_LOADER_CLASSIFY_REPORTS:
-            result = DoClassifyReports();
-            break;
-        case ZOA_LOADER_SEARCH_FILES:
-            result = DoSearchFiles();
-            break;
-        case ZOA_LOADER_LOAD_USERS:
-            result = DoLoadUsers();
-            break;
-        case ZOA_LOADER_ARCHIVE_REPORTS:
-            result = DoArchiveReports();
-            break;
-        default:
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::ThreadFunc: unsupported process mode - %ld",
-                       static_cast<long>(static_cast<int32_t>(m_processMode)));
-            break;
-        }
+                   static_cast<long>(static_cast<int32_t>(mode)));
+        return 0;
     }
-    if (result) {
-        SetProgress(100);
-        SetStatusText(ZOA_STATUS_TEXT_COMPLETED);
-        SetProcessStatus(ZOA_STATUS_COMPLETED);
-        return 1;
+    switch (mode) {
+    case ZOA_LOADER_DOWNLOAD_REPORT:
+        return DoDownloadReport();
+    case ZOA_LOADER_EXPORT_REPORTS:
+        return DoExportReports();
+    case ZOA_LOADER_IMPORT_REPORTS:
+        return DoImportReports();
+    case ZOA_LOADER_DELETE_REPORTS:
+        return DoDeleteReports();
+    case ZOA_LOADER_SAVE_SUMMARY:
+        return DoSaveSummaryReport();
+    case ZOA_LOADER_CLASSIFY_REPORTS:
+        return DoClassifyReports();
+    case ZOA_LOADER_SEARCH_FILES:
+        return DoSearchFiles();
+    case ZOA_LOADER_LOAD_USERS:
+        return DoLoadUsers();
+    case ZOA_LOADER_ARCHIVE_REPORTS:
+        return DoArchiveReports();
+    default:
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportLoader::ThreadFunc: unsupported process mode - %ld",
+                   static_cast<long>(static_cast<int32_t>(mode)));
+        return 0;
     }
-    SetStatusText(m_stopped ? ZOA_STATUS_TEXT_CANCELED : ZOA_STATUS_TEXT_FAILED);
-    SetProgress(0);
-    SetProcessStatus(ZOA_STATUS_ERROR);
-    return 0;
 }
 
-bool ZOA_DupReportLoader::AdvanceAndCheckStop(uint32_t done, uint32_t total, bool setProgress) {
-    if (setProgress && total) SetProgress(static_cast<uint32_t>(static_cast<double>(done) / total * 100.0));
-    ZOA_VirtualEvent* stop = GetStopEvent();
-    return stop && stop->Wait(kLoaderStopWait) == ZOA_WAIT_SIGNALED;
+int ZOA_DupReportLoader::CanLoadListed(const char* failure) {
+    char temp[ZOA_MAX_PATH] = {};
+    if (!ZOA_GetTempDir(temp, sizeof temp, 1) || !temp[0]) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s", failure);
+        return 0;
+    }
+    return 1;
+}
+
+int ZOA_DupReportLoader::LoadListed(uint32_t reportId, ZOA_DupReport* report, const char* method) {
+    const std::string failure = std::string(method) + ": cannot get temp directory";
+    const std::string local = TempReportPath(reportId, "kvr", failure.c_str());
+    uint32_t error = 0;
+    if (local.empty() || !FetchReport(reportId, local, &error, method, nullptr)) return 0;
+    const int loaded = report->Load(local.c_str(), nullptr, 1, &error);
+    loaderDelete(local);
+    return loaded;
 }
 
 // ---- Fetching ----
@@ -404,7 +233,7 @@ int ZOA_DupReportLoader::DoExportReports() {
     for (ZOA_ListItem<ZOA_DupReportInfo*>& item : *m_reportList) {
         const uint32_t reportId = item.GetData()->GetReportId();
         SetStatusString("Please Wait, Exporting Report %" PRIu32 " of %" PRIu32 " ...", done + 1, total);
-        const std::string native = loaderExportPath(m_reportsDir, reportId, "kvr");
+        const std::string native = ExportPath(m_reportsDir, reportId, "kvr");
         uint32_t error = 0;
         if (!FetchReport(reportId, native, &error, "ZOA_DupReportLoader::DoExportReports", nullptr)) return 0;
         if (m_reportFormat != ZOA_REPORT_FORMAT_NATIVE) {
@@ -412,7 +241,7 @@ int ZOA_DupReportLoader::DoExportReports() {
             const int loaded = report.Load(native.c_str(), nullptr, 1, &error);
             loaderDelete(native);
             if (!loaded) return 0;
-            const char* extension = loaderExtension(m_reportFormat);
+            const char* extension = ExportExtension(m_reportFormat);
             if (!extension) {
                 ZOA_REPORT(ZOA_LEVEL_ERROR,
                            "ZOA_DupReportLoader::DoExportReports: invalid report format - %" PRIu32,
@@ -420,7 +249,7 @@ int ZOA_DupReportLoader::DoExportReports() {
                 return 0;
             }
             // A failed export is the exporter's to report; the others still go.
-            report.Export(loaderExportPath(m_reportsDir, reportId, extension).c_str(), m_reportFormat,
+            report.Export(ExportPath(m_reportsDir, reportId, extension).c_str(), m_reportFormat,
                           ZOA_REPORT_MODE_FULL, &error);
         }
         if (AdvanceAndCheckStop(++done, total)) return 1;
@@ -501,7 +330,7 @@ int ZOA_DupReportLoader::DoArchiveReports() {
     for (ZOA_ListItem<ZOA_DupReportInfo*>& item : *m_reportList) {
         const uint32_t reportId = item.GetData()->GetReportId();
         SetStatusString("Please Wait, Archiving Report %" PRIu32 " of %" PRIu32 " ...", done + 1, total);
-        const std::string path = loaderExportPath(m_reportsDir, reportId, "kvr");
+        const std::string path = ExportPath(m_reportsDir, reportId, "kvr");
         uint32_t error = 0;
         if (!FetchReport(reportId, path, &error, method, nullptr)) return 0;
         // The server's copy goes only once this one is on the disk and reads back whole.
@@ -522,181 +351,31 @@ int ZOA_DupReportLoader::DoArchiveReports() {
 // ---- Summary ----
 
 int ZOA_DupReportLoader::DoSaveSummaryReport() {
-    switch (m_reportFormat) {
-    case ZOA_REPORT_FORMAT_HTML: {
-        ZOA_DupReportSummaryHtml writer(m_config, m_userConfig, m_params, GetStopEvent());
-        return DoSaveSummaryReportWith(&writer, "DoSaveSummaryReportHtml", "close");
+    static const struct {
+        uint32_t format;
+        const char* name;
+        const char* endVerb;
+    } kFormats[] = {{ZOA_REPORT_FORMAT_HTML, "DoSaveSummaryReportHtml", "close"},
+                    {ZOA_REPORT_FORMAT_TEXT, "DoSaveSummaryReportText", "close"},
+                    {ZOA_REPORT_FORMAT_CSV, "DoSaveSummaryReportCsv", "close"},
+                    {ZOA_REPORT_FORMAT_XML, "DoSaveSummaryReportXml", "close"},
+                    {ZOA_REPORT_FORMAT_PDF, "DoSaveSummaryReportPdf", "save"},
+                    {ZOA_REPORT_FORMAT_EXCEL, "DoSaveSummaryReportExcel", "close"}};
+    for (const auto& entry : kFormats) {
+        if (entry.format != m_reportFormat) continue;
+        const std::string name = Method(entry.name);
+        // The HTML and PDF writers name their fetch and end failures after the classifying loader,
+        // and the PDF writer its start failure after the summary.
+        const bool html = entry.format == ZOA_REPORT_FORMAT_HTML;
+        const bool pdf = entry.format == ZOA_REPORT_FORMAT_PDF;
+        const std::string fetch = html || pdf ? std::string("ZOA_ClsReportLoader::") + entry.name : name;
+        const std::string start = pdf ? Method("DoSaveSummaryReport") : name;
+        std::unique_ptr<ZOA_DupReportSummary> writer = NewSummaryWriter(entry.format);
+        return DoSaveSummaryReportWith(
+            writer.get(), {name, start, fetch, fetch + ": cannot " + entry.endVerb + " summary report file"});
     }
-    case ZOA_REPORT_FORMAT_TEXT: {
-        ZOA_DupReportSummaryText writer(m_config, m_userConfig, m_params, GetStopEvent());
-        return DoSaveSummaryReportWith(&writer, "DoSaveSummaryReportText", "close");
-    }
-    case ZOA_REPORT_FORMAT_CSV: {
-        ZOA_DupReportSummaryCsv writer(m_config, m_userConfig, m_params, GetStopEvent());
-        return DoSaveSummaryReportWith(&writer, "DoSaveSummaryReportCsv", "close");
-    }
-    case ZOA_REPORT_FORMAT_XML: {
-        ZOA_DupReportSummaryXml writer(m_config, m_userConfig, m_params, GetStopEvent());
-        return DoSaveSummaryReportWith(&writer, "DoSaveSummaryReportXml", "close");
-    }
-    case ZOA_REPORT_FORMAT_PDF: {
-        ZOA_DupReportSummaryPdf writer(m_config, m_userConfig, m_params, GetStopEvent());
-        return DoSaveSummaryReportWith(&writer, "DoSaveSummaryReportPdf", "save");
-    }
-    case ZOA_REPORT_FORMAT_EXCEL: {
-        ZOA_DupReportSummaryExcel writer(m_config, m_userConfig, m_params, GetStopEvent());
-        return DoSaveSummaryReportWith(&writer, "DoSaveSummaryReportExcel", "close");
-    }
-    default:
-        ZOA_REPORT(ZOA_LEVEL_ERROR,
-                   "ZOA_DupReportLoader::DoSaveSummaryReport: invalid summary report format - %" PRIu32,
-                   m_reportFormat);
-        return 0;
-    }
-}
-
-int ZOA_DupReportLoader::DoSaveSummaryReportWith(ZOA_DupReportSummary* writer, const char* method,
-                                                 const char* endVerb) {
-    const std::string name = std::string("ZOA_DupReportLoader::") + method;
-    // The HTML and PDF writers name their fetch and end failures after the classifying loader.
-    const bool clsNames = std::strcmp(method, "DoSaveSummaryReportHtml") == 0 ||
-                          std::strcmp(method, "DoSaveSummaryReportPdf") == 0;
-    const std::string fetchName = clsNames ? std::string("ZOA_ClsReportLoader::") + method : name;
-    const bool pdf = std::strcmp(method, "DoSaveSummaryReportPdf") == 0;
-    const std::string initName = pdf ? std::string("ZOA_DupReportLoader::DoSaveSummaryReport") : name;
-    const std::string tempText = name + ": cannot access temp directory";
-    if (TempReportPath(0, "kvr", tempText.c_str()).empty()) return 0;
-    if (!writer->Start(m_reportFile, kLoaderSummaryTitle, m_chartFlags, m_historyDays)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s: cannot init summary report object", initName.c_str());
-        return 0;
-    }
-    if (!writer->AddReportIndex(m_reportList)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s: cannot add report index", name.c_str());
-        return 0;
-    }
-    ZOA_DupReport report(m_config, m_userConfig, m_params);
-    const uint32_t total = m_reportList->Count();
-    uint32_t done = 0;
-    for (ZOA_ListItem<ZOA_DupReportInfo*>& item : *m_reportList) {
-        const uint32_t reportId = item.GetData()->GetReportId();
-        report.ClearAll();
-        SetStatusString("Please Wait, Processing Report %" PRIu32 " of %" PRIu32 " ...", done + 1, total);
-        const std::string local = TempReportPath(reportId, "kvr", tempText.c_str());
-        uint32_t error = 0;
-        if (local.empty() || !FetchReport(reportId, local, &error, fetchName.c_str(), nullptr)) return 0;
-        const int added = report.Load(local.c_str(), nullptr, 1, &error) && writer->AddReport(&report);
-        loaderDelete(local);
-        if (!added) return 0;
-        if (AdvanceAndCheckStop(++done, total)) {
-            // A summary of part of the reports is not the summary asked for: the writer goes
-            // without its end call and leaves no file.
-            m_stopped = true;
-            ZOA_REPORT(ZOA_LEVEL_WARNING, "%s: stopped, no summary report file written - %s", name.c_str(),
-                       m_reportFile);
-            return 0;
-        }
-    }
-    if (!writer->Finish(m_reportFile)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s: cannot %s summary report file - %s", fetchName.c_str(), endVerb,
-                   m_reportFile);
-        return 0;
-    }
-    return 1;
-}
-
-// ---- Classification and file search ----
-
-int ZOA_DupReportLoader::DoClassifyReports() {
-    constexpr const char* method = "ZOA_DupReportLoader::DoClassifyReports";
-    ZOA_DupReport report(m_config, m_userConfig, m_params);
-    const uint32_t total = m_reportList->Count();
-    uint32_t done = 0;
-    bool ownersLooked = false;
-    for (ZOA_ListItem<ZOA_DupReportInfo*>& item : *m_reportList) {
-        const uint32_t reportId = item.GetData()->GetReportId();
-        report.ClearAll();
-        SetStatusString("Please Wait, Processing Report %" PRIu32 " of %" PRIu32 " ...", done + 1, total);
-        const std::string local = TempReportPath(
-            reportId, "kvr", "ZOA_DupReportLoader::DoClassifyReports: cannot get temp directory");
-        uint32_t error = 0;
-        if (local.empty() || !FetchReport(reportId, local, &error, method, nullptr)) return 0;
-        const int loaded = report.Load(local.c_str(), nullptr, 1, &error);
-        loaderDelete(local);
-        if (!loaded) return 0;
-        if (m_clsMode == ZOA_CLS_MODE_USER && !report.GetShowUsers()) {
-            ownersLooked = true;
-            if (!LookUpOwners(&report)) return 1;
-        }
-        // The categories of all listed reports add up in the caller's classifier.
-        if (m_classifier) m_classifier->DoClassify(&report, m_clsMode, 0, m_ruleList);
-        if (AdvanceAndCheckStop(++done, total, !ownersLooked)) return 1;
-    }
-    return 1;
-}
-
-int ZOA_DupReportLoader::DoSearchFiles() {
-    constexpr const char* method = "ZOA_DupReportLoader::DoSearchFiles";
-    ZOA_DupReport report(m_config, m_userConfig, m_params);
-    uint32_t totalFiles = 0;
-    uint64_t totalSpace = 0, processTime = 0;
-    const uint32_t total = m_reportList->Count();
-    uint32_t done = 0;
-    for (ZOA_ListItem<ZOA_DupReportInfo*>& item : *m_reportList) {
-        const ZOA_DupReportInfo* header = item.GetData();
-        const uint32_t reportId = header->GetReportId();
-        totalFiles += header->GetTotalFiles();
-        totalSpace += header->GetTotalSpace();
-        report.ClearAll();
-        SetStatusString("Please Wait, Processing Report %" PRIu32 " of %" PRIu32 " ...", done + 1, total);
-        const std::string local =
-            TempReportPath(reportId, "kvr", "ZOA_DupReportLoader::DoSearchFiles: cannot get temp directory");
-        uint32_t error = 0;
-        if (local.empty() || !FetchReport(reportId, local, &error, method, nullptr)) return 0;
-        const int loaded = report.Load(local.c_str(), nullptr, 1, &error);
-        loaderDelete(local);
-        if (!loaded) return 0;
-        // A report the finder cannot search adds no hits; the others still go.
-        SearchOneReport(&report, &processTime);
-        if (AdvanceAndCheckStop(++done, total)) break;
-    }
-    const double filesPerSec = processTime ? totalFiles / (static_cast<double>(processTime) / 1000.0) : 0.0;
-    if (m_searchReport)
-        m_searchReport->UpdateResults(m_searchCommand, 0, totalFiles, totalSpace, processTime, filesPerSec);
-    return 1;
-}
-
-int ZOA_DupReportLoader::SearchOneReport(ZOA_DupReport* report, uint64_t* processTime) {
-    ZOA_DupFinder finder(m_config, m_userConfig, m_params);
-    if (!finder.StartSearch(report, m_searchCommand, m_searchReport)) return 0;
-    ZOA_VirtualEvent* stop = GetStopEvent();
-    while (finder.GetProcessStatus() == ZOA_STATUS_RUNNING) {
-        if (stop && stop->Wait(kLoaderStopWait) == ZOA_WAIT_SIGNALED) break;
-        if (!stop) finder.Wait(kLoaderStopWait);
-    }
-    finder.StopAll();
-    if (m_searchCommand) ZUM_Command::AddInputs(report->GetInputs(), m_searchCommand->GetInputs());
-    *processTime += finder.GetProcessTime();
-    return 1;
-}
-
-// ---- Owners ----
-
-int ZOA_DupReportLoader::LookUpOwners(ZOA_DupReport* report) {
-    return m_owners.Run(report, GetStopEvent(), &loaderOwnerTask, this);
-}
-
-int ZOA_DupReportLoader::DoLoadUsers() {
-    return m_report ? LookUpOwners(m_report) : 0;
-}
-
-int ZOA_DupReportLoader::DoLoadUsersDirect() {
-    return m_owners.RunDirect(m_report, GetStopEvent());
-}
-
-int ZOA_DupReportLoader::DoLoadUsersSMP() {
-    return m_owners.RunPooled(m_report, GetStopEvent(), &loaderOwnerTask, this);
-}
-
-int ZOA_DupReportLoader::LoadUsersProcessCallback(tagZOA_SMP_TASK* task) {
-    return task ? m_owners.LookupSet(static_cast<ZOA_DupSet*>(task->data)) : 1;
+    ZOA_REPORT(ZOA_LEVEL_ERROR,
+               "ZOA_DupReportLoader::DoSaveSummaryReport: invalid summary report format - %" PRIu32,
+               m_reportFormat);
+    return 0;
 }

@@ -24,28 +24,9 @@
 // requests meanwhile. The polled fields are atomics or texts copied under a lock.
 #pragma once
 
-#include "reports/DupOwnerLookup.h"
-#include "zoa/core/ZOA_List.h"
-#include "zoa/core/ZOA_ProgressObj.h"
-#include "zoa/core/ZOA_Types.h"
-#include "zoa/threads/ZOA_SmpLoader.h"
-#include "zoa/threads/ZOA_ThreadObj.h"
+#include "reports/DupReportJob.h"
 
-#include <atomic>
-#include <mutex>
-#include <string>
-
-class ZOA_ConfigObj;
-class ZOA_DupClassifier;
-class ZOA_DupConfigUser;
-class ZOA_DupReport;
-class ZOA_DupReportInfo;
-class ZOA_DupReportSummary;
 class ZOA_NorvaleInterface;
-class ZOA_SearchCommand;
-class ZOA_SearchReport;
-class ZOA_SearchRuleList;
-class ZUM_Config;
 
 // Process modes of the loader.
 inline constexpr uint32_t ZOA_LOADER_DOWNLOAD_REPORT = 0;
@@ -58,33 +39,13 @@ inline constexpr uint32_t ZOA_LOADER_SEARCH_FILES = 7;
 inline constexpr uint32_t ZOA_LOADER_LOAD_USERS = 8;
 inline constexpr uint32_t ZOA_LOADER_ARCHIVE_REPORTS = 9;
 
-class ZOA_DupReportLoader : public ZOA_ProgressObj, public ZOA_ThreadObj {
+class ZOA_DupReportLoader : public norv::DupReportJob {
 public:
     // The four pointers are kept, not owned; the client may be null when only LoadUsers is used.
     ZOA_DupReportLoader(ZUM_Config* config, ZOA_DupConfigUser* userConfig, ZOA_ConfigObj* params,
                         ZOA_NorvaleInterface* client);
     // Stops and joins a running operation.
     ~ZOA_DupReportLoader() override;
-    ZOA_DupReportLoader(const ZOA_DupReportLoader&) = delete;
-    ZOA_DupReportLoader& operator=(const ZOA_DupReportLoader&) = delete;
-
-    // ---- Progress interface ----
-    uint32_t GetProgress() override { return m_progress.load(); }
-    void SetProgress(uint32_t progress) override { m_progress.store(progress); }
-    uint32_t GetProcessStatus() override { return m_processStatus.load(); }
-    void SetProcessStatus(uint32_t status) override { m_processStatus.store(status); }
-    // A copy for the calling thread, good until that thread asks again.
-    const char* GetStatusString() override;
-    // printf into the status text (callers may set their own before a request); never pass outside
-    // text as the format. 1.
-    int SetStatusString(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    uint32_t GetRepStatus() override { return norv::RepStatusStrict(GetProcessStatus()); }
-    void Destroy() override { delete this; }
-
-    uint32_t GetStatusCode() const { return m_statusCode.load(); }
-    void SetStatusCode(uint32_t code) { m_statusCode.store(code); }
-    uint32_t GetDoneFiles() const { return m_doneFiles.load(); }
-    uint32_t GetProcessMode() const { return m_processMode; }
 
     // ---- Requests: store the arguments and start the thread; 1 when it started ----
     int DownloadReport(uint32_t reportId, ZOA_DupReport* report);
@@ -101,74 +62,27 @@ public:
     int LoadUsers(ZOA_DupReport* report);
     int ArchiveReports(ZOA_List<ZOA_DupReportInfo*>* reports, const char* directory);
 
-    // Stops and joins a running thread, then sets the status to idle. 1.
-    int StopAll();
-    // The pool's task: looks up the owners of the set the task carries. 1.
-    int LoadUsersProcessCallback(tagZOA_SMP_TASK* task);
-
 protected:
-    int StartProcess();
-    uint32_t ThreadFunc() override;
+    int RunMode(uint32_t mode) override;
+    // Fetches the report into a private temporary file, loads it and deletes the file.
+    int LoadListed(uint32_t reportId, ZOA_DupReport* report, const char* method) override;
+    int CanLoadListed(const char* failure) override;
 
     int DoDownloadReport();
     int DoExportReports();
     int DoImportReports();
     int DoDeleteReports();
     int DoSaveSummaryReport();
-    int DoClassifyReports();
-    int DoSearchFiles();
-    int DoLoadUsers();
-    int DoLoadUsersDirect();
-    int DoLoadUsersSMP();
     int DoArchiveReports();
 
 private:
-    static bool ValidList(const ZOA_List<ZOA_DupReportInfo*>* list) { return list && list->Count() > 0; }
-    static bool ValidDirectory(const char* directory);
-    void SetStatusText(const char* text);
-    // Progress of n items of total, then a wait of up to 100 ms on the stop event: true when a
-    // stop was asked for.
-    bool AdvanceAndCheckStop(uint32_t done, uint32_t total, bool setProgress = true);
     // Asks for the report's file name and copies it to local (method names the operation in the
     // messages); error receives the transport's code. 0 (reported) on either failure.
     int FetchReport(uint32_t reportId, const std::string& local, uint32_t* error, const char* method,
                     ZOA_ProgressObj* progress);
     // "<temporary directory>/<process id>_<report id>.<extension>"; "" (reported) without one.
     std::string TempReportPath(uint32_t reportId, const char* extension, const char* text);
-    int DoSaveSummaryReportWith(ZOA_DupReportSummary* writer, const char* method, const char* endText);
-    int SearchOneReport(ZOA_DupReport* report, uint64_t* processTime);
-    int LookUpOwners(ZOA_DupReport* report);
 
-    ZUM_Config* m_config;
-    ZOA_DupConfigUser* m_userConfig;
-    ZOA_ConfigObj* m_params;
     ZOA_NorvaleInterface* m_client;
-
-    std::atomic<uint32_t> m_progress{0};
-    std::atomic<uint32_t> m_processStatus{ZOA_STATUS_IDLE};
-    std::atomic<uint32_t> m_statusCode{0};
-    std::atomic<uint32_t> m_totalFiles{0};
-    std::atomic<uint32_t> m_doneFiles{0};
-    mutable std::mutex m_textLock;
-    char m_statusString[ZOA_MAX_NAME] = "Operation In Progress, Please Wait ...";
-
-    // The request, written before the thread starts and read by it.
-    uint32_t m_processMode = ZOA_NO_ID;
     uint32_t m_reportId = ZOA_NO_ID;
-    char m_reportsDir[ZOA_MAX_PATH] = {};
-    char m_reportFile[ZOA_MAX_PATH] = {};
-    uint32_t m_reportFormat = 0;
-    uint32_t m_chartFlags = 0;
-    uint32_t m_historyDays = 30;
-    ZOA_List<ZOA_DupReportInfo*>* m_reportList = nullptr;
-    ZOA_List<uint32_t>* m_fileList = nullptr;
-    ZOA_DupReport* m_report = nullptr;
-    ZOA_DupClassifier* m_classifier = nullptr;
-    uint32_t m_clsMode = 0;
-    ZOA_SearchCommand* m_searchCommand = nullptr;
-    ZOA_SearchReport* m_searchReport = nullptr;
-    ZOA_SearchRuleList* m_ruleList = nullptr;
-
-    bool m_stopped = false;
-    norv::DupOwnerLookup m_owners{"ZOA_DupReportLoader", &m_totalFiles, &m_doneFiles, &m_progress};
 };

@@ -15,6 +15,7 @@
 // A command owns lists, so it is copied only through its stored form (SetContent, Clone).
 #pragma once
 
+#include "zum/commands/ReportOutputFields.h"
 #include "zum/commands/ZUM_Command.h"
 #include "zum/records/ZOA_EmailOptions.h"
 #include "zum/records/ZUM_ValueTrend.h"
@@ -26,7 +27,7 @@ inline constexpr uint32_t ZOA_SEARCH_SHOW_USER_NAMES = 0x2;
 inline constexpr uint32_t ZOA_SEARCH_SHOW_MATCHING_RULE = 0x4;
 inline constexpr uint32_t ZOA_SEARCH_SHOW_MATCHING_DATA = 0x8;
 
-class ZOA_SearchCommand : public ZUM_Command {
+class ZOA_SearchCommand : public ZUM_Command, public norv::ReportOutputFields {
 public:
     explicit ZOA_SearchCommand(ZUM_ConfigUser* user);
     ~ZOA_SearchCommand() override;
@@ -104,29 +105,6 @@ public:
     void SetBlockDelay(uint32_t value) { m_blockDelay = value; }
     uint32_t GetStreamCount() const { return m_streamCount; }
     void SetStreamCount(uint32_t value) { m_streamCount = value; }
-    const char* GetReportTitle() const { return m_reportTitle; }
-    void SetReportTitle(const char* text) { Copy(m_reportTitle, sizeof m_reportTitle, text); }
-    const char* GetHostName() const { return m_hostName; }
-    void SetHostName(const char* text) { Copy(m_hostName, sizeof m_hostName, text); }
-    int GetSaveReport() const { return m_saveReport; }
-    void SetSaveReport(int value) { m_saveReport = value; }
-    uint32_t GetSaveReportFormat() const { return m_saveReportFormat; }
-    void SetSaveReportFormat(uint32_t value) { m_saveReportFormat = value; }
-    uint32_t GetSaveReportMode() const { return m_saveReportMode; }
-    void SetSaveReportMode(uint32_t value) { m_saveReportMode = value; }
-    const char* GetSaveReportFile() const { return m_saveReportFile; }
-    void SetSaveReportFile(const char* text) { Copy(m_saveReportFile, sizeof m_saveReportFile, text); }
-    int GetSendReport() const { return m_sendReport; }
-    void SetSendReport(int value) { m_sendReport = value; }
-    uint32_t GetSendReportFormat() const { return m_sendReportFormat; }
-    void SetSendReportFormat(uint32_t value) { m_sendReportFormat = value; }
-    uint32_t GetSendReportMode() const { return m_sendReportMode; }
-    void SetSendReportMode(uint32_t value) { m_sendReportMode = value; }
-    const char* GetSendReportAddress() const { return m_sendReportAddress; }
-    void SetSendReportAddress(const char* text) {
-        Copy(m_sendReportAddress, sizeof m_sendReportAddress, text);
-    }
-    ZOA_EmailOptions* GetSendReportOptions() { return &m_sendReportOptions; }
     ZOA_SearchActionList* GetActionList() { return &m_actionList; }
     int IsRunning() const { return m_running; }
     void SetRunning(int running) { m_running = running; }
@@ -136,10 +114,6 @@ public:
     void* GetUserData() const { return m_userData; }
     void SetUserData(void* data) { m_userData = data; }
     ZUM_ValueTrend* GetSpaceTrend() { return &m_spaceTrend; }
-    uint32_t GetLastTaskId() const { return m_lastTaskId; }
-    void SetLastTaskId(uint32_t value) { m_lastTaskId = value; }
-    uint32_t GetLastReportId() const { return m_lastReportId; }
-    void SetLastReportId(uint32_t value) { m_lastReportId = value; }
 
 private:
     static void Copy(char* target, size_t capacity, const char* text) {
@@ -166,23 +140,10 @@ private:
     uint32_t m_fileDelay = 0;
     uint32_t m_blockDelay = 0;
     uint32_t m_streamCount = 1;
-    char m_reportTitle[ZOA_MAX_NAME] = {};
-    char m_hostName[ZOA_MAX_NAME] = {};
-    int m_saveReport = 0;
-    uint32_t m_saveReportFormat = 0;
-    uint32_t m_saveReportMode = 0;
-    char m_saveReportFile[ZOA_MAX_PATH] = {};
-    int m_sendReport = 0;
-    uint32_t m_sendReportFormat = 0;
-    uint32_t m_sendReportMode = 0;
-    char m_sendReportAddress[ZOA_MAX_NAME] = {};
-    ZOA_EmailOptions m_sendReportOptions{9, ZOA_EMAIL_REPORT_FORMATS, ZOA_EMAIL_ZIP_ATTACHMENT};
     ZOA_SearchActionList m_actionList;
     int m_running = 0;
     uint32_t m_sessionId = 0;
     void* m_userData = nullptr;
     ZUM_ValueTrend m_spaceTrend;
     ZOA_List<uint32_t> m_inputs;
-    uint32_t m_lastTaskId = ZOA_NO_ID;
-    uint32_t m_lastReportId = ZOA_NO_ID;
 };

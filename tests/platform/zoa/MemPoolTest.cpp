@@ -1,4 +1,5 @@
 #include "zoa/core/ZOA_MemPool1.h"
+#include "zoa/core/ZOA_MemPool2.h"
 #include "zoa/core/ZOA_Report.h"
 
 #include <gtest/gtest.h>
@@ -94,3 +95,46 @@ TEST(MemPool, ResetKeepsOnePageAndClearAllGivesEverythingBack) {
 }
 
 } // namespace norv_pooltest
+
+namespace norv_pooltest2 {
+
+TEST(MemPool2, ReleasedBuffersAreReusedByTheirSizeClassAndCounted) {
+    ZOA_MemPool2 pool;
+    ASSERT_EQ(pool.Init(), 1);
+    unsigned char* a = pool.AllocBuffer(10); // class 1 (9-16 bytes)
+    unsigned char* b = pool.AllocBuffer(16); // class 1
+    unsigned char* c = pool.AllocBuffer(100);
+    ASSERT_TRUE(a && b && c);
+    std::memset(c, 0x5A, 100);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 8, 0u);
+    uint32_t lists = 9, blocks = 9;
+    ASSERT_EQ(pool.GetReleasedCounts(&lists, &blocks), 1);
+    EXPECT_EQ(lists, 0u);
+    EXPECT_EQ(blocks, 0u);
+
+    EXPECT_EQ(pool.ReleaseBuffer(a), 1);
+    EXPECT_EQ(pool.ReleaseBuffer(b), 1);
+    EXPECT_EQ(pool.ReleaseBuffer(c), 1);
+    pool.GetReleasedCounts(&lists, &blocks);
+    EXPECT_EQ(lists, 2u);
+    EXPECT_EQ(blocks, 3u);
+
+    // The same class comes back first (last released first); another class does not take it.
+    EXPECT_EQ(pool.AllocBuffer(12), b);
+    EXPECT_NE(pool.AllocBuffer(30), a);
+    EXPECT_EQ(pool.GetAllocCount(), 4u);
+    EXPECT_EQ(pool.GetReuseCount(), 1u);
+    pool.GetReleasedCounts(&lists, &blocks);
+    EXPECT_EQ(blocks, 2u);
+}
+
+TEST(MemPool2, LengthsOutsideTheClassesAreRefused) {
+    ZOA_MemPool2 pool;
+    norv::ReportCapture capture;
+    EXPECT_EQ(pool.AllocBuffer(0), nullptr);
+    EXPECT_EQ(pool.AllocBuffer(ZOA_MemPool2::MaxLength + 1), nullptr);
+    EXPECT_NE(pool.AllocBuffer(ZOA_MemPool2::MaxLength), nullptr);
+    EXPECT_EQ(pool.ReleaseBuffer(nullptr), 0);
+}
+
+} // namespace norv_pooltest2
