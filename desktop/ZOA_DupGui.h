@@ -4,7 +4,7 @@
 // source files by topic: start-up and frame (ZOA_DupGuiInit), search control (ZOA_DupGuiProc),
 // the live feed and the timer (ZOA_DupGuiUpdate), the commands on the result sets
 // (ZOA_DupGuiResults), sounds (ZOA_DupGuiSound), the side bar and the report database window
-// (ZOA_DupGuiSideBar), and the entries whose features are built
+// (ZOA_DupGuiSideBar), network search and drives (ZOA_DupGuiNetwork), and the entries whose features are built
 // elsewhere (ZOA_DupGuiPending).
 //
 // Threads: the engine calls back on its own threads (OnScanTask, OnNewDuplicate); those only
@@ -118,6 +118,10 @@ public:
     int ClsUpdateCompleted();
 
     int PlayNotificationSound(uint32_t soundType) override;
+
+    // ---- Network search and drives (ZOA_DupGuiNetwork) ----
+    // Hands the accounts of the user's shares and network drives to the share back-end. 1.
+    int ApplyShareAccess();
 
     // ---- Configuration (ZOA_DupGuiConf) ----
     // ---- Search wizard (ZOA_DupGuiWizard) ----

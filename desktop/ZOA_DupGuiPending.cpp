@@ -1,5 +1,5 @@
 // The main window's entries whose features are built elsewhere (reports, charts, category
-// filters and exports, network search, wizard, configuration management). Each says so instead
+// filters and exports, wizard, configuration management). Each says so instead
 // of pretending to work; the file shrinks as the features arrive.
 #include "desktop/ZOA_DupGui.h"
 
@@ -50,9 +50,6 @@ void ZOA_DupGui::LoadResults() {
 void ZOA_DupGui::OpenReportDatabase() {
     NotBuilt("The report database");
 }
-void ZOA_DupGui::FindNetworkDuplicates() {
-    NotBuilt("Network search");
-}
 void ZOA_DupGui::ChartsMenuTriggered(QAction*) {
     NotBuilt("Charts");
 }
@@ -70,10 +67,4 @@ void ZOA_DupGui::ViewSlides() {
 }
 void ZOA_DupGui::ManagePlugins() {
     NotBuilt("Plug-in management");
-}
-void ZOA_DupGui::ConnectNetworkDrive() {
-    NotBuilt("Network drives");
-}
-void ZOA_DupGui::ManageNetworkDrives() {
-    NotBuilt("Network drives");
 }
