@@ -4,8 +4,8 @@
 // source files by topic: start-up and frame (ZOA_DupGuiInit), search control (ZOA_DupGuiProc),
 // the live feed and the timer (ZOA_DupGuiUpdate), the commands on the result sets
 // (ZOA_DupGuiResults), sounds (ZOA_DupGuiSound), the side bar and the report database window
-// (ZOA_DupGuiSideBar), network search and drives (ZOA_DupGuiNetwork), and the entries whose features are built
-// elsewhere (ZOA_DupGuiPending).
+// (ZOA_DupGuiSideBar), network search and drives (ZOA_DupGuiNetwork), and the entries whose features are
+// built elsewhere (ZOA_DupGuiPending).
 //
 // Threads: the engine calls back on its own threads (OnScanTask, OnNewDuplicate); those only
 // queue records and update the live list and the classifier under their locks. Everything else,
