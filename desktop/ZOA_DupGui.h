@@ -4,8 +4,8 @@
 // source files by topic: start-up and frame (ZOA_DupGuiInit), search control (ZOA_DupGuiProc),
 // the live feed and the timer (ZOA_DupGuiUpdate), the commands on the result sets
 // (ZOA_DupGuiResults), sounds (ZOA_DupGuiSound), the side bar and the report database window
-// (ZOA_DupGuiSideBar), and the entries whose features are built
-// elsewhere (ZOA_DupGuiPending).
+// (ZOA_DupGuiSideBar), network search and drives (ZOA_DupGuiNetwork), and the entries whose features are
+// built elsewhere (ZOA_DupGuiPending).
 //
 // Threads: the engine calls back on its own threads (OnScanTask, OnNewDuplicate); those only
 // queue records and update the live list and the classifier under their locks. Everything else,
@@ -150,6 +150,9 @@ public:
     int DoExportFile(const char* file, uint32_t format, uint32_t mode, uint32_t maxSets, int compress);
     // Stores the current report in the report database as a new report; 1 stored.
     int DoExportDatabase();
+    // ---- Network search and drives (ZOA_DupGuiNetwork) ----
+    // Hands the accounts of the user's shares and network drives to the share back-end. 1.
+    int ApplyShareAccess();
 
     // ---- Configuration (ZOA_DupGuiConf) ----
     // ---- Search wizard (ZOA_DupGuiWizard) ----

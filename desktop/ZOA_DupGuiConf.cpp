@@ -166,6 +166,7 @@ void ZOA_DupGui::RestoreConfiguration() {
     }
     m_engine.ClearAll();
     m_engine.ResetAll();
+    ApplyUserOptions();
     ResetCls();
     RestartDisplay();
     UpdateTotals();

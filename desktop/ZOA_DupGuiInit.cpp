@@ -116,6 +116,8 @@ int ZOA_DupGui::Init() {
 int ZOA_DupGui::ApplyUserOptions() {
     SetMaxLogMessages(m_userConfig.GetMaxLogMessage());
     m_confirmOnClose = m_userConfig.GetAdvancedOption("Show Confirmation Dialog on Close");
+    // Saved share and drive accounts reach the share back-end before any search of a share.
+    ApplyShareAccess();
     return 1;
 }
 

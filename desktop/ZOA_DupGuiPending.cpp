@@ -1,5 +1,4 @@
-// The main window's entries whose features are built elsewhere (reports, category
-// filters and exports, network search, wizard, configuration management). Each says so instead
+// The main window's entries whose features are built elsewhere. Each says so instead
 // of pretending to work; the file shrinks as the features arrive.
 #include "desktop/ZOA_DupGui.h"
 
@@ -11,15 +10,6 @@ void ZOA_DupGui::NotBuilt(const char* what) {
     norv::ShowInfo(this, QString("%1 is not available in this version.").arg(what));
 }
 
-void ZOA_DupGui::FindNetworkDuplicates() {
-    NotBuilt("Network search");
-}
 void ZOA_DupGui::ManagePlugins() {
     NotBuilt("Plug-in management");
-}
-void ZOA_DupGui::ConnectNetworkDrive() {
-    NotBuilt("Network drives");
-}
-void ZOA_DupGui::ManageNetworkDrives() {
-    NotBuilt("Network drives");
 }

@@ -96,6 +96,13 @@ QMenu* ZOA_MultiViewCommand::CreateContextMenu() {
     menu->addAction(QIcon(":/images/hard_disk_16px.png"), "Add All Computer Hard Drives", this,
                     [this] { AddAllHardDrives(); });
     menu->addSeparator();
+    menu->addAction(QIcon(":/images/network_drive_16px.png"), "Add Network Shares ...", this,
+                    [this] { AddNetworkShares(); });
+    menu->addAction(QIcon(":/images/connect_16px.png"), "Add Servers or NAS Devices ...", this,
+                    [this] { AddServers(); });
+    menu->addAction(QIcon(":/images/web_16px.png"), "Add All Servers on the Network", this,
+                    [this] { AddNetwork(); });
+    menu->addSeparator();
     menu->addAction(QIcon(":/images/options_16px.png"), "Edit ...", this, [this] { EditDir(); });
     menu->addSeparator();
     menu->addAction(QIcon(":/images/close_16px.png"), "Delete", this, [this] { DeleteDir(); });

@@ -43,7 +43,7 @@ SUBFOLDERS = {
     "platform/zoa": ["text", "core", "threads", "config", "files", "xml", "sql", "zip", "sinks",
                      "documents", "mail", "net"],
     "platform/zum": ["records", "logs", "xml", "tasks", "rules", "config", "commands", "sql", "tables",
-                     "search", "scan", "classify", "cmdtool", "monitors"],
+                     "search", "scan", "classify", "cmdtool", "monitors", "net"],
 }
 
 # Where an include by folder starts, by its first component.

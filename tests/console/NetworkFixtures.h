@@ -1,49 +1,15 @@
-// Helpers of the network tests: a private smbd (scripts/smbd.sh) shared by a suite, and an
+// Helpers of the network tests: the private smbd (support/SmbdServer.h) and an
 // in-process client of a test's norvsrv logged in as its administrator.
 #pragma once
 
 #include "NorvsrvFixture.h"
 #include "protocol/ZOA_NorvaleInterface.h"
+#include "support/SmbdServer.h"
 
 #include <filesystem>
 #include <memory>
 
 namespace norv::test {
-
-struct SmbdServer {
-    std::string dir, port, user, password;
-
-    // Starts one; null with the reason when smbd cannot start here.
-    static std::unique_ptr<SmbdServer> Start(std::string* why) {
-        int status = -1;
-        const std::string lines = RunCommand("bash " + ShellQuote(Script()) + " start 2>&1", &status);
-        if (status != 0) {
-            *why = "smbd cannot start here: " + lines;
-            return nullptr;
-        }
-        auto s = std::make_unique<SmbdServer>();
-        s->dir = Value(lines, "NORVALE_TEST_SMB_DIR");
-        s->port = Value(lines, "NORVALE_TEST_SMB_PORT");
-        s->user = Value(lines, "NORVALE_TEST_SMB_USER");
-        s->password = Value(lines, "NORVALE_TEST_SMB_PASSWORD");
-        return s;
-    }
-    ~SmbdServer() { RunCommand("bash " + ShellQuote(Script()) + " stop " + ShellQuote(dir)); }
-
-    // "127.0.0.1:PORT", the host as the console and the server name it.
-    std::string Host() const { return "127.0.0.1:" + port; }
-    std::string Share(const std::string& name) const { return "smb://" + Host() + "/" + name; }
-
-private:
-    static std::string Script() { return DataDir() + "/../../scripts/smbd.sh"; }
-    static std::string Value(const std::string& lines, const std::string& name) {
-        const std::string key = "export " + name + "='";
-        const size_t at = lines.find(key);
-        if (at == std::string::npos) return {};
-        const size_t from = at + key.size();
-        return lines.substr(from, lines.find('\'', from) - from);
-    }
-};
 
 struct ClientDestroyer {
     void operator()(ZOA_NorvaleInterface* c) const { c->Destroy(); }

@@ -1,11 +1,11 @@
 // The directories pane's editing in a side bar of two such panes: the disk mounts added once,
 // typed directories normalised and checked, edits kept as typed, deletes, and the guards of a
 // missing profile and a running search.
-#include "support/GuiTestApp.h"
 #include "SideBarTestHost.h"
 #include "dialogs/ZOA_DupSideBar.h"
 #include "dialogs/ZOA_MultiView.h"
 #include "dialogs/ZOA_MultiViewCommand.h"
+#include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/files/ZOA_DiskVolumes.h"
@@ -101,9 +101,11 @@ TEST_F(InputsPaneTest, TheMenuOffersItsEntriesInOrder) {
     QStringList texts;
     for (QAction* action : menu->actions())
         texts << (action->isSeparator() ? "-" : action->text());
-    EXPECT_EQ(texts.join("|").toStdString(), "Add Input Directory ...|Add Multiple Directories ...|Add All "
-                                             "Computer Hard Drives|-|Edit ...|-|Delete|"
-                                             "Delete All");
+    EXPECT_EQ(texts.join("|").toStdString(),
+              "Add Input Directory ...|Add Multiple Directories ...|Add All "
+              "Computer Hard Drives|-|Add Network Shares ...|Add Servers or "
+              "NAS Devices ...|Add All Servers on the Network|-|Edit ...|-|Delete|"
+              "Delete All");
 }
 
 TEST_F(InputsPaneTest, AllHardDrivesAreTheDiskMountsAddedOnce) {

@@ -94,6 +94,20 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "zoa/text/ZOA_Time.h"
+#include "zum/net/ZOA_NetEnumManager.h"
+#include "zum/records/ZOA_NetDiskList.h"
+#include "zumgui/ZOA_ConnectNetworkDriveDlg.h"
+#include "zumgui/ZOA_NetDiskListDlg.h"
+#include "zumgui/ZOA_NetEnumDlg.h"
+#include "zumgui/ZOA_NetEnumModeDlg.h"
+#include "zumgui/ZOA_NetEnumSharesDlg.h"
+#include "zumgui/ZOA_NetServersDlg.h"
+#include "zumgui/ZOA_NetSharesDlg.h"
+#include "zumgui/ZOA_NetworkDlg.h"
+#include "zumgui/ZOA_SharesBrowseDlg.h"
+#include "zumgui/ZOA_SharesDlg.h"
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -746,6 +760,75 @@ void SqlReportsDialog(ZOA_DupGui& window) {
                               nullptr, 201);
     reports.FillDialog();
     Shot(&reports, "sql-reports");
+// The network search's dialogs over a made-up network, and the network drive dialogs.
+void NetworkDialogs(ZOA_DupGui& window) {
+    ZOA_NetEnumModeDlg mode(&window);
+    mode.FillDialog(0, 0);
+    Shot(&mode, "network-search-mode");
+    ZOA_NetEnumManager manager;
+    ZOA_NetEnumDlg enumerating(&window, &manager, 0, 1);
+    enumerating.GetStatusLabel()->setText("Searching Servers and NAS Storage Devices ...");
+    Shot(&enumerating, "network-search-progress");
+    const struct {
+        const char* host;
+        const char* shares[3];
+        int available[3];
+    } hosts[] = {{"nas.local", {"Photos", "Music", "Backup"}, {1, 1, 0}},
+                 {"192.168.1.20", {"Public", "Projects", nullptr}, {1, 1, 0}}};
+    for (const auto& host : hosts) {
+        ZOA_NetEnumServer* server = manager.AddServer(host.host);
+        for (int i = 0; i < 3 && host.shares[i]; ++i)
+            manager.AddShare(server, std::string("//") + host.host + "/" + host.shares[i], host.shares[i],
+                             host.available[i]);
+    manager.SelectAllShares(1);
+    ZOA_SharesDlg shares(&window, window.GetConfig(), window.GetUserConfig(), &manager,
+                         ":/images/norvwin_16px.png", "Duplicates ...", "Find Duplicate Files ...");
+    shares.FillDialog();
+    Shot(&shares, "network-shares");
+    ZOA_NetworkDlg network(&window, window.GetConfig(), window.GetUserConfig(), &manager,
+                           ":/images/norvwin_16px.png", "Duplicates ...", "Find Duplicate Files ...");
+    network.FillDialog();
+    Shot(&network, "network-servers");
+    ZOA_SharesBrowseDlg browse(&window, window.GetConfig(), window.GetUserConfig(), &manager);
+    browse.FillDialog();
+    Shot(&browse, "network-shares-add");
+    ZOA_List<ZOA_NetEnumShare*> someShares(0);
+    manager.FillShareList(&someShares);
+    ZOA_NetSharesDlg pick(&window, &manager, &someShares);
+    pick.FillDialog();
+    Shot(&pick, "network-shares-of-hosts");
+    manager.GetServerList()->GetHead()->GetData()->SetSelected(1);
+    ZOA_NetServersDlg servers(&window, &manager);
+    servers.FillDialog();
+    Shot(&servers, "network-servers-pick");
+    ZOA_NetEnumSharesDlg hostsDlg(&window, "Enter One or More Host Names or IP Addresses");
+    hostsDlg.FillDialog();
+    hostsDlg.GetHostsEdit()->setText("nas.local; 192.168.1.20");
+    Shot(&hostsDlg, "network-hosts");
+    ZOA_ConnectNetworkDriveDlg connect(&window, window.GetConfig(), window.GetUserConfig());
+    connect.GetNameEdit()->setText("Photos");
+    connect.GetShareEdit()->setText("//nas.local/Photos");
+    connect.GetCustomLogin()->setChecked(true);
+    connect.GetUserEdit()->setText("anna");
+    connect.GetPasswordEdit()->setText("example");
+    Shot(&connect, "connect-network-drive");
+    ZOA_NetDiskList disks;
+    const char* drives[][3] = {{"Photos", "//nas.local/Photos", "anna"}, {"", "//192.168.1.20/Public", ""}};
+    uint32_t id = 1;
+    for (const auto& d : drives) {
+        auto* disk = new ZOA_NetDisk();
+        disk->SetDiskId(id++);
+        disk->SetDriveLetter(d[0]);
+        disk->SetShareName(d[1]);
+        disk->SetUseCustomLogin(*d[2] ? 1 : 0);
+        disk->SetUserName(d[2]);
+        disk->SetStatus(id == 2 ? 1 : 0);
+        disk->SetStatusString(id == 2 ? "Connected" : "Cannot connect: Permission denied");
+        disk->SetLastConnectTime(id == 2 ? ZOA_GetAbsTime() : 0);
+        if (!disks.AddDisk(disk)) disk->Destroy();
+    ZOA_NetDiskListDlg list(&window, window.GetConfig(), window.GetUserConfig(), &disks);
+    list.FillDialog();
+    Shot(&list, "network-drives");
 }
 
 int main(int argc, char** argv) {
@@ -778,5 +861,6 @@ int main(int argc, char** argv) {
     ChartWindows(*window);
     BatchExportDialog(*window);
     SqlReportsDialog(*window);
+    NetworkDialogs(*window);
     return g_failures ? 1 : 0;
 }

@@ -100,18 +100,15 @@ void SmbAuth(SMBCCTX*, const char* server, const char* share, char* workgroup, i
     SmbCopyOut(password, passwordLength, c->password);
 }
 
-SMBCCTX* SmbContext(SmbState& state) {
-    if (state.context || state.failed) return state.context;
+// A ready context that asks auth for accounts; null when the library cannot make one.
+SMBCCTX* SmbNewContext(smbc_get_auth_data_with_context_fn auth, bool anonymousFallback) {
     SMBCCTX* context = smbc_new_context();
-    if (!context) {
-        state.failed = true;
-        return nullptr;
-    }
+    if (!context) return nullptr;
     smbc_setDebug(context, 0);
-    smbc_setFunctionAuthDataWithContext(context, SmbAuth);
+    smbc_setFunctionAuthDataWithContext(context, auth);
     smbc_setOptionUseKerberos(context, 0);
     smbc_setOptionFallbackAfterKerberos(context, 1);
-    smbc_setOptionNoAutoAnonymousLogin(context, 0);
+    smbc_setOptionNoAutoAnonymousLogin(context, anonymousFallback ? 0 : 1);
     if (const char* port = std::getenv("NORVALE_SMB_PORT"); port && *port) {
         char* end = nullptr;
         const unsigned long value = std::strtoul(port, &end, 10);
@@ -119,11 +116,35 @@ SMBCCTX* SmbContext(SmbState& state) {
     }
     if (!smbc_init_context(context)) {
         smbc_free_context(context, 1);
-        state.failed = true;
         return nullptr;
     }
-    state.context = context;
     return context;
+}
+
+SMBCCTX* SmbContext(SmbState& state) {
+    if (state.context || state.failed) return state.context;
+    state.context = SmbNewContext(SmbAuth, true);
+    state.failed = state.context == nullptr;
+    return state.context;
+}
+
+// Drops the idle connections of the shared context after an account changed, so that the next
+// call logs on again with what is known now (connections with open files stay).
+void SmbPurgeIdle(SmbState& state) {
+    if (state.context) smbc_getFunctionPurgeCachedServers(state.context)(state.context);
+}
+
+// The account of a login check, handed to its context's auth function as the user data.
+struct SmbLoginCheck {
+    std::string user;
+    std::string password;
+};
+
+void SmbCheckAuth(SMBCCTX* context, const char*, const char*, char*, int, char* user, int userLength,
+                  char* password, int passwordLength) {
+    const auto* check = static_cast<const SmbLoginCheck*>(smbc_getOptionUserData(context));
+    SmbCopyOut(user, userLength, check ? check->user : "");
+    SmbCopyOut(password, passwordLength, check ? check->password : "");
 }
 
 // Runs call under the lock; a refusal of a share for which no credentials are known asks the
@@ -198,11 +219,13 @@ void SmbClient::SetCredentials(const std::string& share, const std::string& user
     std::lock_guard<std::mutex> lock(state.lock);
     for (SmbCredential& old : state.credentials) {
         if (old.host == c.host && old.share == c.share) {
+            if (old.user != c.user || old.password != c.password) SmbPurgeIdle(state);
             old = std::move(c);
             return;
         }
     }
     state.credentials.push_back(std::move(c));
+    SmbPurgeIdle(state);
 }
 
 void SmbClient::ClearCredentials() {
@@ -210,6 +233,25 @@ void SmbClient::ClearCredentials() {
     std::lock_guard<std::mutex> lock(state.lock);
     state.credentials.clear();
     state.asked.clear();
+    SmbPurgeIdle(state);
+}
+
+int SmbClient::CheckLogin(const std::string& share, const std::string& user, const std::string& password) {
+    const std::string url = ToUrl(share);
+    if (url.empty() || url.find('/', 6) == url.size() - 1) return EINVAL;
+    SmbLoginCheck check{user, password};
+    SmbState& state = SmbGlobal();
+    // One library user at a time, also across contexts.
+    std::lock_guard<std::mutex> lock(state.lock);
+    // A guest share would let a wrong account in as a guest: with an account, no such fallback.
+    SMBCCTX* context = SmbNewContext(SmbCheckAuth, user.empty());
+    if (!context) return ENOSYS;
+    smbc_setOptionUserData(context, &check);
+    struct stat st = {};
+    const int code =
+        smbc_getFunctionStat(context)(context, url.c_str(), &st) == 0 ? 0 : (errno ? errno : EIO);
+    smbc_free_context(context, 1);
+    return code;
 }
 
 std::vector<std::string> SmbClient::KnownHosts() {

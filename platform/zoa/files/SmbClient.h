@@ -44,6 +44,10 @@ public:
     static void SetCredentials(const std::string& share, const std::string& user,
                                const std::string& password);
     static void ClearCredentials();
+    // Whether the share opens with this account (an empty user: as a guest), asked of a context of
+    // its own: the library keeps a server's connection by server, share and user, so a wrong
+    // password after a right one would pass on the shared context. 0 or an errno value.
+    static int CheckLogin(const std::string& share, const std::string& user, const std::string& password);
     // The hosts (with ":port" where one was given) of the shares given to SetCredentials, in order.
     static std::vector<std::string> KnownHosts();
     static void SetPrompt(Prompt prompt);

@@ -10,7 +10,26 @@
 
 #include "zoa/core/ZOA_Types.h"
 
+#include <string>
+#include <vector>
+
 class ZOA_ConfigObj;
+
+namespace norv {
+
+struct HostShare {
+    std::string path; // "//host/share", or "smb://host:port/share" for a host given with a port
+    std::string name;
+    bool available; // this process may enter it (only looked at when asked)
+};
+
+// The file shares of host in the server's order. checkAccess: each share is opened once to set
+// available; otherwise every share counts as available. 0 or an errno value.
+int ListHostShares(const std::string& host, bool checkAccess, std::vector<HostShare>* out);
+// The hosts of ZOA_EnumHosts, in its order.
+int ListKnownHosts(std::vector<std::string>* out);
+
+} // namespace norv
 
 // Appends one field per host to hosts, named after the host (value: the host). 1, or 0 with an
 // errno value in *error.

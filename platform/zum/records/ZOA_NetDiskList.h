@@ -17,6 +17,14 @@ public:
     int GetDiskNoCase(const char* shareName, ZOA_NetDisk** out) const;
     // Appends a drive named by its share name with its drive id; owned on success.
     int AddDisk(ZOA_NetDisk* disk);
+    // Moves the drive with this id to the head of the list; 0 when there is none.
+    int MoveDiskToHead(uint32_t id) {
+        Item* item = GetListItem(id);
+        if (!item) return 0;
+        while (item != GetHead())
+            MoveItemUp(item);
+        return 1;
+    }
 
     // The list's own value: the id the next new drive receives.
     uint32_t GetNextDiskId() const { return m_nextDiskId; }
