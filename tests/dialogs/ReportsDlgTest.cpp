@@ -1,11 +1,11 @@
 // The report database window over a real report store: the list and its filter, deleting,
 // a summary workbook saved through the window's own choosers, and one separate window per report.
-#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_DupReportsDlg.h"
 #include "dialogs/ZOA_DupReportsView.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "reports/ZOA_DupReportManager.h"
+#include "support/GuiTestApp.h"
 #include "zum/config/ZUM_Config.h"
 #include "zumgui/ZOA_ListDlg.h"
 
@@ -36,16 +36,6 @@ namespace {
 
 using norv::test::MessageRecorder;
 using norv::test::WhenModal;
-
-std::set<std::string> Names(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.') names.insert(e->d_name);
-        ::closedir(d);
-    }
-    return names;
-}
 
 class ReportsDlgTest : public ::testing::Test {
 protected:
@@ -145,7 +135,7 @@ TEST_F(ReportsDlgTest, FilterNarrowsTheListByOneField) {
 }
 
 TEST_F(ReportsDlgTest, DeletingTwoReportsAsksOnceAndShrinksListAndDirectory) {
-    const std::set<std::string> before = Names(m_reports);
+    const std::set<std::string> before = norv::test::VisibleNames(m_reports);
     ASSERT_EQ(before.count("report_000000.kvr") + before.count("report_000002.kvr"), 2u);
     Choose({0, 2});
     MessageRecorder messages(0x00004000 /* Yes */);
@@ -154,7 +144,7 @@ TEST_F(ReportsDlgTest, DeletingTwoReportsAsksOnceAndShrinksListAndDirectory) {
               QStringList{"Warning: Are you sure you want to delete 2 selected reports?"});
     EXPECT_EQ(Titles(), std::vector<std::string>{"Monthly"});
     EXPECT_EQ(m_dialog->GetReportCountLabel()->text().toStdString(), "Reports: 1");
-    const std::set<std::string> after = Names(m_reports);
+    const std::set<std::string> after = norv::test::VisibleNames(m_reports);
     EXPECT_EQ(after.count("report_000000.kvr") + after.count("report_000002.kvr"), 0u);
     EXPECT_EQ(after.count("report_000001.kvr"), 1u);
 
@@ -225,8 +215,8 @@ TEST_F(ReportsDlgTest, ExportedNativeReportsImportBackAndACancelledChooserChange
     ASSERT_EQ(m_dialog->ExportReports(3), 1);
     char first[64];
     std::snprintf(first, sizeof first, "norvale_report_%06u.kvr", m_ids[0]);
-    EXPECT_EQ(Names(out.path()).count(first), 1u);
-    EXPECT_EQ(Names(out.path()).size(), 2u);
+    EXPECT_EQ(norv::test::VisibleNames(out.path()).count(first), 1u);
+    EXPECT_EQ(norv::test::VisibleNames(out.path()).size(), 2u);
 
     // No file chosen: nothing happens.
     WhenModal([](QWidget* chooser) { QMetaObject::invokeMethod(chooser, "reject"); });

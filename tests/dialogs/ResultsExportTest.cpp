@@ -349,16 +349,6 @@ TEST_F(ResultsExportTest, NothingClassifiedHasNoCategoriesToExport) {
     EXPECT_EQ(messages.Messages().last(), "Message: No file categories to export.");
 }
 
-std::set<std::string> Names(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
 // Answers the next batch dialog with the format and directory (a missing directory is refused first).
 void AnswerBatch(unsigned long format, const std::string& dir) {
     WhenModal([format, dir](QWidget* dialog) {
@@ -392,7 +382,8 @@ TEST_F(ResultsExportTest, BatchExportWritesOneReportPerSelectedCategory) {
     // A directory that is not there was refused first; a batch that worked says nothing more.
     EXPECT_EQ(messages.Messages().last(), "Message: Please, select an existing directory.");
     const std::string jpg = "Norvale Report JPG Files.csv";
-    EXPECT_EQ(Names(out.path()), (std::set<std::string>{jpg, "Norvale Report TXT Files.csv"}));
+    EXPECT_EQ(norv::test::VisibleNames(out.path()),
+              (std::set<std::string>{jpg, "Norvale Report TXT Files.csv"}));
     const std::string report = norv::test::ReadFile(out / jpg);
     EXPECT_NE(report.find("a100000.jpg"), std::string::npos) << report;
     EXPECT_NE(report.find("b97000.jpg"), std::string::npos) << report;
@@ -416,7 +407,7 @@ TEST_F(ResultsExportTest, BatchExportWritesOneReportPerSelectedCategory) {
     EXPECT_EQ(messages.Messages().last().toStdString(),
               "Warning: 1 report file already exists in \"" + out.path() + "\".\nDo you want to replace it?");
     EXPECT_EQ(norv::test::ReadFile(out / jpg), "mine");
-    EXPECT_EQ(Names(out.path()).size(), 2u);
+    EXPECT_EQ(norv::test::VisibleNames(out.path()).size(), 2u);
 }
 
 } // namespace

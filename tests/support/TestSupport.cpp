@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <linux/capability.h>
@@ -155,6 +156,16 @@ ObeyPermissions::~ObeyPermissions() {
     __user_cap_data_struct saved[2];
     std::memcpy(saved, m_saved, sizeof saved);
     ::syscall(SYS_capset, &header, saved);
+}
+
+std::set<std::string> VisibleNames(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
 }
 
 } // namespace norv::test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 void MakeDirs(const std::string& path);
+// The names in a directory, hidden ones left out; empty when it cannot be read.
+std::set<std::string> VisibleNames(const std::string& dir);
 // Removes a tree (files, links, directories); no error when absent.
 void RemoveTree(const std::string& path);
 // Runs a command through /bin/sh and returns its standard output; *status gets the exit code.
