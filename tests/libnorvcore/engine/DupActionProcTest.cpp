@@ -237,6 +237,25 @@ TEST(DupActionProc, StopDuringACopyLosesNothing) {
     EXPECT_EQ(ReadFile(dir / "keep/big.bin"), content);
 }
 
+// A worker stopped on its own, with no stop record queued for it, ends whether it sleeps on the
+// empty queue or behind a closed pause gate. A worker that never ends hangs the test here.
+TEST(DupActionProc, AnIdleWorkerStopsWithoutAStopRecord) {
+    // No action at all: the worker only waits.
+    ZOA_DupActionProc proc(nullptr, nullptr);
+    for (int paused : {0, 1}) {
+        SCOPED_TRACE(paused);
+        ZOA_FastDataQueue<tagZOA_DUP_ACTION*> queue(4);
+        ZOA_Event pause(1, paused ? 0 : 1), abort(1, 0);
+        ZOA_DupActionProcW worker(&proc, &queue, &pause, &abort, proc.GetPathHash(), proc.GetProcessLog());
+        ASSERT_EQ(worker.Start(), 1);
+        ASSERT_EQ(worker.GetStatus(), ZOA_WORKER_RUNNING);
+        ASSERT_EQ(worker.Stop(), 1);
+        EXPECT_EQ(worker.GetThreadState(), ZOA_STATUS_IDLE);
+        EXPECT_EQ(worker.GetProcessed(), 0u);
+        EXPECT_EQ(queue.Count(), 0u);
+    }
+}
+
 // The copy of a move across file systems and the archive of a compress are made, but the duplicate
 // cannot be deleted: both are taken back, the duplicate stays, and nothing counts as freed.
 TEST(DupActionProc, ADuplicateThatCannotBeDeletedFreesNothing) {
