@@ -68,9 +68,6 @@ void ZOA_DupGui::SearchFiles() {
 void ZOA_DupGui::ViewSlides() {
     NotBuilt("Slides");
 }
-void ZOA_DupGui::ManagePlugins() {
-    NotBuilt("Plug-in management");
-}
 void ZOA_DupGui::ConnectNetworkDrive() {
     NotBuilt("Network drives");
 }

@@ -34,6 +34,7 @@
 #include "zum/tables/ZUM_PathHash.h"
 #include "zum/tasks/ZUM_ProcManager.h"
 #include "zumgui/GuiResources.h"
+#include "zumgui/ZOA_ClsPluginsDlg.h"
 #include "zumgui/ZOA_DataLabel.h"
 #include "zumgui/ZOA_DataLabelStats.h"
 #include "zumgui/ZOA_DirEntryDlg.h"
@@ -79,6 +80,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -570,6 +572,10 @@ void WizardAndInputs(ZOA_DupGui& window) {
     ZOA_SoundListDlg soundsDialog(&window, &sounds);
     soundsDialog.UpdateSoundsView();
     Shot(&soundsDialog, "notification-sounds");
+    if (const char* plugins = std::getenv("NORVALE_TEST_PLUGINS")) window.GetConfig()->SetPluginsDir(plugins);
+    ZOA_ClsPluginsDlg pluginsDialog(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams());
+    pluginsDialog.FillDialog();
+    Shot(&pluginsDialog, "classification-plugins");
 }
 
 int main(int argc, char** argv) {
