@@ -297,7 +297,6 @@ private:
     // Removes the sets of the ids after stopping every reader of the sets.
     void RemoveSets(const std::vector<uint32_t>& ids);
     void ExcludeMatching(int kind);
-    void NotBuilt(const char* what);
     // Before the current report is replaced: 1 when it may go (nothing unsaved, or the user agreed).
     int AskToLoseCurrentList();
     // Empties the engine's report and every view of it; the window then shows nothing.

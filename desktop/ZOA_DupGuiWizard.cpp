@@ -6,6 +6,7 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_DiskVolumes.h"
 #include "zum/commands/ZUM_Command.h"
+#include "zum/records/ZOA_ClsModuleInfo.h"
 #include "zum/rules/ZOA_SearchRuleAge.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zum/rules/ZOA_SearchRuleNumber.h"
@@ -21,7 +22,6 @@
 namespace {
 
 const char* kWizardProfile = "Duplicate Files Search Wizard";
-const char* kDefaultPlugin = "Default File Classification Plugin";
 
 struct WizardEntry {
     const char* text; // null: a separator
@@ -62,7 +62,8 @@ const WizardEntry kEntries[] = {
     {"Search Duplicate Files With Long File Names ...", ":/images/top_files_16px.png", 14},
 };
 
-// One rule of a preset: kind, operator, value and unit (age and size rules), or a category.
+// One rule of a preset: kind, operator, value and unit (age and size rules), or a category: a
+// top-level group of the product's own plug-in (share/norvale/plugins/default.xml).
 struct PresetRule {
     uint32_t kind;
     uint32_t op;
@@ -230,7 +231,7 @@ int ZOA_DupGui::WizardSetupCommand(uint32_t preset, ZUM_Command* command) {
         rule->SetOperator(r.op);
         std::string why;
         if (r.category) {
-            rule->SetValueText(std::string(kDefaultPlugin) + "|" + r.category, &why);
+            rule->SetValueText(std::string(ZOA_DEFAULT_CLS_PLUGIN) + "|" + r.category, &why);
         } else if (owner) {
             static_cast<ZOA_SearchRuleText*>(rule)->SetText(name);
         } else {

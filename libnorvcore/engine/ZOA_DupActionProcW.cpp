@@ -28,6 +28,9 @@ constexpr uint32_t kDupZipBuffer = 0xC000;
 // Tries when a free name is taken by someone else between the test and the create.
 constexpr int kDupNameTries = 8;
 constexpr long kDupCopyNameLimit = 999999;
+// How long an idle worker sleeps on the shared queue before it looks at its own stop event: a
+// worker stopped alone gets no stop record and cannot interrupt a queue that others still use.
+constexpr uint32_t kDupIdleWaitMs = 100;
 
 // Bytes a copy or archive has counted as freed so far, taken back when it does not complete.
 struct DupFreedProgress {
@@ -141,8 +144,9 @@ uint32_t ZOA_DupActionProcW::ThreadFunc() {
     pthread_sigmask(SIG_BLOCK, &fileSize, nullptr);
     while (!IsStopRequested(0)) {
         tagZOA_DUP_ACTION* action = nullptr;
-        // A stop record, or the queue's interrupt when none could be queued, ends the wait.
-        const uint32_t got = m_workQueue->Pop(&action, ZOA_INFINITE);
+        // A stop record, the queue's interrupt when none could be queued, or the worker's own
+        // stop seen after a slice of waiting ends the wait.
+        const uint32_t got = m_workQueue->Pop(&action, norv::kDupIdleWaitMs);
         if (got == ZOA_WAIT_SIGNALED && action) {
             if (action->actionType == 0) break;
             const int done = DoAction(action);

@@ -133,5 +133,29 @@ TEST_F(NorvaleCommandLine, DamagedUserConfigurationWithoutACopyIsLeftAlone) {
                     "it is damaged and no copy of it could be kept (File too large)");
 }
 
+TEST_F(NorvaleCommandLine, CommandNameOptionsWithoutANameSaySoBeforeConnecting) {
+    const char* const commands[] = {
+        "server_add_command",   "server_command_status",  "server_command_debug_status",
+        "server_start_command", "server_pause_command",   "server_resume_command",
+        "server_stop_command",  "server_execute_command", "server_delete_command",
+    };
+    // Last on the line, or followed by the connection options that would otherwise be taken
+    // for the name (port 1 on loopback: a connection attempt would fail loudly).
+    const std::vector<std::string> tails[] = {{}, {"-host", "127.0.0.1", "-port", "1", "-user", "admin"}};
+    for (const char* command : commands) {
+        for (const std::vector<std::string>& tail : tails) {
+            std::vector<std::string> args{std::string("-") + command};
+            args.insert(args.end(), tail.begin(), tail.end());
+            SCOPED_TRACE(args.back());
+            SCOPED_TRACE(command);
+            NorvaleResult r = RunNorvale(home.path(), args, {"NORVALE_PASSWORD=x"});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.out.find("\nCommand name is missing.\n"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("Command Line Syntax"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("Cannot"), std::string::npos) << r.out;
+        }
+    }
+}
+
 } // namespace
 } // namespace norv::test

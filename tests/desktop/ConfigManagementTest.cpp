@@ -8,8 +8,10 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/config/ZUM_ShellExtension.h"
+#include "zum/records/ZOA_ClsModuleList.h"
 #include "zum/records/ZOA_SoundList.h"
 #include "zumgui/GuiMessage.h"
+#include "zumgui/ZOA_ClsPluginsDlg.h"
 #include "zumgui/ZOA_SoundListDlg.h"
 #include "zumgui/ZUM_OptionsDlg.h"
 
@@ -304,6 +306,23 @@ TEST_F(ConfigManagementTest, SoundChangesCountOnlyOnOk) {
         ASSERT_TRUE(User()->GetSoundList()->GetSound(ZOA_SOUND_STARTED, &started));
         EXPECT_EQ(started->IsEnabled(), accept ? !before : before);
     }
+}
+
+TEST_F(ConfigManagementTest, ManagePluginsOpensThePluginsDialogOnTheLiveConfiguration) {
+    Answers answers(QMessageBox::No);
+    QString title;
+    int rows = -1;
+    WhenModal([&](QWidget* dialog) {
+        auto* plugins = dynamic_cast<ZOA_ClsPluginsDlg*>(dialog);
+        ASSERT_NE(plugins, nullptr);
+        title = plugins->windowTitle();
+        rows = plugins->GetView()->topLevelItemCount();
+        plugins->reject();
+    });
+    m_gui->ManagePlugins();
+    EXPECT_EQ(title, "Classification Plugins");
+    EXPECT_EQ(rows, int(User()->GetPluginList()->Count()));
+    EXPECT_TRUE(answers.Messages().isEmpty()) << answers.Messages().join("|").toStdString();
 }
 
 } // namespace

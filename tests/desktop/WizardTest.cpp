@@ -6,6 +6,8 @@
 #include "dialogs/ZOA_DupDlg.h"
 #include "support/TestSupport.h"
 #include "zoa/files/ZOA_DiskVolumes.h"
+#include "zum/classify/ZOA_ClsClassGroup.h"
+#include "zum/classify/ZOA_ClsModule.h"
 #include "zum/classify/ZOA_SearchRuleCategory.h"
 #include "zum/rules/ZOA_SearchRuleText.h"
 #include "zumgui/GuiMessage.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -193,6 +196,42 @@ TEST_F(WizardTest, OwnerPresetAsksForTheNameAndStartsNothingWithout) {
         EXPECT_EQ(rule->GetRuleType(), 21u);
         EXPECT_EQ(rule->GetValueText(), "ALICE");
     }
+}
+
+// The category presets name groups of the product's own plug-in: a rule naming a group the
+// plug-in lacks cannot be prepared, and the wizard's search would fail before its first file.
+TEST_F(WizardTest, EveryCategoryPresetNamesAGroupOfTheShippedPlugin) {
+    const char* plugins = std::getenv("NORVALE_TEST_PLUGINS");
+    ASSERT_NE(plugins, nullptr);
+    m_gui->GetConfig()->SetPluginsDir(plugins);
+    ZOA_DupConfigUser* user = m_gui->GetUserConfig();
+    ZOA_ClsModule shipped(m_gui->GetConfig(), user, nullptr);
+    ASSERT_EQ(shipped.Load("default.xml", 1, 1), 1);
+    std::set<std::string> groups;
+    for (ZOA_ListItem<ZOA_ClsClassGroup*>& item : *shipped.GetGroupList())
+        groups.insert(item.GetData()->GetGroupName());
+
+    ZOA_DupCommand* scratch = nullptr;
+    ASSERT_TRUE(user->GetCommandList()->AddCommand("Preset Check", nullptr));
+    ASSERT_TRUE(user->GetCommand("Preset Check", &scratch));
+    ASSERT_NE(scratch, nullptr);
+    std::set<std::string> named;
+    for (uint32_t preset = 0; preset <= 22; ++preset) {
+        if (preset == 18 || preset == 19) continue; // they ask for a name, and name no category
+        SCOPED_TRACE(preset);
+        ASSERT_EQ(m_gui->WizardSetupCommand(preset, scratch), 1);
+        for (ZOA_ListItem<ZOA_SearchRule*>& item : *scratch->GetSearchRules()->GetRuleList()) {
+            auto* category = dynamic_cast<ZOA_SearchRuleCategory*>(item.GetData());
+            if (!category) continue;
+            named.insert(category->GetCategoryName());
+            EXPECT_STREQ(category->GetPluginName(), shipped.GetModuleName());
+            EXPECT_EQ(groups.count(category->GetCategoryName()), 1u) << category->GetCategoryName();
+        }
+        EXPECT_EQ(scratch->GetSearchRules()->Init(m_gui->GetConfig(), user, m_gui->GetParams()), 1);
+    }
+    EXPECT_EQ(named, (std::set<std::string>{"Images, Pictures and Graphic Files", "Music and Audio Files",
+                                            "Documents, Books and Help Files",
+                                            "Archive, Backup and Disk Image Files"}));
 }
 
 } // namespace

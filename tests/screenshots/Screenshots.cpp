@@ -42,6 +42,7 @@
 #include "zumgui/GuiResources.h"
 #include "zumgui/ZOA_BarsChartDlg.h"
 #include "zumgui/ZOA_ChartDlg.h"
+#include "zumgui/ZOA_ClsPluginsDlg.h"
 #include "zumgui/ZOA_DataLabel.h"
 #include "zumgui/ZOA_DataLabelStats.h"
 #include "zumgui/ZOA_DirEntryDlg.h"
@@ -109,6 +110,7 @@
 #include "zumgui/ZOA_SharesDlg.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -601,6 +603,10 @@ void WizardAndInputs(ZOA_DupGui& window) {
     ZOA_SoundListDlg soundsDialog(&window, &sounds);
     soundsDialog.UpdateSoundsView();
     Shot(&soundsDialog, "notification-sounds");
+    if (const char* plugins = std::getenv("NORVALE_TEST_PLUGINS")) window.GetConfig()->SetPluginsDir(plugins);
+    ZOA_ClsPluginsDlg pluginsDialog(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams());
+    pluginsDialog.FillDialog();
+    Shot(&pluginsDialog, "classification-plugins");
 }
 
 // The find dialog, the files a search over the current results found, and the report's properties.

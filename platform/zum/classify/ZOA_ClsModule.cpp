@@ -1,7 +1,9 @@
 #include "zum/classify/ZOA_ClsModule.h"
 
 #include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_FileUtil.h"
 #include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/files/ZOA_SysDir.h"
 #include "zoa/xml/ZOA_XmlFile.h"
 #include "zoa/xml/ZOA_XmlParser.h"
 #include "zum/config/ZUM_Config.h"
@@ -51,10 +53,28 @@ int ZOA_ClsModule::BuildPluginPath(const ZUM_Config* config, const char* fileNam
     if (!config || !fileName || !path) return 0;
     const char* dir = config->GetPluginsDir();
     const char* base = ZOA_GetFileName(fileName);
-    if (!dir || !*dir || !base || !*base || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0)
-        return 0;
-    *path = norv::JoinPath(dir, base);
-    return 1;
+    if (!base || !*base || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return 0;
+    const bool installed = dir && *dir;
+    if (installed) {
+        *path = norv::JoinPath(dir, base);
+        if (ZOA_IsFileExists(path->c_str())) return 1;
+    }
+    std::string user;
+    if (GetUserPluginsDir(&user, 0)) {
+        std::string candidate = norv::JoinPath(user, base);
+        if (!installed || ZOA_IsFileExists(candidate.c_str())) {
+            *path = std::move(candidate);
+            return 1;
+        }
+    }
+    return installed ? 1 : 0;
+}
+
+int ZOA_ClsModule::GetUserPluginsDir(std::string* dir, int create) {
+    char data[ZOA_MAX_PATH];
+    if (!dir || !ZOA_GetUserAppDataDir(data, sizeof data)) return 0;
+    *dir = norv::JoinPath(data, "plugins");
+    return !create || norv::MakeDirectories(*dir, 0700) ? 1 : 0;
 }
 
 int ZOA_ClsModule::Load(const char* fileName, int initRules, int report) {

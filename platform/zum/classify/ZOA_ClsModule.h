@@ -1,8 +1,10 @@
 // A classification plug-in: groups of classes, each class a rule list that a file must match.
 //
 // Plug-ins are data, never code: an XML file read from the installation's plug-in directory
-// (ZUM_Config::GetPluginsDir). Only the last component of the file name a description gives is
-// used, so a configured name can never point elsewhere. The form (docs/formats/plugin.md):
+// (ZUM_Config::GetPluginsDir) or, for plug-ins the user added, from the user's plug-in directory.
+// Only the last component of the file name a description gives is used, so a configured name can
+// never point elsewhere; a file of the installation is never shadowed by one of the user. The form
+// (docs/formats/plugin.md):
 //
 //   <classification name='Default File Classification Plugin' version='1'>
 //     <group name='Music and Audio Files'>
@@ -70,9 +72,14 @@ public:
     ZOA_NameHashTable<ZOA_ClsClass*>* GetClassHash() { return &m_classHash; }
     uint32_t GetClassCount() const { return m_classes.Count(); }
 
-    // The path the plug-in file of that name is read from: the plug-in directory and the name's
-    // last component. 0 when there is no plug-in directory or no usable name.
+    // The path the plug-in file of that name is read from: the name's last component in the
+    // installation's plug-in directory when the file is there, else in the user's plug-in
+    // directory when it is there, else in the installation's. 0 when there is neither directory or
+    // no usable name.
     static int BuildPluginPath(const ZUM_Config* config, const char* fileName, std::string* path);
+    // The user's own plug-in directory, <data directory>/plugins, where added plug-ins are
+    // installed; made (mode 0700) with create. 0 when it cannot be had.
+    static int GetUserPluginsDir(std::string* dir, int create);
 
 private:
     int LoadDocument(ZOA_XmlElement* root, int initRules, std::string* why);

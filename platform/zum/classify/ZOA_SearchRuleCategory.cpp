@@ -73,6 +73,10 @@ int ZOA_SearchRuleCategory::Prepare(std::string* why) {
         if (why) *why = "no classification plug-in named " + m_plugin;
         return 0;
     }
+    if (!info->IsEnabled()) {
+        if (why) *why = "the classification plug-in is disabled - " + m_plugin;
+        return 0;
+    }
     auto module = std::make_unique<ZOA_ClsModule>(user->GetConfig(), user, user->GetParams());
     if (!module->Load(info->GetFileName(), 1, 0)) {
         if (why) *why = "the classification plug-in cannot be read - " + m_plugin;

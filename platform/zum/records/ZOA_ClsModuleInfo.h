@@ -4,12 +4,17 @@
 #include "zoa/core/ZOA_Object.h"
 #include "zoa/core/ZOA_Types.h"
 
+#include <cstring>
+
 class ZOA_ConfigObj;
 
 // The product's own classification plug-in (mode 101 loads it from the user's plug-in list) and the
 // data file it ships as, in the installation's plug-in directory.
 inline constexpr const char* ZOA_DEFAULT_CLS_PLUGIN = "Default File Classification Plugin";
 inline constexpr const char* ZOA_DEFAULT_CLS_PLUGIN_FILE = "default.xml";
+// Status texts of a plug-in the user switched on or off.
+inline constexpr const char* ZOA_CLS_PLUGIN_ENABLED = "Enabled";
+inline constexpr const char* ZOA_CLS_PLUGIN_DISABLED = "Disabled";
 
 class ZOA_ClsModuleInfo : public ZOA_Object {
 public:
@@ -38,6 +43,10 @@ public:
     void SetIconName(const char* text);
     const char* GetFileName() const { return m_fileName; }
     void SetFileName(const char* text);
+    // The status text says whether the user switched the plug-in off; any other text (an empty
+    // one from an older configuration included) leaves it on.
+    int IsEnabled() const { return std::strcmp(m_moduleStatus, ZOA_CLS_PLUGIN_DISABLED) != 0 ? 1 : 0; }
+    void SetEnabled(int on) { SetModuleStatus(on ? ZOA_CLS_PLUGIN_ENABLED : ZOA_CLS_PLUGIN_DISABLED); }
     int IsProtected() const { return m_protected; }
     void SetProtected(int value) { m_protected = value; }
     uint32_t GetMode() const { return m_mode; }

@@ -7,6 +7,15 @@ int ZOA_ClsModuleList::AddModule(ZOA_ClsModuleInfo* module) {
     return AddItemToTail(module, module->GetModuleName(), module->GetModuleId());
 }
 
+int ZOA_ClsModuleList::RemoveModule(const char* name) {
+    ZOA_ListItem<ZOA_ClsModuleInfo*>* item = name ? GetListItem(name) : nullptr;
+    if (!item) return 0;
+    ZOA_ClsModuleInfo* module = item->GetData();
+    DeleteListItem(item);
+    ZOA_Destroy(module);
+    return 1;
+}
+
 int ZOA_ClsModuleList::Serialize(ZOA_ConfigObj* obj) const {
     if (!obj) return 0;
     return norv::WriteRecordList(*this, obj, [](const ZOA_ClsModuleInfo* module, ZOA_ConfigObj* child) {

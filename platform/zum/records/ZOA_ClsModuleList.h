@@ -13,6 +13,8 @@ public:
     int GetModule(const char* name, ZOA_ClsModuleInfo** out) const { return name ? GetItem(name, out) : 0; }
     // Appends a description named by its module name with its module id; owned on success.
     int AddModule(ZOA_ClsModuleInfo* module);
+    // Takes the description of that name off the list and destroys it. 0 when there is none.
+    int RemoveModule(const char* name);
 
     // One child per module; Deserialize empties the list first (empty again after a bad child).
     int Serialize(ZOA_ConfigObj* obj) const;

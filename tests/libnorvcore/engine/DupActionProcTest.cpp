@@ -237,6 +237,35 @@ TEST(DupActionProc, StopDuringACopyLosesNothing) {
     EXPECT_EQ(ReadFile(dir / "keep/big.bin"), content);
 }
 
+// A worker stopped on its own, with no stop record queued for it, ends while it sleeps on the
+// empty queue after its work. A worker that never ends hangs the test here.
+TEST(DupActionProc, AnIdleWorkerStopsWithoutAStopRecord) {
+    TempDir dir;
+    WriteFile(dir / "keep/a", "A");
+    WriteFile(dir / "dup/a", "A");
+    ZOA_DupReport report(nullptr, nullptr, nullptr);
+    AddDiskSet(&report, {dir / "keep/a", dir / "dup/a"}, ZOA_ACTION_DELETE);
+    ZOA_DupActionProc proc(nullptr, nullptr);
+    ASSERT_EQ(proc.Init(&report, nullptr, 1), 1);
+
+    ZOA_FastDataQueue<tagZOA_DUP_ACTION*> queue(4);
+    ZOA_Event pause(1, 1), abort(1, 0);
+    ZOA_DupActionProcW worker(&proc, &queue, &pause, &abort, proc.GetPathHash(), proc.GetProcessLog());
+    ASSERT_TRUE(queue.Push(proc.GetActionList()->head));
+    ASSERT_EQ(worker.Start(), 1);
+    for (int i = 0; i < 3000 && worker.GetProcessed() == 0; ++i)
+        ZOA_Sleep(10);
+    ASSERT_EQ(worker.GetProcessed(), 1u);
+    // Time to reach the wait on the empty queue; a stop that comes earlier ends it as well.
+    ZOA_Sleep(200);
+    ASSERT_EQ(worker.Stop(), 1);
+    EXPECT_EQ(worker.GetThreadState(), ZOA_STATUS_IDLE);
+    EXPECT_EQ(worker.GetStatus(), ZOA_WORKER_ENDED);
+    EXPECT_EQ(proc.GetDoneFiles(), 1u);
+    EXPECT_FALSE(FileExists(dir / "dup/a"));
+    EXPECT_EQ(ReadFile(dir / "keep/a"), "A");
+}
+
 // The copy of a move across file systems and the archive of a compress are made, but the duplicate
 // cannot be deleted: both are taken back, the duplicate stays, and nothing counts as freed.
 TEST(DupActionProc, ADuplicateThatCannotBeDeletedFreesNothing) {

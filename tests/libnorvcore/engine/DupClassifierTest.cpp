@@ -188,7 +188,11 @@ TEST(DupClassifier, NamesAndCountsTheCategoriesOfEveryMode) {
           {"TXT Files", {2, 0}}},
          7},
         // README has no class of the plug-in: neither in a category nor counted.
-        {101, {{"Pictures", {2, 1000}}, {"Music and Audio Files", {2, 2 * m2}}, {"Documents", {2, 0}}}, 6},
+        {101,
+         {{"Images, Pictures and Graphic Files", {2, 1000}},
+          {"Music and Audio Files", {2, 2 * m2}},
+          {"Documents, Books and Help Files", {2, 0}}},
+         6},
         {102,
          {{"Tiny Files (1 Byte ... 1 KB)", {2, 1000}},
           {"Medium-Sized Files (100 KB ... 10 MB)", {3, 3 * m2}},
@@ -461,7 +465,7 @@ TEST(DupClassifier, ClassifiesEngineFilesDuringASearch) {
     };
     const std::vector<EngineCase> cases = {
         {100, {{"PNG Files", {2, 8192}}, {"NOEXT Files", {1, 4096}}}},
-        {101, {{"Pictures", {2, 8192}}}},
+        {101, {{"Images, Pictures and Graphic Files", {2, 8192}}}},
         {103, {{"ana", {2, 8192}}, {"Unknown", {1, 4096}}}},
         {107, {{"Created Mar-2024", {3, 12288}}}},
         {121, {{"Created From 09:00 To 09:59", {3, 12288}}}},

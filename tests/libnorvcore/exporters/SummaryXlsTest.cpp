@@ -116,7 +116,7 @@ TEST_F(SmrXlsExport, FixtureWorkbookReadsBack) {
 
     // A table of one row: no pie, one empty row, then the next table.
     EXPECT_EQ(d.Value("Summary!B73"), "Disk Space Usage Per File Category");
-    EXPECT_EQ(d.Value("Summary!B76"), "Documents");
+    EXPECT_EQ(d.Value("Summary!B76"), "Documents, Books and Help Files");
     EXPECT_EQ(d.cells.at("Summary!B76").bottom, "thin");
     EXPECT_EQ(d.Value("Summary!B78"), "Number of Files Per File Category");
 

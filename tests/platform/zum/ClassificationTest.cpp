@@ -72,17 +72,19 @@ TEST(Classification, TheShippedDefaultPluginLoadsFromThePluginFolder) {
         const char* name;
         const char* group; // "" when no class takes the file
     } cases[] = {
-        {"holiday.JPG", "Pictures"},
-        {"scan.tiff", "Pictures"},
-        {"IMG_0001.CR2", "Pictures"},
+        {"holiday.JPG", "Images, Pictures and Graphic Files"},
+        {"scan.tiff", "Images, Pictures and Graphic Files"},
+        {"IMG_0001.CR2", "Images, Pictures and Graphic Files"},
         {"song.mp3", "Music and Audio Files"},
         {"take.flac", "Music and Audio Files"},
         {"movie.mkv", "Video Files"},
-        {"report.pdf", "Documents"},
-        {"sheet.xlsx", "Documents"},
-        {"notes.txt", "Documents"},
-        {"backup.tar", "Archives and Disk Images"},
-        {"debian.iso", "Archives and Disk Images"},
+        {"report.pdf", "Documents, Books and Help Files"},
+        {"sheet.xlsx", "Documents, Books and Help Files"},
+        {"notes.txt", "Documents, Books and Help Files"},
+        {"manual.chm", "Documents, Books and Help Files"},
+        {"settings.bak", "Archive, Backup and Disk Image Files"},
+        {"backup.tar", "Archive, Backup and Disk Image Files"},
+        {"debian.iso", "Archive, Backup and Disk Image Files"},
         {"main.cpp", "Source Code"},
         {"libx.so", "Programs and Libraries"},
         {"font.ttf", "Fonts"},
@@ -103,6 +105,7 @@ TEST(Classification, TheShippedDefaultPluginLoadsFromThePluginFolder) {
 }
 
 TEST(Classification, APluginNameOnlyNamesAFileInsideThePluginFolder) {
+    norv::test::ScopedHome home;
     ZUM_Config config(ZUM_PRODUCT_DESKTOP);
     config.SetPluginsDir("/opt/norvale/share/norvale/plugins");
     std::string path;
@@ -113,8 +116,12 @@ TEST(Classification, APluginNameOnlyNamesAFileInsideThePluginFolder) {
     EXPECT_EQ(ZOA_ClsModule::BuildPluginPath(&config, "..", &path), 0);
     EXPECT_EQ(ZOA_ClsModule::BuildPluginPath(&config, "", &path), 0);
     EXPECT_EQ(ZOA_ClsModule::BuildPluginPath(&config, nullptr, &path), 0);
+    // Without an installation folder only the user's own plug-in folder is left.
     config.SetPluginsDir("");
-    EXPECT_EQ(ZOA_ClsModule::BuildPluginPath(&config, "default.xml", &path), 0);
+    std::string user;
+    ASSERT_EQ(ZOA_ClsModule::GetUserPluginsDir(&user, 0), 1);
+    ASSERT_EQ(ZOA_ClsModule::BuildPluginPath(&config, "../x/default.xml", &path), 1);
+    EXPECT_EQ(path, user + "/default.xml");
 
     // A file of the same name elsewhere is never read.
     norv::test::TempDir elsewhere;
@@ -126,6 +133,37 @@ TEST(Classification, APluginNameOnlyNamesAFileInsideThePluginFolder) {
     EXPECT_EQ(module.Load((elsewhere / "mine.xml").c_str(), 1, 1), 0);
     EXPECT_TRUE(capture.Contains("cannot read plug-in file", ZOA_LEVEL_ERROR));
     EXPECT_EQ(module.GetClassCount(), 0u);
+}
+
+// A plug-in the user added is read from the user's folder; a file of the installation is never
+// shadowed by one of the same name there.
+TEST(Classification, TheInstallationsPluginFileComesBeforeTheUsersOwn) {
+    norv::test::ScopedHome home;
+    norv::test::TempDir installed;
+    std::string user;
+    ASSERT_EQ(ZOA_ClsModule::GetUserPluginsDir(&user, 1), 1);
+    norv::test::WriteFile(installed / "both.xml", kClsTestPlugin);
+    norv::test::WriteFile(user + "/both.xml", "not read");
+    norv::test::WriteFile(user + "/mine.xml", kClsTestPlugin);
+    ZUM_Config config(ZUM_PRODUCT_DESKTOP);
+    config.SetPluginsDir(installed.path().c_str());
+    const struct {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"both.xml", installed / "both.xml"},
+        {"mine.xml", user + "/mine.xml"},
+        {"neither.xml", installed / "neither.xml"}, // a load then names the installation's folder
+    };
+    for (const auto& c : cases) {
+        std::string path;
+        ASSERT_EQ(ZOA_ClsModule::BuildPluginPath(&config, c.name, &path), 1) << c.name;
+        EXPECT_EQ(path, c.expected) << c.name;
+    }
+    ZOA_ClsModule module(&config, nullptr, nullptr);
+    EXPECT_EQ(module.Load("both.xml", 1, 1), 1);
+    EXPECT_EQ(module.Load("mine.xml", 1, 1), 1);
+    EXPECT_STREQ(module.GetFileName(), "mine.xml");
 }
 
 TEST(Classification, PluginDocumentsThatDoNotReadLeaveTheModuleEmpty) {
