@@ -368,9 +368,15 @@ def ours_tool(index, command):
         words[0] = os.path.abspath(words[0])
     name = "ours" if index == 0 else "ours-%d" % (index + 1)
     if os.path.basename(words[0]) == "norvale":
-        # The console program: a search that writes its sets into a native report file.
+        # The console program: a search that writes its sets into a native report file. A copy of
+        # an older build runs with the libnorvcore.so copied beside it, not with the one of the
+        # build tree it was linked in.
+        beside = os.path.dirname(words[0]) or "."
+        library = (["LD_LIBRARY_PATH=" + os.path.abspath(beside)]
+                   if os.path.exists(os.path.join(beside, "libnorvcore.so")) else [])
+
         def argv(ins, wd):
-            return (["env", "NORVALE_HOME=" + NORVALE_HOME] + words +
+            return (["env", "NORVALE_HOME=" + NORVALE_HOME] + library + words +
                     ["-search", "-no_results", "-max_set", "4294967295",
                      "-save_report", os.path.join(wd, "ours.kvr"), "-dir"] + list(ins))
         return Tool(name, argv, lambda out, wd: parse_norvale_report(os.path.join(wd, "ours.kvr")),

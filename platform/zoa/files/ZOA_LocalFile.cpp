@@ -178,6 +178,10 @@ int ZOA_LocalFile::ReadAt(void* buffer, uint32_t length, uint64_t offset, uint32
         }
         if (r == 0) break;
         got += static_cast<uint32_t>(r);
+        // A regular file gives less than asked only at its end: a short read that reaches the
+        // size seen at the open ends there, without a second call that reads nothing. One that
+        // stops short of that size is taken as a pause (some file systems do that) and goes on.
+        if (got < length && S_ISREG(m_openStat.mode) && offset + got >= m_openStat.size) break;
     }
     if (done) *done = got;
     return LocalFileOk(error);

@@ -34,6 +34,11 @@ bool creationFails() {
 // locks for a few steps only, while one sleep and wake-up costs microseconds (tens of them on a
 // virtual machine): a short look first saves most of them.
 constexpr auto kSyncSpin = std::chrono::microseconds(20);
+// A semaphore's look is as long as its recent waits earned: it doubles after a wait that ended
+// within the longest look and halves after a longer one, between 0 and 20 us. On a busy machine
+// the thread that would release is often not running, and every look then takes a core from it.
+constexpr uint32_t kSemaphoreSpinMaxNs = 20000;
+constexpr uint32_t kSemaphoreSpinMinNs = 250;
 
 inline void syncCpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -47,8 +52,9 @@ static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
               std::atomic<uint32_t>::is_always_lock_free);
 
 // Sleeps while *word holds expected, until woken or the steady-clock deadline passes (null: no
-// deadline). Returns early on a signal or when the word changed before the sleep.
-void syncFutexWait(std::atomic<uint32_t>* word, uint32_t expected,
+// deadline). Returns early on a signal or when the word changed before the sleep; true when a wake
+// ended the sleep.
+bool syncFutexWait(std::atomic<uint32_t>* word, uint32_t expected,
                    const std::chrono::steady_clock::time_point* deadline) {
     struct timespec at;
     struct timespec* until = nullptr;
@@ -60,22 +66,25 @@ void syncFutexWait(std::atomic<uint32_t>* word, uint32_t expected,
         until = &at;
     }
     // The steady clock is CLOCK_MONOTONIC, the clock of FUTEX_WAIT_BITSET without FUTEX_CLOCK_REALTIME.
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_BITSET_PRIVATE, expected, until, nullptr,
-            FUTEX_BITSET_MATCH_ANY);
+    return syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_BITSET_PRIVATE, expected, until,
+                   nullptr, FUTEX_BITSET_MATCH_ANY) == 0;
 }
 
-void syncFutexWake(std::atomic<uint32_t>* word, uint32_t count) {
+// The number of sleepers woken.
+int32_t syncFutexWake(std::atomic<uint32_t>* word, uint32_t count) {
     const int n = count > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(count);
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, n, nullptr, nullptr, 0);
+    const long woken =
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, n, nullptr, nullptr, 0);
+    return woken > 0 ? static_cast<int32_t>(woken) : 0;
 }
 
-// Looks at ready() for up to kSyncSpin; true when it held.
-template <class Ready> bool spinFor(Ready ready) {
+// Looks at ready() for up to limit; true when it held.
+template <class Ready> bool spinFor(Ready ready, std::chrono::nanoseconds limit = kSyncSpin) {
     const auto start = std::chrono::steady_clock::now();
     for (unsigned i = 1;; ++i) {
         if (ready()) return true;
         syncCpuRelax();
-        if ((i & 63) == 0 && std::chrono::steady_clock::now() - start > kSyncSpin) return false;
+        if ((i & 63) == 0 && std::chrono::steady_clock::now() - start > limit) return false;
     }
 }
 
@@ -209,9 +218,11 @@ private:
 // A count in one word that waiters take without a lock, and a sequence word they sleep on (futex):
 // a release enters the kernel only when a thread sleeps. A sleeper reads the sequence before its
 // last look at the count and sleeps only while the sequence is unchanged; a releaser raises the
-// count, then (when it finds a waiter) steps the sequence and wakes. The waiter count is raised
-// before a waiter's last look, and read by a releaser after raising the count (both sequentially
-// consistent), so a release never misses a sleeper. An interrupt steps the sequence the same way.
+// count, then (when it finds a waiter that no one woke yet) steps the sequence and wakes. The
+// waiter count is raised before a waiter's last look, and read by a releaser after raising the
+// count (both sequentially consistent), so a release never misses a sleeper; the count of woken
+// sleepers never runs ahead of the truth (a sleeper lowers it when a wake ended its sleep). An
+// interrupt steps the sequence the same way.
 class SyncSemaphore final : public ZOA_VirtualSemaphore {
 public:
     SyncSemaphore(uint32_t initial, uint32_t maximum) : m_count(initial), m_max(maximum) { m_valid = 1; }
@@ -220,11 +231,20 @@ public:
         if (TryTake()) return ZOA_WAIT_SIGNALED;
         if (timeout == 0 || m_interrupted.load()) return ZOA_WAIT_TIMEOUT;
         bool taken = false;
-        spinFor([&] {
-            taken = m_count.load(std::memory_order_relaxed) > 0 && TryTake();
-            return taken || m_interrupted.load(std::memory_order_relaxed);
-        });
-        if (taken) return ZOA_WAIT_SIGNALED;
+        const uint32_t spin = m_spinNs.load(std::memory_order_relaxed);
+        const auto start = std::chrono::steady_clock::now();
+        if (spin >= kSemaphoreSpinMinNs) {
+            spinFor(
+                [&] {
+                    taken = m_count.load(std::memory_order_relaxed) > 0 && TryTake();
+                    return taken || m_interrupted.load(std::memory_order_relaxed);
+                },
+                std::chrono::nanoseconds(spin));
+        }
+        if (taken) {
+            LearnSpin(spin, true);
+            return ZOA_WAIT_SIGNALED;
+        }
         const bool infinite = timeout == ZOA_INFINITE;
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(infinite ? 0 : timeout);
@@ -238,8 +258,11 @@ public:
             }
             if (m_interrupted.load()) break;
             if (!infinite && std::chrono::steady_clock::now() >= deadline) break;
-            syncFutexWait(&m_sequence, sequence, infinite ? nullptr : &deadline);
+            if (syncFutexWait(&m_sequence, sequence, infinite ? nullptr : &deadline)) m_woken.fetch_sub(1);
         }
+        // A count that came within the longest look would have been caught by one.
+        LearnSpin(spin, result == ZOA_WAIT_SIGNALED && std::chrono::steady_clock::now() - start <=
+                                                           std::chrono::nanoseconds(kSemaphoreSpinMaxNs));
         m_waiters.fetch_sub(1);
         return result;
     }
@@ -257,10 +280,14 @@ public:
         do {
             if (count == 0 || count > m_max - current) return 0;
         } while (!m_count.compare_exchange_weak(current, current + count));
-        // One waiter per count: the first ones woken take the counts, the rest would wake for nothing.
-        if (m_waiters.load() > 0) {
+        // One waiter per count, among those asleep and not woken yet: the first ones woken take the
+        // counts, the rest would wake for nothing, and a thread woken but not yet running needs no
+        // second wake (each one costs a system call).
+        const int64_t asleep = static_cast<int64_t>(m_waiters.load()) - m_woken.load();
+        if (asleep > 0) {
             m_sequence.fetch_add(1);
-            syncFutexWake(&m_sequence, count);
+            m_woken.fetch_add(
+                syncFutexWake(&m_sequence, static_cast<uint32_t>(std::min<int64_t>(count, asleep))));
         }
         return 1;
     }
@@ -268,12 +295,16 @@ public:
         m_interrupted.store(on != 0);
         if (on && m_waiters.load() > 0) {
             m_sequence.fetch_add(1);
-            syncFutexWake(&m_sequence, UINT32_MAX);
+            m_woken.fetch_add(syncFutexWake(&m_sequence, UINT32_MAX));
         }
         return 1;
     }
 
 private:
+    void LearnSpin(uint32_t spin, bool worthIt) {
+        m_spinNs.store(worthIt ? std::min(kSemaphoreSpinMaxNs, 2 * spin + kSemaphoreSpinMinNs) : spin / 2,
+                       std::memory_order_relaxed);
+    }
     bool TryTake() {
         uint32_t count = m_count.load();
         while (count > 0)
@@ -284,7 +315,11 @@ private:
     std::atomic<uint32_t> m_count;
     std::atomic<uint32_t> m_sequence{0};
     std::atomic<uint32_t> m_waiters{0};
+    // Sleepers a release or an interrupt woke that have not run yet; it may lag behind for a
+    // moment, or fall short after a spurious wake-up, which only costs a wake that finds no one.
+    std::atomic<int32_t> m_woken{0};
     std::atomic<bool> m_interrupted{false};
+    std::atomic<uint32_t> m_spinNs{kSemaphoreSpinMaxNs}; // the next look's length
     const uint32_t m_max;
 };
 

@@ -95,6 +95,37 @@ TEST(Sync, SemaphoreReleasesReachSleepingWaiters) {
     EXPECT_EQ(sem.Wait(0), ZOA_WAIT_TIMEOUT) << "no count is left over or made up";
 }
 
+// Several threads release at once, one count at a time, while the waiters sleep and wake: a release
+// that finds every sleeper woken by another release already must still leave no waiter asleep
+// beside a count (a lost wake-up hangs here).
+TEST(Sync, SemaphoreReleasesFromManyThreadsReachEveryWaiter) {
+    constexpr int kConsumers = 6;
+    constexpr int kProducers = 4;
+    constexpr int kEach = 2000; // per consumer
+    ZOA_Semaphore sem(0, kConsumers * kEach);
+    std::atomic<int> taken{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kConsumers; ++c)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                ASSERT_EQ(sem.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+                taken.fetch_add(1);
+            }
+        });
+    for (int p = 0; p < kProducers; ++p)
+        threads.emplace_back([&, p] {
+            const int share = kConsumers * kEach / kProducers;
+            for (int i = 0; i < share; ++i) {
+                ASSERT_EQ(sem.Release(), 1);
+                if ((i + p) % 97 == 0) std::this_thread::sleep_for(microseconds(300)); // let them sleep
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(taken.load(), kConsumers * kEach);
+    EXPECT_EQ(sem.Wait(0), ZOA_WAIT_TIMEOUT);
+}
+
 // A timed wait ends as soon as a count arrives, and a refused release adds nothing.
 TEST(Sync, SemaphoreTimedWaitTakesALateCountAndReleaseManyIsAllOrNone) {
     ZOA_Semaphore sem(0, 4);

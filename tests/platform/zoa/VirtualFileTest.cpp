@@ -253,3 +253,37 @@ TEST(VirtualFile, FailuresComeWithTheirCodes) {
     EXPECT_EQ(norv::FileErrorText(ENOENT), "No such file or directory");
     EXPECT_EQ(norv::FileErrorText(ZOA_ERR_FILE_CHANGED), "File changed while it was being read");
 }
+
+// Positioned reads stop at the end of the file as it is now, also when it grew since the open.
+TEST(VirtualFile, ReadAtStopsAtTheEnd) {
+    TempDir dir;
+    const std::string path = dir / "ten";
+    WriteFile(path, "0123456789");
+    VfPtr f = VfOpen(path, ZOA_FILE_MODE_IDENTIFY);
+    ASSERT_TRUE(f);
+    const struct {
+        uint64_t offset;
+        uint32_t length;
+        std::string expected;
+    } cases[] = {{0, 10, "0123456789"}, {0, 11, "0123456789"}, {5, 100, "56789"},
+                 {9, 1, "9"},           {10, 1, ""},           {20, 4, ""}};
+    for (const auto& c : cases) {
+        std::string buffer(c.length, '\0');
+        uint32_t done = 99, error = 99;
+        ASSERT_EQ(f->ReadAt(buffer.data(), c.length, c.offset, &done, &error), 1) << c.offset;
+        EXPECT_EQ(buffer.substr(0, done), c.expected) << c.offset << " " << c.length;
+        EXPECT_EQ(error, 0u);
+    }
+
+    const std::string grown = dir / "grown";
+    WriteFile(grown, "abcde");
+    VfPtr g = VfOpen(grown, ZOA_FILE_MODE_IDENTIFY);
+    ASSERT_TRUE(g);
+    WriteFile(grown, "abcdefgh");
+    std::string buffer(100, '\0');
+    uint32_t done = 0, error = 0;
+    ASSERT_EQ(g->ReadAt(buffer.data(), 6, 0, &done, &error), 1);
+    EXPECT_EQ(buffer.substr(0, done), "abcdef") << "the byte past the size seen at the open is read";
+    ASSERT_EQ(g->ReadAt(buffer.data(), 100, 0, &done, &error), 1);
+    EXPECT_EQ(buffer.substr(0, done), "abcdefgh");
+}
