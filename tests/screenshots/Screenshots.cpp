@@ -648,6 +648,7 @@ static void FillCategories(ZOA_CatReport* report,
         if (!report->GetCategory(name, &category, 0)) return;
         category->fileCount = files;
         category->space = bytes;
+    }
 }
 
 // The pie and bars chart windows, the slide selection and two slides.
@@ -708,6 +709,7 @@ static void ChartWindows(ZOA_DupGui& window) {
     for (uint32_t h = 0; h < 24; ++h) {
         const uint32_t files = h >= 8 && h <= 19 ? 40 + (h % 5) * 25 : h % 3;
         hourRows.emplace_back(hourNames[h], files, files * 2 * mb);
+    }
     FillCategories(&hours, hourRows);
     ZOA_ChartList charts;
     charts.AddChart(100, "Duplicate Disk Space Per File Extension", "2026/12/01", "21:30:00", "workstation",
@@ -736,6 +738,7 @@ static void ChartWindows(ZOA_DupGui& window) {
         Shot(&slides, "slide-bars");
         slides.NextSlide();
         Shot(&slides, "slide-bars-ages");
+    }
 void BatchExportDialog(ZOA_DupGui& window) {
     ZOA_SaveReportBatchDlg batch(&window, window.GetConfig(), window.GetUserConfig(), "Export Reports",
                                  ZOA_BATCH_DLG_ALL_SETS);
@@ -751,6 +754,7 @@ void SqlReportsDialog(ZOA_DupGui& window) {
         std::fprintf(stderr, "screenshots: no report database: %s\n", error);
         ++g_failures;
         return;
+    }
     struct Row {
         const char *date, *time, *host, *title;
         uint32_t files;
@@ -762,6 +766,7 @@ void SqlReportsDialog(ZOA_DupGui& window) {
         if (sql.CreateReport(201, r.date, r.time, r.host, "ana", r.title, "", r.files,
                              uint64_t(r.files) * 4096, "/home/ana", "A1", &id))
             sql.CloseReport(id);
+    }
     ZOA_SqlReportsDlg reports(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams(), &sql,
                               nullptr, 201);
     reports.FillDialog();
@@ -786,6 +791,7 @@ void NetworkDialogs(ZOA_DupGui& window) {
         for (int i = 0; i < 3 && host.shares[i]; ++i)
             manager.AddShare(server, std::string("//") + host.host + "/" + host.shares[i], host.shares[i],
                              host.available[i]);
+    }
     manager.SelectAllShares(1);
     ZOA_SharesDlg shares(&window, window.GetConfig(), window.GetUserConfig(), &manager,
                          ":/images/norvwin_16px.png", "Duplicates ...", "Find Duplicate Files ...");
@@ -832,6 +838,7 @@ void NetworkDialogs(ZOA_DupGui& window) {
         disk->SetStatusString(id == 2 ? "Connected" : "Cannot connect: Permission denied");
         disk->SetLastConnectTime(id == 2 ? ZOA_GetAbsTime() : 0);
         if (!disks.AddDisk(disk)) disk->Destroy();
+    }
     ZOA_NetDiskListDlg list(&window, window.GetConfig(), window.GetUserConfig(), &disks);
     list.FillDialog();
     Shot(&list, "network-drives");
