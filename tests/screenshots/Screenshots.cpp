@@ -63,6 +63,7 @@
 #include "zumgui/ZOA_ProcessLogDlg.h"
 #include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_ReportInfoDlg.h"
+#include "zumgui/ZOA_SaveReportBatchDlg.h"
 #include "zumgui/ZOA_SearchResultsDlg.h"
 #include "zumgui/ZOA_SearchRules.h"
 #include "zumgui/ZOA_SearchRulesSetDlg.h"
@@ -72,7 +73,6 @@
 #include "zumgui/ZOA_SqlReportsDlg.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
-#include "zumgui/ZOA_SaveReportBatchDlg.h"
 #include "zumgui/ZOA_StatusList.h"
 #include "zumgui/ZUM_MessageConsole.h"
 #include "zumgui/ZUM_OptionsDlg.h"
@@ -639,6 +639,8 @@ void FindWindows(ZOA_DupGui& window) {
     ZOA_ReportInfoDlg info(&window, "Report Info", 1);
     info.FillDialog(report->GetResults());
     Shot(&info, "report-info");
+}
+
 // Fills a category report with (name, files, bytes) rows.
 static void FillCategories(ZOA_CatReport* report,
                            const std::vector<std::tuple<const char*, uint32_t, uint64_t>>& rows) {
@@ -739,11 +741,15 @@ static void ChartWindows(ZOA_DupGui& window) {
         slides.NextSlide();
         Shot(&slides, "slide-bars-ages");
     }
+}
+
 void BatchExportDialog(ZOA_DupGui& window) {
     ZOA_SaveReportBatchDlg batch(&window, window.GetConfig(), window.GetUserConfig(), "Export Reports",
                                  ZOA_BATCH_DLG_ALL_SETS);
     batch.GetDirectoryEdit()->setText("/home/user/Reports");
     Shot(&batch, "batch-export");
+}
+
 // The list of the report database's duplicate reports, over a throwaway SQLite file.
 void SqlReportsDialog(ZOA_DupGui& window) {
     QTemporaryDir dir;
@@ -771,6 +777,8 @@ void SqlReportsDialog(ZOA_DupGui& window) {
                               nullptr, 201);
     reports.FillDialog();
     Shot(&reports, "sql-reports");
+}
+
 // The network search's dialogs over a made-up network, and the network drive dialogs.
 void NetworkDialogs(ZOA_DupGui& window) {
     ZOA_NetEnumModeDlg mode(&window);
