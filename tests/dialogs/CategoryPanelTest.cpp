@@ -199,7 +199,7 @@ TEST_F(CategoryPanelTest, AFileTypeDoubleClickedKeepsTheSetsOfThatType) {
     modes->setCurrentIndex(modes->findData(QVariant::fromValue(qulonglong(ZOA_CLS_MODE_PLUGIN))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Classified(window.get()); }, 10000));
     QTreeWidget* tree = window->GetClsView();
-    QTreeWidgetItem* pictures = Row(tree, "Pictures");
+    QTreeWidgetItem* pictures = Row(tree, "Images, Pictures and Graphic Files");
     ASSERT_NE(pictures, nullptr);
     EXPECT_EQ(pictures->text(2), "4");
 
