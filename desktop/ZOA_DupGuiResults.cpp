@@ -4,6 +4,7 @@
 
 #include "desktop/ZOA_DupMainView.h"
 #include "dialogs/CategoryRows.h"
+#include "dialogs/DialogStyle.h"
 #include "dialogs/DupSetRows.h"
 #include "dialogs/GuiFlows.h"
 #include "dialogs/ZOA_DupSetDlg.h"
