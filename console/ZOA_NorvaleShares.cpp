@@ -7,6 +7,7 @@
 #include "zoa/files/SmbClient.h"
 #include "zoa/net/ZOA_NetEnum.h"
 #include "zoa/text/ZOA_Text.h"
+#include "zum/net/ShareCredentials.h"
 #include "zum/records/ZOA_NetShareList.h"
 #include <cstdio>
 #include <cstring>
@@ -58,16 +59,7 @@ bool SharePrompt(const std::string& server, const std::string& share, std::strin
 } // namespace
 
 void ZOA_Norvale::InitShareAccess() {
-    norv::SmbClient::ClearCredentials();
-    for (auto& item : *m_userConfig.GetNetShares()) {
-        const ZOA_NetShareInfo* share = item.GetData();
-        if (!share || !*share->GetShareName()) continue;
-        if (share->GetUseCustomLogin())
-            norv::SmbClient::SetCredentials(share->GetShareName(), share->GetUserName(),
-                                            share->GetPassword());
-        else
-            norv::SmbClient::SetCredentials(share->GetShareName(), "", "");
-    }
+    norv::ApplyShareCredentials(m_userConfig.GetNetShares());
     if (::isatty(STDIN_FILENO)) norv::SmbClient::SetPrompt(SharePrompt);
 }
 

@@ -23,60 +23,16 @@
 #include <QSplitter>
 #include <QToolButton>
 
-namespace {
-
-QFrame* SunkenLine(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setFixedHeight(21);
-    return line;
-}
-
-} // namespace
-
 int ZOA_DupGui::CreateClsPanel() {
-    auto* panel = new QFrame(m_splitter);
-    m_clsPanel = panel;
-    panel->setFixedHeight(27);
-    auto* row = new QHBoxLayout(panel);
-    row->setSpacing(0);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_clsModeCombo = new QComboBox(panel);
-    m_clsModeCombo->setFixedSize(200, 25);
-    m_clsModeCombo->setMaxVisibleItems(20);
-    norv::FillModeCombo(m_clsModeCombo, norv::kMainPanel);
+    const norv::CategoryBar bar =
+        norv::BuildCategoryBar(m_splitter, norv::kMainPanel, norv::kMainCategoryBar);
+    m_clsPanel = bar.panel;
+    m_clsModeCombo = bar.mode;
+    m_clsStatus = bar.status;
+    m_progress = bar.progress;
+    m_clearFilter = bar.clear;
     connect(m_clsModeCombo, &QComboBox::currentIndexChanged, this, &ZOA_DupGui::ClsModeChanged);
-    row->addWidget(m_clsModeCombo);
-    row->addSpacing(10);
-    row->addWidget(SunkenLine(panel), 1);
-    row->addSpacing(10);
-    m_clsStatus = new ZOA_StatusLabelEx(panel);
-    m_clsStatus->setFixedSize(220, 23);
-    m_clsStatus->m_margin = 11;
-    m_clsStatus->m_active = 0;
-    m_clsStatus->SetStatusString(0, "File Categories");
-    row->addWidget(m_clsStatus);
-    row->addSpacing(10);
-    row->addWidget(SunkenLine(panel), 1);
-    row->addSpacing(10);
-    m_progress = new QProgressBar(panel);
-    m_progress->setFixedSize(102, 21);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_progress->setTextVisible(true);
-    m_progress->setStyleSheet(norv::kProgressIdleStyle);
-    row->addWidget(m_progress);
-    row->addSpacing(4);
-    m_clearFilter = new QToolButton(panel);
-    m_clearFilter->setAutoRaise(true);
-    m_clearFilter->setIcon(QIcon(":/images/clear_16px.png"));
-    m_clearFilter->setIconSize(QSize(16, 16));
-    m_clearFilter->setToolTip("Clear File Filter");
-    m_clearFilter->setEnabled(false);
     connect(m_clearFilter, &QToolButton::clicked, this, &ZOA_DupGui::ClsClearFilters);
-    row->addWidget(m_clearFilter);
-    row->addSpacing(3);
     return 1;
 }
 

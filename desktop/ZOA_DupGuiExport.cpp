@@ -19,16 +19,6 @@ bool CurrentSelected(QTreeWidget* tree) {
     return current && current->isSelected();
 }
 
-void PutOnClipboard(QWidget* parent, const std::string& text, const char* done) {
-    if (text.empty()) {
-        norv::ShowMessage(parent, norv::MessageKind::Warning, "Message",
-                          "No information to copy to the clipboard.");
-        return;
-    }
-    QApplication::clipboard()->setText(QString::fromUtf8(text.c_str()), QClipboard::Clipboard);
-    norv::ShowInfo(parent, done);
-}
-
 } // namespace
 
 void ZOA_DupGui::CopyToClipboard() {
@@ -37,9 +27,9 @@ void ZOA_DupGui::CopyToClipboard() {
         norv::ShowInfo(this, "Select one or more duplicate file sets to copy to the clipboard.");
         return;
     }
-    PutOnClipboard(this,
-                   norv::SetsClipboardText(m_report, norv::SelectedSets(m_setTree), "Duplicate Disk Space"),
-                   "Selected information copied to the clipboard.");
+    norv::PutOnClipboard(
+        this, norv::SetsClipboardText(m_report, norv::SelectedSets(m_setTree), "Duplicate Disk Space"),
+        "Selected information copied to the clipboard.");
 }
 
 void ZOA_DupGui::ClsCopyToClipboard() {
@@ -48,7 +38,7 @@ void ZOA_DupGui::ClsCopyToClipboard() {
         norv::ShowInfo(this, "Select one or more categories to copy to the clipboard.");
         return;
     }
-    PutOnClipboard(
+    norv::PutOnClipboard(
         this,
         norv::CategoriesClipboardText(norv::SelectedCategoryRecords(m_clsTree), m_classifier.GetTotalSpace()),
         "Selected categories copied to the clipboard.");

@@ -8,6 +8,7 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
 #include "zoa/files/SmbClient.h"
+#include "zum/net/ShareCredentials.h"
 #include "zum/net/ZOA_NetDiskManager.h"
 #include "zum/net/ZOA_NetEnumManager.h"
 #include "zum/records/ZOA_NetShareList.h"
@@ -36,16 +37,7 @@ uint32_t NetworkThreads() {
 } // namespace
 
 int ZOA_DupGui::ApplyShareAccess() {
-    norv::SmbClient::ClearCredentials();
-    for (auto& item : *m_userConfig.GetNetShares()) {
-        const ZOA_NetShareInfo* share = item.GetData();
-        if (!share || !*share->GetShareName()) continue;
-        if (share->GetUseCustomLogin())
-            norv::SmbClient::SetCredentials(share->GetShareName(), share->GetUserName(),
-                                            share->GetPassword());
-        else
-            norv::SmbClient::SetCredentials(share->GetShareName(), "", "");
-    }
+    norv::ApplyShareCredentials(m_userConfig.GetNetShares());
     ZOA_NetDiskManager::ApplyCredentials(m_userConfig.GetNetDisks());
     return 1;
 }

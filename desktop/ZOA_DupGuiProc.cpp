@@ -5,6 +5,7 @@
 #include "desktop/ZOA_DupMainView.h"
 #include "dialogs/DupSetRows.h"
 #include "dialogs/GuiFlows.h"
+#include "dialogs/ReportSaving.h"
 #include "dialogs/ZOA_DupDlg.h"
 #include "dialogs/ZOA_DupPreviewDlg.h"
 #include "dialogs/ZOA_DupSideBar.h"
@@ -16,7 +17,6 @@
 #include "zumgui/GuiMessage.h"
 #include "zumgui/ZOA_FileNavigatorDlg.h"
 #include "zumgui/ZOA_ProcessLogDlg.h"
-#include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
 
@@ -297,20 +297,12 @@ int ZOA_DupGui::DoSaveReport(ZOA_DupCommand* command, ZOA_DupReport* report) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::DoSaveReport: Cannot start save operation");
         return 0;
     }
-    ZOA_ProgressDlgEx progress(this, &worker, 1, 1);
-    if (!progress.StartProcess()) {
-        worker.StopAll();
-        return 0;
-    }
-    progress.exec();
-    const uint32_t status = worker.GetProcessStatus();
-    if (status == ZOA_STATUS_RUNNING) {
-        worker.StopAll();
-        norv::ShowInfo(this, "Operation Canceled");
-        return 0;
-    }
+    uint32_t status = 0;
+    const norv::ProgressEnd end = norv::RunUnderProgress(
+        this, &worker, [&] { worker.StopAll(); }, 1, 1, &status);
+    if (end == norv::ProgressEnd::NotStarted || end == norv::ProgressEnd::Canceled) return 0;
     worker.StopAll();
-    if (status == ZOA_STATUS_COMPLETED) return 1;
+    if (end == norv::ProgressEnd::Completed) return 1;
     ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::DoSaveReport: Cannot load report - %d (ERR:%" PRIu32 ")", 0,
                status);
     return 0;

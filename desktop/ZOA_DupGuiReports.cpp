@@ -6,7 +6,7 @@
 // by the reporter with bound values only, a save in one transaction.
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/ZOA_DupSaveReportDlg.h"
+#include "dialogs/ReportSaving.h"
 #include "dialogs/ZOA_DupSideBar.h"
 #include "exporters/ZOA_DupReporter.h"
 #include "reports/ZOA_DupReportWorker.h"
@@ -17,7 +17,6 @@
 #include "zum/sql/ZOA_SqlManager.h"
 #include "zumgui/GuiMessage.h"
 #include "zumgui/ZOA_ProgressDlg.h"
-#include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_SqlReportsDlg.h"
 
 #include <QComboBox>
@@ -26,9 +25,8 @@
 #include <QToolButton>
 
 #include <cinttypes>
-#include <cstring>
+#include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -36,15 +34,6 @@ namespace {
 constexpr uint32_t kWorkerLoadFiles = 100000;
 // Database reports with more stored files than this load under a progress dialog.
 constexpr uint32_t kDialogLoadFiles = 50000;
-
-bool ReportFileIsZipName(const char* file) {
-    const char* ext = ZOA_GetExtension(file);
-    if (!ext) return false;
-    std::string upper = ext;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return upper == "ZIP";
-}
 
 QString ReportsStartDirectory() {
     char dir[4096] = {};
@@ -62,99 +51,43 @@ void ZOA_DupGui::SaveReport() {
         norv::ShowInfo(this, "No data to save a report.\nSearch duplicate files and try again.");
         return;
     }
-    ZOA_DupSaveReportDlg dialog(this, GetConfig(), &m_userConfig, 1);
-    if (!dialog.InitDialog(m_report)) return;
-    if (dialog.exec() != QDialog::Accepted) return;
-    unsigned long format = 0, mode = 0;
-    char file[4096] = {};
-    if (!dialog.GetData(&format, &mode, file, sizeof file)) return;
-    m_report->SetReportTitle(dialog.options.title[0] ? dialog.options.title
-                                                     : "Duplicate Files Search Report");
-    int compress = dialog.options.compress;
-    if (format == ZOA_REPORT_FORMAT_NATIVE || format == ZOA_REPORT_FORMAT_SQL) compress = 0;
-    if (compress && !ReportFileIsZipName(file) && std::strlen(file) + 5 < sizeof file)
-        std::strcat(file, ".zip");
-    if (format == ZOA_REPORT_FORMAT_SQL)
+    norv::ReportSaveChoice choice;
+    if (!norv::AskReportSave({this, GetConfig(), &m_userConfig, GetParams(), m_report}, true, &choice))
+        return;
+    if (choice.format == ZOA_REPORT_FORMAT_SQL)
         DoExportDatabase();
     else
-        DoExportFile(file, uint32_t(format), uint32_t(mode), uint32_t(dialog.options.maxSets), compress);
+        DoExportFile(choice.file, uint32_t(choice.format), uint32_t(choice.mode), uint32_t(choice.maxSets),
+                     choice.compress);
 }
 
 int ZOA_DupGui::DoExportFile(const char* file, uint32_t format, uint32_t mode, uint32_t maxSets,
                              int compress) {
-    // The save dialog asks only when its file chooser was used, and compression may change the name.
-    struct stat st {};
-    if (::stat(file, &st) == 0 &&
-        !norv::AskYesNo(this, QString("The file \"%1\" already exists.\nDo you want to replace it?")
-                                  .arg(QString::fromUtf8(file))))
-        return 0;
-    ZOA_DupReporter reporter(GetConfig(), &m_userConfig, GetParams());
-    reporter.SetCompress(compress);
-    reporter.SetMaxSet(maxSets);
-    reporter.SetFilterActive(m_filtersActive);
-    reporter.SetFilteredSets(m_display.GetFilteredSets());
-    reporter.SetMaxFilteredSpace(m_display.GetMaxFilteredSpace());
-    if (m_classifier.GetCatCount() > 0) {
-        reporter.SetCategories(m_classifier.GetCatHash());
-        reporter.SetCatSpace(m_classifier.GetTotalSpace());
-        reporter.SetCatMode(m_clsModeCombo->currentData().toUInt());
-    }
-    if (!reporter.StartExport(m_report, format, mode, file)) return 0;
-    ZOA_ProgressDlgEx progress(this, &reporter, 0, 1);
-    if (!progress.StartProcess()) {
-        reporter.StopAll();
-        return 0;
-    }
-    progress.exec();
-    const uint32_t status = reporter.GetProcessStatus();
-    if (status == ZOA_STATUS_RUNNING) {
-        reporter.StopAll();
-        norv::ShowInfo(this, "Operation Canceled");
-        return 0;
-    }
-    if (status == ZOA_STATUS_COMPLETED) return 1;
-    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::DoExportFile: Cannot save report file - %s", file);
-    return 0;
+    norv::ReportSaveChoice choice;
+    choice.format = format;
+    choice.mode = mode;
+    choice.maxSets = maxSets;
+    choice.compress = compress;
+    std::snprintf(choice.file, sizeof choice.file, "%s", file);
+    norv::ReportSaveView view;
+    view.filterActive = m_filtersActive;
+    view.filteredSets = m_display.GetFilteredSets();
+    view.maxFilteredSpace = m_display.GetMaxFilteredSpace();
+    view.classifier = &m_classifier;
+    view.catMode = m_clsModeCombo->currentData().toUInt();
+    return norv::SaveReportFile({this, GetConfig(), &m_userConfig, GetParams(), m_report}, choice, view,
+                                "ZOA_DupGui::DoExportFile");
 }
 
 int ZOA_DupGui::DoExportDatabase() {
-    ZOA_SqlManager sql(GetConfig(), &m_userConfig, GetParams());
-    if (!m_userConfig.GetEnableOdbc()) {
-        norv::ShowInfo(this, "In order to enable database export, open the 'Options' dialog\n"
-                             "and specify a valid ODBC data source, user name and password.");
-        return 0;
-    }
-    char error[4096] = {};
-    if (!sql.Connect(m_userConfig.GetOdbcDataSource(), m_userConfig.GetOdbcUser(),
-                     m_userConfig.GetOdbcPassword(), error, sizeof error)) {
-        QString text = "Unable to connect to the specified ODBC data source.";
-        if (error[0]) text += "\n" + QString::fromUtf8(error);
-        norv::ShowError(this, text);
-        return 0;
-    }
-    uint32_t id = ZOA_NO_ID;
-    if (sql.IsReportExists(ZOA_DUP_REPORT_TYPE, m_report->GetDate(), m_report->GetTime(),
-                           m_report->GetHostName(), &id)) {
-        norv::ShowInfo(this, "This report is already in the database.");
-        return 0;
-    }
-    ZOA_DupReporter reporter(GetConfig(), &m_userConfig, GetParams());
-    if (!reporter.StartProcess(&sql, m_report, ZOA_NO_ID, ZOA_REPORT_DB_SAVE)) return 0;
-    ZOA_ProgressDlgEx progress(this, &reporter, 0, 1);
-    if (!progress.StartProcess()) {
-        reporter.StopAll();
-        return 0;
-    }
-    progress.exec();
-    const uint32_t status = reporter.GetProcessStatus();
-    if (status == ZOA_STATUS_RUNNING) {
-        reporter.StopAll();
-        norv::ShowInfo(this, "Operation Canceled");
-        return 0;
-    }
-    if (status == ZOA_STATUS_COMPLETED) return 1;
-    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::DoExportDatabase: Cannot save database report");
-    return 0;
+    return norv::SaveReportToDatabase(
+        {this, GetConfig(), &m_userConfig, GetParams(), m_report},
+        [](const char* error) {
+            QString text = "Unable to connect to the specified ODBC data source.";
+            if (error[0]) text += "\n" + QString::fromUtf8(error);
+            return text;
+        },
+        "ZOA_DupGui::DoExportDatabase");
 }
 
 // ---- Replacing the current report ----
@@ -232,21 +165,12 @@ int ZOA_DupGui::LoadReport(const char* path, ZOA_DupReport* report) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::LoadReport: Cannot start load operation");
         return 0;
     }
-    ZOA_ProgressDlgEx progress(this, &worker, 1, 1);
-    if (!progress.StartProcess()) {
-        worker.StopAll();
-        return 0;
-    }
-    progress.exec();
-    const uint32_t status = worker.GetProcessStatus();
-    if (status == ZOA_STATUS_RUNNING) {
-        worker.StopAll();
-        norv::ShowInfo(this, "Operation Canceled");
-        return 0;
-    }
-    if (status == ZOA_STATUS_COMPLETED) return 1;
-    ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::LoadReport: Cannot load report file (ERR:%" PRIu32 ") - %s",
-               worker.GetStatusCode(), path);
+    const norv::ProgressEnd end = norv::RunUnderProgress(
+        this, &worker, [&] { worker.StopAll(); }, 1, 1);
+    if (end == norv::ProgressEnd::Completed) return 1;
+    if (end == norv::ProgressEnd::Failed)
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupGui::LoadReport: Cannot load report file (ERR:%" PRIu32 ") - %s",
+                   worker.GetStatusCode(), path);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "desktop/ZOA_DupRuntimeFilters.h"
 
 #include "classifier/ZOA_DupClassifier.h"
+#include "dialogs/CategoryRows.h"
 #include "dialogs/DupSetRows.h"
 #include "zoa/text/ZOA_Format.h"
 #include "zum/classify/ZOA_ClsCategory.h"
@@ -23,27 +24,10 @@ struct CategoryCopy {
 
 // The share bar of a category: like a set's bar, with the percentage as its text.
 QImage ShareBar(uint64_t space, uint64_t total) {
-    QImage image(norv::kMainBar.width, 14, QImage::Format_ARGB32_Premultiplied);
+    QImage image(norv::kMainPanel.barWidth, 14, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QLinearGradient frame(0, 0, 0, 12), bar(0, 0, 0, 12);
-    frame.setColorAt(0.0, QColor("#E8F0F8"));
-    frame.setColorAt(0.2, QColor("#fdfeff"));
-    frame.setColorAt(0.9, QColor("#fdfeff"));
-    frame.setColorAt(1.0, QColor("#E8F0F8"));
-    bar.setColorAt(0.0, QColor("#E8F0F8"));
-    bar.setColorAt(0.6, QColor("#B8D8E8"));
-    bar.setColorAt(1.0, QColor("#E8F0F8"));
     QPainter painter(&image);
-    painter.setBrush(frame);
-    painter.setPen(QColor("#4080A0"));
-    painter.drawRect(0, 0, 99, 12);
-    const double share = space && total ? double(space) / double(total) : 0.0;
-    painter.fillRect(1, 1, int(share * 99.0), 12, bar);
-    char text[ZOA_MAX_NAME] = {};
-    ZOA_FormatPercent(share * 100.0, text, sizeof text);
-    const QString label = QString::fromUtf8(text);
-    painter.setPen(QColor("#204060"));
-    painter.drawText(50 - painter.fontMetrics().horizontalAdvance(label) / 2, 11, label);
+    norv::PaintShareBar(&painter, space, total, norv::kMainPanel);
     return image;
 }
 

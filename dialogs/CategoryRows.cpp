@@ -1,15 +1,21 @@
 #include "dialogs/CategoryRows.h"
 
 #include "classifier/ZOA_DupClassifier.h"
+#include "dialogs/DupSetRows.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/text/ZOA_Format.h"
 #include "zum/classify/ZOA_ClsCategory.h"
 #include "zumgui/ZOA_PixmapFactory.h"
+#include "zumgui/ZOA_StatusLabelEx.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QProgressBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -71,6 +77,62 @@ const char* ClsModeIcon(uint32_t mode, const CategoryPanelStyle& style) {
     for (const ModeEntry& e : kModes)
         if (e.mode == mode) return e.icon;
     return ":/images/plugin_16px.png";
+}
+
+namespace {
+
+QFrame* CategoryBarLine(QWidget* parent, int height) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setFixedHeight(height);
+    return line;
+}
+
+} // namespace
+
+CategoryBar BuildCategoryBar(QWidget* parent, const CategoryPanelStyle& style,
+                             const CategoryBarSizes& sizes) {
+    CategoryBar bar{};
+    bar.panel = new QFrame(parent);
+    bar.panel->setFixedHeight(sizes.height);
+    auto* row = new QHBoxLayout(bar.panel);
+    row->setSpacing(0);
+    row->setContentsMargins(0, 0, 0, 0);
+    bar.mode = new QComboBox(bar.panel);
+    bar.mode->setFixedSize(200, sizes.comboHeight);
+    bar.mode->setMaxVisibleItems(20);
+    FillModeCombo(bar.mode, style);
+    row->addWidget(bar.mode);
+    row->addSpacing(10);
+    row->addWidget(CategoryBarLine(bar.panel, sizes.lineHeight), 1);
+    row->addSpacing(10);
+    bar.status = new ZOA_StatusLabelEx(bar.panel);
+    bar.status->setFixedSize(220, sizes.statusHeight);
+    bar.status->m_margin = 11;
+    bar.status->m_active = 0;
+    bar.status->SetStatusString(0, "File Categories");
+    row->addWidget(bar.status);
+    row->addSpacing(10);
+    row->addWidget(CategoryBarLine(bar.panel, sizes.lineHeight), 1);
+    row->addSpacing(10);
+    bar.progress = new QProgressBar(bar.panel);
+    bar.progress->setFixedSize(sizes.progressWidth, sizes.progressHeight);
+    bar.progress->setRange(0, 100);
+    bar.progress->setValue(0);
+    bar.progress->setTextVisible(true);
+    bar.progress->setStyleSheet(kProgressIdleStyle);
+    row->addWidget(bar.progress);
+    row->addSpacing(4);
+    bar.clear = new QToolButton(bar.panel);
+    bar.clear->setAutoRaise(true);
+    bar.clear->setIcon(QIcon(":/images/clear_16px.png"));
+    bar.clear->setIconSize(QSize(16, 16));
+    bar.clear->setToolTip("Clear File Filter");
+    bar.clear->setEnabled(false);
+    row->addWidget(bar.clear);
+    row->addSpacing(3);
+    return bar;
 }
 
 void PaintShareBar(QPainter* painter, uint64_t space, uint64_t total, const CategoryPanelStyle& style) {

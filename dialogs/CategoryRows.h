@@ -8,12 +8,17 @@
 #include <cstdint>
 
 class QComboBox;
+class QFrame;
 class QImage;
 class QPainter;
+class QProgressBar;
+class QToolButton;
 class QTreeWidget;
+class QWidget;
 struct tagZOA_CLS_CATEGORY;
 class ZOA_DupClassifier;
 class ZOA_PixmapFactory;
+class ZOA_StatusLabelEx;
 
 namespace norv {
 
@@ -34,6 +39,30 @@ inline constexpr CategoryPanelStyle kMainPanel{
 void FillModeCombo(QComboBox* combo, const CategoryPanelStyle& style);
 // The mode's icon in the selector and the row icon the tree falls back to.
 const char* ClsModeIcon(uint32_t mode, const CategoryPanelStyle& style);
+
+// The sizes of the bar above the category tree.
+struct CategoryBarSizes {
+    int height;         // the bar: 24 in the results window, 27 in the main one
+    int comboHeight;    // the mode selector, 200 wide: 22 and 25
+    int statusHeight;   // the status, 220 wide: 20 and 23
+    int lineHeight;     // the two sunken lines: 18 and 21
+    int progressWidth;  // the progress bar: 120 and 102
+    int progressHeight; // 18 and 21
+};
+inline constexpr CategoryBarSizes kResultsCategoryBar{24, 22, 20, 18, 120, 18};
+inline constexpr CategoryBarSizes kMainCategoryBar{27, 25, 23, 21, 102, 21};
+
+struct CategoryBar {
+    QFrame* panel;
+    QComboBox* mode;
+    ZOA_StatusLabelEx* status;
+    QProgressBar* progress;
+    QToolButton* clear;
+};
+// The bar on parent, left to right: the filled mode selector, a sunken line, the "File Categories"
+// status, a sunken line, the idle progress bar and the disabled "Clear File Filter" button. The
+// caller connects the selector and the button.
+CategoryBar BuildCategoryBar(QWidget* parent, const CategoryPanelStyle& style, const CategoryBarSizes& sizes);
 
 // Paints one category's share bar onto the painter's picture (style.barWidth x 14), which the
 // caller clears first.

@@ -28,6 +28,8 @@
 #include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_SaveReportBatchDlg.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTreeWidget>
@@ -271,6 +273,15 @@ uint32_t ExportCategoriesToDatabase(const DatabaseExport& where,
     if (written || categories.empty())
         ShowInfo(where.parent, "Selected categories exported to the SQL database.");
     return written;
+}
+
+void PutOnClipboard(QWidget* parent, const std::string& text, const char* done) {
+    if (text.empty()) {
+        ShowMessage(parent, MessageKind::Warning, "Message", "No information to copy to the clipboard.");
+        return;
+    }
+    QApplication::clipboard()->setText(QString::fromUtf8(text.c_str()), QClipboard::Clipboard);
+    ShowInfo(parent, done);
 }
 
 } // namespace norv

@@ -33,6 +33,9 @@ std::string SetsClipboardText(const ZOA_DupReport* report, const std::vector<ZOA
                               const char* spaceLabel);
 // One line per category: name, files, bytes and the share of total in percent (4 decimals).
 std::string CategoriesClipboardText(const std::vector<tagZOA_CLS_CATEGORY*>& categories, uint64_t total);
+// Puts the text on the clipboard and shows done; an empty text warns "No information to copy to the
+// clipboard." instead.
+void PutOnClipboard(QWidget* parent, const std::string& text, const char* done);
 
 // The owner text of a file's user id in the report's database rows: the user name when the
 // report shows users and knows the id, else "---".

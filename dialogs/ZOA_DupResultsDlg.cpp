@@ -218,47 +218,15 @@ int ZOA_DupResultsDlg::CreateDupView() {
 }
 
 int ZOA_DupResultsDlg::CreateClsPanel() {
-    m_clsPanel = new QFrame(m_splitter);
-    m_clsPanel->setFixedHeight(24);
-    auto* row = new QHBoxLayout(m_clsPanel);
-    row->setSpacing(0);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_clsMode = new QComboBox(m_clsPanel);
-    m_clsMode->setFixedSize(200, 22);
-    m_clsMode->setMaxVisibleItems(20);
-    norv::FillModeCombo(m_clsMode, norv::kResultsPanel);
+    const norv::CategoryBar bar =
+        norv::BuildCategoryBar(m_splitter, norv::kResultsPanel, norv::kResultsCategoryBar);
+    m_clsPanel = bar.panel;
+    m_clsMode = bar.mode;
+    m_clsStatus = bar.status;
+    m_progress = bar.progress;
+    m_clearFilter = bar.clear;
     connect(m_clsMode, &QComboBox::currentIndexChanged, this, &ZOA_DupResultsDlg::ClsModeChanged);
-    row->addWidget(m_clsMode);
-    row->addSpacing(10);
-    auto* line = Line(m_clsPanel, QFrame::HLine, 18);
-    row->addWidget(line, 1);
-    row->addSpacing(10);
-    m_clsStatus = new ZOA_StatusLabelEx(m_clsPanel);
-    m_clsStatus->setFixedSize(220, 20);
-    m_clsStatus->m_margin = 11;
-    m_clsStatus->m_active = 0;
-    m_clsStatus->SetStatusString(0, "File Categories");
-    row->addWidget(m_clsStatus);
-    row->addSpacing(10);
-    row->addWidget(Line(m_clsPanel, QFrame::HLine, 18), 1);
-    row->addSpacing(10);
-    m_progress = new QProgressBar(m_clsPanel);
-    m_progress->setFixedSize(120, 18);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_progress->setTextVisible(true);
-    m_progress->setStyleSheet(norv::kProgressIdleStyle);
-    row->addWidget(m_progress);
-    row->addSpacing(4);
-    m_clearFilter = new QToolButton(m_clsPanel);
-    m_clearFilter->setAutoRaise(true);
-    m_clearFilter->setIcon(QIcon(":/images/clear_16px.png"));
-    m_clearFilter->setIconSize(QSize(16, 16));
-    m_clearFilter->setToolTip("Clear File Filter");
-    m_clearFilter->setEnabled(false);
     connect(m_clearFilter, &QToolButton::clicked, this, &ZOA_DupResultsDlg::ClsClearFilters);
-    row->addWidget(m_clearFilter);
-    row->addSpacing(3);
     return 1;
 }
 

@@ -9,20 +9,6 @@
 #include <QApplication>
 #include <QClipboard>
 
-namespace {
-
-void PutOnClipboard(QWidget* parent, const std::string& text, const char* done) {
-    if (text.empty()) {
-        norv::ShowMessage(parent, norv::MessageKind::Warning, "Message",
-                          "No information to copy to the clipboard.");
-        return;
-    }
-    QApplication::clipboard()->setText(QString::fromUtf8(text.c_str()), QClipboard::Clipboard);
-    norv::ShowInfo(parent, done);
-}
-
-} // namespace
-
 QString ZOA_DupResultsDlg::ClsClipboardText() {
     return QString::fromUtf8(
         norv::CategoriesClipboardText(norv::SelectedCategoryRecords(m_clsView), m_classifier.GetTotalSpace())
@@ -35,7 +21,8 @@ void ZOA_DupResultsDlg::ClsCopyToClipboard() {
         norv::ShowInfo(this, "Select one or more categories to copy to the clipboard.");
         return;
     }
-    PutOnClipboard(this, ClsClipboardText().toStdString(), "Selected categories copied to the clipboard.");
+    norv::PutOnClipboard(this, ClsClipboardText().toStdString(),
+                         "Selected categories copied to the clipboard.");
 }
 
 void ZOA_DupResultsDlg::CopyToClipboard() {
@@ -44,6 +31,6 @@ void ZOA_DupResultsDlg::CopyToClipboard() {
         norv::ShowInfo(this, "Select one or more duplicate file sets to copy to the clipboard.");
         return;
     }
-    PutOnClipboard(this, norv::SetsClipboardText(m_report, norv::SelectedSets(m_dupView), "Disk Space"),
-                   "Selected information copied to the clipboard.");
+    norv::PutOnClipboard(this, norv::SetsClipboardText(m_report, norv::SelectedSets(m_dupView), "Disk Space"),
+                         "Selected information copied to the clipboard.");
 }

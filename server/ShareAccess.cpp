@@ -2,6 +2,8 @@
 
 #include "model/ZOA_DupConfigUser.h"
 #include "zoa/files/SmbClient.h"
+#include "zum/net/ShareCredentials.h"
+#include "zum/net/ZOA_NetDiskManager.h"
 #include "zum/records/ZOA_NetShareList.h"
 
 #include <cstring>
@@ -9,23 +11,8 @@
 namespace norv {
 
 void ShareAccess::Apply(ZOA_DupConfigUser* config) {
-    SmbClient::ClearCredentials();
-    for (auto& item : *config->GetNetShares()) {
-        const ZOA_NetShareInfo* share = item.GetData();
-        if (!share || !*share->GetShareName()) continue;
-        if (share->GetUseCustomLogin())
-            SmbClient::SetCredentials(share->GetShareName(), share->GetUserName(), share->GetPassword());
-        else
-            SmbClient::SetCredentials(share->GetShareName(), "", "");
-    }
-    for (auto& item : *config->GetNetDisks()) {
-        const ZOA_NetDisk* disk = item.GetData();
-        if (!disk || !*disk->GetShareName()) continue;
-        if (disk->GetUseCustomLogin())
-            SmbClient::SetCredentials(disk->GetShareName(), disk->GetUserName(), disk->GetPassword());
-        else
-            SmbClient::SetCredentials(disk->GetShareName(), "", "");
-    }
+    ApplyShareCredentials(config->GetNetShares());
+    ZOA_NetDiskManager::ApplyCredentials(config->GetNetDisks());
 }
 
 void ShareAccess::StripPasswords(ZOA_NetShareList* list) {

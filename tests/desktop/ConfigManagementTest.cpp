@@ -1,8 +1,9 @@
 // The configuration from the main window (offscreen): back-up and restore through the real file
 // choosers and the keyed store, with and without stored passwords, refusals of foreign files, a
 // restore while a search runs, and the file-manager action switched by the advanced options.
-#include "support/GuiTestApp.h"
 #include "desktop/ZOA_DupGui.h"
+#include "support/GuiTestApp.h"
+#include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_Report.h"
@@ -70,17 +71,10 @@ class ConfigManagementTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("XDG_DATA_HOME", (m_home.path() + "/data").c_str(), 1);
-        m_gui = std::make_unique<ZOA_DupGui>();
-        char name[] = "norvwin";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(m_gui->ParseCommandLine(1, argv));
-        ASSERT_TRUE(m_gui->Init());
-        m_gui->GetUserConfig()->SetFirstStart(0);
-        ASSERT_TRUE(m_gui->InitGui(qApp));
+        ASSERT_NO_FATAL_FAILURE(norv::test::OpenMainWindow(&m_gui));
     }
     void TearDown() override {
-        if (m_gui && m_gui->IsSearchRunning()) m_gui->FinishSearch(1, 0);
-        m_gui.reset();
+        norv::test::CloseMainWindow(&m_gui);
         unsetenv("XDG_DATA_HOME");
     }
     ZOA_DupConfigUser* User() { return m_gui->GetUserConfig(); }

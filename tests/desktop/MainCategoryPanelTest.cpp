@@ -5,6 +5,7 @@
 #include "desktop/ZOA_DupMainView.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
+#include "support/MainWindowSetup.h"
 #include "support/PopupMenuText.h"
 #include "support/TestSupport.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
@@ -44,31 +45,17 @@ int ShareBarLength(const QImage& picture) {
 class MainCategoryPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_gui = std::make_unique<ZOA_DupGui>();
-        char name[] = "norvwin";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(m_gui->ParseCommandLine(1, argv));
-        ASSERT_TRUE(m_gui->Init());
-        m_gui->GetUserConfig()->SetFirstStart(0);
-        ASSERT_TRUE(m_gui->InitGui(qApp));
+        ASSERT_NO_FATAL_FAILURE(norv::test::OpenMainWindow(&m_gui));
         // Pictures: one set of 2 x 6000 bytes; text: one set of 2 x 2000 bytes.
         PutDated(m_tree / "one/a.jpg", 6000, 'a', 1);
         PutDated(m_tree / "two/a.jpg", 6000, 'a', 2);
         PutDated(m_tree / "one/b.txt", 2000, 'b', 1);
         PutDated(m_tree / "two/b.txt", 2000, 'b', 2);
-        ZOA_DupCommand* profile = nullptr;
-        ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &profile));
-        profile->GetInputs()->Clear();
-        profile->AddInputDir(m_tree.path().c_str());
-        m_gui->SetStartedWithoutEditor(1);
-        ASSERT_TRUE(m_gui->StartSearch(profile));
+        ASSERT_NO_FATAL_FAILURE(norv::test::StartDefaultSearch(m_gui.get(), m_tree.path()));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return Settled() && m_gui->GetClsTree()->topLevelItemCount() == 2; }, 60000));
     }
-    void TearDown() override {
-        if (m_gui && m_gui->IsSearchRunning()) m_gui->FinishSearch(1, 0);
-        m_gui.reset();
-    }
+    void TearDown() override { norv::test::CloseMainWindow(&m_gui); }
 
     bool Settled() {
         return m_gui->GetSearchesFinished() > 0 && !m_gui->IsDisplayRunning() &&

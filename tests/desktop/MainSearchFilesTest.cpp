@@ -1,6 +1,7 @@
 // The main window's file search inside its current results (offscreen, in-process).
 #include "desktop/ZOA_DupGui.h"
 #include "support/GuiTestApp.h"
+#include "support/MainWindowSetup.h"
 #include "support/ModalScript.h"
 #include "support/TestSupport.h"
 #include "zumgui/ZOA_FindDialog.h"
@@ -26,30 +27,9 @@ using norv::test::WriteFile;
 
 class MainSearchFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_gui = std::make_unique<ZOA_DupGui>();
-        char name[] = "norvwin";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(m_gui->ParseCommandLine(1, argv));
-        ASSERT_TRUE(m_gui->Init());
-        m_gui->GetUserConfig()->SetFirstStart(0);
-        ASSERT_TRUE(m_gui->InitGui(qApp));
-    }
-    void TearDown() override {
-        if (m_gui && m_gui->IsSearchRunning()) m_gui->FinishSearch(1, 0);
-        m_gui.reset();
-    }
-    void Search() {
-        ZOA_DupCommand* profile = nullptr;
-        ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &profile));
-        profile->GetInputs()->Clear();
-        profile->AddInputDir(m_tree.path().c_str());
-        const uint32_t before = m_gui->GetSearchesFinished();
-        m_gui->SetStartedWithoutEditor(1);
-        ASSERT_TRUE(m_gui->StartSearch(profile));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_gui->GetSearchesFinished() > before && !m_gui->IsDisplayRunning(); }, 60000));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(norv::test::OpenMainWindow(&m_gui)); }
+    void TearDown() override { norv::test::CloseMainWindow(&m_gui); }
+    void Search() { ASSERT_NO_FATAL_FAILURE(norv::test::SearchDefault(m_gui.get(), m_tree.path())); }
 
     ScopedHome m_home;
     TempDir m_tree;

@@ -3,6 +3,7 @@
 // search first asks to stop it.
 #include "desktop/ZOA_DupGui.h"
 #include "support/GuiTestApp.h"
+#include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
 #include "zumgui/ZOA_ChartDlg.h"
 
@@ -30,27 +31,11 @@ using norv::test::WriteFile;
 
 class MainWindowChartsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_gui = std::make_unique<ZOA_DupGui>();
-        char name[] = "norvwin";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(m_gui->ParseCommandLine(1, argv));
-        ASSERT_TRUE(m_gui->Init());
-        m_gui->GetUserConfig()->SetFirstStart(0);
-        ASSERT_TRUE(m_gui->InitGui(qApp));
-    }
-    void TearDown() override {
-        if (m_gui && m_gui->IsSearchRunning()) m_gui->FinishSearch(1, 0);
-        m_gui.reset();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(norv::test::OpenMainWindow(&m_gui)); }
+    void TearDown() override { norv::test::CloseMainWindow(&m_gui); }
 
     void StartSearch() {
-        ZOA_DupCommand* profile = nullptr;
-        ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &profile));
-        profile->GetInputs()->Clear();
-        profile->AddInputDir(m_tree.path().c_str());
-        m_gui->SetStartedWithoutEditor(1);
-        ASSERT_TRUE(m_gui->StartSearch(profile));
+        ASSERT_NO_FATAL_FAILURE(norv::test::StartDefaultSearch(m_gui.get(), m_tree.path()));
     }
 
     QMenu* ToolBarCharts() const {

@@ -5,6 +5,7 @@
 #include "desktop/ZOA_DupMainView.h"
 #include "dialogs/DupSetRows.h"
 #include "support/GuiTestApp.h"
+#include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
 #include "zoa/sql/ZOA_SqlInterface.h"
 #include "zumgui/ZOA_EntryDlg.h"
@@ -34,34 +35,20 @@ using norv::test::WhenModal;
 class MainWindowExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_gui = std::make_unique<ZOA_DupGui>();
-        char name[] = "norvwin";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(m_gui->ParseCommandLine(1, argv));
-        ASSERT_TRUE(m_gui->Init());
-        m_gui->GetUserConfig()->SetFirstStart(0);
-        ASSERT_TRUE(m_gui->InitGui(qApp));
+        ASSERT_NO_FATAL_FAILURE(norv::test::OpenMainWindow(&m_gui));
         norv::test::WriteFile(m_tree / "one/a.jpg", std::string(5000, 'a'));
         norv::test::WriteFile(m_tree / "two/a.jpg", std::string(5000, 'a'));
         norv::test::WriteFile(m_tree / "three/a.jpg", std::string(5000, 'a'));
         norv::test::WriteFile(m_tree / "one/b.txt", std::string(700, 'b'));
         norv::test::WriteFile(m_tree / "two/b.txt", std::string(700, 'b'));
 
-        ZOA_DupCommand* profile = nullptr;
-        ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &profile));
-        profile->GetInputs()->Clear();
-        profile->AddInputDir(m_tree.path().c_str());
-        m_gui->SetStartedWithoutEditor(1);
-        ASSERT_TRUE(m_gui->StartSearch(profile));
+        ASSERT_NO_FATAL_FAILURE(norv::test::StartDefaultSearch(m_gui.get(), m_tree.path()));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return m_gui->GetSearchesFinished() > 0 && !m_gui->IsDisplayRunning(); }, 60000));
         ASSERT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 2);
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_gui->GetClsTree()->topLevelItemCount() == 2; }, 10000));
     }
-    void TearDown() override {
-        if (m_gui && m_gui->IsSearchRunning()) m_gui->FinishSearch(1, 0);
-        m_gui.reset();
-    }
+    void TearDown() override { norv::test::CloseMainWindow(&m_gui); }
 
     static void SelectAll(QTreeWidget* tree) {
         for (int i = 0; i < tree->topLevelItemCount(); ++i)

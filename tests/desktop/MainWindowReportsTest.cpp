@@ -6,6 +6,7 @@
 #include "desktop/ZOA_DupMainView.h"
 #include "dialogs/ZOA_DupSaveReportDlg.h"
 #include "support/GuiTestApp.h"
+#include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
 #include "zum/sql/ZOA_SqlManager.h"
 #include "zumgui/ZOA_CheckBox.h"
@@ -80,19 +81,8 @@ private:
 
 class MainWindowReportsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_gui = std::make_unique<ZOA_DupGui>();
-        char name[] = "norvwin";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(m_gui->ParseCommandLine(1, argv));
-        ASSERT_TRUE(m_gui->Init());
-        m_gui->GetUserConfig()->SetFirstStart(0);
-        ASSERT_TRUE(m_gui->InitGui(qApp));
-    }
-    void TearDown() override {
-        if (m_gui && m_gui->IsSearchRunning()) m_gui->FinishSearch(1, 0);
-        m_gui.reset();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(norv::test::OpenMainWindow(&m_gui)); }
+    void TearDown() override { norv::test::CloseMainWindow(&m_gui); }
 
     ZOA_DupReport* Report() { return m_gui->GetReport(); }
 
@@ -115,15 +105,7 @@ protected:
         WriteFile(m_tree / "b/one", std::string(3000, 'x'));
         WriteFile(m_tree / "a/two", std::string(500, 'y'));
         WriteFile(m_tree / "b/two", std::string(500, 'y'));
-        ZOA_DupCommand* profile = nullptr;
-        ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &profile));
-        profile->GetInputs()->Clear();
-        profile->AddInputDir(m_tree.path().c_str());
-        const uint32_t before = m_gui->GetSearchesFinished();
-        m_gui->SetStartedWithoutEditor(1);
-        ASSERT_TRUE(m_gui->StartSearch(profile));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_gui->GetSearchesFinished() > before && !m_gui->IsDisplayRunning(); }, 60000));
+        ASSERT_NO_FATAL_FAILURE(norv::test::SearchDefault(m_gui.get(), m_tree.path()));
         ASSERT_EQ(Report()->GetDupSetCount(), 2u);
         Report()->SetSaved(0);
         ASSERT_FALSE(Report()->IsLoaded());

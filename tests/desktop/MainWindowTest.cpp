@@ -1,10 +1,11 @@
 // The main window in-process (offscreen): a real search of a temporary tree, the stop question,
 // and select newest, delete, preview and execute against the files on disk.
-#include "support/GuiTestApp.h"
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
 #include "dialogs/DupSetRows.h"
 #include "dialogs/ZOA_DupPreviewDlg.h"
+#include "support/GuiTestApp.h"
+#include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
 #include "zumgui/ZOA_ProcessDlg.h"
 
@@ -56,32 +57,13 @@ void Put(const std::string& path, size_t size, char letter, int second) {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_gui = std::make_unique<ZOA_DupGui>();
-        char name[] = "norvwin";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(m_gui->ParseCommandLine(1, argv));
-        ASSERT_TRUE(m_gui->Init());
-        m_gui->GetUserConfig()->SetFirstStart(0);
-        ASSERT_TRUE(m_gui->InitGui(qApp));
-    }
-    void TearDown() override {
-        if (m_gui && m_gui->IsSearchRunning()) m_gui->FinishSearch(1, 0);
-        m_gui.reset();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(norv::test::OpenMainWindow(&m_gui)); }
+    void TearDown() override { norv::test::CloseMainWindow(&m_gui); }
 
     // The default profile over the tree, run without the search editor until its sets are shown.
     void Search() {
         SCOPED_TRACE("search");
-        ZOA_DupCommand* profile = nullptr;
-        ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &profile));
-        profile->GetInputs()->Clear();
-        profile->AddInputDir(m_tree.path().c_str());
-        const uint32_t before = m_gui->GetSearchesFinished();
-        m_gui->SetStartedWithoutEditor(1);
-        ASSERT_TRUE(m_gui->StartSearch(profile));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_gui->GetSearchesFinished() > before && !m_gui->IsDisplayRunning(); }, 60000));
+        ASSERT_NO_FATAL_FAILURE(norv::test::SearchDefault(m_gui.get(), m_tree.path()));
     }
 
     ScopedHome m_home;
@@ -121,12 +103,7 @@ TEST_F(MainWindowTest, ASearchEndsReadyWithTheSetsLargestFirst) {
 TEST_F(MainWindowTest, StopAnsweredNoKeepsTheSearchRunning) {
     for (int i = 0; i < 200; ++i)
         Put(m_tree / ("d" + std::to_string(i % 10) + "/f" + std::to_string(i)), 4096, char('a' + i % 7), i);
-    ZOA_DupCommand* profile = nullptr;
-    ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &profile));
-    profile->GetInputs()->Clear();
-    profile->AddInputDir(m_tree.path().c_str());
-    m_gui->SetStartedWithoutEditor(1);
-    ASSERT_TRUE(m_gui->StartSearch(profile));
+    ASSERT_NO_FATAL_FAILURE(norv::test::StartDefaultSearch(m_gui.get(), m_tree.path()));
     m_messages.SetAnswer(QMessageBox::No);
     m_gui->StopProcess();
     ASSERT_EQ(m_messages.Messages().size(), 1);

@@ -6,6 +6,7 @@
 #include "desktop/ZOA_DupGui.h"
 #include "dialogs/ZOA_DupDlg.h"
 #include "model/ZOA_DupReport.h"
+#include "support/MainWindowSetup.h"
 #include "support/SmbdServer.h"
 #include "support/TestSupport.h"
 #include "zoa/files/SmbClient.h"
@@ -89,21 +90,12 @@ protected:
         OpenWindow();
     }
     void TearDown() override {
-        if (m_gui && m_gui->IsSearchRunning()) m_gui->FinishSearch(1, 0);
-        m_gui.reset();
+        norv::test::CloseMainWindow(&m_gui);
         unsetenv("NORVALE_SMB_HOSTS");
         norv::SmbClient::ClearCredentials();
     }
 
-    void OpenWindow() {
-        m_gui = std::make_unique<ZOA_DupGui>();
-        char name[] = "norvwin";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(m_gui->ParseCommandLine(1, argv));
-        ASSERT_TRUE(m_gui->Init());
-        m_gui->GetUserConfig()->SetFirstStart(0);
-        ASSERT_TRUE(m_gui->InitGui(qApp));
-    }
+    void OpenWindow() { ASSERT_NO_FATAL_FAILURE(norv::test::OpenMainWindow(&m_gui)); }
 
     // Connects share with the account through the window's dialog (an empty user: as a guest).
     void ConnectDrive(const std::string& name, const std::string& share, const std::string& user,

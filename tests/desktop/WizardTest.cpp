@@ -1,9 +1,10 @@
 // The search wizard from the tool bar's menu (offscreen): the wizard profile over the computer's
 // disk mounts with the preset's rules, the search dialog it opens, and the owner presets that ask
 // for a name.
-#include "support/GuiTestApp.h"
 #include "desktop/ZOA_DupGui.h"
 #include "dialogs/ZOA_DupDlg.h"
+#include "support/GuiTestApp.h"
+#include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
 #include "zoa/files/ZOA_DiskVolumes.h"
 #include "zum/classify/ZOA_ClsClassGroup.h"
@@ -59,15 +60,7 @@ std::set<std::string> DiskMounts() {
 
 class WizardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_gui = std::make_unique<ZOA_DupGui>();
-        char name[] = "norvwin";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(m_gui->ParseCommandLine(1, argv));
-        ASSERT_TRUE(m_gui->Init());
-        m_gui->GetUserConfig()->SetFirstStart(0);
-        ASSERT_TRUE(m_gui->InitGui(qApp));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(norv::test::OpenMainWindow(&m_gui)); }
     void TearDown() override { m_gui.reset(); }
 
     QAction* Entry(uint32_t preset) {

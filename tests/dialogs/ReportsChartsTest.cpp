@@ -11,6 +11,7 @@
 #include "zumgui/ZOA_BarsChartDlg.h"
 #include "zumgui/ZOA_ChartDlg.h"
 
+#include "support/SummaryReportStore.h"
 #include "support/SummaryTestReports.h"
 #include "support/TestSupport.h"
 
@@ -31,15 +32,8 @@ using norv::test::ModalSteps;
 class ReportsChartsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_user.InitDefaultAdvancedOptions(ZUM_PRODUCT_DESKTOP);
-        m_user.SetReportsDirectory(m_reports.c_str());
-        ASSERT_TRUE(m_manager.Init());
-        for (const norv::test::SummaryReportRow& row : norv::test::SummaryReportRows()) {
-            ZOA_DupReport report(&m_config, &m_user, nullptr);
-            norv::test::BuildSummaryReport(&report, row);
-            uint32_t id = 0;
-            ASSERT_TRUE(m_manager.AddReport(nullptr, &report, &id, nullptr));
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            norv::test::StoreSummaryReports(&m_config, &m_user, &m_manager, m_reports, false));
         m_dialog = std::make_unique<ZOA_DupReportsDlg>(nullptr, &m_config, &m_user, nullptr, &m_manager);
         ASSERT_TRUE(m_dialog->RefreshView());
     }

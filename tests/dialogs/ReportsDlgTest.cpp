@@ -9,6 +9,7 @@
 #include "zum/config/ZUM_Config.h"
 #include "zumgui/ZOA_ListDlg.h"
 
+#include "support/SummaryReportStore.h"
 #include "support/SummaryTestReports.h"
 #include "support/TestSupport.h"
 #include "support/XlsxTestTools.h"
@@ -40,17 +41,8 @@ using norv::test::WhenModal;
 class ReportsDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_user.InitDefaultAdvancedOptions(ZUM_PRODUCT_DESKTOP);
-        m_user.SetReportsDirectory(m_reports.c_str());
-        ASSERT_TRUE(m_manager.Init());
-        for (const norv::test::SummaryReportRow& row : norv::test::SummaryReportRows()) {
-            ZOA_DupReport report(&m_config, &m_user, nullptr);
-            norv::test::BuildSummaryReport(&report, row);
-            report.SetLabel(row.command);
-            uint32_t id = 0;
-            ASSERT_TRUE(m_manager.AddReport(nullptr, &report, &id, nullptr));
-            m_ids.push_back(id);
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            norv::test::StoreSummaryReports(&m_config, &m_user, &m_manager, m_reports, true, &m_ids));
         m_dialog = std::make_unique<ZOA_DupReportsDlg>(nullptr, &m_config, &m_user, nullptr, &m_manager);
         ASSERT_TRUE(m_dialog->RefreshView());
     }

@@ -10,6 +10,7 @@
 #include "reports/ZOA_DupReportManager.h"
 #include "support/GuiTestApp.h"
 #include "support/ModalScript.h"
+#include "support/SummaryReportStore.h"
 #include "support/SummaryTestReports.h"
 #include "support/TestSupport.h"
 #include "zoa/config/ZOA_ConfigObj.h"
@@ -211,15 +212,8 @@ TEST_F(ResultsSearchTest, OwnerNamesLoadUnderTheProgressWindow) {
 class ReportsSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_user.InitDefaultAdvancedOptions(ZUM_PRODUCT_DESKTOP);
-        m_user.SetReportsDirectory((m_dir / "reports").c_str());
-        ASSERT_TRUE(m_manager.Init());
-        for (const norv::test::SummaryReportRow& row : norv::test::SummaryReportRows()) {
-            ZOA_DupReport report(&m_config, &m_user, nullptr);
-            norv::test::BuildSummaryReport(&report, row);
-            uint32_t id = 0;
-            ASSERT_TRUE(m_manager.AddReport(nullptr, &report, &id, nullptr));
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            norv::test::StoreSummaryReports(&m_config, &m_user, &m_manager, m_dir / "reports", false));
         m_dialog = std::make_unique<ZOA_DupReportsDlg>(nullptr, &m_config, &m_user, nullptr, &m_manager);
         ASSERT_TRUE(m_dialog->RefreshView());
         ASSERT_EQ(m_dialog->GetList()->topLevelItemCount(), 3);
