@@ -16,6 +16,7 @@
 #pragma once
 
 #include "model/DupSetLimits.h"
+#include "zum/commands/ReportOutputFields.h"
 #include "zum/commands/ZUM_Command.h"
 #include "zum/records/ZOA_EmailOptions.h"
 
@@ -33,7 +34,7 @@ class ZOA_XmlElement;
 inline constexpr uint32_t ZOA_ACTIONS_SELECT = 0;
 inline constexpr uint32_t ZOA_ACTIONS_EXECUTE = 1;
 
-class ZOA_DupCommand : public ZUM_Command {
+class ZOA_DupCommand : public ZUM_Command, public norv::ReportOutputFields {
 public:
     explicit ZOA_DupCommand(ZUM_ConfigUser* user);
     ~ZOA_DupCommand() override;
@@ -107,17 +108,12 @@ public:
 
     // ---- Fields ----
 
-    ZOA_EmailOptions* GetSendReportOptions() { return &m_sendReportOptions; }
     uint32_t GetMaxDupFileSet() const { return m_maxDupFileSet; }
     void SetMaxDupFileSet(uint32_t value) { m_maxDupFileSet = value; }
     uint32_t GetMaxDisplaySet() const { return m_maxDisplaySet; }
     void SetMaxDisplaySet(uint32_t value) { m_maxDisplaySet = value; }
     uint32_t GetSignatureType() const { return m_signatureType; }
     void SetSignatureType(uint32_t value) { m_signatureType = value; }
-    uint32_t GetLastTaskId() const { return m_lastTaskId; }
-    void SetLastTaskId(uint32_t value) { m_lastTaskId = value; }
-    uint32_t GetLastReportId() const { return m_lastReportId; }
-    void SetLastReportId(uint32_t value) { m_lastReportId = value; }
     uint32_t GetTotalFiles() const { return m_totalFiles; }
     void SetTotalFiles(uint32_t value) { m_totalFiles = value; }
     uint64_t GetTotalSpace() const { return m_totalSpace; }
@@ -134,28 +130,6 @@ public:
     void SetShowUsers(int value) { m_showUsers = value; }
     uint32_t GetReportHistory() const { return m_reportHistory; }
     void SetReportHistory(uint32_t value) { m_reportHistory = value; }
-    const char* GetReportTitle() const { return m_reportTitle; }
-    void SetReportTitle(const char* text) { Copy(m_reportTitle, sizeof m_reportTitle, text); }
-    const char* GetHostName() const { return m_hostName; }
-    void SetHostName(const char* text) { Copy(m_hostName, sizeof m_hostName, text); }
-    int GetSaveReport() const { return m_saveReport; }
-    void SetSaveReport(int value) { m_saveReport = value; }
-    uint32_t GetSaveReportFormat() const { return m_saveReportFormat; }
-    void SetSaveReportFormat(uint32_t value) { m_saveReportFormat = value; }
-    uint32_t GetSaveReportMode() const { return m_saveReportMode; }
-    void SetSaveReportMode(uint32_t value) { m_saveReportMode = value; }
-    const char* GetSaveReportFile() const { return m_saveReportFile; }
-    void SetSaveReportFile(const char* text) { Copy(m_saveReportFile, sizeof m_saveReportFile, text); }
-    int GetSendReport() const { return m_sendReport; }
-    void SetSendReport(int value) { m_sendReport = value; }
-    uint32_t GetSendReportFormat() const { return m_sendReportFormat; }
-    void SetSendReportFormat(uint32_t value) { m_sendReportFormat = value; }
-    uint32_t GetSendReportMode() const { return m_sendReportMode; }
-    void SetSendReportMode(uint32_t value) { m_sendReportMode = value; }
-    const char* GetSendReportAddress() const { return m_sendReportAddress; }
-    void SetSendReportAddress(const char* text) {
-        Copy(m_sendReportAddress, sizeof m_sendReportAddress, text);
-    }
     void SetFileDelay(uint32_t value) { m_fileDelay = value; }
     void SetBlockDelay(uint32_t value) { m_blockDelay = value; }
     uint32_t GetDirScanThreads() const { return m_dirScanThreads; }
@@ -183,8 +157,6 @@ private:
     uint32_t m_maxDupFileSet = 0;
     uint32_t m_maxDisplaySet = 0;
     uint32_t m_signatureType = 0;
-    uint32_t m_lastTaskId = 0;
-    uint32_t m_lastReportId = 0;
     uint32_t m_totalFiles = 0;
     uint64_t m_totalSpace = 0;
     uint32_t m_dupFiles = 0;
@@ -193,17 +165,6 @@ private:
     char m_lastSearchTime[ZOA_SHORT_TEXT] = {};
     int m_showUsers = 0;
     uint32_t m_reportHistory = 0;
-    char m_reportTitle[ZOA_MAX_NAME] = {};
-    char m_hostName[ZOA_MAX_NAME] = {};
-    int m_saveReport = 0;
-    uint32_t m_saveReportFormat = 0;
-    uint32_t m_saveReportMode = 0;
-    char m_saveReportFile[ZOA_MAX_PATH] = {};
-    int m_sendReport = 0;
-    uint32_t m_sendReportFormat = 0;
-    uint32_t m_sendReportMode = 0;
-    char m_sendReportAddress[ZOA_MAX_NAME] = {};
-    ZOA_EmailOptions m_sendReportOptions{9, ZOA_EMAIL_REPORT_FORMATS, ZOA_EMAIL_ZIP_ATTACHMENT};
     uint32_t m_perfMode = 0;
     uint32_t m_fileDelay = 0;
     uint32_t m_blockDelay = 0;

@@ -7,6 +7,7 @@
 // the inputs (ZUM_Command::SerializeInputs) and the children "CopyCommand" and "DelCommand".
 #pragma once
 
+#include "zum/commands/ReportOutputFields.h"
 #include "zum/commands/ZOA_CopyCommand.h"
 #include "zum/commands/ZOA_DelCommand.h"
 #include "zum/records/ZOA_EmailOptions.h"
@@ -21,7 +22,7 @@ template <class R> class RecordField;
 inline constexpr uint32_t ZOA_CLS_PROCESS_CLASSIFY = 0;
 inline constexpr uint32_t ZOA_CLS_PROCESS_ZIP_MOVE = 9;
 
-class ZOA_ClsCommand : public ZUM_Command {
+class ZOA_ClsCommand : public ZUM_Command, public norv::ReportOutputFields {
 public:
     explicit ZOA_ClsCommand(ZUM_ConfigUser* user);
     ~ZOA_ClsCommand() override;
@@ -44,7 +45,6 @@ public:
 
     ZOA_CopyCommand* GetCopyCommand() { return &m_copyCommand; }
     ZOA_DelCommand* GetDelCommand() { return &m_delCommand; }
-    ZOA_EmailOptions* GetSendReportOptions() { return &m_sendReportOptions; }
     uint32_t GetCopyMetaData() const { return m_copyCommand.GetCopyMetaData(); }
     int AreAdminPrivilegesRequired() const { return m_copyCommand.AreAdminPrivilegesRequired(); }
     ZOA_List<uint32_t>* GetInputs() { return &m_inputs; }
@@ -70,10 +70,6 @@ public:
     void SetStreamCount(uint32_t value) { m_streamCount = value; }
     void SetFileDelay(uint32_t value) { m_fileDelay = value; }
     void SetBlockDelay(uint32_t value) { m_blockDelay = value; }
-    uint32_t GetLastTaskId() const { return m_lastTaskId; }
-    void SetLastTaskId(uint32_t value) { m_lastTaskId = value; }
-    uint32_t GetLastReportId() const { return m_lastReportId; }
-    void SetLastReportId(uint32_t value) { m_lastReportId = value; }
     uint32_t GetTotalFiles() const { return m_totalFiles; }
     void SetTotalFiles(uint32_t value) { m_totalFiles = value; }
     uint64_t GetTotalSpace() const { return m_totalSpace; }
@@ -88,36 +84,12 @@ public:
     }
     int GetShowUsers() const { return m_showUsers; }
     void SetShowUsers(int value) { m_showUsers = value; }
-    int GetSaveReport() const { return m_saveReport; }
-    void SetSaveReport(int value) { m_saveReport = value; }
-    uint32_t GetSaveReportFormat() const { return m_saveReportFormat; }
-    void SetSaveReportFormat(uint32_t value) { m_saveReportFormat = value; }
-    uint32_t GetSaveReportMode() const { return m_saveReportMode; }
-    void SetSaveReportMode(uint32_t value) { m_saveReportMode = value; }
-    const char* GetSaveReportFile() const { return m_saveReportFile; }
-    void SetSaveReportFile(const char* text) {
-        norv::CopyText(m_saveReportFile, sizeof m_saveReportFile, text ? text : "");
-    }
-    int GetSendReport() const { return m_sendReport; }
-    void SetSendReport(int value) { m_sendReport = value; }
-    uint32_t GetSendReportFormat() const { return m_sendReportFormat; }
-    void SetSendReportFormat(uint32_t value) { m_sendReportFormat = value; }
-    uint32_t GetSendReportMode() const { return m_sendReportMode; }
-    void SetSendReportMode(uint32_t value) { m_sendReportMode = value; }
-    const char* GetSendReportAddress() const { return m_sendReportAddress; }
-    void SetSendReportAddress(const char* text) {
-        norv::CopyText(m_sendReportAddress, sizeof m_sendReportAddress, text ? text : "");
-    }
     uint32_t GetReportHistory() const { return m_reportHistory; }
     void SetReportHistory(uint32_t value) { m_reportHistory = value; }
     uint32_t GetExportLevels() const { return m_exportLevels; }
     void SetExportLevels(uint32_t value) { m_exportLevels = value; }
     uint32_t GetExportPerLevel() const { return m_exportPerLevel; }
     void SetExportPerLevel(uint32_t value) { m_exportPerLevel = value; }
-    const char* GetReportTitle() const { return m_reportTitle; }
-    void SetReportTitle(const char* text) {
-        norv::CopyText(m_reportTitle, sizeof m_reportTitle, text ? text : "");
-    }
     const char* GetActionValue() const { return m_actionValue; }
     void SetActionValue(const char* text) {
         norv::CopyText(m_actionValue, sizeof m_actionValue, text ? text : "");
@@ -126,8 +98,6 @@ public:
     void SetPluginName(const char* text) {
         norv::CopyText(m_pluginName, sizeof m_pluginName, text ? text : "");
     }
-    const char* GetHostName() const { return m_hostName; }
-    void SetHostName(const char* text) { norv::CopyText(m_hostName, sizeof m_hostName, text ? text : ""); }
 
 private:
     // The plain fields and e-mail options: stored name, member and default, each listed once.
@@ -144,29 +114,16 @@ private:
     uint32_t m_perfMode = 0;
     uint32_t m_fileDelay = 0;
     uint32_t m_blockDelay = 0;
-    uint32_t m_lastTaskId = 0;
-    uint32_t m_lastReportId = 0;
     uint32_t m_totalFiles = 0;
     uint64_t m_totalSpace = 0;
     char m_lastStartDate[ZOA_SHORT_TEXT] = {};
     char m_lastStartTime[ZOA_SHORT_TEXT] = {};
     int m_showUsers = 0;
-    int m_saveReport = 0;
-    uint32_t m_saveReportFormat = 0;
-    uint32_t m_saveReportMode = 0;
-    char m_saveReportFile[ZOA_MAX_PATH] = {};
-    int m_sendReport = 0;
-    uint32_t m_sendReportFormat = 0;
-    uint32_t m_sendReportMode = 0;
-    char m_sendReportAddress[ZOA_MAX_NAME] = {};
-    ZOA_EmailOptions m_sendReportOptions{9, ZOA_EMAIL_REPORT_FORMATS, ZOA_EMAIL_ZIP_ATTACHMENT};
     uint32_t m_reportHistory = 0;
     uint32_t m_exportLevels = 0;
     uint32_t m_exportPerLevel = 0;
-    char m_reportTitle[ZOA_MAX_NAME] = {};
     char m_actionValue[ZOA_MAX_PATH] = {};
     char m_pluginName[ZOA_MAX_NAME] = {};
-    char m_hostName[ZOA_MAX_NAME] = {};
     ZOA_CopyCommand m_copyCommand;
     ZOA_DelCommand m_delCommand;
     ZOA_List<uint32_t> m_inputs;

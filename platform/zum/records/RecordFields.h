@@ -44,14 +44,19 @@ concept RecordNestedMember = std::is_same_v<M, ZOA_EmailOptions> || std::is_same
 
 template <class R> class RecordField {
 public:
-    template <RecordNumberMember M, std::integral D>
-    constexpr RecordField(const char* name, M R::*member, D value)
-        : m_name(name), m_member(member), m_number(static_cast<uint64_t>(value)) {}
-    template <RecordTextMember M>
-    constexpr RecordField(const char* name, M R::*member, const char* value)
-        : m_name(name), m_member(member), m_text(value) {}
-    template <RecordNestedMember M>
-    constexpr RecordField(const char* prefix, M R::*member) : m_name(prefix), m_member(member) {}
+    // A member may belong to a base class of the record (fields that several records share).
+    template <RecordNumberMember M, std::integral D, class B>
+    requires std::is_base_of_v<B, R>
+    constexpr RecordField(const char* name, M B::*member, D value)
+        : m_name(name), m_member(static_cast<M R::*>(member)), m_number(static_cast<uint64_t>(value)) {}
+    template <RecordTextMember M, class B>
+    requires std::is_base_of_v<B, R>
+    constexpr RecordField(const char* name, M B::*member, const char* value)
+        : m_name(name), m_member(static_cast<M R::*>(member)), m_text(value) {}
+    template <RecordNestedMember M, class B>
+    requires std::is_base_of_v<B, R>
+    constexpr RecordField(const char* prefix, M B::*member)
+        : m_name(prefix), m_member(static_cast<M R::*>(member)) {}
 
     void Reset(R& record) const {
         std::visit(
