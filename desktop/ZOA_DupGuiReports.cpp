@@ -25,7 +25,6 @@
 #include <QToolButton>
 
 #include <cinttypes>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -63,12 +62,7 @@ void ZOA_DupGui::SaveReport() {
 
 int ZOA_DupGui::DoExportFile(const char* file, uint32_t format, uint32_t mode, uint32_t maxSets,
                              int compress) {
-    norv::ReportSaveChoice choice;
-    choice.format = format;
-    choice.mode = mode;
-    choice.maxSets = maxSets;
-    choice.compress = compress;
-    std::snprintf(choice.file, sizeof choice.file, "%s", file);
+    const norv::ReportSaveChoice choice = norv::ReportSaveChoice::Of(file, format, mode, maxSets, compress);
     norv::ReportSaveView view;
     view.filterActive = m_filtersActive;
     view.filteredSets = m_display.GetFilteredSets();

@@ -4,6 +4,8 @@
 // under. Each window passes its own texts and log lines.
 #pragma once
 
+#include "zoa/text/ZOA_Text.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -43,6 +45,17 @@ struct ReportSaveChoice {
     unsigned long maxSets = 0;
     int compress = 0;
     char file[4096] = {};
+
+    static ReportSaveChoice Of(const char* file, unsigned long format, unsigned long mode,
+                               unsigned long maxSets, int compress) {
+        ReportSaveChoice choice;
+        choice.format = format;
+        choice.mode = mode;
+        choice.maxSets = maxSets;
+        choice.compress = compress;
+        CopyText(choice.file, file ? file : "");
+        return choice;
+    }
 };
 
 // Shows the save-report dialog. On acceptance the report takes the chosen title (or "Duplicate Files

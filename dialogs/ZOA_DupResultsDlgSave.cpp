@@ -2,12 +2,10 @@
 // under a progress dialog. The exporters write through a temporary file renamed into place; an
 // existing file is replaced only after the user agreed.
 #include "dialogs/ReportSaving.h"
-#include "exporters/ZOA_DupReporter.h"
 #include "dialogs/ZOA_DupResultsDlg.h"
+#include "exporters/ZOA_DupReporter.h"
 #include "model/ZOA_DupReport.h"
 #include "zumgui/GuiMessage.h"
-
-#include <cstdio>
 
 void ZOA_DupResultsDlg::SaveReport() {
     if (m_report->GetDupSetCount() == 0) {
@@ -28,12 +26,7 @@ void ZOA_DupResultsDlg::SaveReport() {
 
 int ZOA_DupResultsDlg::DoSaveReport(const char* file, unsigned long format, unsigned long mode,
                                     unsigned long maxSets, int compress) {
-    norv::ReportSaveChoice choice;
-    choice.format = format;
-    choice.mode = mode;
-    choice.maxSets = maxSets;
-    choice.compress = compress;
-    std::snprintf(choice.file, sizeof choice.file, "%s", file);
+    const norv::ReportSaveChoice choice = norv::ReportSaveChoice::Of(file, format, mode, maxSets, compress);
     norv::ReportSaveView view;
     view.filterActive = m_filterActive;
     view.filteredSets = m_display.GetFilteredSets();

@@ -19,6 +19,30 @@ const char* viewItemName(const char* text) {
     return text && *text ? text : nullptr;
 }
 
+// Counts one more report for the entry of the list named by text, or adds an entry (filled by
+// fill, selected, counting one report); 0 (reported) when it cannot be added.
+template <class T, class Fill>
+int viewCountOrAdd(ZOA_List<T*>* list, const char* text, const char* failure, Fill fill) {
+    const char* name = viewItemName(text);
+    T* record = nullptr;
+    if (name && list->GetItem(name, &record) && record) {
+        ++record->Reports;
+        return 1;
+    }
+    record = new (std::nothrow) T{};
+    uint32_t id = ZOA_NO_ID;
+    if (!record || !list->AddItemToTail(record, name, &id)) {
+        delete record;
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s", failure);
+        return 0;
+    }
+    fill(record);
+    record->Reports = 1;
+    record->Selected = 1;
+    record->Id = id;
+    return 1;
+}
+
 template <class T> void destroyAll(ZOA_List<T*>* list) {
     T* element = nullptr;
     while (list->GetHeadItem(&element)) {
@@ -143,46 +167,18 @@ int ZOA_DupReportView::BuildUniqueHostList() {
 }
 
 int ZOA_DupReportView::AddInput(ZOA_DupReportInfo* info) {
-    const char* name = viewItemName(info->GetInputSignature());
-    tagZOA_DUP_INPUT_INFO* record = nullptr;
-    if (name && m_inputs.GetItem(name, &record) && record) {
-        ++record->Reports;
-        return 1;
-    }
-    record = new (std::nothrow) tagZOA_DUP_INPUT_INFO{};
-    uint32_t id = ZOA_NO_ID;
-    if (!record || !m_inputs.AddItemToTail(record, name, &id)) {
-        delete record;
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportView::AddInput: Cannot create input info structure");
-        return 0;
-    }
-    norv::CopyText(record->Signature, info->GetInputSignature());
-    norv::CopyText(record->Description, info->GetInputDescription());
-    record->Reports = 1;
-    record->Selected = 1;
-    record->Id = id;
-    return 1;
+    return viewCountOrAdd(&m_inputs, info->GetInputSignature(),
+                          "ZOA_DupReportView::AddInput: Cannot create input info structure",
+                          [info](tagZOA_DUP_INPUT_INFO* record) {
+                              norv::CopyText(record->Signature, info->GetInputSignature());
+                              norv::CopyText(record->Description, info->GetInputDescription());
+                          });
 }
 
 int ZOA_DupReportView::AddLabel(ZOA_DupReportInfo* info) {
-    const char* name = viewItemName(info->GetLabel());
-    tagZOA_DUP_LABEL_INFO* record = nullptr;
-    if (name && m_labels.GetItem(name, &record) && record) {
-        ++record->Reports;
-        return 1;
-    }
-    record = new (std::nothrow) tagZOA_DUP_LABEL_INFO{};
-    uint32_t id = ZOA_NO_ID;
-    if (!record || !m_labels.AddItemToTail(record, name, &id)) {
-        delete record;
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupReportView::AddLabel: Cannot create Label info structure");
-        return 0;
-    }
-    norv::CopyText(record->Value, info->GetLabel());
-    record->Reports = 1;
-    record->Selected = 1;
-    record->Id = id;
-    return 1;
+    return viewCountOrAdd(
+        &m_labels, info->GetLabel(), "ZOA_DupReportView::AddLabel: Cannot create Label info structure",
+        [info](tagZOA_DUP_LABEL_INFO* record) { norv::CopyText(record->Value, info->GetLabel()); });
 }
 
 int ZOA_DupReportView::BuildUniqueUserList(ZOA_SqlManager* sql) {
