@@ -1,5 +1,7 @@
 #include "engine/DupGroupIndex.h"
 
+#include <new>
+
 namespace norv {
 
 namespace {
@@ -26,6 +28,8 @@ tagZOA_DUP_SIZE* DupGroupIndex::FindSize(uint64_t size) const {
 }
 
 void DupGroupIndex::AddSize(tagZOA_DUP_SIZE* record) {
+    // The id goes into CRC slots beside a flag bit.
+    if (m_nextSizeId >= kLoneFile) throw std::bad_alloc();
     if (dupIndexNeedsGrowth(m_sizeUsed, m_sizeSlots.size())) GrowSizes();
     const size_t mask = m_sizeSlots.size() - 1;
     size_t i = SizeHash(record->size) & mask;
@@ -33,6 +37,7 @@ void DupGroupIndex::AddSize(tagZOA_DUP_SIZE* record) {
         i = (i + 1) & mask;
     m_sizeSlots[i] = record;
     ++m_sizeUsed;
+    record->indexId = m_nextSizeId++;
 }
 
 void DupGroupIndex::GrowSizes() {
@@ -48,55 +53,73 @@ void DupGroupIndex::GrowSizes() {
     m_sizeSlots.swap(slots);
 }
 
-tagZOA_DUP_CRC* DupGroupIndex::FindCrc(const tagZOA_DUP_SIZE* size, uint32_t crc) const {
-    // After Clear (the sets are built from the lists alone) the list answers.
-    if (size->crcCount > kLinearLimit && !m_crcSlots.empty()) {
-        const size_t mask = m_crcSlots.size() - 1;
-        for (size_t i = CrcHash(size, crc) & mask;; i = (i + 1) & mask) {
-            const CrcSlot& slot = m_crcSlots[i];
-            if (!slot.record) return nullptr;
-            if (slot.size == size && slot.record->crc == crc) return slot.record;
-        }
+size_t DupGroupIndex::FindCrcSlot(uint32_t group, uint32_t crc) const {
+    const size_t count = m_crcSlots.size();
+    if (count == 0) return kNoSlot;
+    for (size_t i = SlotOf(CrcHash(group, crc), count);; i = i + 1 == count ? 0 : i + 1) {
+        const CrcSlot& slot = m_crcSlots[i];
+        if (!slot.ref) return kNoSlot;
+        if (slot.crc == crc && (slot.group & ~kLoneFile) == group) return i;
     }
-    for (const tagZOA_DUP_NODE* node = size->crcHead; node; node = node->next) {
-        auto* record = static_cast<tagZOA_DUP_CRC*>(node->value);
-        if (record->crc == crc) return record;
-    }
-    return nullptr;
 }
 
-void DupGroupIndex::AddCrc(const tagZOA_DUP_SIZE* size, tagZOA_DUP_CRC* record) {
-    if (size->crcCount < kLinearLimit + 1) return;
-    if (size->crcCount == kLinearLimit + 1) {
-        // The list has just outgrown the linear search: index all of it.
-        for (const tagZOA_DUP_NODE* node = size->crcHead; node; node = node->next)
-            InsertCrc(size, static_cast<tagZOA_DUP_CRC*>(node->value));
+DupGroupIndex::CrcEntry DupGroupIndex::FindCrcEntry(const tagZOA_DUP_SIZE* size, uint32_t crc) const {
+    CrcEntry entry;
+    if (m_crcSlots.empty()) {
+        // After Clear (the sets are built from the lists alone) the list answers; lone files are gone.
+        for (const tagZOA_DUP_NODE* node = size->crcHead; node; node = node->next) {
+            auto* record = static_cast<tagZOA_DUP_CRC*>(node->value);
+            if (record->crc == crc) {
+                entry.record = record;
+                break;
+            }
+        }
+        return entry;
+    }
+    if (const size_t i = FindCrcSlot(size->indexId, crc); i != kNoSlot) {
+        const CrcSlot& slot = m_crcSlots[i];
+        if (slot.group & kLoneFile)
+            entry.loneFile = static_cast<tagZOA_DUP_FILE*>(slot.ref);
+        else
+            entry.record = static_cast<tagZOA_DUP_CRC*>(slot.ref);
+    }
+    return entry;
+}
+
+void DupGroupIndex::AddLoneFile(const tagZOA_DUP_SIZE* size, uint32_t crc, tagZOA_DUP_FILE* file) {
+    InsertCrc(CrcSlot{crc, size->indexId | kLoneFile, file});
+}
+
+void DupGroupIndex::SetCrcRecord(const tagZOA_DUP_SIZE* size, tagZOA_DUP_CRC* record) {
+    if (const size_t i = FindCrcSlot(size->indexId, record->crc); i != kNoSlot) {
+        m_crcSlots[i] = CrcSlot{record->crc, size->indexId, record};
         return;
     }
-    InsertCrc(size, record);
+    InsertCrc(CrcSlot{record->crc, size->indexId, record});
 }
 
-// The CRCs of one size group are distinct, so a record is never inserted twice.
-void DupGroupIndex::InsertCrc(const tagZOA_DUP_SIZE* size, tagZOA_DUP_CRC* record) {
+// The CRCs of one size group are distinct, so a CRC is never inserted twice.
+void DupGroupIndex::InsertCrc(const CrcSlot& slot) {
     if (dupIndexNeedsGrowth(m_crcUsed, m_crcSlots.size())) GrowCrcs();
-    const size_t mask = m_crcSlots.size() - 1;
-    size_t i = CrcHash(size, record->crc) & mask;
-    while (m_crcSlots[i].record)
-        i = (i + 1) & mask;
-    m_crcSlots[i] = CrcSlot{size, record};
+    PlaceCrc(m_crcSlots, slot);
     ++m_crcUsed;
 }
 
+void DupGroupIndex::PlaceCrc(std::vector<CrcSlot>& slots, const CrcSlot& slot) {
+    const size_t count = slots.size();
+    size_t i = SlotOf(CrcHash(slot.group, slot.crc), count);
+    while (slots[i].ref)
+        i = i + 1 == count ? 0 : i + 1;
+    slots[i] = slot;
+}
+
 void DupGroupIndex::GrowCrcs() {
-    std::vector<CrcSlot> slots(m_crcSlots.empty() ? 1024 : m_crcSlots.size() * 2, CrcSlot{nullptr, nullptr});
-    const size_t mask = slots.size() - 1;
-    for (const CrcSlot& slot : m_crcSlots) {
-        if (!slot.record) continue;
-        size_t i = CrcHash(slot.size, slot.record->crc) & mask;
-        while (slots[i].record)
-            i = (i + 1) & mask;
-        slots[i] = slot;
-    }
+    // Half again as many slots: the table, one slot per file of a shared size, is the index's
+    // largest part, and doubling would leave it a third empty more often.
+    const size_t count = m_crcSlots.empty() ? 1024 : m_crcSlots.size() + m_crcSlots.size() / 2;
+    std::vector<CrcSlot> slots(count, CrcSlot{0, 0, nullptr});
+    for (const CrcSlot& slot : m_crcSlots)
+        if (slot.ref) PlaceCrc(slots, slot);
     m_crcSlots.swap(slots);
 }
 
@@ -168,6 +191,7 @@ void DupGroupIndex::Clear() {
     m_crcUsed = 0;
     m_sizeSlots = {};
     m_sizeUsed = 0;
+    m_nextSizeId = 0;
     m_signatures = {};
     m_files = {};
 }

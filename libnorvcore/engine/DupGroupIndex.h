@@ -1,6 +1,7 @@
 // Lookups of the engine's group tree that stay O(1) however large a group grows. The lists of the
-// tree keep their order (the order sets are built in); this index sits beside them and is used
-// only for lists longer than a few entries, where a linear search would cost O(n) per file.
+// tree keep their order (the order sets are built in); this index sits beside them. Sizes and CRCs
+// are always indexed (the first file of a CRC lives only here); signature and file lists only once
+// they are longer than a few entries, where a linear search would cost O(n) per file.
 //
 // Used by the engine's search thread alone; no locking.
 #pragma once
@@ -15,7 +16,7 @@ namespace norv {
 
 class DupGroupIndex {
 public:
-    // Lists up to this long are searched linearly and not indexed.
+    // Signature and file lists up to this long are searched linearly and not indexed.
     static constexpr uint32_t kLinearLimit = 8;
 
     // The size record of that size; null when none.
@@ -23,10 +24,21 @@ public:
     // Call after the record was made; throws std::bad_alloc when the index cannot grow.
     void AddSize(tagZOA_DUP_SIZE* record);
 
-    // The CRC record of the size group with the crc; null when none.
-    tagZOA_DUP_CRC* FindCrc(const tagZOA_DUP_SIZE* size, uint32_t crc) const;
-    // Call after a CRC record was appended to the group's list.
-    void AddCrc(const tagZOA_DUP_SIZE* size, tagZOA_DUP_CRC* record);
+    // What a size group holds for one CRC: nothing yet, the one file that has it so far (no record is
+    // made for a CRC until a second file has it, as almost every CRC stays alone), or its record.
+    struct CrcEntry {
+        tagZOA_DUP_FILE* loneFile = nullptr;
+        tagZOA_DUP_CRC* record = nullptr;
+    };
+    CrcEntry FindCrcEntry(const tagZOA_DUP_SIZE* size, uint32_t crc) const;
+    // The CRC record of the size group with the crc; null when none, or when one file has it alone.
+    tagZOA_DUP_CRC* FindCrc(const tagZOA_DUP_SIZE* size, uint32_t crc) const {
+        return FindCrcEntry(size, crc).record;
+    }
+    // The first file with that CRC in the group. Throws std::bad_alloc when the index cannot grow.
+    void AddLoneFile(const tagZOA_DUP_SIZE* size, uint32_t crc, tagZOA_DUP_FILE* file);
+    // The record made when a second file came takes the place of the lone file's entry.
+    void SetCrcRecord(const tagZOA_DUP_SIZE* size, tagZOA_DUP_CRC* record);
 
     // The signature record under the CRC record whose length bytes equal signature; null when none.
     tagZOA_DUP_SIGNATURE* FindSignature(const tagZOA_DUP_CRC* crc, const uint8_t* signature,
@@ -43,12 +55,14 @@ public:
     size_t GetMemoryBytes() const;
 
 private:
-    // Open addressing, one slot per record: the record holds the rest of its key, so a slot costs
-    // 8 or 16 bytes where a node of a standard map costs about 56, and a lookup touches one line.
+    // Open addressing, one slot per CRC of a size group: 16 bytes where a node of a standard map costs
+    // about 56, and a lookup touches one line.
     struct CrcSlot {
-        const tagZOA_DUP_SIZE* size;
-        tagZOA_DUP_CRC* record;
+        uint32_t crc;
+        uint32_t group; // the size group's index id, with kLoneFile when ref is a file
+        void* ref;      // null for a free slot
     };
+    static constexpr uint32_t kLoneFile = 0x80000000u;
     // The slot number comes from the low bits: a finalizer spreads every input bit over them.
     static size_t Spread(uint64_t h) {
         h ^= h >> 33;
@@ -57,11 +71,18 @@ private:
         h *= 0xC4CEB9FE1A85EC53ull;
         return static_cast<size_t>(h ^ (h >> 33));
     }
-    static size_t CrcHash(const tagZOA_DUP_SIZE* size, uint32_t crc) {
-        return Spread(reinterpret_cast<uintptr_t>(size) ^ (static_cast<uint64_t>(crc) << 32 | crc));
+    static size_t CrcHash(uint32_t group, uint32_t crc) {
+        return Spread(static_cast<uint64_t>(group & ~kLoneFile) << 32 | crc);
     }
     static size_t SizeHash(uint64_t size) { return Spread(size); }
-    void InsertCrc(const tagZOA_DUP_SIZE* size, tagZOA_DUP_CRC* record);
+    // A slot of count from the hash's high bits, for tables of any length.
+    static size_t SlotOf(size_t hash, size_t count) {
+        return static_cast<size_t>((static_cast<unsigned __int128>(hash) * count) >> 64);
+    }
+    static constexpr size_t kNoSlot = ~size_t{0};
+    size_t FindCrcSlot(uint32_t group, uint32_t crc) const;
+    void InsertCrc(const CrcSlot& slot);
+    static void PlaceCrc(std::vector<CrcSlot>& slots, const CrcSlot& slot);
     void GrowCrcs();
     void GrowSizes();
     struct SigKey {
@@ -91,10 +112,11 @@ private:
         return prefix;
     }
 
-    std::vector<CrcSlot> m_crcSlots; // empty, or a power of two long
+    std::vector<CrcSlot> m_crcSlots;
     size_t m_crcUsed = 0;
     std::vector<tagZOA_DUP_SIZE*> m_sizeSlots;
     size_t m_sizeUsed = 0;
+    uint32_t m_nextSizeId = 0;
     std::unordered_map<SigKey, tagZOA_DUP_SIGNATURE*, KeyHash> m_signatures;
     std::unordered_map<FileKey, tagZOA_DUP_FILE*, KeyHash> m_files;
 };

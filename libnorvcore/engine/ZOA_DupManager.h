@@ -2,7 +2,7 @@
 // size, then by a partial CRC, then by a content signature; a signature group of two or more
 // files is a duplicate set. At the end of a run the sets go into the engine's report.
 //
-// A run is a pipeline around a fixed pool of 64 file tasks and three task queues:
+// A run is a pipeline around a fixed pool of 256 file tasks and three task queues:
 //   - the file scanner takes free tasks, fills each with a file it found and queues it for the
 //     engine (output queue);
 //   - the engine's search thread (ThreadFunc/DoProcess) takes every task from the output queue,
@@ -12,7 +12,8 @@
 //   - the file processor's workers compute CRCs and signatures (ProcessTask) and queue the tasks
 //     back to the engine.
 // The first file of a size (or CRC) group costs nothing until a second one turns up; it is then
-// re-read through a pending task.
+// re-read through a pending task. A CRC met by one file only has no record: the file waits in the
+// lookup index, which keeps the memory per file low on trees of many small files.
 //
 // Sound forms kept over the plain design:
 //   - a file reached twice (hard links, overlapping inputs, bind mounts) is never its own
@@ -62,8 +63,8 @@ class ZUM_ConfigUser;
 // Called on the search thread each time a file joins a signature group of two or more files.
 typedef int (*ZOA_DupUpdateCallback)(tagZOA_DUP_SIGNATURE* signature, tagZOA_DUP_FILE* file, void* userData);
 
-// File tasks in flight.
-inline constexpr uint32_t ZOA_DUP_TASK_COUNT = 64;
+// File tasks in flight: enough that the workers seldom wait for the search thread's hand-over.
+inline constexpr uint32_t ZOA_DUP_TASK_COUNT = 256;
 // Files larger than this get a partial CRC before their signature (parameter "mtq2_min_length").
 inline constexpr uint32_t ZOA_DUP_CRC_MIN_SIZE = 1024;
 // Status rows of the engine.
@@ -220,7 +221,9 @@ private:
     tagZOA_DUP_SIZE* GetSize(uint64_t size);
     // Null when the record cannot be made; *dropped tells a file that was logged and left out.
     tagZOA_DUP_FILE* CreateDupFile(ZOA_FileTask* task, bool* dropped);
-    tagZOA_DUP_CRC* FindOrAddCrc(tagZOA_DUP_SIZE* size, uint32_t crc);
+    // The CRC record the file joins, made when it is the second file with that CRC. Null when it is
+    // the first (*lone: it waits in the index, no record yet) or when memory ran out (reported).
+    tagZOA_DUP_CRC* JoinCrc(tagZOA_DUP_SIZE* size, uint32_t crc, tagZOA_DUP_FILE* file, bool* lone);
     int AddSignature(tagZOA_DUP_CRC* crc, tagZOA_DUP_SIZE* size, const uint8_t* signature,
                      tagZOA_DUP_FILE* file);
     void CountOwner(tagZOA_DUP_FILE* file, uint64_t size);

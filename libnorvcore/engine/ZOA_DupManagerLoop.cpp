@@ -226,13 +226,9 @@ int ZOA_DupManager::HandleCrcTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
     if (task->GetStatus() != ZOA_STATUS_COMPLETED || task->GetCrc() == 0) return ReleaseTask(task);
     const norv::PartialCrcRange range = norv::MakePartialCrcRange(group->size, m_readLength);
     m_crcStage.AddBytes(range.headEnd + (range.size - range.tailStart));
-    tagZOA_DUP_CRC* record = FindOrAddCrc(group, task->GetCrc());
-    if (!record) return 0;
-    ++record->fileCount;
-    if (!record->firstFile) {
-        record->firstFile = file;
-        return ReleaseTask(task);
-    }
+    bool lone = false;
+    tagZOA_DUP_CRC* record = JoinCrc(group, task->GetCrc(), file, &lone);
+    if (!record) return lone ? ReleaseTask(task) : 0;
     task->SetCrc(record->crc);
     if (!SubmitTask(task, file, ZOA_TASK_SIG)) return 0;
     m_crcStage.AddOut(record->fileCount == 2 ? 2 : 1);
@@ -259,17 +255,19 @@ int ZOA_DupManager::HandleCrcSigTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group)
     file->hardLinks = task->GetHardLinks();
     ++m_completedTasks;
     m_crcStage.AddIn();
-    if (task->GetStatus() == ZOA_STATUS_COMPLETED && task->GetCrc() != 0) {
-        // A small file gets its CRC and its signature in one read: the read is the signature's.
-        m_crcStage.AddOut();
-        m_sigStage.AddIn();
-        m_sigStage.AddBytes(group->size);
-        norv::DupTakeHashedIdentity(file, task);
-        tagZOA_DUP_CRC* record = FindOrAddCrc(group, task->GetCrc());
-        if (!record) return 0;
-        ++record->fileCount;
-        if (!AddSignature(record, group, task->GetSignature(), file)) return 0;
-    }
+    if (task->GetStatus() != ZOA_STATUS_COMPLETED || task->GetCrc() == 0) return ReleaseTask(task);
+    // A small file's CRC read is the whole file and gives its signature too.
+    m_crcStage.AddBytes(group->size);
+    norv::DupTakeHashedIdentity(file, task);
+    bool lone = false;
+    tagZOA_DUP_CRC* record = JoinCrc(group, task->GetCrc(), file, &lone);
+    if (!record) return lone ? ReleaseTask(task) : 0;
+    m_crcStage.AddOut(record->fileCount == 2 ? 2 : 1);
+    m_sigStage.AddIn();
+    if (!AddSignature(record, group, task->GetSignature(), file)) return 0;
+    // The first file of the CRC kept no signature: it is read again, through this task.
+    if (record->fileCount == 2 && !AddPendingTask(record->firstFile, ZOA_TASK_SIG, record->crc, group->size))
+        return 0;
     return ReleaseTask(task);
 }
 
@@ -375,22 +373,35 @@ int ZOA_DupManager::GetCrc(tagZOA_DUP_SIZE* size, uint32_t crc, tagZOA_DUP_CRC**
     return record ? 1 : 0;
 }
 
-tagZOA_DUP_CRC* ZOA_DupManager::FindOrAddCrc(tagZOA_DUP_SIZE* size, uint32_t crc) {
-    if (tagZOA_DUP_CRC* found = m_index.FindCrc(size, crc)) return found;
-    tagZOA_DUP_CRC* record = PoolAlloc<tagZOA_DUP_CRC>();
-    if (!record || !AppendNode(&size->crcHead, &size->crcTail, record)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot create ZOA_DupCrc");
-        return nullptr;
-    }
-    record->crc = crc;
-    ++size->crcCount;
+tagZOA_DUP_CRC* ZOA_DupManager::JoinCrc(tagZOA_DUP_SIZE* size, uint32_t crc, tagZOA_DUP_FILE* file,
+                                        bool* lone) {
+    *lone = false;
     try {
-        m_index.AddCrc(size, record);
+        const norv::DupGroupIndex::CrcEntry entry = m_index.FindCrcEntry(size, crc);
+        tagZOA_DUP_CRC* record = entry.record;
+        if (!record && !entry.loneFile) {
+            m_index.AddLoneFile(size, crc, file);
+            *lone = true;
+            return nullptr;
+        }
+        if (!record) {
+            record = PoolAlloc<tagZOA_DUP_CRC>();
+            if (!record || !AppendNode(&size->crcHead, &size->crcTail, record)) {
+                ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot create ZOA_DupCrc");
+                return nullptr;
+            }
+            record->crc = crc;
+            record->firstFile = entry.loneFile;
+            record->fileCount = 1;
+            ++size->crcCount;
+            m_index.SetCrcRecord(size, record);
+        }
+        ++record->fileCount;
+        return record;
     } catch (const std::bad_alloc&) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot create ZOA_DupCrc");
         return nullptr;
     }
-    return record;
 }
 
 int ZOA_DupManager::GetSignature(tagZOA_DUP_CRC* crc, const uint8_t* signature, tagZOA_DUP_SIGNATURE** out) {

@@ -15,6 +15,7 @@ typedef struct tagZOA_DUP_SIZE {
     uint64_t size; // first field: a signature record's size record reads as its file size
     tagZOA_DUP_FILE* firstFile;
     uint32_t fileCount;
+    uint32_t indexId; // the group's number in the engine's lookup index
     tagZOA_DUP_NODE* crcHead;
     tagZOA_DUP_NODE* crcTail;
     uint32_t crcCount;

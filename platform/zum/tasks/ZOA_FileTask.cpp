@@ -7,9 +7,10 @@
 #include <cstring>
 
 ZOA_FileTask::ZOA_FileTask(uint32_t taskType) {
-    // The only full clear a task gets: later resets touch the first byte of each text.
-    std::memset(&m_info, 0, sizeof m_info);
-    std::memset(&m_refInfo, 0, sizeof m_refInfo);
+    // Texts are cleared by their first byte only, here as in every reset: a task holds several
+    // path-long buffers, and the engine keeps hundreds of tasks, so untouched pages stay unmapped.
+    ResetFileInfo(&m_info);
+    ResetFileInfo(&m_refInfo);
     m_scanRoot[0] = m_destFileName[0] = m_sourceSignature[0] = m_errorObjectName[0] = '\0';
     m_errorDescription[0] = m_userName[0] = m_dirUserName[0] = '\0';
     Reset(taskType);

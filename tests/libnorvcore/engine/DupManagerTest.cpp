@@ -252,8 +252,9 @@ TEST(DupManager, SizesFourGibApartShareABucketNotAGroup) {
 }
 
 TEST(DupManager, LargeGroupsAreSplitAsSmallOnes) {
-    // Past a few CRCs a size group is searched through an index, not its list, and the indexes
-    // grow as they fill: a size shared by 800 files, each with a CRC of its own and every 40th
+    // The CRCs of a size group are found through an index that grows as it fills (to lengths
+    // that are not powers of two), a CRC met once holding its file alone: a size shared by 800
+    // files, each with a CRC of its own and every 40th
     // copied; the same for files small enough to get CRC and signature in one read; and 800 sizes
     // of two equal files each.
     TempDir dir;

@@ -34,9 +34,11 @@ TEST(DupStage, TheStagesOfASearchAddUp) {
     std::string middle = big; // same CRC, other signature: stops at the signature
     middle[2500] = 'x';
     WriteFile(root + "/middle", middle);
-    WriteFile(root + "/small1", "same small"); // CRC and signature in one read
+    // Small files get CRC and signature in one read; the first of a CRC keeps no signature and is
+    // read again when a second one turns up.
+    WriteFile(root + "/small1", "same small");
     WriteFile(root + "/d1/small2", "same small");
-    WriteFile(root + "/small3", "diff small");
+    WriteFile(root + "/small3", "diff small");        // alone with its CRC: stops at the partial CRC
     WriteFile(root + "/unique", "a size of its own"); // stops at the size stage
     WriteFile(root + "/empty", "");
     ASSERT_EQ(symlink((root + "/one").c_str(), (root + "/link").c_str()), 0);
@@ -68,17 +70,17 @@ TEST(DupStage, TheStagesOfASearchAddUp) {
     EXPECT_EQ(size.GetFilesOut(), 8u); // five of 5000 bytes, three of 10
     EXPECT_EQ(size.GetBytesRead(), 0u);
     EXPECT_EQ(crc.GetFilesIn(), size.GetFilesOut());
-    EXPECT_EQ(crc.GetFilesOut(), 7u); // all but "head"
+    EXPECT_EQ(crc.GetFilesOut(), 6u); // all but "head" and "small3"
     const norv::PartialCrcRange range = norv::MakePartialCrcRange(5000, engine->GetReadLength());
-    EXPECT_EQ(crc.GetBytesRead(), 5u * (range.headEnd + (range.size - range.tailStart)));
+    EXPECT_EQ(crc.GetBytesRead(), 5u * (range.headEnd + (range.size - range.tailStart)) + 3u * 10u);
     EXPECT_EQ(sig.GetFilesIn(), crc.GetFilesOut());
     EXPECT_EQ(sig.GetFilesOut(), filesInSets);
-    EXPECT_EQ(sig.GetBytesRead(), 4u * 5000u + 3u * 10u);
+    EXPECT_EQ(sig.GetBytesRead(), 4u * 5000u + 10u); // the first small file, read again
 
     // The diagnostic log shows them when the search ends.
     EXPECT_TRUE(
         capture.Contains("Search stage size: files in 11, files out 8, bytes read 0", ZOA_LEVEL_DIAGNOSTIC));
-    EXPECT_TRUE(capture.Contains("Search stage signature: files in 7, files out 5, bytes read 20030",
+    EXPECT_TRUE(capture.Contains("Search stage signature: files in 6, files out 5, bytes read 20010",
                                  ZOA_LEVEL_DIAGNOSTIC));
     engine->Destroy();
 }
