@@ -4,6 +4,8 @@
 
 #include <libsmbclient.h>
 
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,72 @@
 namespace norv {
 
 namespace {
+
+// libsmbclient and the Samba libraries under it take about 40 ms to load and bind, more than a
+// search of a few thousand local files: the library is loaded at the first share access instead
+// of at every start. Null when it cannot be loaded (every share access then fails).
+struct SmbApi {
+    decltype(&::smbc_new_context) newContext = nullptr;
+    decltype(&::smbc_setDebug) setDebug = nullptr;
+    decltype(&::smbc_setFunctionAuthDataWithContext) setFunctionAuthDataWithContext = nullptr;
+    decltype(&::smbc_setOptionUseKerberos) setOptionUseKerberos = nullptr;
+    decltype(&::smbc_setOptionFallbackAfterKerberos) setOptionFallbackAfterKerberos = nullptr;
+    decltype(&::smbc_setOptionNoAutoAnonymousLogin) setOptionNoAutoAnonymousLogin = nullptr;
+    decltype(&::smbc_setPort) setPort = nullptr;
+    decltype(&::smbc_init_context) initContext = nullptr;
+    decltype(&::smbc_free_context) freeContext = nullptr;
+    decltype(&::smbc_getFunctionPurgeCachedServers) getFunctionPurgeCachedServers = nullptr;
+    decltype(&::smbc_getOptionUserData) getOptionUserData = nullptr;
+    decltype(&::smbc_setOptionUserData) setOptionUserData = nullptr;
+    decltype(&::smbc_getFunctionStat) getFunctionStat = nullptr;
+    decltype(&::smbc_getFunctionOpendir) getFunctionOpendir = nullptr;
+    decltype(&::smbc_getFunctionReaddir) getFunctionReaddir = nullptr;
+    decltype(&::smbc_getFunctionClosedir) getFunctionClosedir = nullptr;
+    decltype(&::smbc_getFunctionOpen) getFunctionOpen = nullptr;
+    decltype(&::smbc_getFunctionLseek) getFunctionLseek = nullptr;
+    decltype(&::smbc_getFunctionRead) getFunctionRead = nullptr;
+    decltype(&::smbc_getFunctionFstat) getFunctionFstat = nullptr;
+    decltype(&::smbc_getFunctionClose) getFunctionClose = nullptr;
+};
+
+template <class F> bool Bind(void* handle, const char* name, F* out) {
+    *out = reinterpret_cast<F>(::dlsym(handle, name));
+    return *out != nullptr;
+}
+
+const SmbApi* Smb() {
+    static const SmbApi* loaded = []() -> const SmbApi* {
+        void* handle = ::dlopen("libsmbclient.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return nullptr;
+        static SmbApi api;
+        if (!(Bind(handle, "smbc_new_context", &api.newContext) &&
+              Bind(handle, "smbc_setDebug", &api.setDebug) &&
+              Bind(handle, "smbc_setFunctionAuthDataWithContext", &api.setFunctionAuthDataWithContext) &&
+              Bind(handle, "smbc_setOptionUseKerberos", &api.setOptionUseKerberos) &&
+              Bind(handle, "smbc_setOptionFallbackAfterKerberos", &api.setOptionFallbackAfterKerberos) &&
+              Bind(handle, "smbc_setOptionNoAutoAnonymousLogin", &api.setOptionNoAutoAnonymousLogin) &&
+              Bind(handle, "smbc_setPort", &api.setPort) &&
+              Bind(handle, "smbc_init_context", &api.initContext) &&
+              Bind(handle, "smbc_free_context", &api.freeContext) &&
+              Bind(handle, "smbc_getFunctionPurgeCachedServers", &api.getFunctionPurgeCachedServers) &&
+              Bind(handle, "smbc_getOptionUserData", &api.getOptionUserData) &&
+              Bind(handle, "smbc_setOptionUserData", &api.setOptionUserData) &&
+              Bind(handle, "smbc_getFunctionStat", &api.getFunctionStat) &&
+              Bind(handle, "smbc_getFunctionOpendir", &api.getFunctionOpendir) &&
+              Bind(handle, "smbc_getFunctionReaddir", &api.getFunctionReaddir) &&
+              Bind(handle, "smbc_getFunctionClosedir", &api.getFunctionClosedir) &&
+              Bind(handle, "smbc_getFunctionOpen", &api.getFunctionOpen) &&
+              Bind(handle, "smbc_getFunctionLseek", &api.getFunctionLseek) &&
+              Bind(handle, "smbc_getFunctionRead", &api.getFunctionRead) &&
+              Bind(handle, "smbc_getFunctionFstat", &api.getFunctionFstat) &&
+              Bind(handle, "smbc_getFunctionClose", &api.getFunctionClose))) {
+            ::dlclose(handle);
+            return nullptr;
+        }
+        return &api; // stays loaded for the process's life
+    }();
+    return loaded;
+}
 
 struct SmbCredential {
     std::string host;  // lower case, with ":port" when one was given
@@ -102,20 +170,22 @@ void SmbAuth(SMBCCTX*, const char* server, const char* share, char* workgroup, i
 
 // A ready context that asks auth for accounts; null when the library cannot make one.
 SMBCCTX* SmbNewContext(smbc_get_auth_data_with_context_fn auth, bool anonymousFallback) {
-    SMBCCTX* context = smbc_new_context();
+    const SmbApi* api = Smb();
+    if (!api) return nullptr;
+    SMBCCTX* context = api->newContext();
     if (!context) return nullptr;
-    smbc_setDebug(context, 0);
-    smbc_setFunctionAuthDataWithContext(context, auth);
-    smbc_setOptionUseKerberos(context, 0);
-    smbc_setOptionFallbackAfterKerberos(context, 1);
-    smbc_setOptionNoAutoAnonymousLogin(context, anonymousFallback ? 0 : 1);
+    api->setDebug(context, 0);
+    api->setFunctionAuthDataWithContext(context, auth);
+    api->setOptionUseKerberos(context, 0);
+    api->setOptionFallbackAfterKerberos(context, 1);
+    api->setOptionNoAutoAnonymousLogin(context, anonymousFallback ? 0 : 1);
     if (const char* port = std::getenv("NORVALE_SMB_PORT"); port && *port) {
         char* end = nullptr;
         const unsigned long value = std::strtoul(port, &end, 10);
-        if (end && !*end && value > 0 && value < 65536) smbc_setPort(context, static_cast<uint16_t>(value));
+        if (end && !*end && value > 0 && value < 65536) api->setPort(context, static_cast<uint16_t>(value));
     }
-    if (!smbc_init_context(context)) {
-        smbc_free_context(context, 1);
+    if (!api->initContext(context)) {
+        api->freeContext(context, 1);
         return nullptr;
     }
     return context;
@@ -131,7 +201,7 @@ SMBCCTX* SmbContext(SmbState& state) {
 // Drops the idle connections of the shared context after an account changed, so that the next
 // call logs on again with what is known now (connections with open files stay).
 void SmbPurgeIdle(SmbState& state) {
-    if (state.context) smbc_getFunctionPurgeCachedServers(state.context)(state.context);
+    if (state.context) Smb()->getFunctionPurgeCachedServers(state.context)(state.context);
 }
 
 // The account of a login check, handed to its context's auth function as the user data.
@@ -142,7 +212,7 @@ struct SmbLoginCheck {
 
 void SmbCheckAuth(SMBCCTX* context, const char*, const char*, char*, int, char* user, int userLength,
                   char* password, int passwordLength) {
-    const auto* check = static_cast<const SmbLoginCheck*>(smbc_getOptionUserData(context));
+    const auto* check = static_cast<const SmbLoginCheck*>(Smb()->getOptionUserData(context));
     SmbCopyOut(user, userLength, check ? check->user : "");
     SmbCopyOut(password, passwordLength, check ? check->password : "");
 }
@@ -246,11 +316,11 @@ int SmbClient::CheckLogin(const std::string& share, const std::string& user, con
     // A guest share would let a wrong account in as a guest: with an account, no such fallback.
     SMBCCTX* context = SmbNewContext(SmbCheckAuth, user.empty());
     if (!context) return ENOSYS;
-    smbc_setOptionUserData(context, &check);
+    Smb()->setOptionUserData(context, &check);
     struct stat st = {};
     const int code =
-        smbc_getFunctionStat(context)(context, url.c_str(), &st) == 0 ? 0 : (errno ? errno : EIO);
-    smbc_free_context(context, 1);
+        Smb()->getFunctionStat(context)(context, url.c_str(), &st) == 0 ? 0 : (errno ? errno : EIO);
+    Smb()->freeContext(context, 1);
     return code;
 }
 
@@ -281,7 +351,7 @@ int SmbClient::Stat(const char* path, FileStat* out) {
     if (url.empty()) return EINVAL;
     struct stat st = {};
     const int code = SmbRun(url, [&](SMBCCTX* context) {
-        return smbc_getFunctionStat(context)(context, url.c_str(), &st) == 0 ? 0 : errno;
+        return Smb()->getFunctionStat(context)(context, url.c_str(), &st) == 0 ? 0 : errno;
     });
     if (code == 0 && out) SmbFillStat(st, url, out);
     return code;
@@ -292,10 +362,10 @@ int SmbClient::List(const char* path, std::vector<Entry>* out) {
     if (url.empty() || !out) return EINVAL;
     return SmbRun(url, [&](SMBCCTX* context) {
         out->clear();
-        SMBCFILE* dir = smbc_getFunctionOpendir(context)(context, url.c_str());
+        SMBCFILE* dir = Smb()->getFunctionOpendir(context)(context, url.c_str());
         if (!dir) return errno ? errno : EIO;
         errno = 0;
-        while (struct smbc_dirent* entry = smbc_getFunctionReaddir(context)(context, dir)) {
+        while (struct smbc_dirent* entry = Smb()->getFunctionReaddir(context)(context, dir)) {
             const std::string name(entry->name, strnlen(entry->name, entry->namelen ? entry->namelen : 1024));
             if (name.empty() || name == "." || name == "..") continue;
             uint32_t type = kOther;
@@ -308,7 +378,7 @@ int SmbClient::List(const char* path, std::vector<Entry>* out) {
             out->push_back({name, type});
         }
         const int code = errno;
-        smbc_getFunctionClosedir(context)(context, dir);
+        Smb()->getFunctionClosedir(context)(context, dir);
         return code == ENOENT ? 0 : code;
     });
 }
@@ -335,7 +405,7 @@ int SmbClient::OpenRead(const char* path, _SMBCFILE** file) {
     if (url.empty() || !file) return EINVAL;
     *file = nullptr;
     return SmbRun(url, [&](SMBCCTX* context) {
-        *file = smbc_getFunctionOpen(context)(context, url.c_str(), O_RDONLY, 0);
+        *file = Smb()->getFunctionOpen(context)(context, url.c_str(), O_RDONLY, 0);
         return *file ? 0 : (errno ? errno : EIO);
     });
 }
@@ -346,11 +416,12 @@ int SmbClient::ReadAt(_SMBCFILE* file, void* buffer, uint32_t length, uint64_t o
     std::lock_guard<std::mutex> lock(state.lock);
     SMBCCTX* context = SmbContext(state);
     if (!context || !file) return EBADF;
-    if (smbc_getFunctionLseek(context)(context, file, static_cast<off_t>(offset), SEEK_SET) < 0) return errno;
+    if (Smb()->getFunctionLseek(context)(context, file, static_cast<off_t>(offset), SEEK_SET) < 0)
+        return errno;
     uint32_t total = 0;
     while (total < length) {
-        const ssize_t n =
-            smbc_getFunctionRead(context)(context, file, static_cast<char*>(buffer) + total, length - total);
+        const ssize_t n = Smb()->getFunctionRead(context)(context, file, static_cast<char*>(buffer) + total,
+                                                          length - total);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno ? errno : EIO;
@@ -369,7 +440,7 @@ int SmbClient::StatOpen(_SMBCFILE* file, const char* path, FileStat* out) {
     SMBCCTX* context = SmbContext(state);
     if (!context || !file) return EBADF;
     struct stat st = {};
-    if (smbc_getFunctionFstat(context)(context, file, &st) != 0) return errno ? errno : EIO;
+    if (Smb()->getFunctionFstat(context)(context, file, &st) != 0) return errno ? errno : EIO;
     if (out) SmbFillStat(st, url, out);
     return 0;
 }
@@ -379,7 +450,7 @@ int SmbClient::Close(_SMBCFILE* file) {
     std::lock_guard<std::mutex> lock(state.lock);
     SMBCCTX* context = SmbContext(state);
     if (!context || !file) return EBADF;
-    return smbc_getFunctionClose(context)(context, file) == 0 ? 0 : (errno ? errno : EIO);
+    return Smb()->getFunctionClose(context)(context, file) == 0 ? 0 : (errno ? errno : EIO);
 }
 
 } // namespace norv
