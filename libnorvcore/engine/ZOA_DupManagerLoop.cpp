@@ -304,6 +304,14 @@ int ZOA_DupManager::ReleaseTask(ZOA_FileTask* task) {
         task->SetSize(pending->GetSize());
         task->SetCrc(pending->GetCrc());
         task->SetUserData(pending->GetFile());
+        // The scan's stat, kept in the record, spares the worker a look at the file it opens.
+        const tagZOA_DUP_FILE* file = pending->GetFile();
+        task->SetFileDate(file->creationTime, file->modificationTime, file->accessTime);
+        task->SetFileId(file->device, file->inode);
+        task->SetChangeTime(file->changeTime);
+        task->SetHardLinks(file->hardLinks);
+        task->SetOwnerId(file->ownerUid);
+        task->SetScanStat(file->changeTime != 0);
         m_toProcess.push_back(task);
         return 1;
     }
@@ -516,7 +524,7 @@ tagZOA_DUP_FILE* ZOA_DupManager::CreateDupFile(ZOA_FileTask* task, bool* dropped
     const tagZOA_FILE_DATE* date = task->GetFileDate();
     file->ownerId = 0;
     file->dirId = dirId;
-    file->hardLinks = 1;
+    file->hardLinks = task->HasScanStat() ? task->GetHardLinks() : 1;
     file->attributes = task->GetAttributes();
     file->name = name;
     file->creationTime = date->creationTime;
@@ -524,7 +532,8 @@ tagZOA_DUP_FILE* ZOA_DupManager::CreateDupFile(ZOA_FileTask* task, bool* dropped
     file->accessTime = date->accessTime;
     file->device = task->GetDevice();
     file->inode = task->GetInode();
-    file->changeTime = 0;
+    // Known from the scan's stat; 0 marks a record without it.
+    file->changeTime = task->HasScanStat() ? task->GetChangeTime() : 0;
     file->ownerUid = task->GetOwnerId();
     return file;
 }

@@ -10,7 +10,7 @@
 typedef struct tagZOA_DUP_FILE {
     uint32_t ownerId;   // id in the report's user list, set when the file joins a set
     uint32_t dirId;     // id of the file's directory in the engine's path table
-    uint32_t hardLinks; // 1 until the CRC pass tells otherwise
+    uint32_t hardLinks; // as the scan saw it (1 when it gave none), then as the CRC pass found it
     uint32_t attributes;
     char* name; // without the directory
     uint64_t creationTime;
@@ -21,7 +21,7 @@ typedef struct tagZOA_DUP_FILE {
     // are those of the file that was read, for the action check before anything changes it.
     uint64_t device;
     uint64_t inode;
-    uint64_t changeTime; // absolute time; 0 until the file was hashed
+    uint64_t changeTime; // absolute time; as the scan saw it, else 0 until the file was hashed
     uint32_t ownerUid;   // ZOA_NO_ID when not known
 } ZOA_DUP_FILE;
 

@@ -58,8 +58,11 @@ int ZOA_LocalFile::Open(const char* path, uint32_t flags, uint32_t* error) {
     if (!reading && !writing) return Fail(EINVAL, error);
 
     // O_NONBLOCK keeps a pipe that replaced a file from blocking the open; it does nothing to
-    // regular files.
-    int oflags = O_CLOEXEC | O_NONBLOCK | (reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY);
+    // regular files. O_NOCTTY: a terminal that replaced a file must not become ours.
+    int oflags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
+                 (reading && writing ? O_RDWR
+                  : writing          ? O_WRONLY
+                                     : O_RDONLY);
     if (flags & (ZOA_FILE_CREATE | ZOA_FILE_OPEN_ALWAYS)) {
         if (!writing) return Fail(EINVAL, error);
         oflags |= O_CREAT;
@@ -76,6 +79,19 @@ int ZOA_LocalFile::Open(const char* path, uint32_t flags, uint32_t* error) {
         fd = ::openat(AT_FDCWD, path, oflags, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return Fail(errno, error);
+
+    if ((flags & ZOA_FILE_NO_STAT) && !writing) {
+        // Whatever stands at the path now is read as it is: a pipe or a directory fails its
+        // first positioned read (ESPIPE, EISDIR), and the caller's size checks catch the rest.
+        if (flags & ZOA_FILE_SEQUENTIAL) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        m_fd = fd;
+        m_openStat = {};
+        m_hasOpenStat = false;
+        m_eof = false;
+        m_linePos = m_lineLen = 0;
+        m_lastError = 0;
+        return LocalFileOk(error);
+    }
 
     norv::FileStat st;
     uint32_t code = norv::StatDescriptor(fd, &st);
@@ -94,10 +110,22 @@ int ZOA_LocalFile::Open(const char* path, uint32_t flags, uint32_t* error) {
 
     m_fd = fd;
     m_openStat = st;
+    m_hasOpenStat = true;
     m_eof = false;
     m_linePos = m_lineLen = 0;
     m_lastError = 0;
     return LocalFileOk(error);
+}
+
+int ZOA_LocalFile::Open(const char* path, uint32_t flags, const norv::FileStat& known, uint32_t* error) {
+    if (flags & (ZOA_FILE_WRITE | ZOA_FILE_CREATE | ZOA_FILE_OPEN_ALWAYS)) {
+        if (m_fd >= 0) Close(nullptr);
+        return Fail(EINVAL, error);
+    }
+    if (!Open(path, flags | ZOA_FILE_NO_STAT, error)) return 0;
+    m_openStat = known;
+    m_hasOpenStat = true;
+    return 1;
 }
 
 int ZOA_LocalFile::Close(uint32_t* error) {
@@ -330,9 +358,14 @@ int ZOA_LocalFile::SetFileSize(uint64_t size, uint32_t* error) {
 
 int ZOA_LocalFile::GetProperties(uint32_t* first, uint32_t* second, uint64_t* third) {
     if (m_fd < 0) return Fail(EBADF, nullptr);
-    if (first) *first = static_cast<uint32_t>(m_openStat.device);
-    if (second) *second = static_cast<uint32_t>(m_openStat.device >> 32);
-    if (third) *third = m_openStat.inode;
+    norv::FileStat now;
+    const norv::FileStat* st = m_hasOpenStat ? &m_openStat : &now;
+    if (!m_hasOpenStat)
+        if (const int code = norv::StatDescriptor(m_fd, &now))
+            return Fail(static_cast<uint32_t>(code), nullptr);
+    if (first) *first = static_cast<uint32_t>(st->device);
+    if (second) *second = static_cast<uint32_t>(st->device >> 32);
+    if (third) *third = st->inode;
     return 1;
 }
 

@@ -12,6 +12,9 @@ public:
     ~ZOA_LocalFile() override;
 
     int Open(const char* path, uint32_t flags, uint32_t* error) override;
+    // Opens for reading without a look at the file and takes known for its open stat: the caller
+    // vouches for size, identity and type (a regular file), and its reads check the size.
+    int Open(const char* path, uint32_t flags, const norv::FileStat& known, uint32_t* error);
     int Read(void* buffer, uint32_t length, uint32_t* done, uint32_t* error) override;
     int Write(const void* buffer, uint32_t length, uint32_t* done, uint32_t* error) override;
     int ReadString(char* buffer, uint32_t size, uint32_t* error) override;
@@ -28,7 +31,10 @@ public:
     int WriteStringEx(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     int ReadAt(void* buffer, uint32_t length, uint64_t offset, uint32_t* done, uint32_t* error) override;
     int GetStat(norv::FileStat* stat, uint32_t* error) override;
-    const norv::FileStat* GetOpenStat() const override { return m_fd >= 0 ? &m_openStat : nullptr; }
+    // Null also when opened with ZOA_FILE_NO_STAT and no known stat.
+    const norv::FileStat* GetOpenStat() const override {
+        return m_fd >= 0 && m_hasOpenStat ? &m_openStat : nullptr;
+    }
     int Close(uint32_t* error) override;
 
     int GetDescriptor() const { return m_fd; }
@@ -43,6 +49,7 @@ private:
 
     int m_fd = -1;
     bool m_eof = false;
+    bool m_hasOpenStat = false;
     uint32_t m_lastError = 0;
     norv::FileStat m_openStat;
     std::unique_ptr<char[]> m_line;

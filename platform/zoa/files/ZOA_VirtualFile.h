@@ -21,6 +21,9 @@ inline constexpr uint32_t ZOA_FILE_EXCLUSIVE = 0x0080;     // with CREATE: fail 
 inline constexpr uint32_t ZOA_FILE_PRIVATE = 0x0100;       // a created file gets mode 0600
 inline constexpr uint32_t ZOA_FILE_SHARE_READ = 0x0200;    // accepted; Linux has no share modes
 inline constexpr uint32_t ZOA_FILE_SEQUENTIAL = 0x0400;    // the file will be read front to back
+// Reading only: no look at the file once it is open, for callers that already know it (the
+// scan's stat). Back-ends that need the look take it all the same.
+inline constexpr uint32_t ZOA_FILE_NO_STAT = 0x0800;
 
 // The modes the system passes.
 inline constexpr uint32_t ZOA_FILE_MODE_IDENTIFY = ZOA_FILE_READ | ZOA_FILE_OPEN_EXISTING; // 10

@@ -251,7 +251,9 @@ bool ScanFeeder::Fill(ScanBatch& batch, ScanBatch::Entry& e) {
     task->SetLinkFile(S_ISLNK(st.mode) ? 1 : 0);
     task->SetCompressedFile((attributes & ZOA_FILE_ATTRIBUTE_COMPRESSED) ? 1 : 0);
     task->SetFileId(st.device, st.inode);
+    task->SetChangeTime(st.changeTime);
     task->SetOwnerId(st.uid);
+    task->SetScanStat(e.type != ZOA_TASK_DIR && S_ISREG(st.mode));
     task->SetLastFileInDirectory(e.last ? 1 : 0);
     if (m_scanner->GetUpdateSizeOnDisk()) task->SetSizeOnDisk(st.allocated);
     if (m_scanner->GetUpdateUserNames()) task->SetUserName(OwnerName(st.uid).c_str());

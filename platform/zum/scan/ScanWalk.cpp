@@ -25,7 +25,8 @@ namespace {
 constexpr size_t kScanBufferSize = 64 * 1024;
 // What the walk needs of an entry: type, size, times, links, owner, identity, allocation.
 constexpr unsigned kScanStatxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_ATIME |
-                                    STATX_MTIME | STATX_INO | STATX_SIZE | STATX_BLOCKS | STATX_BTIME;
+                                    STATX_MTIME | STATX_CTIME | STATX_INO | STATX_SIZE | STATX_BLOCKS |
+                                    STATX_BTIME;
 
 #ifndef STATX_MNT_ID_UNIQUE
 #define STATX_MNT_ID_UNIQUE 0x4000U

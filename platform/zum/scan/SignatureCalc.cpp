@@ -353,27 +353,63 @@ SigResult SignatureCalc::CalcSignature(ZOA_VirtualFile* file, uint64_t expectedS
     return SigResult::Done;
 }
 
-SigResult SignatureCalc::CalcCrc(const char* path, uint64_t expectedSize, uint32_t* crc) {
-    if (StopRequested()) return Stop();
+// The open as ZOA_CreateFile makes it; failures leave their code in m_errorCode.
+ZOA_VirtualFile* SignatureCalc::OpenFile(const char* path, uint32_t flags, const FileStat* known) {
     uint32_t error = 0;
+    ZOA_VirtualFile* file = nullptr;
+    if (!known) {
+        file = ZOA_CreateFile(path, flags, &error);
+    } else if ((file = ZOA_CreateFileFor(path)) != nullptr) {
+        auto* local = dynamic_cast<ZOA_LocalFile*>(file);
+        if (!(local ? local->Open(path, flags, *known, &error) : file->Open(path, flags, &error))) {
+            file->Destroy();
+            file = nullptr;
+        }
+    } else {
+        error = ZOA_ERR_NO_FILE_OBJECT;
+    }
+    if (!file) Fail(error ? error : ZOA_ERR_NO_FILE_OBJECT);
+    return file;
+}
+
+SigResult SignatureCalc::CrcOf(const char* path, uint64_t expectedSize, const FileStat* known,
+                               uint32_t* crc) {
+    if (StopRequested()) return Stop();
     std::unique_ptr<ZOA_VirtualFile, SigFileCloser> file(
-        ZOA_CreateFile(path, ZOA_FILE_MODE_IDENTIFY | ZOA_FILE_NOFOLLOW, &error));
-    if (!file) return Fail(error ? error : ZOA_ERR_NO_FILE_OBJECT);
+        OpenFile(path, ZOA_FILE_MODE_IDENTIFY | ZOA_FILE_NOFOLLOW, known));
+    if (!file) return SigResult::Failed;
     return CalcCrc(file.get(), expectedSize, crc);
 }
 
-SigResult SignatureCalc::CalcSignature(const char* path, uint64_t expectedSize, uint32_t type,
-                                       uint8_t* signature, uint32_t capacity, uint32_t* crc) {
+SigResult SignatureCalc::SignatureOf(const char* path, uint64_t expectedSize, const FileStat* known,
+                                     uint32_t type, uint8_t* signature, uint32_t capacity, uint32_t* crc) {
     const SignatureTypeInfo* info = FindSignatureType(type);
     if (!info || !signature || capacity < info->length) return Fail(EINVAL);
     if (StopRequested()) return Stop();
     // A read-ahead hint is a system call of its own: worth it only for files of many blocks.
     uint32_t flags = ZOA_FILE_MODE_IDENTIFY | ZOA_FILE_NOFOLLOW;
     if (expectedSize != kAnySize && expectedSize > 4ull * kBlockSize) flags |= ZOA_FILE_SEQUENTIAL;
-    uint32_t error = 0;
-    std::unique_ptr<ZOA_VirtualFile, SigFileCloser> file(ZOA_CreateFile(path, flags, &error));
-    if (!file) return Fail(error ? error : ZOA_ERR_NO_FILE_OBJECT);
+    std::unique_ptr<ZOA_VirtualFile, SigFileCloser> file(OpenFile(path, flags, known));
+    if (!file) return SigResult::Failed;
     return CalcSignature(file.get(), expectedSize, type, signature, capacity, crc);
+}
+
+SigResult SignatureCalc::CalcCrc(const char* path, uint64_t expectedSize, uint32_t* crc) {
+    return CrcOf(path, expectedSize, nullptr, crc);
+}
+
+SigResult SignatureCalc::CalcSignature(const char* path, uint64_t expectedSize, uint32_t type,
+                                       uint8_t* signature, uint32_t capacity, uint32_t* crc) {
+    return SignatureOf(path, expectedSize, nullptr, type, signature, capacity, crc);
+}
+
+SigResult SignatureCalc::CalcCrc(const char* path, const FileStat& known, uint32_t* crc) {
+    return CrcOf(path, known.size, &known, crc);
+}
+
+SigResult SignatureCalc::CalcSignature(const char* path, const FileStat& known, uint32_t type,
+                                       uint8_t* signature, uint32_t capacity, uint32_t* crc) {
+    return SignatureOf(path, known.size, &known, type, signature, capacity, crc);
 }
 
 } // namespace norv

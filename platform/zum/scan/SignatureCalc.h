@@ -61,6 +61,16 @@ public:
     SigResult CalcSignature(const char* path, uint64_t expectedSize, uint32_t type, uint8_t* signature,
                             uint32_t capacity, uint32_t* crc = nullptr);
 
+    // The same with the file as the scan saw it (size, times, identity, change time, hard links,
+    // owner) in place of a look at the file after the open: the file's size must be known.size,
+    // what the reads find past it or short of it fails with ZOA_ERR_FILE_CHANGED, and
+    // GetFileStat() gives known back. A file that another file replaced since then keeps its
+    // known identity, so the checks before any action later on fail for it. Back-ends that look
+    // at the file on the open anyway work as above.
+    SigResult CalcCrc(const char* path, const FileStat& known, uint32_t* crc);
+    SigResult CalcSignature(const char* path, const FileStat& known, uint32_t type, uint8_t* signature,
+                            uint32_t capacity, uint32_t* crc = nullptr);
+
     // The same over a file the caller opened for reading; positions are absolute, so the file's
     // own position does not matter and does not move.
     SigResult CalcCrc(ZOA_VirtualFile* file, uint64_t expectedSize, uint32_t* crc);
@@ -71,7 +81,8 @@ public:
     // and "Cannot Read File (<text of the code>)". 0 and "" after success.
     uint32_t GetErrorCode() const { return m_errorCode; }
     const std::string& GetErrorText() const { return m_errorText; }
-    // The file as it was opened by the last calculation (size, times, hard links, identity).
+    // The file as it was opened by the last calculation (size, times, hard links, identity), or
+    // the known stat it was given.
     const FileStat& GetFileStat() const { return m_stat; }
 
 private:
@@ -79,6 +90,11 @@ private:
     SigResult Fail(uint32_t code);
     SigResult Stop();
     SigResult Begin(ZOA_VirtualFile* file, uint64_t expectedSize);
+    // Opens path for reading; a local file with known (when not null) takes it for its open stat.
+    ZOA_VirtualFile* OpenFile(const char* path, uint32_t flags, const FileStat* known);
+    SigResult CrcOf(const char* path, uint64_t expectedSize, const FileStat* known, uint32_t* crc);
+    SigResult SignatureOf(const char* path, uint64_t expectedSize, const FileStat* known, uint32_t type,
+                          uint8_t* signature, uint32_t capacity, uint32_t* crc);
     SigResult ReadSpan(ZOA_VirtualFile* file, Span& span);
     SigResult ReadSpanAhead(ZOA_VirtualFile* file, Span& span);
     // The checks of one block as it was read; Done when it may be handed to the sink.

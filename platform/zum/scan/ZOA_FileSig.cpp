@@ -5,6 +5,28 @@
 
 #include <cerrno>
 #include <ctime>
+#include <sys/stat.h>
+
+namespace {
+
+// The file as the task's scan saw it; a task carries only regular files.
+norv::FileStat FileSigKnownStat(ZOA_FileTask* task) {
+    norv::FileStat st;
+    const tagZOA_FILE_DATE* date = task->GetFileDate();
+    st.size = task->GetSize();
+    st.creationTime = date->creationTime;
+    st.modificationTime = date->modificationTime;
+    st.accessTime = date->accessTime;
+    st.changeTime = task->GetChangeTime();
+    st.device = task->GetDevice();
+    st.inode = task->GetInode();
+    st.hardLinks = task->GetHardLinks();
+    st.mode = S_IFREG;
+    st.uid = task->GetOwnerId();
+    return st;
+}
+
+} // namespace
 
 ZOA_FileSig::ZOA_FileSig(ZOA_VirtualEvent* stopEvent, uint32_t readLength, uint32_t blockDelay)
     : m_calc(stopEvent, readLength), m_stopEvent(stopEvent), m_blockDelay(blockDelay) {
@@ -48,7 +70,9 @@ uint32_t ZOA_FileSig::Finish(ZOA_FileTask* task, norv::SigResult result) {
 uint32_t ZOA_FileSig::CalcCRC(ZOA_FileTask* task) {
     if (!task) return EINVAL;
     uint32_t crc = 0;
-    const norv::SigResult r = m_calc.CalcCrc(task->GetFullPath(), task->GetSize(), &crc);
+    const norv::SigResult r = task->HasScanStat()
+                                  ? m_calc.CalcCrc(task->GetFullPath(), FileSigKnownStat(task), &crc)
+                                  : m_calc.CalcCrc(task->GetFullPath(), task->GetSize(), &crc);
     if (r == norv::SigResult::Done) task->SetCrc(crc);
     return Finish(task, r);
 }
@@ -57,8 +81,12 @@ uint32_t ZOA_FileSig::CalcSignature(ZOA_FileTask* task, uint32_t signatureType, 
     if (!task) return EINVAL;
     uint8_t signature[ZOA_MAX_SIGNATURE_LENGTH];
     uint32_t crc = 0;
-    const norv::SigResult r = m_calc.CalcSignature(task->GetFullPath(), task->GetSize(), signatureType,
-                                                   signature, sizeof signature, withCrc ? &crc : nullptr);
+    uint32_t* wantCrc = withCrc ? &crc : nullptr;
+    const norv::SigResult r = task->HasScanStat()
+                                  ? m_calc.CalcSignature(task->GetFullPath(), FileSigKnownStat(task),
+                                                         signatureType, signature, sizeof signature, wantCrc)
+                                  : m_calc.CalcSignature(task->GetFullPath(), task->GetSize(), signatureType,
+                                                         signature, sizeof signature, wantCrc);
     if (r == norv::SigResult::Done) {
         task->SetSignature(signature, norv::FindSignatureType(signatureType)->length);
         if (withCrc) task->SetCrc(crc);

@@ -3,13 +3,17 @@
 //
 // Every Calc... reads the task's full path, expects the task's size (the size the scan saw) and on
 // success stores the CRC and/or the signature, and the file's hard-link count, identity, inode
-// change time and owner id as found when it was opened (a task reused for another file then
-// carries that file's facts). Results: 1 on success, otherwise the error code (an errno value or a
-// ZOA_ERR_... code; EPERM, whose value is 1, is given as EACCES). On failure the task's status code
-// holds the exact code, its error description "Cannot Read File (<text>)" and its error object
-// name the path; a file that shrank or grew since the scan fails with ZOA_ERR_FILE_SIZE_CHANGED,
-// one that is gone with ENOENT. One calculator serves one thread; making one per task costs
-// nothing (buffers are per thread).
+// change time and owner id. A task with the scan's stat (HasScanStat) gives those to the read in
+// place of a look at the open file and gets them back; any other task gets them as found when the
+// file was opened (a task reused for another file then carries that file's facts). Results: 1 on
+// success, otherwise the error code (an errno value or a ZOA_ERR_... code; EPERM, whose value is
+// 1, is given as EACCES). On failure the task's status code holds the exact code, its error
+// description "Cannot Read File (<text>)" and its error object name the path. A file that shrank
+// or grew since the scan fails with ZOA_ERR_FILE_CHANGED when the task has the scan's stat (the
+// reads find it), else with ZOA_ERR_FILE_SIZE_CHANGED (the open finds it); one that is gone with
+// ENOENT; a pipe or a directory that took its name with ESPIPE or EISDIR on the read (with the
+// scan's stat) or ZOA_ERR_NOT_REGULAR_FILE or EISDIR on the open. One calculator serves one
+// thread; making one per task costs nothing (buffers are per thread).
 #pragma once
 
 #include "zoa/core/ZOA_Object.h"

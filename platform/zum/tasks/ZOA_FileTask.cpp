@@ -56,6 +56,7 @@ void ZOA_FileTask::Reset(uint32_t taskType) {
     m_device = m_inode = 0;
     m_changeTime = 0;
     m_ownerId = ZOA_NO_ID;
+    m_scanStat = false;
 }
 
 const char* ZOA_FileTask::GetTaskDescr() const {

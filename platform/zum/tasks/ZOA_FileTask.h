@@ -163,6 +163,11 @@ public:
     // ZOA_NO_ID when not known.
     uint32_t GetOwnerId() const { return m_ownerId; }
     void SetOwnerId(uint32_t uid) { m_ownerId = uid; }
+    // Set when size, times, identity, change time, hard links and owner are those of one look at
+    // a regular file (the scan's): the signature workers then take them for the file they open
+    // instead of looking at it once more.
+    bool HasScanStat() const { return m_scanStat; }
+    void SetScanStat(bool scanStat) { m_scanStat = scanStat; }
     // The owner's user name into the user name field: from the owner id when known, else from the
     // entry at the full path; "" when the owner has no account or the file is gone. 1 when a name
     // was found.
@@ -206,4 +211,5 @@ private:
     uint64_t m_inode = 0;
     uint64_t m_changeTime = 0;
     uint32_t m_ownerId = ZOA_NO_ID;
+    bool m_scanStat = false;
 };

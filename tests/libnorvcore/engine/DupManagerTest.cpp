@@ -2,6 +2,7 @@
 #include "model/ZOA_DupConfigUser.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_Report.h"
+#include "zoa/files/ZOA_FileInfo.h"
 #include "zoa/files/ZOA_SignatureType.h"
 #include "zoa/text/ZOA_Format.h"
 #include "zum/config/ZUM_Config.h"
@@ -139,6 +140,39 @@ TEST(DupManager, GroupsOnlyEqualContent) {
     EXPECT_EQ(first->GetFileSize(), 5000u);
     EXPECT_EQ(first->GetDiskSpace(), 15000u);
     EXPECT_EQ(std::string(first->GetSignature()).size(), 64u);
+}
+
+// Every file of a set carries the identity and inode change time of the file that was read, the
+// first file of a group (read from its record once a second one turned up) as much as the rest.
+TEST(DupManager, SetFilesCarryTheIdentityOfTheFileThatWasRead) {
+    TempDir dir;
+    const std::string root = dir.path();
+    const std::string big = dupTestBytes(5000, 'b'); // CRC, then signature
+    for (const char* name : {"/a", "/b", "/c"})
+        WriteFile(root + name, big);
+    WriteFile(root + "/s1", "tiny twin"); // CRC and signature in one read
+    WriteFile(root + "/s2", "tiny twin");
+
+    DupEngineRun run({root}, 1);
+    ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+    ASSERT_EQ(run.Sets().size(), 2u);
+    ZOA_DupReport* report = run.engine->GetDupReport();
+    char path[ZOA_MAX_PATH];
+    int checked = 0;
+    for (ZOA_ListItem<ZOA_DupSet*>& set : *report->GetSetList())
+        for (ZOA_ListItem<ZOA_DupFile*>& item : *set.GetData()->GetFileList()) {
+            const ZOA_DupFile* f = item.GetData();
+            ASSERT_TRUE(report->GetPathHash()->BuildFullName(f->GetDirId(), f->GetName(), path, sizeof path));
+            ZOA_FILE_INFO info;
+            uint32_t error = 0;
+            ASSERT_EQ(ZOA_GetFileInfo(path, 0, &info, &error), 1) << path;
+            EXPECT_EQ(f->GetDevice(), info.device) << path;
+            EXPECT_EQ(f->GetInode(), info.inode) << path;
+            EXPECT_EQ(f->GetChangeTime(), info.changeTime) << path;
+            EXPECT_NE(f->GetChangeTime(), 0u) << path;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 5);
 }
 
 TEST(DupManager, OneFileReachedTwiceIsNeverItsOwnDuplicate) {

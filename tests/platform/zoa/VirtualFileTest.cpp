@@ -287,3 +287,59 @@ TEST(VirtualFile, ReadAtStopsAtTheEnd) {
     ASSERT_EQ(g->ReadAt(buffer.data(), 100, 0, &done, &error), 1);
     EXPECT_EQ(buffer.substr(0, done), "abcdefgh");
 }
+
+// A reader that knows the file already opens it without a look: it gets no open stat, or the
+// one it gives; whatever took the file's name fails the first read instead of the open.
+TEST(VirtualFile, OpenWithoutALookAtTheFile) {
+    TempDir dir;
+    const std::string path = dir / "ten";
+    WriteFile(path, "0123456789");
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    std::string buffer(16, '\0');
+    uint32_t done = 0, error = 0;
+
+    ZOA_LocalFile blind;
+    ASSERT_EQ(blind.Open(path.c_str(), ZOA_FILE_MODE_IDENTIFY | ZOA_FILE_NO_STAT, &error), 1);
+    EXPECT_EQ(blind.GetOpenStat(), nullptr);
+    ASSERT_EQ(blind.ReadAt(buffer.data(), 11, 0, &done, &error), 1);
+    EXPECT_EQ(buffer.substr(0, done), "0123456789");
+    uint32_t first = 0, second = 0;
+    uint64_t inode = 0;
+    ASSERT_EQ(blind.GetProperties(&first, &second, &inode), 1);
+    EXPECT_EQ(inode, st.st_ino) << "the identity comes from a look when asked for";
+
+    norv::FileStat known;
+    known.size = 10;
+    known.inode = 424242;
+    known.mode = S_IFREG | 0644;
+    ZOA_LocalFile told;
+    ASSERT_EQ(told.Open(path.c_str(), ZOA_FILE_MODE_IDENTIFY, known, &error), 1);
+    ASSERT_NE(told.GetOpenStat(), nullptr);
+    EXPECT_EQ(told.GetOpenStat()->inode, 424242u) << "what the caller knows, not a look";
+    ASSERT_EQ(told.ReadAt(buffer.data(), 11, 0, &done, &error), 1);
+    EXPECT_EQ(buffer.substr(0, done), "0123456789");
+    EXPECT_EQ(told.Open(path.c_str(), ZOA_FILE_MODE_REPORT, known, &error), 0) << "for reading only";
+    EXPECT_EQ(error, static_cast<uint32_t>(EINVAL));
+    EXPECT_EQ(told.GetOpenStat(), nullptr);
+
+    // Writers always look: the flag is ignored for them.
+    ZOA_LocalFile writer;
+    ASSERT_EQ(writer.Open((dir / "w").c_str(), ZOA_FILE_MODE_REPORT | ZOA_FILE_NO_STAT, &error), 1);
+    EXPECT_NE(writer.GetOpenStat(), nullptr);
+
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        uint32_t code;
+    } others[] = {{fifo, ESPIPE}, {dir.path(), EISDIR}};
+    for (const auto& o : others) {
+        ZOA_LocalFile f;
+        ASSERT_EQ(f.Open(o.path.c_str(), ZOA_FILE_MODE_IDENTIFY, known, &error), 1)
+            << o.path << " opens at once";
+        EXPECT_EQ(f.ReadAt(buffer.data(), 11, 0, &done, &error), 0) << o.path;
+        EXPECT_EQ(error, o.code) << o.path;
+        EXPECT_EQ(done, 0u);
+    }
+}

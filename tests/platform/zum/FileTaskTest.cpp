@@ -33,6 +33,8 @@ TEST(FileTask, ResetClearsWhatTheNextUseReadsAndKeepsTheIds) {
     task->SetStatus(1);
     task->SetStatusCode(2);
     task->SetFileId(8, 9);
+    task->SetChangeTime(6);
+    task->SetScanStat(true);
     task->AddMatch();
 
     task->Reset(ZOA_TASK_CRC);
@@ -62,6 +64,8 @@ TEST(FileTask, ResetClearsWhatTheNextUseReadsAndKeepsTheIds) {
     EXPECT_EQ(task->GetUserData(), nullptr);
     EXPECT_EQ(task->GetDevice(), 0u);
     EXPECT_EQ(task->GetOwnerId(), ZOA_NO_ID);
+    EXPECT_EQ(task->GetChangeTime(), 0u);
+    EXPECT_FALSE(task->HasScanStat()) << "a reused task must not vouch for another file";
 }
 
 TEST(FileTask, DescriptionsOfTheTaskTypes) {

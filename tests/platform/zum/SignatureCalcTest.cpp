@@ -1,5 +1,6 @@
 #include "zum/scan/SignatureCalc.h"
 #include "support/TestSupport.h"
+#include "zoa/files/ZOA_FileInfo.h"
 #include "zoa/files/ZOA_SignatureType.h"
 #include "zoa/files/ZOA_VirtualFile.h"
 #include "zoa/threads/ZOA_Event.h"
@@ -8,7 +9,9 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -18,6 +21,7 @@
 
 using norv::SignatureCalc;
 using norv::SigResult;
+using norv::test::RemoveTree;
 using norv::test::RunCommand;
 using norv::test::TempDir;
 using norv::test::WriteFile;
@@ -383,6 +387,129 @@ TEST(SignatureCalc, KeepsTheStatOfTheFileItRead) {
     ASSERT_EQ(calc.CalcCrc(path.c_str(), 5000, &crc), SigResult::Done);
     EXPECT_EQ(calc.GetFileStat().hardLinks, 2u);
     EXPECT_EQ(calc.GetFileStat().size, 5000u);
+}
+
+// The scan's stat in place of a look at the open file: what changed at the path since the scan
+// fails the read (and never blocks it); an unchanged file gives the usual values, and the result
+// keeps the scanned identity, which the checks before an action compare later.
+TEST(SignatureCalc, KnownStatOfTheScanStandsForTheOpenFile) {
+    TempDir dir;
+    const std::string path = dir / "scanned", spare = dir / "spare";
+    using Change = std::function<bool(const std::string& bytes)>;
+    auto writeAt = [&](int flags, const char* text, off_t offset) {
+        const int fd = ::open(path.c_str(), O_WRONLY | flags);
+        const size_t length = std::strlen(text);
+        const bool ok = fd >= 0 && ::pwrite(fd, text, length, offset) == static_cast<ssize_t>(length);
+        ::close(fd);
+        return ok;
+    };
+    const uint32_t changed = ZOA_ERR_FILE_CHANGED;
+    const struct Case {
+        const char* what;
+        Change change;
+        // 0 for done; for a file of one read and one of several reads.
+        uint32_t crcCode[2];
+        uint32_t sigCode[2];
+        bool sameBytes;
+        bool sameFile; // the scanned file is still the one at the path
+    } cases[] = {
+        {"unchanged", [](const std::string&) { return true; }, {0, 0}, {0, 0}, true, true},
+        {"grown",
+         [&](const std::string& b) { return writeAt(0, "more", static_cast<off_t>(b.size())); },
+         {changed, changed},
+         {changed, changed},
+         false,
+         true},
+        {"shrunk",
+         [&](const std::string&) { return ::truncate(path.c_str(), 3000) == 0; },
+         {changed, changed},
+         {changed, changed},
+         false,
+         true},
+        // The same size: the look after several reads finds the new time. A single read hashes the
+        // new bytes under the scanned identity, which the action check then refuses (a new inode,
+        // or a change time the write moved on).
+        {"rewritten",
+         [&](const std::string&) { return writeAt(0, "X", 7); },
+         {0, 0},
+         {0, changed},
+         false,
+         true},
+        {"replaced by a copy",
+         [&](const std::string& b) {
+             if (::link(path.c_str(), spare.c_str()) != 0 || ::unlink(path.c_str()) != 0) return false;
+             WriteFile(path, b);
+             return ::unlink(spare.c_str()) == 0;
+         },
+         {0, 0},
+         {0, changed},
+         true,
+         false},
+        {"replaced by a pipe",
+         [&](const std::string&) { return ::unlink(path.c_str()) == 0 && ::mkfifo(path.c_str(), 0600) == 0; },
+         {ESPIPE, ESPIPE},
+         {ESPIPE, ESPIPE},
+         false,
+         false},
+        {"replaced by a directory",
+         [&](const std::string&) { return ::unlink(path.c_str()) == 0 && ::mkdir(path.c_str(), 0700) == 0; },
+         {EISDIR, EISDIR},
+         {EISDIR, EISDIR},
+         false,
+         false},
+    };
+    const uint64_t sizes[2] = {5000, 3 * kSigBlock + 17};
+    for (int n = 0; n < 2; ++n)
+        for (const Case& c : cases) {
+            const std::string at = std::string(c.what) + ", " + std::to_string(sizes[n]) + " bytes";
+            const std::string bytes = SigRandomBytes(sizes[n], 30 + n);
+            RemoveTree(path);
+            WriteFile(path, bytes);
+            // An old time, so that a rewrite shows even within the file system's clock tick.
+            const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+            norv::FileStat known;
+            ASSERT_EQ(norv::StatEntry(AT_FDCWD, path.c_str(), &known), 0);
+            SignatureCalc plain(nullptr, SignatureCalc::kDefaultPartialLength);
+            uint32_t plainCrc = 0;
+            const std::string plainSig = SigHexOf(plain, path, ZOA_SIGNATURE_SHA256, &plainCrc);
+            ASSERT_TRUE(c.change(bytes)) << at;
+
+            SignatureCalc calc(nullptr, SignatureCalc::kDefaultPartialLength);
+            uint32_t crc = 0;
+            const SigResult crcResult = calc.CalcCrc(path.c_str(), known, &crc);
+            EXPECT_EQ(calc.GetErrorCode(), c.crcCode[n]) << at << ": " << calc.GetErrorText();
+            EXPECT_EQ(crcResult, c.crcCode[n] ? SigResult::Failed : SigResult::Done) << at;
+            if (crcResult == SigResult::Done && c.sameBytes) {
+                EXPECT_EQ(crc, plainCrc) << at;
+            }
+            const char* text = c.crcCode[n] == ESPIPE   ? "Cannot Read File (Illegal seek)"
+                               : c.crcCode[n] == EISDIR ? "Cannot Read File (Is a directory)"
+                               : c.crcCode[n] == changed
+                                   ? "Cannot Read File (File changed while it was being read)"
+                                   : "";
+            EXPECT_EQ(calc.GetErrorText(), text) << at;
+
+            uint8_t sig[ZOA_MAX_SIGNATURE_LENGTH] = {};
+            crc = 0;
+            const SigResult sigResult =
+                calc.CalcSignature(path.c_str(), known, ZOA_SIGNATURE_SHA256, sig, sizeof sig, &crc);
+            EXPECT_EQ(calc.GetErrorCode(), c.sigCode[n]) << at << ": " << calc.GetErrorText();
+            EXPECT_EQ(sigResult, c.sigCode[n] ? SigResult::Failed : SigResult::Done) << at;
+            if (sigResult != SigResult::Done) continue;
+            if (c.sameBytes) {
+                EXPECT_EQ(norv::SignatureHex(sig, 32), plainSig) << at;
+                EXPECT_EQ(crc, plainCrc) << at;
+            }
+            const norv::FileStat& got = calc.GetFileStat();
+            EXPECT_TRUE(got.device == known.device && got.inode == known.inode &&
+                        got.changeTime == known.changeTime && got.hardLinks == known.hardLinks &&
+                        got.uid == known.uid && got.size == known.size)
+                << at << ": the scanned identity";
+            norv::FileStat now;
+            ASSERT_EQ(norv::StatEntry(AT_FDCWD, path.c_str(), &now), 0);
+            EXPECT_EQ(now.inode == known.inode, c.sameFile) << at;
+        }
 }
 
 TEST(SignatureCalc, ThreadsComputeAtTheSameTime) {
