@@ -1,6 +1,7 @@
 // Throughput of the directory walk. One run, one line: "<mode> <threads> <files> <dirs> <seconds> <bytes>".
-//   scanner  ZOA_FileScanner as the engine drives it: a pool of 64 tasks, a consumer thread that
-//            takes each filled task from the output queue and returns it to the free queue
+//   scanner  ZOA_FileScanner as the engine drives it, with a pool of 64 tasks (the engine now keeps
+//            256), a consumer thread that takes each filled task from the output queue and returns
+//            it to the free queue
 //   walk     the same walk without tasks: a visitor per thread that only counts (the hand-over
 //            cost is the difference to "scanner")
 //   scout    ZOA_DirScout: one thread, a callback per regular file

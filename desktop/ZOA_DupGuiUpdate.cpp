@@ -58,9 +58,9 @@ int ZOA_DupGui::OnScanTask(ZOA_FileScanTask* task, uint32_t status) {
 
 int ZOA_DupGui::OnNewDuplicate(tagZOA_DUP_SIGNATURE* signature, tagZOA_DUP_FILE* file) {
     m_runtimeDisplay.UpdateDisplayList(&m_engine, signature);
-    if (signature->fileCount == 2 && signature->fileHead)
-        m_classifier.ClassifyFile(m_report, m_engine.GetPathHash(), signature,
-                                  static_cast<tagZOA_DUP_FILE*>(signature->fileHead->value), m_clsMode);
+    if (signature->fileCount == 2)
+        if (tagZOA_DUP_FILE* other = norv::DupOtherFile(signature, file))
+            m_classifier.ClassifyFile(m_report, m_engine.GetPathHash(), signature, other, m_clsMode);
     m_classifier.ClassifyFile(m_report, m_engine.GetPathHash(), signature, file, m_clsMode);
     return 1;
 }

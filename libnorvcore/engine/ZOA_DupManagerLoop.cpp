@@ -462,7 +462,20 @@ int ZOA_DupManager::AddSignature(tagZOA_DUP_CRC* crc, tagZOA_DUP_SIZE* size, con
             }
             return 1;
         }
-        if (!AppendNode(&record->fileHead, &record->fileTail, file)) {
+        // A small file gets its signature with its CRC and so joins at once, except the first of
+        // its CRC, which keeps no signature and is read again once a second one came: it goes to
+        // the front, where joining at once would have put it. Among copies of one modification
+        // time the first file of a set is the one kept.
+        if (record->fileHead && file == crc->firstFile && size->size <= m_crcThreshold) {
+            tagZOA_DUP_NODE* node = PoolAlloc<tagZOA_DUP_NODE>();
+            if (!node) {
+                ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot create ZOA_DupSignature");
+                return 0;
+            }
+            node->value = file;
+            node->next = record->fileHead;
+            record->fileHead = node;
+        } else if (!AppendNode(&record->fileHead, &record->fileTail, file)) {
             ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot create ZOA_DupSignature");
             return 0;
         }
@@ -473,7 +486,7 @@ int ZOA_DupManager::AddSignature(tagZOA_DUP_CRC* crc, tagZOA_DUP_SIZE* size, con
         m_sigStage.AddOut(record->fileCount == 2 ? 2 : 1);
         if (record->fileCount == 2) {
             AddDupSet();
-            CountOwner(static_cast<tagZOA_DUP_FILE*>(record->fileHead->value), size->size);
+            CountOwner(norv::DupOtherFile(record, file), size->size);
         }
         AddDupFile(size->size);
         CountOwner(file, size->size);

@@ -37,3 +37,16 @@ typedef struct tagZOA_DUP_SIGNATURE {
     tagZOA_DUP_NODE* fileTail;
     uint32_t fileCount;
 } ZOA_DUP_SIGNATURE;
+
+namespace norv {
+
+// The file of a two-file signature record that is not file: the one that was there first, wherever
+// the list put the newcomer.
+inline tagZOA_DUP_FILE* DupOtherFile(const tagZOA_DUP_SIGNATURE* record, const tagZOA_DUP_FILE* file) {
+    const tagZOA_DUP_NODE* head = record->fileHead;
+    if (!head) return nullptr;
+    if (head->value != file) return static_cast<tagZOA_DUP_FILE*>(head->value);
+    return head->next ? static_cast<tagZOA_DUP_FILE*>(head->next->value) : nullptr;
+}
+
+} // namespace norv

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <string>
@@ -68,8 +69,9 @@ struct DupEngineRun {
         return engine->GetProcessStatus();
     }
 
-    // The report's sets as sorted path lists, the sets sorted too.
-    std::vector<std::vector<std::string>> Sets() {
+    // The report's sets as path lists, the sets sorted; the paths of a set sorted too, or in the
+    // set's own order.
+    std::vector<std::vector<std::string>> Sets(bool sortFiles = true) {
         std::vector<std::vector<std::string>> sets;
         ZOA_DupReport* report = engine->GetDupReport();
         char path[ZOA_MAX_PATH];
@@ -80,7 +82,7 @@ struct DupEngineRun {
                                                                  f.GetData()->GetName(), path, sizeof path));
                 files.push_back(path);
             }
-            std::sort(files.begin(), files.end());
+            if (sortFiles) std::sort(files.begin(), files.end());
             sets.push_back(files);
         }
         std::sort(sets.begin(), sets.end());
@@ -323,6 +325,42 @@ TEST(DupManager, LargeGroupsAreSplitAsSmallOnes) {
     EXPECT_EQ(run.Sets(), expected);
     EXPECT_EQ(run.engine->GetDupSets(), 840u);
     EXPECT_EQ(run.engine->GetTotalFiles(), 2u * 820u + 2u * 800u);
+}
+
+TEST(DupManager, ASmallFileSetIsLedByTheFirstFileOfItsCrc) {
+    // Small files get CRC and signature in one read and join their set as they come, except the
+    // first of a CRC, which is read again once a second one turns up: it still leads its set,
+    // which decides the original among copies of one modification time. With one scanner and
+    // one stream the first of the CRC is the second file of the size the directory lists (the
+    // first of the size waits for a partner and is read after it).
+    TempDir dir;
+    const std::string root = dir.path();
+    const struct timespec sameTime[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* copy : {"a", "b", "c", "d"}) {
+        const std::string path = root + "/small" + copy;
+        WriteFile(path, dupTestBytes(300, 's'));
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), sameTime, 0), 0);
+    }
+    std::vector<std::string> listed;
+    DIR* listing = opendir(root.c_str());
+    ASSERT_NE(listing, nullptr);
+    while (const dirent* entry = readdir(listing))
+        if (entry->d_name[0] != '.') listed.push_back(root + "/" + entry->d_name);
+    closedir(listing);
+    ASSERT_EQ(listed.size(), 4u);
+    DupEngineRun run({root}, 1);
+    run.command.SetDirScanThreads(1);
+    ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+    const std::vector<std::vector<std::string>> sets = run.Sets(false);
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_EQ(sets[0].size(), 4u);
+    EXPECT_EQ(sets[0][0], listed[1]);
+    ZOA_DupSet* set = run.engine->GetDupReport()->GetSetList()->GetHead()->GetData();
+    char original[ZOA_MAX_PATH];
+    ASSERT_NE(set->GetOriginalFile(), nullptr);
+    ASSERT_TRUE(run.engine->GetDupReport()->GetPathHash()->BuildFullName(
+        set->GetOriginalFile()->GetDirId(), set->GetOriginalFile()->GetName(), original, sizeof original));
+    EXPECT_EQ(original, listed[1]);
 }
 
 TEST(DupManager, MaxDupSetKeepsTheHeaviestSets) {
