@@ -136,25 +136,11 @@ CategoryBar BuildCategoryBar(QWidget* parent, const CategoryPanelStyle& style,
 }
 
 void PaintShareBar(QPainter* painter, uint64_t space, uint64_t total, const CategoryPanelStyle& style) {
-    QLinearGradient bar(0, 0, 0, 12), back(0, 0, 0, 12);
-    bar.setColorAt(0.0, QColor("#E8F0F8"));
-    bar.setColorAt(0.6, QColor("#B8D8E8"));
-    bar.setColorAt(1.0, QColor("#E8F0F8"));
-    back.setColorAt(0.0, QColor("#E8F0F8"));
-    back.setColorAt(0.2, QColor("#fdfeff"));
-    back.setColorAt(0.9, QColor("#fdfeff"));
-    back.setColorAt(1.0, QColor("#E8F0F8"));
     const double share = space && total ? double(space) / double(total) : 0.0;
-    painter->setBrush(back);
-    painter->setPen(QColor("#4080A0"));
-    painter->drawRect(0, 0, style.frameWidth, 12);
-    const int width = int(share * style.frameWidth);
-    if (width > 0) painter->fillRect(1, 1, width, 12, bar);
     char text[ZOA_MAX_NAME] = {};
     ZOA_FormatPercent(share * 100.0, text, sizeof text);
-    const QString label = QString::fromUtf8(text);
-    painter->setPen(QColor("#204060"));
-    painter->drawText(style.textMid - painter->fontMetrics().horizontalAdvance(label) / 2, 11, label);
+    DrawRowBar(painter, style.frameWidth, int(share * style.frameWidth), QString::fromUtf8(text),
+               style.textMid);
 }
 
 int FillCategoryTree(QTreeWidget* tree, ZOA_DupClassifier* classifier, uint32_t mode,

@@ -28,14 +28,30 @@ const char* const kProgressRunningStyle =
     "QProgressBar::chunk { background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0.0 "
     "#F2EBBB, stop: 0.5 #F2DA55, stop: 1.0 #F2EBBB); width: 1px; }";
 
-SetBarPainter::SetBarPainter(SetBarStyle style) : m_style(style), m_frame(0, 0, 0, 12), m_bar(0, 0, 0, 12) {
-    m_frame.setColorAt(0.0, QColor("#E8F0F8"));
-    m_frame.setColorAt(0.2, QColor("#fdfeff"));
-    m_frame.setColorAt(0.9, QColor("#fdfeff"));
-    m_frame.setColorAt(1.0, QColor("#E8F0F8"));
-    m_bar.setColorAt(0.0, QColor("#E8F0F8"));
-    m_bar.setColorAt(0.6, QColor("#B8D8E8"));
-    m_bar.setColorAt(1.0, QColor("#E8F0F8"));
+SetBarPainter::SetBarPainter(SetBarStyle style) : m_style(style) {}
+
+void DrawRowBar(QPainter* painter, int frameWidth, int barLength, const QString& label, int textMid) {
+    static const QLinearGradient frame = [] {
+        QLinearGradient g(0, 0, 0, 12);
+        g.setColorAt(0.0, QColor("#E8F0F8"));
+        g.setColorAt(0.2, QColor("#fdfeff"));
+        g.setColorAt(0.9, QColor("#fdfeff"));
+        g.setColorAt(1.0, QColor("#E8F0F8"));
+        return g;
+    }();
+    static const QLinearGradient bar = [] {
+        QLinearGradient g(0, 0, 0, 12);
+        g.setColorAt(0.0, QColor("#E8F0F8"));
+        g.setColorAt(0.6, QColor("#B8D8E8"));
+        g.setColorAt(1.0, QColor("#E8F0F8"));
+        return g;
+    }();
+    painter->setBrush(frame);
+    painter->setPen(QColor("#4080A0"));
+    painter->drawRect(0, 0, frameWidth, 12);
+    if (barLength > 0) painter->fillRect(1, 1, barLength, 12, bar);
+    painter->setPen(QColor("#204060"));
+    painter->drawText(textMid - painter->fontMetrics().horizontalAdvance(label) / 2, 11, label);
 }
 
 int SetBarPainter::BarLength(uint64_t space, uint64_t reference) const {
@@ -48,15 +64,10 @@ QImage SetBarPainter::Draw(uint64_t space, uint64_t reference) {
     QImage image(m_style.width, 14, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setBrush(m_frame);
-    painter.setPen(QColor("#4080A0"));
-    painter.drawRect(0, 0, m_style.width - 2, 12);
-    painter.fillRect(1, 1, BarLength(space, reference), 12, m_bar);
     char text[ZOA_MAX_NAME] = {};
     ZOA_FormatSize(space, text, sizeof text);
-    painter.setPen(QColor("#204060"));
-    const QString label = QString::fromUtf8(text);
-    painter.drawText(m_style.textMid - painter.fontMetrics().horizontalAdvance(label) / 2, 11, label);
+    DrawRowBar(&painter, m_style.width - 2, BarLength(space, reference), QString::fromUtf8(text),
+               m_style.textMid);
     return image;
 }
 

@@ -17,6 +17,8 @@ class QTreeWidgetItem;
 class ZOA_DupReport;
 class ZOA_DupSet;
 
+class QPainter;
+
 namespace norv {
 
 // Geometry of the size bar: the picture is width x 14, the bar at most width - 2 long.
@@ -38,9 +40,11 @@ public:
 
 private:
     SetBarStyle m_style;
-    QLinearGradient m_frame;
-    QLinearGradient m_bar;
 };
+
+// The bar of the set and category rows: a frame frameWidth wide, filled barLength pixels from the
+// left, with label centred on textMid.
+void DrawRowBar(QPainter* painter, int frameWidth, int barLength, const QString& label, int textMid);
 
 // Column settings, header labels and widths of a set tree; styleSheet is the selection look.
 void SetupSetTree(QTreeWidget* tree, const int widths[7], const char* styleSheet);

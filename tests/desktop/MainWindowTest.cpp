@@ -32,21 +32,8 @@ using norv::test::MessageRecorder;
 using norv::test::ObeyPermissions;
 using norv::test::ScopedHome;
 using norv::test::TempDir;
+using norv::test::WhenModalOf;
 using norv::test::WriteFile;
-
-// Runs action on the first modal widget of type T for which ready holds.
-template <class T> void WhenModalOf(std::function<bool(T*)> ready, std::function<void(T*)> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, action] {
-        T* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (!modal || !ready(modal)) return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
 
 // A file of size bytes of one letter, modified at the given second of 2024.
 void Put(const std::string& path, size_t size, char letter, int second) {

@@ -42,30 +42,11 @@ using norv::test::MessageRecorder;
 using norv::test::ScopedHome;
 using norv::test::SmbdServer;
 using norv::test::TempDir;
+using norv::test::WhenModalOf;
 using norv::test::WriteFile;
 
 std::unique_ptr<SmbdServer> g_smbd;
 std::string g_why;
-
-// Runs action on the first modal widget of type T for which ready holds. The timer that waits is
-// handed out: a test that expects no such widget deletes it.
-template <class T> QTimer* WhenNetModalOf(std::function<bool(T*)> ready, std::function<void(T*)> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, action] {
-        T* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (!modal || !ready(modal)) return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-    return timer;
-}
-
-template <class T> QTimer* WhenNetModalOf(std::function<void(T*)> action) {
-    return WhenNetModalOf<T>([](T*) { return true; }, action);
-}
 
 // Every file under a directory that holds the text.
 std::vector<std::string> FilesHolding(const std::string& dir, const std::string& text) {
@@ -100,7 +81,7 @@ protected:
     // Connects share with the account through the window's dialog (an empty user: as a guest).
     void ConnectDrive(const std::string& name, const std::string& share, const std::string& user,
                       const std::string& password) {
-        WhenNetModalOf<ZOA_ConnectNetworkDriveDlg>([=](ZOA_ConnectNetworkDriveDlg* dialog) {
+        WhenModalOf<ZOA_ConnectNetworkDriveDlg>([=](ZOA_ConnectNetworkDriveDlg* dialog) {
             dialog->GetNameEdit()->setText(QString::fromStdString(name));
             dialog->GetShareEdit()->setText(QString::fromStdString(share));
             dialog->GetCustomLogin()->setChecked(!user.empty());
@@ -145,8 +126,8 @@ TEST_F(NetworkGuiTest, NetworkSearchOfTheLoopbackShareFindsItsSets) {
     profile->AddInputDir(local.path().c_str());
 
     std::vector<std::pair<std::string, bool>> rows; // share path, may be checked
-    WhenNetModalOf<ZOA_NetEnumModeDlg>([](ZOA_NetEnumModeDlg* dialog) { dialog->accept(); });
-    WhenNetModalOf<ZOA_SharesDlg>([&](ZOA_SharesDlg* dialog) {
+    WhenModalOf<ZOA_NetEnumModeDlg>([](ZOA_NetEnumModeDlg* dialog) { dialog->accept(); });
+    WhenModalOf<ZOA_SharesDlg>([&](ZOA_SharesDlg* dialog) {
         QTreeWidget* tree = dialog->GetTree();
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             rows.emplace_back(tree->topLevelItem(i)->text(0).toStdString(),
@@ -154,7 +135,7 @@ TEST_F(NetworkGuiTest, NetworkSearchOfTheLoopbackShareFindsItsSets) {
         dialog->GetAcceptButton()->click();
     });
     bool edited = false;
-    WhenNetModalOf<ZOA_DupDlg>([&](ZOA_DupDlg* dialog) {
+    WhenModalOf<ZOA_DupDlg>([&](ZOA_DupDlg* dialog) {
         edited = true;
         dialog->accept();
     });
@@ -198,10 +179,10 @@ TEST_F(NetworkGuiTest, CancelingTheEnumerationOpensNoShareList) {
     profile->GetInputs()->Clear();
     profile->AddInputDir("/tmp");
     bool picked = false;
-    WhenNetModalOf<ZOA_NetEnumModeDlg>([](ZOA_NetEnumModeDlg* dialog) { dialog->accept(); });
-    WhenNetModalOf<ZOA_NetEnumDlg>([](ZOA_NetEnumDlg* dialog) { dialog->reject(); });
+    WhenModalOf<ZOA_NetEnumModeDlg>([](ZOA_NetEnumModeDlg* dialog) { dialog->accept(); });
+    WhenModalOf<ZOA_NetEnumDlg>([](ZOA_NetEnumDlg* dialog) { dialog->reject(); });
     // The progress window closes itself only on its own poll, later than this check runs.
-    QTimer* waiting = WhenNetModalOf<ZOA_SharesDlg>([&](ZOA_SharesDlg* dialog) {
+    QTimer* waiting = WhenModalOf<ZOA_SharesDlg>([&](ZOA_SharesDlg* dialog) {
         picked = true;
         dialog->reject();
     });
@@ -265,7 +246,7 @@ TEST_F(NetworkGuiTest, DriveIsRecordedOnlyWithTheRightPassword) {
 
 TEST_F(NetworkGuiTest, ShareWithAnAccountInItsPathIsRefused) {
     bool refused = false;
-    WhenNetModalOf<ZOA_ConnectNetworkDriveDlg>([&](ZOA_ConnectNetworkDriveDlg* dialog) {
+    WhenModalOf<ZOA_ConnectNetworkDriveDlg>([&](ZOA_ConnectNetworkDriveDlg* dialog) {
         for (const char* share : {"smb://someone:secret@127.0.0.1/A", "//127.0.0.1", "/local/dir"}) {
             dialog->GetShareEdit()->setText(share);
             dialog->accept();

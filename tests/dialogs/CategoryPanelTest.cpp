@@ -8,6 +8,7 @@
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
 #include "support/PopupMenuText.h"
+#include "support/ResultsWindowRows.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/records/ZOA_ClsModuleInfo.h"
 #include "zum/rules/ZOA_SearchRuleSet.h"
@@ -25,6 +26,8 @@
 #include <set>
 
 namespace {
+
+using norv::test::ShownExtensions;
 
 // Length of the drawn bar of a share picture: the pixels of its lowest framed line that the bar
 // covers (the frame's own colour elsewhere).
@@ -85,17 +88,6 @@ protected:
     static QTreeWidgetItem* Row(QTreeWidget* tree, const char* name) {
         const auto found = tree->findItems(name, Qt::MatchExactly, 1);
         return found.isEmpty() ? nullptr : found[0];
-    }
-
-    static std::set<std::string> ShownExtensions(ZOA_DupResultsDlg* window) {
-        std::set<std::string> shown;
-        ZOA_DupView* view = window->GetDupView();
-        for (int i = 0; i < view->topLevelItemCount(); ++i) {
-            const std::string name =
-                norv::SetOfRow(view->topLevelItem(i))->GetFileList()->GetHead()->GetData()->GetName();
-            shown.insert(name.substr(name.rfind('.') + 1));
-        }
-        return shown;
     }
 
     ZUM_Config m_config{ZUM_PRODUCT_DESKTOP};

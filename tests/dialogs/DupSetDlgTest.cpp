@@ -1,9 +1,9 @@
 // The duplicate-set dialog on a set of real files: the selection rule, the original, the action
 // and its directory on closing, and the signatures of the hash flow against sha256sum's.
-#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_DupSetDlg.h"
 #include "dialogs/ZOA_DupSetFileView.h"
 #include "model/ZOA_DupReport.h"
+#include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
 #include "zumgui/ZOA_HashDlg.h"
 #include "zumgui/ZOA_HashResultsDlg.h"
@@ -26,21 +26,8 @@ using norv::test::MessageRecorder;
 using norv::test::RunCommand;
 using norv::test::ShellQuote;
 using norv::test::TempDir;
+using norv::test::WhenModalOf;
 using norv::test::WriteFile;
-
-// Runs action on the first modal widget of type T once it is up (and pred holds for it).
-template <class T> void WhenModalOf(std::function<void(T*)> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        T* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (!modal) return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
 
 class DupSetDlgTest : public ::testing::Test {
 protected:

@@ -33,23 +33,10 @@ namespace {
 using norv::test::MessageRecorder;
 using norv::test::SideBarTestHost;
 using norv::test::SmbdServer;
+using norv::test::WhenModalOf;
 
 std::unique_ptr<SmbdServer> g_smbd;
 std::string g_why;
-
-// Runs action on the next modal widget of type T.
-template <class T> void WhenNetModalOf(std::function<void(T*)> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        T* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (!modal) return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-}
 
 class InputsPaneNetworkTest : public ::testing::Test {
 protected:
@@ -114,13 +101,13 @@ TEST_F(InputsPaneNetworkTest, TypedHostsAddTheSharesThatOpenOnce) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::pair<std::string, bool>> rows;
-        WhenNetModalOf<ZOA_NetEnumSharesDlg>([](ZOA_NetEnumSharesDlg* dialog) {
+        WhenModalOf<ZOA_NetEnumSharesDlg>([](ZOA_NetEnumSharesDlg* dialog) {
             // The same host twice, between separators of every kind.
             dialog->GetHostsEdit()->setText(
                 QString::fromStdString(" " + g_smbd->Host() + ";, " + g_smbd->Host()));
             dialog->accept();
         });
-        WhenNetModalOf<ZOA_NetSharesDlg>([&](ZOA_NetSharesDlg* dialog) { rows = TakeAll(dialog); });
+        WhenModalOf<ZOA_NetSharesDlg>([&](ZOA_NetSharesDlg* dialog) { rows = TakeAll(dialog); });
         m_pane->AddServers();
         EXPECT_EQ(rows, expected);
         EXPECT_EQ(Inputs(), std::vector<std::string>{g_smbd->Share("A")});
@@ -130,14 +117,14 @@ TEST_F(InputsPaneNetworkTest, TypedHostsAddTheSharesThatOpenOnce) {
 
 TEST_F(InputsPaneNetworkTest, ServersPickedFromTheNetworkGiveTheirShares) {
     // None ticked: a message, nothing added.
-    WhenNetModalOf<ZOA_NetServersDlg>([](ZOA_NetServersDlg* dialog) { dialog->accept(); });
+    WhenModalOf<ZOA_NetServersDlg>([](ZOA_NetServersDlg* dialog) { dialog->accept(); });
     m_pane->AddNetwork();
     ASSERT_EQ(m_messages.Messages().size(), 1);
     EXPECT_EQ(m_messages.Messages()[0], "Message: Select at least one server or NAS storage device.");
     EXPECT_TRUE(Inputs().empty());
 
     bool listed = false;
-    WhenNetModalOf<ZOA_NetServersDlg>([&](ZOA_NetServersDlg* dialog) {
+    WhenModalOf<ZOA_NetServersDlg>([&](ZOA_NetServersDlg* dialog) {
         QTreeWidget* tree = dialog->GetTree();
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             if (tree->topLevelItem(i)->text(0).toStdString() == g_smbd->Host()) {
@@ -146,14 +133,14 @@ TEST_F(InputsPaneNetworkTest, ServersPickedFromTheNetworkGiveTheirShares) {
             }
         dialog->accept();
     });
-    WhenNetModalOf<ZOA_NetSharesDlg>([&](ZOA_NetSharesDlg* dialog) { TakeAll(dialog); });
+    WhenModalOf<ZOA_NetSharesDlg>([&](ZOA_NetSharesDlg* dialog) { TakeAll(dialog); });
     m_pane->AddNetwork();
     EXPECT_TRUE(listed);
     EXPECT_EQ(Inputs(), std::vector<std::string>{g_smbd->Share("A")});
 
     // The whole network's shares, picked in one list.
     m_profile->GetInputs()->Clear();
-    WhenNetModalOf<ZOA_SharesBrowseDlg>([&](ZOA_SharesBrowseDlg* dialog) { TakeAll(dialog); });
+    WhenModalOf<ZOA_SharesBrowseDlg>([&](ZOA_SharesBrowseDlg* dialog) { TakeAll(dialog); });
     m_pane->AddNetworkShares();
     EXPECT_EQ(Inputs(), std::vector<std::string>{g_smbd->Share("A")});
 }

@@ -1,13 +1,14 @@
 // The results window's category panel: classification by extension, a double-click that narrows
 // the set tree to the sets with such files, Escape that brings every set back, and the filter
 // rules each mode builds from its category names.
-#include "support/GuiTestApp.h"
 #include "classifier/ZOA_DupClassifier.h"
 #include "dialogs/CategoryFilter.h"
 #include "dialogs/DupSetRows.h"
 #include "dialogs/ZOA_DupResultsDlg.h"
 #include "dialogs/ZOA_DupView.h"
 #include "model/ZOA_DupReport.h"
+#include "support/GuiTestApp.h"
+#include "support/ResultsWindowRows.h"
 #include "zum/rules/ZOA_SearchRuleDate.h"
 #include "zum/rules/ZOA_SearchRuleExt.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
@@ -27,6 +28,8 @@
 #include <set>
 
 namespace {
+
+using norv::test::ShownExtensions;
 
 class ResultsCategoryTest : public ::testing::Test {
 protected:
@@ -60,17 +63,6 @@ protected:
             [&] { return !window->IsDisplayActive() && window->GetClsView()->topLevelItemCount() > 0; },
             10000));
         return window;
-    }
-
-    static std::set<std::string> ShownExtensions(ZOA_DupResultsDlg* window) {
-        std::set<std::string> shown;
-        ZOA_DupView* view = window->GetDupView();
-        for (int i = 0; i < view->topLevelItemCount(); ++i) {
-            const std::string name =
-                norv::SetOfRow(view->topLevelItem(i))->GetFileList()->GetHead()->GetData()->GetName();
-            shown.insert(name.substr(name.rfind('.') + 1));
-        }
-        return shown;
     }
 
     static QTreeWidgetItem* Row(QTreeWidget* tree, const char* name) {

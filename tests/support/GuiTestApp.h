@@ -2,6 +2,7 @@
 // and a recorder of the message boxes the widgets show.
 #pragma once
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,26 @@ private:
 
 // Runs action on the event loop once the next modal dialog is up, then lets exec() go on.
 void WhenModal(std::function<void(QWidget* dialog)> action);
+
+// Runs action on the first modal widget of type T for which ready holds. The timer that waits is
+// handed out: a test that expects no such widget deletes it.
+template <class T> QTimer* WhenModalOf(std::function<bool(T*)> ready, std::function<void(T*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, action] {
+        T* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (!modal || !ready(modal)) return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+    return timer;
+}
+
+template <class T> QTimer* WhenModalOf(std::function<void(T*)> action) {
+    return WhenModalOf<T>([](T*) { return true; }, action);
+}
 
 // Answers modal windows as they come up: each step takes the next modal window it returns true
 // for; windows no step wants (progress windows) are left to close by themselves.
