@@ -2,7 +2,7 @@
 // It is the benchmark's floor: the cost of reading the bytes that any duplicate finder must read.
 //
 //   floor_read [--threads N] LIST      LIST: records "HEAD_LEN\tTAIL_OFF\tTAIL_LEN\tPATH\0"
-//   floor_read --walk DIR              lists and lstat()s every entry below DIR, one thread
+//   floor_read [--threads N] --walk DIR   lists and lstat()s every entry below DIR with N threads
 //
 // Each record reads HEAD_LEN bytes from offset 0, then TAIL_LEN bytes from TAIL_OFF. Parsing the
 // list is not timed; opening, reading and closing are. Output: one line of key=value pairs.
@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -126,47 +128,99 @@ int RunReads(const char* listPath, unsigned threads) {
     return errors.load() == 0 ? 0 : 1;
 }
 
-// Depth-first walk with openat/fstatat, never following symbolic links.
-void WalkDir(int dirFd, uint64_t& entries, uint64_t& errors) {
-    DIR* dir = fdopendir(dirFd);
-    if (!dir) {
-        close(dirFd);
-        ++errors;
-        return;
+// Walk with openat/fstatat, never following symbolic links. Threads share one stack of open
+// directories; the walk ends when the stack is empty and no thread is still listing one.
+class ParallelWalk {
+public:
+    void Push(int dirFd) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stack.push_back(dirFd);
+        m_wake.notify_one();
     }
-    while (dirent* e = readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        struct stat st;
-        ++entries;
-        if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            ++errors;
-            continue;
+
+    void Run() {
+        uint64_t entries = 0;
+        uint64_t errors = 0;
+        for (int fd = Pop(); fd >= 0; fd = Pop()) {
+            List(fd, entries, errors);
+            Done();
         }
-        if (S_ISDIR(st.st_mode)) {
+        m_entries += entries;
+        m_errors += errors;
+    }
+
+    uint64_t Entries() const { return m_entries.load(); }
+    uint64_t Errors() const { return m_errors.load(); }
+
+private:
+    int Pop() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return !m_stack.empty() || m_busy == 0; });
+        if (m_stack.empty()) return -1;
+        int fd = m_stack.back();
+        m_stack.pop_back();
+        ++m_busy;
+        return fd;
+    }
+
+    void Done() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (--m_busy == 0 && m_stack.empty()) m_wake.notify_all();
+    }
+
+    void List(int dirFd, uint64_t& entries, uint64_t& errors) {
+        DIR* dir = fdopendir(dirFd);
+        if (!dir) {
+            close(dirFd);
+            ++errors;
+            return;
+        }
+        while (dirent* e = readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            struct stat st;
+            ++entries;
+            if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                ++errors;
+                continue;
+            }
+            if (!S_ISDIR(st.st_mode)) continue;
             int child = openat(dirfd(dir), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0) {
                 ++errors;
                 continue;
             }
-            WalkDir(child, entries, errors);
+            Push(child);
         }
+        closedir(dir);
     }
-    closedir(dir);
-}
 
-int RunWalk(const char* root) {
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<int> m_stack;
+    unsigned m_busy = 0;
+    std::atomic<uint64_t> m_entries{0};
+    std::atomic<uint64_t> m_errors{0};
+};
+
+int RunWalk(const char* root, unsigned threads) {
     auto start = std::chrono::steady_clock::now();
     int fd = open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         std::fprintf(stderr, "floor_read: cannot open directory %s\n", root);
         return 2;
     }
-    uint64_t entries = 0;
-    uint64_t errors = 0;
-    WalkDir(fd, entries, errors);
+    ParallelWalk walk;
+    walk.Push(fd);
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back([&walk] { walk.Run(); });
+    walk.Run();
+    for (auto& th : pool)
+        th.join();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("entries=%" PRIu64 " seconds=%.6f errors=%" PRIu64 "\n", entries, seconds, errors);
-    return errors == 0 ? 0 : 1;
+    std::printf("entries=%" PRIu64 " seconds=%.6f threads=%u errors=%" PRIu64 "\n", walk.Entries(), seconds,
+                threads, walk.Errors());
+    return walk.Errors() == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -174,14 +228,14 @@ int RunWalk(const char* root) {
 int main(int argc, char** argv) {
     unsigned threads = 1;
     int i = 1;
-    if (argc == 3 && std::strcmp(argv[1], "--walk") == 0) return RunWalk(argv[2]);
     if (i + 1 < argc && std::strcmp(argv[i], "--threads") == 0) {
         threads = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
         if (threads == 0) threads = 1;
         i += 2;
     }
+    if (i + 2 == argc && std::strcmp(argv[i], "--walk") == 0) return RunWalk(argv[i + 1], threads);
     if (i + 1 != argc) {
-        std::fprintf(stderr, "usage: floor_read [--threads N] LIST | floor_read --walk DIR\n");
+        std::fprintf(stderr, "usage: floor_read [--threads N] LIST | floor_read [--threads N] --walk DIR\n");
         return 2;
     }
     return RunReads(argv[i], threads);

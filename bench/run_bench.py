@@ -2,6 +2,13 @@
 """Times duplicate finders on a tree made by gen_tree.py and checks their sets against its manifest.
 
     bench/run_bench.py /tmp/norv-tree [--ours 'build/release/console/norvale -streams 8'] [--runs 3]
+    bench/run_bench.py /usr --ours '...'      a tree no one here wrote: no manifest, see below
+
+A tree without a manifest (such as /usr) is only read, never written. Its regular files are listed
+once, and the first and last block of every file that shares its size are read once, untimed, to
+work out which reads any finder must make. The tools' sets are then checked against each other: the
+answer that most tools give is the reference, and each tool is told how it differs from it. Its
+floor is the walk with N threads plus the reads that must be made with N threads.
 
 Installs the peers (jdupes, rdfind, rmlint, fdupes from Debian) with scripts/setup.sh, warms the
 cache by reading the whole tree, times the floor (the bytes that must be read) and every tool on the
@@ -117,6 +124,7 @@ EXPLAIN = {
     "set reported twice": "the same set reported twice",
     "missed sets": "expected sets not reported at all",
     "wasted bytes": "wasted bytes differ from the manifest",
+    "differs from the others": "the sets differ from the answer that most tools give",
 }
 
 
@@ -190,6 +198,114 @@ class Manifest:
 
     def all_jobs(self):
         return [(inode[0], 0, 0, os.path.join(self.root, inode[4][0])) for inode in self.inodes]
+
+
+class RealTree:
+    """A tree without a manifest: its regular files (no symbolic links, no empty files) by inode."""
+
+    block = 4096
+
+    def __init__(self, root):
+        self.root = os.path.normpath(os.path.abspath(root))
+        self.inode_of = {}  # path relative to the root -> (dev, ino)
+        self.size_of = {}  # (dev, ino) -> size
+        self.first_name = {}  # (dev, ino) -> a path of it
+        stack = [self.root]
+        while stack:
+            top = stack.pop()
+            try:
+                entries = list(os.scandir(top))
+            except OSError:
+                continue
+            for e in entries:
+                try:
+                    if e.is_dir(follow_symlinks=False):
+                        stack.append(e.path)
+                        continue
+                    if not e.is_file(follow_symlinks=False):
+                        continue
+                    st = e.stat(follow_symlinks=False)
+                except OSError:
+                    continue
+                if st.st_size == 0 or not os.access(e.path, os.R_OK):
+                    continue
+                key = (st.st_dev, st.st_ino)
+                self.inode_of[e.path[len(self.root) + 1:]] = key
+                self.size_of[key] = st.st_size
+                self.first_name.setdefault(key, e.path)
+        self.data = {}
+
+    def rel(self, path, cwd):
+        path = os.path.normpath(os.path.join(cwd, path))
+        if path == self.root or not path.startswith(self.root + os.sep):
+            return None
+        return path[len(self.root) + 1:]
+
+    def _digest(self, path, offset, length):
+        import hashlib
+        with open(path, "rb") as f:
+            f.seek(offset)
+            return hashlib.blake2b(f.read(length), digest_size=16).digest()
+
+    def floor_jobs(self):
+        """The reads a prefix -> suffix -> full strategy must make on this tree, found by reading."""
+        by_size = collections.defaultdict(list)
+        for key, size in self.size_of.items():
+            by_size[size].append(key)
+        jobs = []
+        for size, members in by_size.items():
+            if len(members) < 2:
+                continue
+            head = {k: self._digest(self.first_name[k], 0, self.block) for k in members}
+            heads = collections.Counter(head.values())
+            tail_off = max(self.block, size - self.block)
+            tail = {}
+            if size > self.block:
+                for k in members:
+                    if heads[head[k]] > 1:
+                        tail[k] = self._digest(self.first_name[k], tail_off, size - tail_off)
+            ends = collections.Counter((head[k], tail.get(k)) for k in members)
+            for k in members:
+                name = self.first_name[k]
+                if size <= self.block or heads[head[k]] == 1:
+                    jobs.append((min(size, self.block), 0, 0, name))
+                elif ends[(head[k], tail[k])] == 1:
+                    jobs.append((self.block, tail_off, size - tail_off, name))
+                else:
+                    jobs.append((size, 0, 0, name))
+        return jobs
+
+    def all_jobs(self):
+        return [(size, 0, 0, self.first_name[k]) for k, size in self.size_of.items()]
+
+    def answer(self, sets, cwd):
+        """A tool's sets as a frozenset of inode sets, with what could not be mapped."""
+        issues = collections.Counter()
+        found = set()
+        self.unknown = []
+        for paths in sets:
+            rels = [self.rel(p, cwd) for p in paths]
+            if len(set(rels)) < len(rels):
+                issues["same path twice"] += 1
+            members = collections.Counter()
+            for rel in set(rels):
+                if rel in self.inode_of:
+                    members[self.inode_of[rel]] += 1
+                else:
+                    issues["unknown paths"] += 1
+                    if len(self.unknown) < 2:
+                        self.unknown.append(rel if rel is not None else "(outside) " + paths[0])
+            if any(c > 1 for c in members.values()):
+                issues["hard links"] += 1
+            if len(members) >= 2:
+                key = frozenset(members)
+                if key in found:
+                    issues["set reported twice"] += 1
+                found.add(key)
+        return frozenset(found), issues
+
+    def wasted(self, answer):
+        return sum((len(s) - 1) * self.size_of[next(iter(s))] for s in answer)
 
 
 def check(manifest, expected, sets, cwd):
@@ -286,8 +402,8 @@ def run_floor(binary, jobs, threads, workdir):
     return float(fields["seconds"]), int(fields["bytes"])
 
 
-def run_walk(binary, root):
-    out = subprocess.run([binary, "--walk", root], check=True, capture_output=True).stdout.decode()
+def run_walk(binary, root, threads=1):
+    out = subprocess.run([binary, "--threads", str(threads), "--walk", root], capture_output=True).stdout.decode()
     fields = dict(kv.split("=") for kv in out.split())
     return float(fields["seconds"]), int(fields["entries"])
 
@@ -431,20 +547,29 @@ class Report:
 
 
 def measure_floor(reader, manifest, runs, threads, workdir):
-    """Median seconds of the floor with 1 and with N streams, its bytes, and the walk time."""
+    """Median seconds of the floor with 1 and with N streams, its bytes, and the walk time.
+
+    On a tree without a manifest the floor includes the walk, with as many threads as reads."""
     jobs = manifest.floor_jobs()
-    one, many, walks = [], [], []
+    one, many, walks, walks_many = [], [], [], []
     for _ in range(runs):
         one.append(run_floor(reader, jobs, 1, workdir))
         many.append(run_floor(reader, jobs, threads, workdir))
         walks.append(run_walk(reader, manifest.root))
+        walks_many.append(run_walk(reader, manifest.root, threads))
     median = statistics.median
-    print("Floor: %s files share a size with another; %.1f MiB must be read: %.3f s with 1 stream, "
-          "%.3f s with %d streams" % (fmt_int(len(jobs)), one[0][1] / MIB, median(s for s, _ in one),
-                                      median(s for s, _ in many), threads))
-    print("Walk:  %s entries listed and lstat()ed in %.3f s with 1 stream (not part of the floor)"
-          % (fmt_int(walks[0][1]), median(s for s, _ in walks)))
-    return median(s for s, _ in one), median(s for s, _ in many)
+    read_one, read_many = median(s for s, _ in one), median(s for s, _ in many)
+    walk_one, walk_many = median(s for s, _ in walks), median(s for s, _ in walks_many)
+    print("Reads: %s files share a size with another; %.1f MiB must be read: %.3f s with 1 stream, "
+          "%.3f s with %d streams" % (fmt_int(len(jobs)), one[0][1] / MIB, read_one, read_many, threads))
+    print("Walk:  %s entries listed and lstat()ed in %.3f s with 1 thread, %.3f s with %d threads"
+          % (fmt_int(walks[0][1]), walk_one, walk_many, threads))
+    if isinstance(manifest, RealTree):
+        print("Floor: walk + reads = %.3f s with 1 stream, %.3f s with %d streams"
+              % (walk_one + read_one, walk_many + read_many, threads))
+        return walk_one + read_one, walk_many + read_many
+    print("Floor: the reads alone (the walk is not part of it on a generated tree)")
+    return read_one, read_many
 
 
 def time_tools(tools, manifest, args, workdir, report, floors):
@@ -462,6 +587,8 @@ def time_tools(tools, manifest, args, workdir, report, floors):
             if run == 0:
                 r["sets"] = sets
 
+    if isinstance(manifest, RealTree):
+        return print_cross_check(tools, manifest, args, workdir, report, floors, results)
     expected = manifest.expected([manifest.root])
     ours_time = statistics.median(results[tools[0].name]["times"]) if args.ours else None
 
@@ -486,6 +613,66 @@ def time_tools(tools, manifest, args, workdir, report, floors):
         rows.append([label, "%.3f" % seconds, ratio(seconds), "", "", "", ""])
     print_table(rows, ["tool", "time s", "ratio to ours", "peak MiB", "sets", "wasted bytes",
                        "agrees with manifest"])
+    print("(ratio = tool time / our time: above 1 means we are faster)")
+
+
+def print_cross_check(tools, tree, args, workdir, report, floors, results):
+    """The main table of a tree without a manifest: each tool against the answer most tools give."""
+    answers = {}
+    for t in tools:
+        r = results[t.name]
+        if r["error"]:
+            report.failed(t)
+            continue
+        answers[t.name] = tree.answer(r["sets"], workdir)
+        report.examples.extend((t.name, "tree", "unknown paths", [u]) for u in tree.unknown)
+    votes = collections.Counter(a for a, _ in answers.values())
+    peer_votes = collections.Counter(a for name, (a, _) in answers.items() if not name.startswith("ours"))
+    reference = None
+    if votes:
+        best = max(votes.values())
+        tied = [a for a, n in votes.items() if n == best]
+        # A tie is settled by the peers alone, so that our own builds never outvote them.
+        tied.sort(key=lambda a: peer_votes[a], reverse=True)
+        if len(tied) == 1 or peer_votes[tied[0]] > peer_votes[tied[1]]:
+            reference = tied[0]
+    ours_time = statistics.median(results[tools[0].name]["times"]) if args.ours else None
+
+    def ratio(seconds):
+        return "%.2f" % (seconds / ours_time) if ours_time else "n/a"
+
+    rows = []
+    for t in tools:
+        r = results[t.name]
+        seconds = statistics.median(r["times"])
+        if r["error"]:
+            rows.append([t.name, "%.3f" % seconds, "-", "-", "-", "-", "no: " + r["error"]])
+            continue
+        answer, issues = answers[t.name]
+        others = sorted(n for n, (a, _) in answers.items() if a == answer and n != t.name)
+        if reference is None:
+            verdict_text = "no majority"
+        elif answer == reference:
+            verdict_text = "yes"
+        else:
+            verdict_text = "no: %d sets not in it, %d of its sets missing" % (
+                len(answer - reference), len(reference - answer))
+            issues = collections.Counter(issues, **{"differs from the others": 1})
+            for s in list(answer - reference)[:2] + list(reference - answer)[:2]:
+                report.examples.append((t.name, "tree", "differs from the others",
+                                        sorted(tree.rel(tree.first_name[k], "/") for k in s)))
+        if issues:
+            report.notes.update((t.name, n) for n in issues)
+            if t.command_text is not None:
+                report.ours_ok = False
+        if others:
+            verdict_text += " (same as %s)" % ", ".join(others)
+        rows.append([t.name, "%.3f" % seconds, ratio(seconds), "%.1f" % (max(r["rss"]) / 1024),
+                     fmt_int(len(answer)), fmt_int(tree.wasted(answer)), verdict_text])
+    for label, seconds in zip(("floor 1", "floor %d" % args.threads), floors):
+        rows.append([label, "%.3f" % seconds, ratio(seconds), "", "", "", ""])
+    print_table(rows, ["tool", "time s", "ratio to ours", "peak MiB", "sets", "wasted bytes",
+                       "agrees with most tools"])
     print("(ratio = tool time / our time: above 1 means we are faster)")
 
 
@@ -534,7 +721,8 @@ def check_directory_twice(tools, manifest, args, workdir, report):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("tree", help="a tree made by gen_tree.py (its manifest is TREE.manifest.json)")
+    p.add_argument("tree", help="a tree made by gen_tree.py (its manifest is TREE.manifest.json), or any "
+                   "other tree, such as /usr, which is only read")
     p.add_argument("--ours", action="append", default=[], metavar="CMD",
                    help="command that runs our engine; the input directories are appended; it prints "
                         "sets as paths one a line, blank line between sets (may be given more than once)")
@@ -549,7 +737,10 @@ def main():
     if args.runs < 1:
         p.error("--runs must be at least 1")
 
-    manifest = Manifest(args.tree)
+    real = not os.path.exists(os.path.normpath(os.path.abspath(args.tree)) + ".manifest.json")
+    if real:
+        print("Listing %s (no manifest: the tools are checked against each other) ..." % args.tree)
+    manifest = RealTree(args.tree) if real else Manifest(args.tree)
     wanted = [w for w in args.tools.split(",") if w]
     unknown = set(wanted) - {t.name for t in PEERS}
     if unknown:
@@ -560,9 +751,14 @@ def main():
     reader = build_floor_reader()
 
     d = manifest.data
-    print("Tree %s: %s names, %s inodes, %.1f MiB; expected %s sets, %s wasted bytes (seed %d)"
-          % (manifest.root, fmt_int(d["regular_names"]), fmt_int(d["inode_count"]), d["total_bytes"] / MIB,
-             fmt_int(d["set_count"]), fmt_int(d["wasted_bytes"]), d["seed"]))
+    if real:
+        print("Tree %s: %s regular files (%s inodes), %.1f MiB, only read"
+              % (manifest.root, fmt_int(len(manifest.inode_of)), fmt_int(len(manifest.size_of)),
+                 sum(manifest.size_of.values()) / MIB))
+    else:
+        print("Tree %s: %s names, %s inodes, %.1f MiB; expected %s sets, %s wasted bytes (seed %d)"
+              % (manifest.root, fmt_int(d["regular_names"]), fmt_int(d["inode_count"]),
+                 d["total_bytes"] / MIB, fmt_int(d["set_count"]), fmt_int(d["wasted_bytes"]), d["seed"]))
     print("Machine: %d cores; cache warmed by reading every file; median of %d run(s)"
           % (os.cpu_count(), args.runs))
     report = Report()
