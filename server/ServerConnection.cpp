@@ -3,6 +3,7 @@
 #include "model/ZOA_DupReport.h"
 #include "protocol/LoginKeys.h"
 #include "reports/ZOA_DupReportManager.h"
+#include "server/CommandReportFile.h"
 #include "server/CommandStore.h"
 #include "server/ServerState.h"
 #include "zoa/config/ZOA_ConfigObj.h"
@@ -380,6 +381,11 @@ int ServerConnection::GetCommandObj(const char* name, ZOA_ConfigObj** command) {
 
 int ServerConnection::SetCommandObj(const char* name, ZOA_ConfigObj* command) {
     if (!Allowed(kPermCommands, "SetCommandObj")) return 0;
+    std::string why;
+    if (!CheckCommandForm(command, &why)) {
+        m_state->Debug(4, "SetCommandObj %s refused: %s", name, why.c_str());
+        return 0;
+    }
     if (!m_state->SetCommand(name, command)) {
         m_state->Debug(4, "SetCommandObj %s: unknown command or a form that does not read", name);
         return 0;

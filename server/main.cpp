@@ -37,10 +37,12 @@ const char* const kUsage =
     "  --foreground         stay in the foreground (default: detach)\n"
     "  --add-user NAME      add an account (password from standard input) and exit\n"
     "  --permissions N      permission bits of --add-user (default all: an administrator)\n"
-    "  --max-upload BYTES   largest file a client may upload (default 1 GiB)\n";
+    "  --max-upload BYTES   largest file a client may upload (default 1 GiB)\n"
+    "  --command-reports DIR  where stored commands write report files (default: the reports\n"
+    "                       directory); clients name only plain files in it\n";
 
 struct Options {
-    std::string home, listen = "127.0.0.1", unixPath, cert, key, portFile, addUser;
+    std::string home, listen = "127.0.0.1", unixPath, cert, key, portFile, addUser, commandReports;
     uint16_t port = 0;
     bool portGiven = false, foreground = false;
     uint32_t loginMode = 1, permissions = norv::kPermAdmin;
@@ -112,6 +114,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* why) {
                 *why = "--max-upload wants a number of bytes";
                 return false;
             }
+        } else if (a == "--command-reports") {
+            if (!value(&o->commandReports)) return false;
         } else if (a == "--foreground") {
             o->foreground = true;
         } else if (a == "--help" || a == "-h") {
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
     settings.home = o.home;
     settings.tcpLoginMode = o.loginMode;
     settings.maxUpload = o.maxUpload;
+    settings.commandReportsDir = o.commandReports;
     if (!ZOA_GetUserAppConfDir(dir, sizeof dir)) return Fail("no configuration directory");
     settings.configDir = dir;
     if (!ZOA_GetUserAppDataDir(dir, sizeof dir)) return Fail("no data directory");
