@@ -204,6 +204,7 @@ const NorvaleOptionKind kNorvaleOptionKinds[] = {
     {"password", ZOA_CMD_OPTION_VALUE},
     {"user_name", ZOA_CMD_OPTION_VALUE},
     {"user_password", ZOA_CMD_OPTION_VALUE},
+    {"user_permissions", ZOA_CMD_OPTION_VALUE},
     {"server_about", ZOA_CMD_OPTION_SWITCH},
     {"server_status", ZOA_CMD_OPTION_SWITCH},
     {"server_debug_log", ZOA_CMD_OPTION_SWITCH},
