@@ -204,6 +204,7 @@ const NorvaleOptionKind kNorvaleOptionKinds[] = {
     {"password", ZOA_CMD_OPTION_VALUE},
     {"user_name", ZOA_CMD_OPTION_VALUE},
     {"user_password", ZOA_CMD_OPTION_VALUE},
+    {"user_permissions", ZOA_CMD_OPTION_VALUE},
     {"server_about", ZOA_CMD_OPTION_SWITCH},
     {"server_status", ZOA_CMD_OPTION_SWITCH},
     {"server_debug_log", ZOA_CMD_OPTION_SWITCH},
@@ -258,6 +259,11 @@ uint32_t ZOA_Norvale::GetOptionKind(const char* name) {
         if (std::strcmp(entry->name, name) == 0) return ZOA_CMD_OPTION_OPTIONAL;
     }
     return ZOA_CMD_OPTION_UNKNOWN;
+}
+
+void ZOA_Norvale::ParseFailed(const std::string& why, bool unknownOption) {
+    m_parseError = why;
+    m_unknownOption = unknownOption;
 }
 
 int ZOA_Norvale::ShowUsage() {
@@ -374,6 +380,11 @@ int ZOA_Norvale::ProcessCommandLine(int argc, char** argv) {
     const int parsed = ParseCommandLine(argc, argv, &m_inputs);
     m_commands = nullptr;
     if (!parsed) {
+        // The reason goes under the verdict, before the long usage text that would bury it.
+        if (m_unknownOption) std::printf("Invalid Command Line\n\n");
+        std::fflush(stdout);
+        if (!m_parseError.empty()) ZOA_REPORT(5, "%s", m_parseError.c_str());
+        std::fflush(stderr);
         ShowUsage();
         return 0;
     }

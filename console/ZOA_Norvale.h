@@ -32,6 +32,7 @@ public:
 
     int ProcessCommandLine(int argc, char** argv) override;
     uint32_t GetOptionKind(const char* name) override;
+    void ParseFailed(const std::string& why, bool unknownOption) override;
 
     // Prints the usage text; 1.
     int ShowUsage();
@@ -181,4 +182,8 @@ private:
     // Set when a requested output or removal action failed: the run then ends with exit code 1.
     int m_failedWork = 0;
     int m_stopTold = 0;
+    // Why the command line did not parse, printed before the usage text; an unknown option is an
+    // invalid command line.
+    std::string m_parseError;
+    bool m_unknownOption = false;
 };

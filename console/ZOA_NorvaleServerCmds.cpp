@@ -4,15 +4,19 @@
 #include "console/ZOA_Norvale.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/text/Utf8.h"
 #include "zum/logs/ZOA_DebugLog.h"
 #include "zum/records/ZOA_ZumUserList.h"
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,6 +34,63 @@ void PromptPassword(const char* user, const char* host, char* password, size_t c
     if (std::fgets(password, static_cast<int>(capacity), stdin)) password[std::strcspn(password, "\r\n")] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     std::fprintf(stderr, "\n");
+}
+
+// The rights that -user_permissions names: a number, or names joined by commas
+// ("status,reports"); "admin" is every right. 0 for a text that names none.
+bool PermissionBits(const char* text, uint32_t* bits) {
+    static const struct {
+        const char* name;
+        uint32_t bits;
+    } kRights[] = {{"status", 0x01}, {"config", 0x02},  {"commands", 0x04},    {"reports", 0x08},
+                   {"users", 0x10},  {"control", 0x20}, {"admin", 0xFFFFFFFFu}};
+    *bits = 0;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long number = std::strtoul(text, &end, 0);
+    if (*text && end && *end == 0 && errno == 0 && number <= 0xFFFFFFFFul) {
+        *bits = static_cast<uint32_t>(number);
+        return true;
+    }
+    std::string list = text;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, comma - start);
+        bool known = false;
+        for (const auto& right : kRights)
+            if (name == right.name) {
+                *bits |= right.bits;
+                known = true;
+            }
+        if (!known) return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// The one line that says why a connection failed: a client meeting the server for the first
+// time learns what to fix (start it, pin its certificate, wait for room).
+std::string ConnectFailure(uint32_t code, const std::string& text, const char* host) {
+    const char* env = std::getenv("NORVALE_SERVER_CERT");
+    const std::string pinned = env ? env : "";
+    if (code == ECONNREFUSED || code == ENOENT)
+        return "The connection was refused: no Norvale Server listens there.";
+    if (code == ETIMEDOUT) return "The server did not answer in time.";
+    if (code == ZOA_ERR_CONFIG_CRYPTO)
+        return pinned.empty() ? "The system's trusted certificates cannot be read."
+                              : "The pinned certificate is missing or cannot be read - " + pinned;
+    if (text.rfind("server certificate refused", 0) == 0) {
+        if (text.find("mismatch") != std::string::npos)
+            return std::string("The server's certificate does not name the host - ") + host;
+        return pinned.empty() ? "The server's certificate is not trusted: pin it with NORVALE_SERVER_CERT (" +
+                                    text + ")."
+                              : "The server's certificate differs from the pinned certificate - " + pinned;
+    }
+    if (code == ECONNABORTED || code == EPIPE ||
+        (code == EPROTO && text.find("not understood") == std::string::npos))
+        return "The server closed the connection: it may be full, try again later.";
+    return "The connection failed: " + norv::EscapeControlText(text.empty() ? std::strerror(code) : text);
 }
 
 } // namespace
@@ -52,22 +113,30 @@ int ZOA_Norvale::ConnectServer(ZOA_NorvaleInterface** out) {
         norv::CopyText(user, sizeof user, m_userConfig.GetConnectUserName());
         if (!user[0]) ZOA_GetUserName(user, sizeof user);
     }
-    // The environment or a prompt keeps the password off the command line; the option and the
-    // stored connection password are honoured too.
-    if (!m_options.GetField("password", password, sizeof password) || !password[0]) {
-        const char* env = std::getenv("NORVALE_PASSWORD");
-        norv::CopyText(password, sizeof password, env && *env ? env : m_userConfig.GetConnectPassword());
-        if (!password[0]) PromptPassword(user, host, password, sizeof password);
-    }
     struct Wipe {
         char* p;
         ~Wipe() { OPENSSL_cleanse(p, 260); }
     } wipe{password};
+    // On the Unix socket the server knows the peer's account: no password is asked or sent.
+    const bool unixSocket = std::strncmp(host, "unix:", 5) == 0 || host[0] == '/';
+    // The environment or a prompt keeps the password off the command line; the option and the
+    // stored connection password are honoured too.
+    if (!unixSocket && (!m_options.GetField("password", password, sizeof password) || !password[0])) {
+        const char* env = std::getenv("NORVALE_PASSWORD");
+        norv::CopyText(password, sizeof password, env && *env ? env : m_userConfig.GetConnectPassword());
+        if (!password[0]) PromptPassword(user, host, password, sizeof password);
+        if (!password[0]) {
+            std::printf("\nNo password for %s@%s: set NORVALE_PASSWORD, or run on a terminal to be asked.\n",
+                        user, host);
+            return 0;
+        }
+    }
 
     norv::ServerClientPtr client(new ZOA_NorvaleInterface());
     uint32_t error = 0;
     if (!client->IsValid() || !client->Connect(host, static_cast<uint16_t>(port), 1000, &error)) {
         std::printf("\nCannot connect to Norvale Server @ %s:%ld\n", host, static_cast<long>(port));
+        std::printf("%s\n", ConnectFailure(error, client->GetTransport()->GetLastErrorText(), host).c_str());
         if (client->GetTransport()->GetLastErrorText()[0])
             ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ConnectServer: %s", client->GetTransport()->GetLastErrorText());
         return 0;
@@ -87,7 +156,7 @@ int ZOA_Norvale::ConnectServer(ZOA_NorvaleInterface** out) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot get Norvale Server info");
         return 0;
     }
-    std::printf("Connected To: Norvale Server v%s\n\n", version);
+    std::printf("Connected To: Norvale Server v%s\n\n", norv::EscapeControlText(version).c_str());
     *out = client.release();
     return 1;
 }
@@ -101,10 +170,13 @@ int ZOA_Norvale::ServerShowStatus(int wide) {
     for (ZOA_Field* f = status->GetHead(); f; f = f->GetNext()) {
         value[0] = 0;
         f->GetValue(value, sizeof value);
+        // The server's texts (its host name, the logged-in user) are shown, never obeyed.
+        const std::string name = norv::EscapeControlText(f->GetName());
+        const std::string text = norv::EscapeControlText(value);
         if (wide)
-            std::printf("%-28s %s\n", f->GetName(), value);
+            std::printf("%-28s %s\n", name.c_str(), text.c_str());
         else
-            std::printf("%-20s %s\n", f->GetName(), value);
+            std::printf("%-20s %s\n", name.c_str(), text.c_str());
     }
     ZOA_Destroy(status);
     return 1;
@@ -250,6 +322,14 @@ int ZOA_Norvale::ServerAddUser() {
         std::printf("Please, specify a user password.\n");
         return 0;
     }
+    // Only the rights asked for; without the option the least, the status right alone.
+    uint32_t permissions = 0x01;
+    char rights[260] = {};
+    if (m_options.GetField("user_permissions", rights, sizeof rights) &&
+        !PermissionBits(rights, &permissions)) {
+        std::printf("Invalid user permissions - %s\n", rights);
+        return 0;
+    }
     norv::ServerClientPtr client = ConnectClient();
     if (!client) return 0;
     uint32_t exists = 0, id = 0;
@@ -261,7 +341,7 @@ int ZOA_Norvale::ServerAddUser() {
         std::printf("The specified user name is already in use.\n");
         return 0;
     }
-    if (!client->AddUser(name, password, 0xFFFFFFFF, &id)) {
+    if (!client->AddUser(name, password, permissions, &id)) {
         std::printf("Cannot add user - %s\n", name);
         return 0;
     }

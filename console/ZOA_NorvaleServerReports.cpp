@@ -298,7 +298,7 @@ int ZOA_Norvale::ServerReportsRun(int archive, int oldOnly) {
     }
     status.Erase();
     std::printf("%s        \n", ok ? "Operation Successfully Completed" : "Operation Failed");
-    return 1;
+    return ok;
 }
 
 int ZOA_Norvale::ArchiveOneReport(ZOA_NorvaleInterface* client, uint32_t reportId, const char* directory) {

@@ -5,6 +5,7 @@
 #include "model/ZOA_DupCommand.h"
 #include "model/ZOA_DupReport.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_Text.h"
 
 #include <cstdio>
@@ -41,7 +42,8 @@ int ZOA_Norvale::ServerShowCommands() {
         uint32_t status = 0;
         if (!client->GetCommandInfo(i, name, &status)) return 0;
         ZOA_BuildShortName(name, 36, shortName, sizeof shortName);
-        std::printf("%-40s %-10s\n", shortName, GetStatusDescription(status));
+        std::printf("%-40s %-10s\n", norv::EscapeControlText(shortName).c_str(),
+                    GetStatusDescription(status));
     }
     return 1;
 }
@@ -242,7 +244,8 @@ int ZOA_Norvale::ServerCommandDebugStatus() {
     for (ZOA_Field* f = status->GetHead(); f; f = f->GetNext()) {
         value[0] = 0;
         f->GetValue(value, sizeof value);
-        std::printf("%-20s: %s\n", f->GetName(), value);
+        std::printf("%-20s: %s\n", norv::EscapeControlText(f->GetName()).c_str(),
+                    norv::EscapeControlText(value).c_str());
     }
     ZOA_Destroy(status);
     return 1;

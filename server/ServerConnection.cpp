@@ -3,6 +3,7 @@
 #include "model/ZOA_DupReport.h"
 #include "protocol/LoginKeys.h"
 #include "reports/ZOA_DupReportManager.h"
+#include "server/CommandReportFile.h"
 #include "server/CommandStore.h"
 #include "server/ServerState.h"
 #include "zoa/config/ZOA_ConfigObj.h"
@@ -252,6 +253,12 @@ int ServerConnection::IsUserExists(const char* userName, uint32_t* status) {
 int ServerConnection::AddUser(const char* userName, const char* password, uint32_t permissions,
                               uint32_t* userId) {
     if (!Allowed(kPermUsers, "AddUser")) return 0;
+    // A caller hands out only rights it holds: the users right alone must not make an administrator.
+    if ((permissions & ~m_account.permissions) != 0) {
+        m_state->Debug(4, "AddUser %s refused: %s may not grant permissions 0x%08X (holds 0x%08X)", userName,
+                       m_account.name.c_str(), permissions, m_account.permissions);
+        return 0;
+    }
     std::string why;
     if (!m_state->Accounts().Add(userName, password, permissions, userId, &why)) {
         m_state->Debug(4, "AddUser %s: %s", userName, why.c_str());
@@ -380,6 +387,11 @@ int ServerConnection::GetCommandObj(const char* name, ZOA_ConfigObj** command) {
 
 int ServerConnection::SetCommandObj(const char* name, ZOA_ConfigObj* command) {
     if (!Allowed(kPermCommands, "SetCommandObj")) return 0;
+    std::string why;
+    if (!CheckCommandForm(command, &why)) {
+        m_state->Debug(4, "SetCommandObj %s refused: %s", name, why.c_str());
+        return 0;
+    }
     if (!m_state->SetCommand(name, command)) {
         m_state->Debug(4, "SetCommandObj %s: unknown command or a form that does not read", name);
         return 0;

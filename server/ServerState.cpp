@@ -5,11 +5,13 @@
 #include "model/ZOA_DupReport.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "server/BatchStore.h"
+#include "server/CommandReportFile.h"
 #include "server/CommandStore.h"
-#include "server/ReportStore.h"
 #include "server/JobScheduler.h"
+#include "server/ReportStore.h"
 #include "server/ShareAccess.h"
 #include "server/SpaceMonitors.h"
+#include "server/StoredSecrets.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/net/NetFrame.h"
@@ -19,25 +21,6 @@
 #include <cstring>
 
 namespace norv {
-namespace {
-
-// Drops every field whose name says it holds a password, at any depth.
-void StripPasswords(ZOA_ConfigObj* obj) {
-    ZOA_Field* f = obj->GetHead();
-    while (f) {
-        ZOA_Field* next = f->GetNext();
-        if (f->IsObject()) {
-            StripPasswords(static_cast<ZOA_ConfigObj*>(f));
-        } else if (std::strstr(f->GetName(), "Password") || std::strstr(f->GetName(), "password")) {
-            ZOA_Field* removed = nullptr;
-            if (obj->RemoveField(f)) removed = f;
-            ZOA_Destroy(removed);
-        }
-        f = next;
-    }
-}
-
-} // namespace
 
 ServerState::ServerState(ServerSettings settings)
     : m_settings(std::move(settings)), m_debugLog(nullptr, 1000), m_startTime(FileTimeNow()) {
@@ -161,8 +144,13 @@ int ServerState::CopyForRun(const std::string& name, std::unique_ptr<ZUM_Config>
     *config = std::make_unique<ZUM_Config>(m_productConfig);
     userConfig->reset(m_userConfig->Clone(config->get()));
     command->reset(stored->Clone());
-    (void)params;
-    return *userConfig && *command ? 1 : 0;
+    if (!*userConfig || !*command) return 0;
+    std::string why;
+    if (!PlaceCommandReport(command->get(), m_settings.commandReportsDir, params, &why)) {
+        Debug(4, "command %s: %s", name.c_str(), why.c_str());
+        return 0;
+    }
+    return 1;
 }
 
 int ServerState::Open(std::string* why) {
@@ -193,6 +181,7 @@ int ServerState::Open(std::string* why) {
         return 0;
     }
     m_userConfig->SetReportsDirectory(reports);
+    if (m_settings.commandReportsDir.empty()) m_settings.commandReportsDir = reports;
     m_reports = std::make_unique<ZOA_DupReportManager>(&m_productConfig, m_userConfig.get(), &m_params);
     if (!m_reports->Init()) {
         *why = "cannot open the report store";
@@ -233,7 +222,7 @@ int ServerState::GetProductConfig(ZOA_ConfigObj* out) {
 int ServerState::GetUserConfig(ZOA_ConfigObj* out) {
     std::lock_guard<std::mutex> lock(m_configLock);
     if (!m_userConfig->Serialize(out)) return 0;
-    StripPasswords(out);
+    StripSecrets(out);
     return 1;
 }
 
@@ -241,6 +230,10 @@ int ServerState::SetUserConfig(ZOA_ConfigObj* in, uint32_t flags) {
     std::lock_guard<std::mutex> lock(m_configLock);
     // Applied to a copy first: a form that does not read leaves the server's configuration whole.
     std::unique_ptr<ZOA_DupConfigUser> copy(m_userConfig->Clone(&m_productConfig));
+    // What GetUserConfig gave out came without passwords: an empty one keeps the stored secret.
+    ZOA_ConfigObj stored("Config");
+    if (!m_userConfig->Serialize(&stored)) return 0;
+    KeepStoredSecrets(stored, in);
     if (!copy || !copy->Deserialize(&m_productConfig, in, flags)) return 0;
     if (!m_userConfig->SetConfig(&m_productConfig, copy.get(), ZOA_DUPCONF_ALL)) return 0;
     return m_userConfig->SaveConfig();

@@ -32,6 +32,8 @@ struct ServerSettings {
     uint32_t tcpLoginMode = 1; // 1, or 2 when asked for
     // The largest file a client may upload.
     uint64_t maxUpload = uint64_t(1) << 30;
+    // Where stored commands write their report files; "" for the reports directory.
+    std::string commandReportsDir;
 };
 
 class ServerState {

@@ -6,18 +6,22 @@
 #include "server/ServerState.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/files/TempBeside.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/net/NetTls.h"
 #include "zum/config/ZUM_Config.h"
 
 #include <openssl/crypto.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -37,10 +41,12 @@ const char* const kUsage =
     "  --foreground         stay in the foreground (default: detach)\n"
     "  --add-user NAME      add an account (password from standard input) and exit\n"
     "  --permissions N      permission bits of --add-user (default all: an administrator)\n"
-    "  --max-upload BYTES   largest file a client may upload (default 1 GiB)\n";
+    "  --max-upload BYTES   largest file a client may upload (default 1 GiB)\n"
+    "  --command-reports DIR  where stored commands write report files (default: the reports\n"
+    "                       directory); clients name only plain files in it\n";
 
 struct Options {
-    std::string home, listen = "127.0.0.1", unixPath, cert, key, portFile, addUser;
+    std::string home, listen = "127.0.0.1", unixPath, cert, key, portFile, addUser, commandReports;
     uint16_t port = 0;
     bool portGiven = false, foreground = false;
     uint32_t loginMode = 1, permissions = norv::kPermAdmin;
@@ -112,6 +118,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* why) {
                 *why = "--max-upload wants a number of bytes";
                 return false;
             }
+        } else if (a == "--command-reports") {
+            if (!value(&o->commandReports)) return false;
         } else if (a == "--foreground") {
             o->foreground = true;
         } else if (a == "--help" || a == "-h") {
@@ -151,6 +159,37 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+// Clients under other accounts pin the certificate, so a copy of it (never the key) goes to
+// <root>/public, which they can read; the root itself only lets them pass (search, no listing),
+// and every other folder under it stays private. Returns the copy's path, "" on failure.
+std::string PublishCertificate(const std::string& root, const std::string& certFile, std::string* why) {
+    std::ifstream in(certFile, std::ios::binary);
+    const std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in || pem.empty()) {
+        *why = "cannot read " + certFile;
+        return "";
+    }
+    struct stat st {};
+    const std::string dir = root + "/public";
+    if (stat(root.c_str(), &st) != 0 || (chmod(root.c_str(), (st.st_mode & 07777) | 0111) != 0) ||
+        (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) || chmod(dir.c_str(), 0755) != 0) {
+        *why = "cannot make " + dir + ": " + std::strerror(errno);
+        return "";
+    }
+    const std::string target = dir + "/server.crt";
+    const std::string temp = norv::TempPathBeside(target);
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool written = fd >= 0 && fchmod(fd, 0644) == 0 &&
+                   write(fd, pem.data(), pem.size()) == static_cast<ssize_t>(pem.size());
+    if (fd >= 0 && close(fd) != 0) written = false;
+    if (!written || norv::CommitTempBeside(temp, target, true) != 0) {
+        unlink(temp.c_str());
+        *why = "cannot write " + target;
+        return "";
+    }
+    return target;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +212,7 @@ int main(int argc, char** argv) {
     settings.home = o.home;
     settings.tcpLoginMode = o.loginMode;
     settings.maxUpload = o.maxUpload;
+    settings.commandReportsDir = o.commandReports;
     if (!ZOA_GetUserAppConfDir(dir, sizeof dir)) return Fail("no configuration directory");
     settings.configDir = dir;
     if (!ZOA_GetUserAppDataDir(dir, sizeof dir)) return Fail("no data directory");
@@ -213,6 +253,9 @@ int main(int argc, char** argv) {
         if ((!Exists(listen.certFile) || !Exists(listen.keyFile)) &&
             !norv::WriteSelfSignedCertificate(listen.certFile.c_str(), listen.keyFile.c_str(), host, &why))
             return Fail("cannot make a certificate: " + why);
+        const char* root = o.home.empty() ? std::getenv("NORVALE_HOME") : o.home.c_str();
+        if (root && *root && PublishCertificate(root, listen.certFile, &why).empty())
+            return Fail("cannot publish the certificate: " + why);
     }
 
     if (!o.foreground && daemon(0, 0) != 0) return Fail("cannot detach");

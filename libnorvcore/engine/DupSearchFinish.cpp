@@ -3,9 +3,11 @@
 #include "exporters/ZOA_DupReporter.h"
 #include "model/ZOA_DupCommand.h"
 #include "model/ZOA_DupReport.h"
+#include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_StringList.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/files/TempBeside.h"
 #include "zoa/files/ZOA_FileUtil.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/mail/ZOA_SmtpClient.h"
@@ -16,6 +18,7 @@
 #include "zum/config/ZUM_Format.h"
 #include "zum/sql/ZOA_SqlManager.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -116,8 +119,20 @@ int DupSearchFinish::SaveReport(ZOA_DupReport* report, uint32_t format, uint32_t
                                  path, sizeof path))
         return 0;
     finishExportSettings(&reporter, manage, ZOA_REPORT_DEFAULT_MAX_SET);
-    if (!reporter.StartExport(report, format, mode, path)) return 0;
-    return finishWaitExport(&reporter);
+    uint32_t noReplace = 0;
+    if (!m_params || !m_params->GetField(kReportNoReplace, &noReplace) || noReplace != 1) {
+        if (!reporter.StartExport(report, format, mode, path)) return 0;
+        return finishWaitExport(&reporter);
+    }
+    const int code = WriteBesideNoReplace(path, [&](const std::string& temp) {
+        return reporter.StartExport(report, format, mode, temp.c_str()) && finishWaitExport(&reporter);
+    });
+    if (code == EEXIST) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "The report file already exists - %s", path);
+    } else if (code != 0 && code != EIO) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot save the report file (%s) - %s", std::strerror(code), path);
+    }
+    return code == 0 ? 1 : 0;
 }
 
 int DupSearchFinish::SaveToDatabase(ZOA_DupReport* report) {

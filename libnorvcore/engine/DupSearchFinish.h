@@ -12,7 +12,8 @@
 // Saving: format 4 goes into the report database of the user's ODBC settings (a report already
 // stored there, same date, time and host, counts as saved); any other format is exported to the
 // file the command names (ZUM_BuildReportFileName: empty = the reports directory, the product's
-// own name, trimmed by report management).
+// own name, trimmed by report management); with kReportNoReplace set in the options, a file already
+// at that name fails the save and stays as it is.
 //
 // E-mail (SMTP through ZOA_SmtpClient, TLS when the user's settings ask for a secure connection):
 // a summary in HTML or text goes inline as the body; every other form is an attachment named
@@ -33,6 +34,10 @@ class ZUM_Config;
 class ZUM_ConfigUser;
 
 namespace norv {
+
+// A field of the run's options object: with it set to 1 a report file is only ever created, never
+// written over a file already at its name (a server writes for its clients so).
+inline constexpr const char* kReportNoReplace = "SaveReportNoReplace";
 
 class DupSearchFinish {
 public:

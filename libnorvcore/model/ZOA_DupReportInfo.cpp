@@ -6,6 +6,12 @@
 #include <cstring>
 #include <new>
 
+void ZOA_DupReportInfo::SetReportTitle(const char* text) {
+    if (text != m_reportTitle) norv::CopyText(m_reportTitle, text ? text : "");
+    for (char& c : m_reportTitle)
+        if (c != 0 && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)) c = ' ';
+}
+
 int ZOA_DupReportInfo::Serialize(ZOA_ConfigObj* object) const {
     if (!object) return 0;
     object->AddField("ReportId", m_reportId);
@@ -47,6 +53,7 @@ int ZOA_DupReportInfo::Deserialize(const ZOA_ConfigObj* object) {
     object->GetField("DupFiles", &m_dupFiles);
     object->GetField("DupSpace", &m_diskSpace);
     object->GetField("ReportTitle", m_reportTitle, sizeof m_reportTitle);
+    SetReportTitle(m_reportTitle);
     object->GetField("CommandName", m_commandName, sizeof m_commandName);
     object->GetField("Label", m_label, sizeof m_label);
     object->GetField("InputSignature", m_inputSignature, sizeof m_inputSignature);

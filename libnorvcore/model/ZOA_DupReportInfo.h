@@ -33,7 +33,9 @@ public:
     const char* GetUserName() const { return m_userName; }
     void SetUserName(const char* text) { norv::CopyText(m_userName, text ? text : ""); }
     const char* GetReportTitle() const { return m_reportTitle; }
-    void SetReportTitle(const char* text) { norv::CopyText(m_reportTitle, text ? text : ""); }
+    // Control characters of a title (a client may choose it) become spaces: every report format
+    // then writes it as one line of text.
+    void SetReportTitle(const char* text);
     const char* GetCommandName() const { return m_commandName; }
     void SetCommandName(const char* text) { norv::CopyText(m_commandName, text ? text : ""); }
     const char* GetLabel() const { return m_label; }

@@ -109,6 +109,7 @@ int ZOA_DupReport::DeserializeReportState(const ZOA_ConfigObj* state) {
     state->GetField("HostName", m_hostName, sizeof m_hostName);
     state->GetField("UserName", m_userName, sizeof m_userName);
     state->GetField("ReportTitle", m_reportTitle, sizeof m_reportTitle);
+    SetReportTitle(m_reportTitle);
     state->GetField("CommandName", m_commandName, sizeof m_commandName);
     state->GetField("SignatureType", &m_signatureType);
     state->GetField("Label", m_label, sizeof m_label);

@@ -11,7 +11,6 @@
 #include "zoa/files/ZOA_Directory.h"
 #include "zoa/files/ZOA_FileUtil.h"
 #include "zoa/files/ZOA_SysDir.h"
-#include "zoa/net/ZOA_LogonUser.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/logs/ZOA_DebugLog.h"
 #include "zum/logs/ZOA_ProcessLog.h"
@@ -95,13 +94,7 @@ int ZOA_NorvaleInterface::Login(const char* userName, const char* password, uint
     const ZOA_NetTransport& transport = *GetTransport();
     uint32_t mode = transport.GetServerLoginMode();
     if (mode == 0) {
-        uint32_t error = 0;
-        if (!ZOA_LogonUser(userName, password, 0, &error)) {
-            char text[260];
-            ZOA_GetErrorDescr(error, text, sizeof text);
-            NORV_LOG("User authentication error (%s)", text);
-            return 0;
-        }
+        // The server takes the account from the Unix socket's peer: no password is needed or sent.
     } else if (mode == 1) {
         data->AddField("Password", password ? password : "");
     } else if (mode == 2) {

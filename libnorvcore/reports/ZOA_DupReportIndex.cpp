@@ -8,6 +8,7 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_FileList.h"
 #include "zoa/files/ZOA_PathUtil.h"
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_Text.h"
 #include "zoa/text/ZOA_Time.h"
 #include "zum/sql/ZOA_SqlManager.h"
@@ -474,8 +475,12 @@ int ZOA_DupReportIndex::Show() {
         const ZOA_DupReportInfo* info = item.GetData();
         char status[ZOA_MAX_NAME];
         info->BuildStatusString(nullptr, status, sizeof status);
-        std::printf("%-5" PRIu32 " %s %s %-28s %s\n", info->GetReportId(), info->GetDate(), info->GetTime(),
-                    info->GetCommandName(), status);
+        // An index may come from a server: its texts are shown, never obeyed by the terminal.
+        std::printf("%-5" PRIu32 " %s %s %-28s %s\n", info->GetReportId(),
+                    norv::EscapeControlText(info->GetDate()).c_str(),
+                    norv::EscapeControlText(info->GetTime()).c_str(),
+                    norv::EscapeControlText(info->GetCommandName()).c_str(),
+                    norv::EscapeControlText(status).c_str());
     }
     return 1;
 }

@@ -6,11 +6,13 @@
 #include "protocol/ZOA_NorvaleInterface.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/files/TempBeside.h"
 #include "zoa/files/ZOA_FileUtil.h"
 #include "zoa/files/ZOA_PathUtil.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/text/ZOA_Text.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -156,7 +158,7 @@ int ZOA_DupReportLoader::LoadListed(uint32_t reportId, ZOA_DupReport* report, co
     const std::string failure = std::string(method) + ": cannot get temp directory";
     const std::string local = TempReportPath(reportId, "kvr", failure.c_str());
     uint32_t error = 0;
-    if (local.empty() || !FetchReport(reportId, local, &error, method, nullptr)) return 0;
+    if (local.empty() || !FetchReport(reportId, local, &error, method, nullptr, 1)) return 0;
     const int loaded = report->Load(local.c_str(), nullptr, 1, &error);
     loaderDelete(local);
     return loaded;
@@ -165,7 +167,7 @@ int ZOA_DupReportLoader::LoadListed(uint32_t reportId, ZOA_DupReport* report, co
 // ---- Fetching ----
 
 int ZOA_DupReportLoader::FetchReport(uint32_t reportId, const std::string& local, uint32_t* error,
-                                     const char* method, ZOA_ProgressObj* progress) {
+                                     const char* method, ZOA_ProgressObj* progress, int overwrite) {
     char remote[ZOA_MAX_NAME] = {};
     if (!m_client->GetReportFileName(reportId, remote)) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "%s: cannot get report info for - %" PRIu32, method, reportId);
@@ -173,9 +175,12 @@ int ZOA_DupReportLoader::FetchReport(uint32_t reportId, const std::string& local
     }
     // The transport writes beside the target and renames only a complete copy, so a failed download
     // leaves nothing to delete and never touches a file already there.
-    if (!m_client->GetTransport()->DownloadFile(remote, local.c_str(), 1, error, progress)) {
-        ZOA_REPORT(ZOA_LEVEL_ERROR, "%s: Cannot download report file (ERR:%" PRIu32 ") - %s", method, *error,
-                   remote);
+    if (!m_client->GetTransport()->DownloadFile(remote, local.c_str(), overwrite, error, progress)) {
+        if (*error == EEXIST)
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "%s: The file already exists - %s", method, local.c_str());
+        else
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "%s: Cannot download report file (ERR:%" PRIu32 ") - %s", method,
+                       *error, remote);
         return 0;
     }
     return 1;
@@ -228,33 +233,48 @@ int ZOA_DupReportLoader::DoDownloadReport() {
 // ---- Report lists ----
 
 int ZOA_DupReportLoader::DoExportReports() {
+    constexpr const char* method = "ZOA_DupReportLoader::DoExportReports";
     const uint32_t total = m_reportList->Count();
     uint32_t done = 0;
+    // A file already at a report's name is the user's: that report fails, the others still go.
+    int clash = 0;
     for (ZOA_ListItem<ZOA_DupReportInfo*>& item : *m_reportList) {
         const uint32_t reportId = item.GetData()->GetReportId();
         SetStatusString("Please Wait, Exporting Report %" PRIu32 " of %" PRIu32 " ...", done + 1, total);
-        const std::string native = ExportPath(m_reportsDir, reportId, "kvr");
         uint32_t error = 0;
-        if (!FetchReport(reportId, native, &error, "ZOA_DupReportLoader::DoExportReports", nullptr)) return 0;
-        if (m_reportFormat != ZOA_REPORT_FORMAT_NATIVE) {
+        if (m_reportFormat == ZOA_REPORT_FORMAT_NATIVE) {
+            if (!FetchReport(reportId, ExportPath(m_reportsDir, reportId, "kvr"), &error, method, nullptr,
+                             0)) {
+                if (error != EEXIST) return 0;
+                clash = 1;
+            }
+        } else {
+            const char* extension = ExportExtension(m_reportFormat);
+            if (!extension) {
+                ZOA_REPORT(ZOA_LEVEL_ERROR, "%s: invalid report format - %" PRIu32, method, m_reportFormat);
+                return 0;
+            }
+            // The native copy is only a step: it goes to the private temporary directory.
+            const std::string native = TempReportPath(
+                reportId, "kvx", "ZOA_DupReportLoader::DoExportReports: cannot access temp directory");
+            if (native.empty() || !FetchReport(reportId, native, &error, method, nullptr, 1)) return 0;
             ZOA_DupReport report(m_config, m_userConfig, m_params);
             const int loaded = report.Load(native.c_str(), nullptr, 1, &error);
             loaderDelete(native);
             if (!loaded) return 0;
-            const char* extension = ExportExtension(m_reportFormat);
-            if (!extension) {
-                ZOA_REPORT(ZOA_LEVEL_ERROR,
-                           "ZOA_DupReportLoader::DoExportReports: invalid report format - %" PRIu32,
-                           m_reportFormat);
-                return 0;
-            }
+            const std::string target = ExportPath(m_reportsDir, reportId, extension);
             // A failed export is the exporter's to report; the others still go.
-            report.Export(ExportPath(m_reportsDir, reportId, extension).c_str(), m_reportFormat,
-                          ZOA_REPORT_MODE_FULL, &error);
+            const int code = norv::WriteBesideNoReplace(target, [&](const std::string& temp) {
+                return report.Export(temp.c_str(), m_reportFormat, ZOA_REPORT_MODE_FULL, &error) != 0;
+            });
+            if (code == EEXIST) {
+                ZOA_REPORT(ZOA_LEVEL_ERROR, "%s: The file already exists - %s", method, target.c_str());
+                clash = 1;
+            }
         }
-        if (AdvanceAndCheckStop(++done, total)) return 1;
+        if (AdvanceAndCheckStop(++done, total)) return !clash;
     }
-    return 1;
+    return !clash;
 }
 
 int ZOA_DupReportLoader::DoImportReports() {
@@ -332,7 +352,8 @@ int ZOA_DupReportLoader::DoArchiveReports() {
         SetStatusString("Please Wait, Archiving Report %" PRIu32 " of %" PRIu32 " ...", done + 1, total);
         const std::string path = ExportPath(m_reportsDir, reportId, "kvr");
         uint32_t error = 0;
-        if (!FetchReport(reportId, path, &error, method, nullptr)) return 0;
+        // Never over a file already there: the archive copy must be this report's, whole.
+        if (!FetchReport(reportId, path, &error, method, nullptr, 0)) return 0;
         // The server's copy goes only once this one is on the disk and reads back whole.
         check.ClearAll();
         if (!loaderSync(path) || !check.Load(path.c_str(), nullptr, 1, &error)) {

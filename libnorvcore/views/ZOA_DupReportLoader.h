@@ -77,9 +77,10 @@ protected:
 
 private:
     // Asks for the report's file name and copies it to local (method names the operation in the
-    // messages); error receives the transport's code. 0 (reported) on either failure.
+    // messages); error receives the transport's code. Without overwrite a file already at local
+    // stays as it is and fails the fetch (EEXIST). 0 (reported) on either failure.
     int FetchReport(uint32_t reportId, const std::string& local, uint32_t* error, const char* method,
-                    ZOA_ProgressObj* progress);
+                    ZOA_ProgressObj* progress, int overwrite);
     // "<temporary directory>/<process id>_<report id>.<extension>"; "" (reported) without one.
     std::string TempReportPath(uint32_t reportId, const char* extension, const char* text);
 

@@ -27,12 +27,12 @@ TEST_F(NorvaleCommandLine, OutputMatchesGoldenText) {
         {{"-v"}, "version.txt", 0},
         {{"-help"}, "help.txt", 0},
         {{}, "invalid.txt", 1},
-        // An option that no command or handler reads cannot be parsed, alone or beside a command:
-        // a misspelt output option must not leave the user without the report asked for.
-        {{"-nosuchoption"}, "help.txt", 1},
-        {{"-v", "-save_htm_report", "r.htm"}, "help.txt", 1},
+        // An option that no command or handler reads makes the line invalid, alone or beside a
+        // command: a misspelt output option must not leave the user without the report asked for.
+        {{"-nosuchoption"}, "invalid.txt", 1},
+        {{"-v", "-save_htm_report", "r.htm"}, "invalid.txt", 1},
         // Listed in the usage text, yet no command of the table.
-        {{"-server_command_errors", "x"}, "help.txt", 1},
+        {{"-server_command_errors", "x"}, "invalid.txt", 1},
         // "help" stands before "v" in the table, whatever the order given.
         {{"-v", "-help"}, "help.txt", 0},
         // A command line that cannot be parsed: the usage text without the invalid-line notice.
@@ -48,6 +48,39 @@ TEST_F(NorvaleCommandLine, OutputMatchesGoldenText) {
         NorvaleResult r = RunNorvale(home.path(), c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, ConsoleGolden(c.golden));
+    }
+}
+
+TEST_F(NorvaleCommandLine, AParseFailureIsNamedBeforeTheUsageText) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* why;
+        bool invalid;
+    } cases[] = {
+        {{"-no_such_option"}, "Norvale: unknown option - -no_such_option", true},
+        {{"-v", "stray"}, "Norvale: unexpected command line argument - stray", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        // Both streams in one, in the order a terminal shows them.
+        std::string cmd = "NORVALE_HOME=" + ShellQuote(home.path()) + " " + ShellQuote(NORVALE_BIN);
+        for (const std::string& a : c.args)
+            cmd += " " + ShellQuote(a);
+        int status = -1;
+        const std::string out = RunCommand(cmd + " </dev/null 2>&1", &status);
+        EXPECT_EQ(status, 1);
+        const size_t banner = out.find("Norvale Version");
+        const size_t invalid = out.find("Invalid Command Line");
+        const size_t why = out.find(c.why);
+        const size_t usage = out.find("Command Line Syntax:");
+        ASSERT_NE(why, std::string::npos) << out;
+        ASSERT_NE(usage, std::string::npos) << out;
+        EXPECT_LT(banner, why);
+        EXPECT_LT(why, usage);
+        EXPECT_EQ(invalid != std::string::npos, c.invalid) << out;
+        if (c.invalid) {
+            EXPECT_LT(invalid, why);
+        }
     }
 }
 

@@ -262,6 +262,44 @@ TEST_F(TwoHostsServer, ArchiveBringsEveryReportHomeBeforeTheServerLetsItGo) {
     }
 }
 
+TEST_F(TwoHostsServer, ExportAndArchiveNeverReplaceAFileAlreadyThere) {
+    ZOA_NorvaleInterface client;
+    Connect(&client);
+    Headers headers(ids);
+    ZOA_DupReportLoader loader(&config, &user, nullptr, &client);
+    auto name = [&](size_t i, const char* extension) {
+        char text[64];
+        std::snprintf(text, sizeof text, "norvale_report_%06u.%s", ids[i], extension);
+        return std::string(text);
+    };
+    // The user's own file under the first report's name stays as it is; that report fails, the
+    // second is still exported.
+    for (const char* extension : {"kvr", "html"}) {
+        SCOPED_TRACE(extension);
+        TempDir out;
+        WriteFile(out / name(0, extension), "the user's own file");
+        ReportCapture capture;
+        ASSERT_TRUE(loader.ExportReports(&headers.list, extension[0] == 'k' ? 3 : 0, out.path().c_str()));
+        EXPECT_EQ(Finish(&loader), ZOA_STATUS_ERROR);
+        loader.StopAll();
+        EXPECT_EQ(ReadFile(out / name(0, extension)), "the user's own file");
+        EXPECT_TRUE(FileExists(out / name(1, extension)));
+        EXPECT_EQ(norv_pdftest::PdfDirEntries(out.path()).size(), 2u) << "nothing else left behind";
+        EXPECT_TRUE(capture.Contains("ZOA_DupReportLoader::DoExportReports: The file already exists - " +
+                                         out / name(0, extension),
+                                     5));
+    }
+    // An archive keeps the report on the server when its name is taken.
+    TempDir archive;
+    WriteFile(archive / name(0, "kvr"), "the user's own file");
+    ASSERT_TRUE(loader.ArchiveReports(&headers.list, archive.path().c_str()));
+    EXPECT_EQ(Finish(&loader), ZOA_STATUS_ERROR);
+    loader.StopAll();
+    EXPECT_EQ(ReadFile(archive / name(0, "kvr")), "the user's own file");
+    char remote[260] = {};
+    EXPECT_TRUE(client.GetReportFileName(ids[0], remote)) << "the report stays on the server";
+}
+
 TEST_F(TwoHostsServer, ArchiveStopsAtTheFirstReportItCannotFetch) {
     ZOA_NorvaleInterface client;
     Connect(&client);

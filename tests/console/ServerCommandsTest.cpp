@@ -192,6 +192,76 @@ namespace norv::test {
 namespace {
 
 // Full status and the last run's report, read by a client of this program's own protocol.
+// The administrator's directory for the report files of stored commands.
+class NorvsrvCommandReports : public NorvsrvCommands {
+protected:
+    NorvsrvCommandReports() { extraArgs = {"--command-reports", reports.path()}; }
+    TempDir reports;
+};
+
+TEST_F(NorvsrvCommandReports, AReportFileIsANewPlainNameInTheAdministratorsDirectory) {
+    TempDir quick;
+    WriteQuickTree(quick);
+    Add("quick", quick);
+    // A user with the commands right alone.
+    AddUser("runner", "runn3r-pw-51", "4");
+    std::unique_ptr<ZOA_NorvaleInterface> runner = Login("runner", "runn3r-pw-51");
+    ASSERT_TRUE(runner);
+    ZOA_ConfigObj* form = nullptr;
+    ASSERT_TRUE(runner->GetCommandObj("quick", &form));
+    std::unique_ptr<ZOA_ConfigObj, void (*)(ZOA_ConfigObj*)> held(form,
+                                                                  [](ZOA_ConfigObj* o) { ZOA_Destroy(o); });
+    auto set = [&](const std::string& file, const char* title) {
+        for (const char* name :
+             {"SaveReport", "SaveReportFormat", "SaveReportMode", "SaveReportFile", "ReportTitle"})
+            form->DeleteField(name);
+        form->AddField("SaveReport", 1u);
+        form->AddField("SaveReportFormat", 1u); // text
+        form->AddField("SaveReportMode", 5u);   // every file
+        form->AddField("SaveReportFile", file.c_str());
+        form->AddField("ReportTitle", title);
+        return runner->SetCommandObj("quick", form);
+    };
+    const std::string outside = client / "outside.txt";
+    WriteFile(outside, "not the server's");
+    for (const std::string& name : {outside, std::string("../escape.txt"), std::string("sub/x.txt"),
+                                    std::string(".hidden"), std::string(".."), std::string("line\nbreak.txt"),
+                                    std::string("bell\x07.txt"), std::string(201, 'n')}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(set(name, "t"), 0);
+    }
+    EXPECT_EQ(ReadFile(outside), "not the server's");
+    NorvaleResult r = Run({"-server_debug_log"});
+    EXPECT_NE(r.out.find("SetCommandObj quick refused: the report file name must be a plain name"),
+              std::string::npos)
+        << r.out;
+
+    ASSERT_EQ(set("daily.txt", "Daily\nINJECTED"), 1);
+    auto runOnce = [&] {
+        uint32_t task = 0;
+        ASSERT_TRUE(runner->StartCommand("quick", 0, 0, &task));
+        ASSERT_TRUE(WaitForStatus("quick", "Ready"));
+    };
+    runOnce();
+    const std::string report = reports / "daily.txt";
+    ASSERT_TRUE(FileExists(report));
+    const std::string text = ReadFile(report);
+    EXPECT_NE(text.find("one.txt"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nINJECTED"), std::string::npos) << text;
+
+    // The name is taken now: the next run leaves the file as it is, and no temporary file behind.
+    WriteFile(report, "kept");
+    runOnce();
+    EXPECT_EQ(ReadFile(report), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(reports.path()), {}), 1);
+    bool said = false;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home.path()))
+        said = said || (e.is_regular_file() &&
+                        ReadFile(e.path().string()).find("The report file already exists - " + report) !=
+                            std::string::npos);
+    EXPECT_TRUE(said) << "the server's log says why";
+}
+
 TEST_F(NorvsrvCommands, FullStatusAndReportOfTheLastRun) {
     TempDir quick;
     WriteQuickTree(quick);

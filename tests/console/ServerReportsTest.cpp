@@ -124,6 +124,7 @@ TEST_F(NorvsrvReports, ArchiveKeepsAReportWhoseFileCannotBePlaced) {
     WriteFile(archive + "/norvale_report_000000.kvr", "the user's own file");
     NorvaleResult r = Run({"-server_archive_all_reports", "-reports_dir", archive});
     EXPECT_NE(r.out.find("Operation Failed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 1) << "a failed archive is a failed run";
     EXPECT_EQ(ReadFile(archive + "/norvale_report_000000.kvr"), "the user's own file");
     EXPECT_EQ(ShownIds(), (std::vector<std::string>{"0"}));
     EXPECT_EQ(ReportFiles(archive).size(), 1u) << "no partial file left behind";
@@ -131,6 +132,7 @@ TEST_F(NorvsrvReports, ArchiveKeepsAReportWhoseFileCannotBePlaced) {
     fs::remove(archive + "/norvale_report_000000.kvr");
     r = Run({"-server_archive_all_reports", "-reports_dir", archive});
     EXPECT_NE(r.out.find("Operation Successfully Completed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0);
     ExpectValidates(archive + "/norvale_report_000000.kvr");
     EXPECT_TRUE(ShownIds().empty());
 }

@@ -1,12 +1,23 @@
 #include "NorvsrvFixture.h"
 
+#include "model/ZOA_DupConfigUser.h"
 #include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/net/NetTls.h"
 #include "zoa/net/ZOA_NetLink.h"
 #include "zoa/net/ZOA_NetMessage.h"
 #include "zoa/net/ZOA_NetTransport.h"
+#include "zum/config/ZUM_Config.h"
+#include "zum/records/ZOA_NetDisk.h"
+#include "zum/records/ZOA_NetShareInfo.h"
+#include "zum/records/ZOA_ZumUser.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace norv::test {
 namespace {
@@ -35,6 +46,28 @@ TEST_F(NorvsrvServer, StatusPrintsTheServersLines) {
     r = Run({"-server_about"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Version              16.9.26\n"), std::string::npos) << r.out;
+}
+
+TEST_F(NorvsrvServer, OtherAccountsCanReadTheCertificateButNotTheKey) {
+    namespace fs = std::filesystem;
+    auto mode = [](const std::string& path) { return fs::status(path).permissions() & fs::perms::all; };
+    const std::string published = home / "public/server.crt";
+    ASSERT_TRUE(FileExists(published));
+    EXPECT_EQ(ReadFile(published), ReadFile(CertFile()));
+    EXPECT_EQ(mode(published), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                   fs::perms::others_read);
+    EXPECT_TRUE((mode(home / "public") & fs::perms::others_exec) != fs::perms::none);
+    EXPECT_TRUE((mode(home.path()) & fs::perms::others_exec) != fs::perms::none);
+    EXPECT_TRUE((mode(home.path()) & fs::perms::others_read) == fs::perms::none) << "not listed";
+    EXPECT_TRUE((mode(home / "config") & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none);
+    EXPECT_TRUE((mode(home / "config/tls/server.key") & (fs::perms::group_all | fs::perms::others_all)) ==
+                fs::perms::none);
+    // The published copy is what a client pins.
+    NorvaleResult r =
+        RunNorvale(client.path(),
+                   {"-server_status", "-host", "127.0.0.1", "-port", std::to_string(port), "-user", "admin"},
+                   {"NORVALE_PASSWORD=" + std::string(kAdminPassword), "NORVALE_SERVER_CERT=" + published});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 TEST_F(NorvsrvServer, AWrongPasswordFailsAndIsWrittenNowhere) {
@@ -82,6 +115,141 @@ TEST_F(NorvsrvServer, OnlyAnAdministratorManagesUsers) {
     r = Run({"-server_delete_user", "-user_name", "carol"});
     EXPECT_NE(r.out.find("User 'carol' deleted.\n"), std::string::npos) << r.out;
     EXPECT_EQ(Run({"-server_status"}, "carol", "car0l-pw-1").status, 1);
+}
+
+TEST_F(NorvsrvServer, AUserManagerGrantsOnlyTheRightsItHolds) {
+    // users (0x10) and status (0x01), nothing else.
+    AddUser("keeper", "k33per-pw-41", "17");
+    std::unique_ptr<ZOA_NorvaleInterface> keeper = Login("keeper", "k33per-pw-41");
+    ASSERT_TRUE(keeper);
+    auto permissionsOf = [&](const char* name) {
+        ZOA_ConfigObj* user = nullptr;
+        uint32_t bits = 0xDEAD;
+        if (keeper->GetUserObj(name, &user)) user->GetField("Permissions", &bits);
+        ZOA_Destroy(user);
+        return bits;
+    };
+    const struct {
+        const char* name;
+        uint32_t asked;
+        int granted;
+    } cases[] = {
+        {"boss", 0xFFFFFFFFu, 0}, {"cfg", 0x02, 0},    {"mixed", 0x13, 0},
+        {"helper", 0x11, 1},      {"viewer", 0x01, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t id = 0;
+        EXPECT_EQ(keeper->AddUser(c.name, "some-pw-1", c.asked, &id), c.granted);
+        EXPECT_EQ(permissionsOf(c.name), c.granted ? c.asked : 0xDEADu);
+    }
+
+    // The console asks for the rights an option names, and otherwise for the least.
+    const std::vector<std::string> env = {"NORVALE_PASSWORD=" + std::string(kAdminPassword),
+                                          "NORVALE_SERVER_CERT=" + CertFile(),
+                                          "NORVALE_USER_PASSWORD=n3w-pw-1"};
+    auto addUser = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"-server_add_user", "-host", "127.0.0.1", "-port", std::to_string(port),
+                                 "-user", "admin"});
+        return RunNorvale(client.path(), args, env);
+    };
+    NorvaleResult r = addUser({"-user_name", "plain"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(permissionsOf("plain"), 0x01u);
+    r = addUser({"-user_name", "named", "-user_permissions", "status,reports"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(permissionsOf("named"), 0x09u);
+    r = addUser({"-user_name", "root2", "-user_permissions", "admin"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(permissionsOf("root2"), 0xFFFFFFFFu);
+    r = addUser({"-user_name", "odd", "-user_permissions", "status,wizard"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Invalid user permissions - status,wizard\n"), std::string::npos) << r.out;
+    EXPECT_EQ(permissionsOf("odd"), 0xDEADu);
+}
+
+TEST_F(NorvsrvServer, TheConsoleShowsTheServersTextsWithoutTheirControlBytes) {
+    // A login whose name carries a terminal sequence and a line of its own.
+    ZOA_NorvaleInterface raw;
+    raw.GetTransport()->SetTrustedCertificate(CertFile().c_str());
+    uint32_t error = 0, status = 0, id = 0, permissions = 0;
+    ASSERT_TRUE(raw.Connect("127.0.0.1", static_cast<uint16_t>(port), 1000, &error));
+    raw.Login("evil\x1b[2J\r\nFAKE 00:00 INFO admin logged in\x07", "wrong-pw-1", &status, &id, &permissions);
+    EXPECT_NE(status, 1u);
+
+    NorvaleResult r = Run({"-server_debug_log"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("evil\\x1B[2J\\x0D\\x0AFAKE"), std::string::npos) << r.out;
+    for (char c : std::string("\x1b\x07\r"))
+        EXPECT_EQ(r.out.find(c), std::string::npos) << int(c);
+    EXPECT_EQ(r.out.find("\nFAKE"), std::string::npos);
+}
+
+TEST_F(NorvsrvServer, EveryConnectionFailureSaysWhy) {
+    // A port where nothing listens.
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string closedPort = std::to_string(ntohs(address.sin_port));
+    // A port that takes the connection and ends it at once, as a full server does.
+    int full = socket(AF_INET, SOCK_STREAM, 0);
+    address.sin_port = 0;
+    ASSERT_EQ(bind(full, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(full, 4), 0);
+    ASSERT_EQ(getsockname(full, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string fullPort = std::to_string(ntohs(address.sin_port));
+    std::atomic<bool> stop{false};
+    std::thread closer([&] {
+        while (!stop) {
+            pollfd p{full, POLLIN, 0};
+            if (poll(&p, 1, 100) == 1) close(accept(full, nullptr, nullptr));
+        }
+    });
+    const std::string other = client / "other.crt";
+    std::string why;
+    ASSERT_TRUE(
+        norv::WriteSelfSignedCertificate(other.c_str(), (client / "other.key").c_str(), "127.0.0.1", &why))
+        << why;
+    const std::string me = std::to_string(port);
+    const struct {
+        std::string port, cert, reason;
+    } cases[] = {
+        {closedPort, CertFile(), "The connection was refused: no Norvale Server listens there."},
+        {fullPort, CertFile(), "The server closed the connection: it may be full, try again later."},
+        {me, client / "missing.crt",
+         "The pinned certificate is missing or cannot be read - " + client / "missing.crt"},
+        {me, other, "The server's certificate differs from the pinned certificate - " + other},
+        {me, "", "The server's certificate is not trusted: pin it with NORVALE_SERVER_CERT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        NorvaleResult r = RunNorvale(
+            client.path(), {"-server_status", "-host", "127.0.0.1", "-port", c.port, "-user", "admin"},
+            {"NORVALE_PASSWORD=" + std::string(kAdminPassword), "NORVALE_SERVER_CERT=" + c.cert});
+        EXPECT_EQ(r.status, 1);
+        const std::string head = "Cannot connect to Norvale Server @ 127.0.0.1:" + c.port + "\n";
+        EXPECT_NE(r.out.find(head + c.reason), std::string::npos) << r.out;
+    }
+    stop = true;
+    closer.join();
+    close(full);
+    close(probe);
+
+    // No password and no terminal: said here, nothing is sent.
+    NorvaleResult r =
+        RunNorvale(client.path(), {"-server_status", "-host", "127.0.0.1", "-port", me, "-user", "admin"},
+                   {"NORVALE_SERVER_CERT=" + CertFile()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(
+                  "No password for admin@127.0.0.1: set NORVALE_PASSWORD, or run on a terminal to be asked."),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(Run({"-server_debug_log"}).out.find("login refused"), std::string::npos)
+        << "no login was tried";
 }
 
 TEST_F(NorvsrvServer, BadClientsAreDroppedWhileOthersAreServed) {
@@ -143,6 +311,74 @@ TEST_F(NorvsrvServer, ConfigurationRoundTripsAndAnotherProductIsRefused) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Cannot get server configuration.\n"), std::string::npos) << r.out;
     EXPECT_FALSE(FileExists(client / "viewer.cfg"));
+}
+
+// The values of every password field of the server's stored user configuration, sorted.
+std::vector<std::string> StoredSecrets(const std::string& home) {
+    std::vector<std::string> found;
+    std::function<void(const ZOA_ConfigObj*)> walk = [&](const ZOA_ConfigObj* obj) {
+        for (const ZOA_Field* f = obj->GetHead(); f; f = f->GetNext()) {
+            if (f->IsObject())
+                walk(static_cast<const ZOA_ConfigObj*>(f));
+            else if (std::string(f->GetName()).find("Password") != std::string::npos && f->GetValueLength())
+                found.emplace_back(f->GetValue(), f->GetValueLength());
+        }
+    };
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home)) {
+        ZOA_ConfigObj stored("Config");
+        ZOA_ConfigObj* commands = nullptr;
+        uint32_t error = 0;
+        if (e.is_regular_file() && stored.Load(e.path().c_str(), ZOA_GetDck(), &error) &&
+            stored.GetField("CommandList", &commands))
+            walk(&stored);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(NorvsrvServer, AnExportedConfigurationImportsBackWithEveryPassword) {
+    {
+        std::unique_ptr<ZOA_NorvaleInterface> admin = Login();
+        ASSERT_TRUE(admin);
+        ZUM_Config product(136);
+        ZOA_DupConfigUser user(&product, nullptr);
+        ASSERT_TRUE(admin->GetProductConfig(&product));
+        ASSERT_TRUE(admin->GetUserConfig(&product, &user));
+        user.SetEmailPassword("mail-secret-1");
+        user.SetOdbcPassword("odbc-secret-2");
+        user.SetServerPassword("server-secret-3");
+        user.SetConnectPassword("connect-secret-4");
+        // Two shares, so that each must get its own password back.
+        for (const char* name : {"//nas/a", "//nas/b"}) {
+            auto* share = new ZOA_NetShareInfo();
+            share->SetShareName(name);
+            share->SetUserName("smbuser");
+            share->SetPassword((std::string("share-secret-") + name[6]).c_str());
+            ASSERT_TRUE(user.GetNetShares()->AddShare(share));
+        }
+        auto* disk = new ZOA_NetDisk();
+        disk->SetShareName("//nas/c");
+        disk->SetUserName("diskuser");
+        disk->SetPassword("disk-secret-5");
+        ASSERT_TRUE(user.GetNetDisks()->AddDisk(disk));
+        auto* account = new ZOA_ZumUser();
+        account->SetUserName("listed");
+        account->SetPassword("account-secret-6");
+        ASSERT_TRUE(user.GetUserList()->AddUser(account));
+        ASSERT_TRUE(admin->SetUserConfig(&user, ZOA_DUPCONF_ALL));
+    }
+    const std::vector<std::string> before = StoredSecrets(home.path());
+    ASSERT_EQ(before, (std::vector<std::string>{"account-secret-6", "connect-secret-4", "disk-secret-5",
+                                                "mail-secret-1", "odbc-secret-2", "server-secret-3",
+                                                "share-secret-a", "share-secret-b"}));
+
+    const std::string file = client / "server.cfg";
+    NorvaleResult r = Run({"-server_export_config", file});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(StoredSecrets(client.path()).empty()) << "the export carries no password";
+    r = Run({"-server_import_config", file});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(StoredSecrets(home.path()), before);
 }
 
 TEST_F(NorvsrvServer, SixteenConsolesAtOnce) {
@@ -225,8 +461,6 @@ TEST_F(NorvsrvServer, AServerCommandFindsWhatALocalSearchFinds) {
 } // namespace
 } // namespace norv::test
 
-#include "support/PamWrapper.h"
-
 #include <pwd.h>
 
 namespace norv::test {
@@ -258,29 +492,17 @@ TEST_F(NorvsrvUnixSocket, TheSocketLogsInThePeersOwnAccountOnly) {
     const passwd* me = getpwuid(getuid());
     ASSERT_NE(me, nullptr);
     const std::string self = me->pw_name;
-    // The client's local check goes through PAM, here over pam_matrix's accounts.
-    TempDir pam;
-    const std::vector<std::string> env =
-        PamWrapperEnv(pam, self + ":s3lf-pam-pw:norvale\nadmin:adm1n-pam-pw:norvale\n");
-    if (env.empty()) GTEST_SKIP() << "pam_wrapper (libpam-wrapper) is not installed";
     AddUser(self, "unused-but-required-1", "1");
     const std::string host = "unix:" + (socketDir / "norvsrv.sock");
-    auto run = [&](const std::string& user, const std::string& password) {
-        std::vector<std::string> words = env;
-        words.push_back("NORVALE_PASSWORD=" + password);
-        return RunNorvale(client.path(), {"-server_status", "-host", host, "-user", user}, words);
+    // No password and no terminal: the socket's peer is the proof, nothing is asked (no PAM).
+    auto run = [&](const std::string& user) {
+        return RunNorvale(client.path(), {"-server_status", "-host", host, "-user", user});
     };
-    NorvaleResult r = run(self, "s3lf-pam-pw");
+    NorvaleResult r = run(self);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Logged In User               " + self + "\n"), std::string::npos) << r.out;
-    // A password this computer refuses ends the login before anything is sent.
-    r = run(self, "not-the-pam-pw");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("Cannot login to Norvale Server - " + self + "@" + host), std::string::npos)
-        << r.out;
-    EXPECT_NE(r.err.find("User authentication error (Permission denied)"), std::string::npos) << r.err;
-    // PAM knows this pair, but the server takes the user from the socket's peer, which is not admin.
-    r = run("admin", "adm1n-pam-pw");
+    // The server takes the user from the socket's peer, which is not admin.
+    r = run("admin");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Norvale Server authentication failed."), std::string::npos) << r.out << r.err;
 }

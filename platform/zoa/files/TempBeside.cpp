@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace norv {
@@ -58,6 +59,17 @@ int CommitTempBeside(const std::string& temp, const std::string& target, bool re
     // A failed directory flush does not undo a rename that has happened; the file is in place.
     TempBesideSync(TempBesideDirectory(target).c_str(), O_DIRECTORY);
     return 0;
+}
+
+int WriteBesideNoReplace(const std::string& target,
+                         const std::function<bool(const std::string& temp)>& write) {
+    // Checked first so that a clash costs no export; the commit checks again.
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) return EEXIST;
+    const std::string temp = TempPathBeside(target);
+    int code = write(temp) ? CommitTempBeside(temp, target, false) : EIO;
+    if (code != 0) ::unlink(temp.c_str());
+    return code;
 }
 
 } // namespace norv

@@ -3,6 +3,7 @@
 // they are complete. A failed write therefore never leaves a half file at the target's name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,12 @@ std::string TempPathBeside(std::string_view target);
 // target is replaced atomically; without it an existing target makes the commit fail with EEXIST.
 // 0 or an errno value; temp is left in place on failure (the caller removes it).
 int CommitTempBeside(const std::string& temp, const std::string& target, bool replace);
+
+// Makes target only where no file of that name is: write fills a fresh temporary name beside it
+// (false when it failed and said why), which then takes the target's name without replacing
+// anything. 0, EEXIST when a file (or link) of that name is there before or after the write, EIO
+// when write failed, or another errno value; the temporary file is gone either way.
+int WriteBesideNoReplace(const std::string& target,
+                         const std::function<bool(const std::string& temp)>& write);
 
 } // namespace norv

@@ -39,4 +39,32 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::string EscapeControlText(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0x0F];
+    };
+    for (size_t at = 0; at < text.size();) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        const size_t n = Utf8SequenceLength(text, at);
+        if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F))) {
+            escape(c);
+            ++at;
+        } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0) {
+            // U+0080..U+009F: the C1 controls, CSI among them.
+            escape(c);
+            escape(static_cast<unsigned char>(text[at + 1]));
+            at += 2;
+        } else {
+            out.append(text, at, n);
+            at += n;
+        }
+    }
+    return out;
+}
+
 } // namespace norv

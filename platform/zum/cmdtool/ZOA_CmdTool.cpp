@@ -107,6 +107,10 @@ uint32_t CmdInputType(const std::string& path) {
 
 } // namespace
 
+void ZOA_CmdTool::ParseFailed(const std::string& why, bool) {
+    ZOA_REPORT(5, "%s", why.c_str());
+}
+
 int ZOA_CmdTool::ParseCommandLine(int argc, char** argv) {
     return ParseCommandLine(argc, argv, nullptr);
 }
@@ -116,13 +120,13 @@ int ZOA_CmdTool::ParseCommandLine(int argc, char** argv, ZOA_List<uint32_t>* inp
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (!IsCmdOptionArg(arg) || arg[1] == '\0') {
-            ZOA_REPORT(5, "%s: unexpected command line argument - %s", m_toolName.c_str(), arg);
+            ParseFailed(m_toolName + ": unexpected command line argument - " + arg, false);
             return 0;
         }
         const char* name = arg + 1;
         const uint32_t kind = GetOptionKind(name);
         if (kind == ZOA_CMD_OPTION_UNKNOWN) {
-            ZOA_REPORT(5, "%s: unknown option - %s", m_toolName.c_str(), arg);
+            ParseFailed(m_toolName + ": unknown option - " + arg, true);
             return 0;
         }
         const char* value = "";
@@ -136,13 +140,13 @@ int ZOA_CmdTool::ParseCommandLine(int argc, char** argv, ZOA_List<uint32_t>* inp
                 // An empty path (an unset variable in a script) would mean the current directory.
                 const std::string path = *argv[++i] ? CmdInputPath(argv[i]) : std::string();
                 if (!inputs || path.empty() || !inputs->AddItemToTail(CmdInputType(path), path.c_str())) {
-                    ZOA_REPORT(5, "%s: cannot take the input - %s", m_toolName.c_str(), path.c_str());
+                    ParseFailed(m_toolName + ": cannot take the input - " + path, false);
                     return 0;
                 }
                 ++count;
             }
             if (count == 0) {
-                ZOA_REPORT(5, "%s: -%s needs one or more paths", m_toolName.c_str(), name);
+                ParseFailed(m_toolName + ": -" + name + " needs one or more paths", false);
                 return 0;
             }
         }

@@ -59,6 +59,9 @@ public:
     virtual int ProcessCommandLine(int argc, char** argv) = 0;
     // Options the tool does not name take an optional value.
     virtual uint32_t GetOptionKind(const char* name);
+    // Says why the command line cannot be parsed (unknownOption: an option the tool does not
+    // read); reports it (level 5) unless a tool prints it in its own place.
+    virtual void ParseFailed(const std::string& why, bool unknownOption);
 
     // ---- Running work ----
 

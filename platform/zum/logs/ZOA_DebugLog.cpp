@@ -1,6 +1,7 @@
 #include "zum/logs/ZOA_DebugLog.h"
 
 #include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_Text.h"
 #include "zoa/text/ZOA_Time.h"
 
@@ -159,8 +160,9 @@ int ZOA_DebugLog::Show() {
             ZOA_FormatTimeString(&time, clock, sizeof clock);
             std::snprintf(when, sizeof when, "%s %s", day, clock);
         }
+        // Messages quote names that clients chose: shown as text, never as terminal controls.
         std::printf("%6" PRIu32 " %s %-7s %s\n", message->messageId, when, debugLogLevelName(message->level),
-                    message->text);
+                    norv::EscapeControlText(message->text).c_str());
     }
     std::fflush(stdout);
     return 1;

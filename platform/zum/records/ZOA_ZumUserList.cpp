@@ -1,6 +1,7 @@
 #include "zum/records/ZOA_ZumUserList.h"
 
 #include "zoa/core/ZOA_Report.h"
+#include "zoa/text/Utf8.h"
 
 #include <cinttypes>
 
@@ -35,8 +36,8 @@ void ZOA_ZumUserList::Show(FILE* out) const {
     for (const ZOA_ListItem<ZOA_ZumUser*>& item : *this) {
         const ZOA_ZumUser* user = item.GetData();
         if (!user) continue;
-        std::fprintf(out, "%-10" PRIu32 " %-32s 0x%08" PRIX32 "\n", user->GetUserId(), user->GetUserName(),
-                     user->GetPermissions());
+        std::fprintf(out, "%-10" PRIu32 " %-32s 0x%08" PRIX32 "\n", user->GetUserId(),
+                     norv::EscapeControlText(user->GetUserName()).c_str(), user->GetPermissions());
     }
     std::fprintf(out, "Total user accounts: %" PRIu32 "\n", Count());
 }

@@ -5,6 +5,7 @@
 
 #include "zoa/core/ZOA_StringList.h"
 
+#include "support/PdfTestTools.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,38 @@ print('ok')
 }
 
 // A locale that writes decimal commas changes nothing in any export.
+TEST_F(ExportFixture, ATitleWithControlCharactersStaysOneLineOfText) {
+    // A title a client chose: a line of its own, a terminal sequence, a bell.
+    m_report->SetReportTitle("Weekly\r\nINJECTED LINE\x1b[31m\x07 end");
+    const struct {
+        uint32_t format;
+        uint32_t mode;
+        const char* file;
+    } cases[] = {{1, 5, "r.txt"},  {1, 0, "s.txt"}, {2, 5, "r.csv"},
+                 {0, 5, "r.html"}, {5, 5, "r.xml"}, {6, 5, "r.pdf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = m_dir / c.file;
+        ASSERT_TRUE(RunExport(c.format, c.mode, path));
+        std::string text;
+        if (c.format == 6) {
+            for (const std::string& page : norv_pdftest::PdfPageTexts(path))
+                text += page;
+        } else {
+            text = ReadFile(path);
+        }
+        // The whole title on one line, wherever the format puts it.
+        const size_t at = text.find("INJECTED LINE");
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 600);
+        const size_t lineStart = text.rfind('\n', at);
+        const std::string before = text.substr(lineStart == std::string::npos ? 0 : lineStart + 1,
+                                               at - (lineStart == std::string::npos ? 0 : lineStart + 1));
+        EXPECT_NE(before.find("Weekly"), std::string::npos) << before;
+        EXPECT_EQ(text.find('\x1b'), std::string::npos);
+        EXPECT_EQ(text.find('\x07'), std::string::npos);
+    }
+}
+
 TEST_F(ExportFixture, NumbersIgnoreTheLocale) {
     const std::string locales = m_dir / "locales";
     std::filesystem::create_directory(locales);

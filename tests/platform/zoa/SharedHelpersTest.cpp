@@ -88,6 +88,25 @@ TEST(SharedHelpers, Utf8ValidityOfWholeTexts) {
         EXPECT_EQ(norv::IsValidUtf8(c.text), c.valid) << testing::PrintToString(c.text);
 }
 
+// Text from a peer shown on a terminal or in a log: what could start a line or a terminal sequence
+// is written out, the rest (letters of any script) stays.
+TEST(SharedHelpers, EscapeControlTextLeavesOnlyPrintableText) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain caf\xC3\xA9", "plain caf\xC3\xA9"},
+        {"a\nb\r\tc", "a\\x0Ab\\x0D\\x09c"},
+        {"\x1B[2J\x07\x7F", "\\x1B[2J\\x07\\x7F"},
+        {"csi \xC2\x9B"
+         "31m, nbsp \xC2\xA0",
+         "csi \\xC2\\x9B31m, nbsp \xC2\xA0"},
+        {"latin-1 caf\xE9 \xFF", "latin-1 caf\\xE9 \\xFF"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(norv::EscapeControlText(c.in), c.out) << testing::PrintToString(c.in);
+}
+
 // Fixed-buffer copies decide by the lead byte alone where a cut would split a sequence: a name that
 // is not UTF-8 keeps being cut where it always was.
 TEST(SharedHelpers, Utf8CutRuleOfBoundedCopies) {
