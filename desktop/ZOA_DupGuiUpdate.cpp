@@ -171,8 +171,10 @@ void ZOA_DupGui::timerEvent(QTimerEvent* event) {
         const uint32_t cls = m_classifier.GetProcessStatus();
         if (cls == ZOA_STATUS_RUNNING)
             ClsUpdateProgress();
-        else if (cls == ZOA_STATUS_COMPLETED || cls == ZOA_STATUS_ERROR)
+        else if (cls == ZOA_STATUS_COMPLETED || cls == ZOA_STATUS_ERROR) {
             ClsUpdateCompleted();
+            if (m_autoClosePrintCategories) PrintCategoriesAndClose();
+        }
     }
     if (m_autoCloseAfterSearch && m_searchesFinished && !m_searchRunning && !m_displayRunning)
         PrintOutcomeAndClose();
