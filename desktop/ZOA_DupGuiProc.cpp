@@ -182,7 +182,7 @@ int ZOA_DupGui::StartSearch(ZOA_DupCommand* command) {
     m_statusText->setText("Searching ...");
     m_clsStatus->SetStatusString(4, "Search in Progress ...");
     m_progress->setStyleSheet(norv::kProgressRunningStyle);
-    m_progress->setValue(0);
+    m_progress->setRange(0, 0); // busy until the walk is over
     m_currentProfileId = int(command->GetId());
     if (m_sideBar) {
         m_sideBar->SelectCommand(command->GetId(), 1);
@@ -246,6 +246,8 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     ShowSearchState(SearchState::Idle);
     m_clsStatus->SetStatusString(0, "File Categories");
     m_progress->setStyleSheet(norv::kProgressIdleStyle);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(m_engine.GetSearchProgress().GetPercent());
     const char* word = "Idle";
     uint32_t code = 3;
     for (const StatusLook& look : kStatusLooks)

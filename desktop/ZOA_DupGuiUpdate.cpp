@@ -83,7 +83,14 @@ int ZOA_DupGui::ProcessScanTaskEvents() {
 }
 
 int ZOA_DupGui::UpdateRuntimeViews() {
-    m_progress->setValue(int(std::min<uint32_t>(m_engine.GetFileScanner()->GetProgress(), 100)));
+    // While the walk runs nobody knows how much is left: the bar is busy, not a made-up figure.
+    const norv::DupSearchProgress& progress = m_engine.GetSearchProgress();
+    if (progress.IsBusy()) {
+        m_progress->setRange(0, 0);
+    } else {
+        m_progress->setRange(0, 100);
+        m_progress->setValue(int(progress.GetPercent()));
+    }
     m_runtimeDisplay.UpdateView(m_setTree);
     m_runtimeFilters.UpdateView(m_clsTree, &m_classifier, m_classifier.GetTotalSpace(), m_clsMode);
     m_totalLabel->setText(Counter("Total", m_engine.GetTotalFiles(), m_engine.GetTotalSpace()));
