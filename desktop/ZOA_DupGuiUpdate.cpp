@@ -148,10 +148,7 @@ void ZOA_DupGui::timerEvent(QTimerEvent* event) {
         }
         ++m_tickCount;
     }
-    if (GetReportedErrors() > GetConsoleErrors() && !GetConsoleSuppressed()) {
-        ViewMessageConsole();
-        SetConsoleErrors(GetReportedErrors());
-    }
+    ShowConsoleOnNewErrors();
     if (m_userConfig.GetFirstStart()) {
         m_userConfig.SetFirstStart(0);
         QTimer::singleShot(100, this, &ZOA_DupGui::ShowFirstStartDialog);
