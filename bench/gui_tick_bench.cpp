@@ -1,12 +1,17 @@
 // The desktop window's 100 ms timer during a large search: runs the main window offscreen over
 // the given directories (a tree of 200,000 files from gen_tree.py, say) and reports how long
-// its ticks took and how many rows the live set tree held while the search ran. A tick should
-// stay well under 50 ms so that the window answers; the live tree holds at most 40 rows.
+// its ticks took and how many rows the live set tree held while the search ran, then how long the
+// event loop waits during the check that precedes removal actions. A tick should stay well under
+// 50 ms so that the window answers; the live tree holds at most 40 rows.
 //
 //   bench/gen_tree.py --seed 1 --files 200000 --size-mib 600 --out /tmp/norv-tree-200k
 //   build/.../bench/gui_tick_bench /tmp/norv-tree-200k
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
+#include "dialogs/DupSetRows.h"
+#include "dialogs/GuiFlows.h"
+#include "model/ZOA_DupReport.h"
+#include "model/ZOA_DupSet.h"
 #include "zoa/core/ZOA_System.h"
 #include "zumgui/GuiMessage.h"
 #include "zumgui/GuiResources.h"
@@ -17,9 +22,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -78,6 +85,34 @@ int main(int argc, char** argv) {
                 double(window->GetLongestTickUs()) / 1000.0);
     std::printf("the tick that finished the search (engine stopped, sets built, report stored): %.2f ms\n",
                 double(window->GetLongestFinishTickUs()) / 1000.0);
+
+    // The check before removal actions with the newest file of every set marked: how long the
+    // event loop waited at most meanwhile (a 1 ms timer's longest gap), against the whole check.
+    std::vector<ZOA_DupSet*> sets;
+    for (ZOA_ListItem<ZOA_DupSet*>* item = window->GetReport()->GetSetList()->GetHead(); item;
+         item = item->GetNext())
+        sets.push_back(item->GetData());
+    norv::ApplySetSelection(sets, norv::SetSelection::Newest);
+    window->GetReport()->UpdateSelectedCounters();
+    QElapsedTimer gap;
+    qint64 longestGap = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, gap.nsecsElapsed());
+        gap.restart();
+    });
+    beat.start(1);
+    QApplication::processEvents();
+    clock.restart();
+    gap.start();
+    const int goOn = norv::ConfirmProtectedLocations(window.get(), window->GetReport());
+    const double checkMs = double(clock.nsecsElapsed()) / 1e6;
+    longestGap = std::max(longestGap, gap.nsecsElapsed());
+    beat.stop();
+    std::printf("protected-location check of %u marked files (%s): %.2f ms, the event loop waited at most "
+                "%.2f ms\n",
+                window->GetReport()->GetSelectedFiles(), goOn ? "go on" : "stopped", checkMs,
+                double(longestGap) / 1e6);
     window.reset();
     return 0;
 }

@@ -108,3 +108,19 @@ function(norv_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "NORVALE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;NORVALE_TEST_PLUGINS=${CMAKE_SOURCE_DIR}/share/norvale/plugins;NORV_ARTEFACT_DIR=${CMAKE_BINARY_DIR}/artefacts;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
 endfunction()
+
+# A program finds its data relative to its own directory, as in an installed tree (<prefix>/bin and
+# <prefix>/share/norvale): norv_share_beside(target) gives the built program the same neighbours,
+# copied again whenever a shipped file changes, so that it runs complete from the build tree.
+function(norv_share_beside target)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/share/norvale/*)
+  set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_share.stamp)
+  add_custom_command(OUTPUT ${_stamp}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/share/norvale
+            $<TARGET_FILE_DIR:${target}>/share/norvale
+    COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+    DEPENDS ${_files}
+    VERBATIM)
+  add_custom_target(${target}_share DEPENDS ${_stamp})
+  add_dependencies(${target} ${target}_share)
+endfunction()

@@ -291,6 +291,8 @@ private:
     // Widgets of the three states of a search (Idle, Running, Paused).
     enum class SearchState { Idle, Running, Paused };
     void ShowSearchState(SearchState state);
+    // A search that did not start says why: the errors reported since reportedBefore.
+    void ShowSearchNotStarted(uint64_t reportedBefore);
     // The commands' common checks; "No duplicate files to process." (or to exclude) when empty.
     bool CommandReady(const char* emptyText);
     void RefreshSets();
@@ -365,6 +367,8 @@ private:
     int m_autoCloseAfterSearch = 0;
     uint32_t m_searchesFinished = 0;
     void PrintOutcomeAndClose();
+    int m_autoClosePrintCategories = 0;
+    void PrintCategoriesAndClose();
     uint64_t m_longestTickUs = 0;
     uint64_t m_longestFinishTickUs = 0;
     uint64_t m_ticks = 0;

@@ -168,7 +168,11 @@ int ZOA_DupGui::StartSearch(ZOA_DupCommand* command) {
     UpdateTotals();
     m_processErrors->hide();
     m_showActionLog = 0;
-    if (!m_engine.Init(command) || !m_engine.StartProcess()) return 0;
+    const uint64_t reportedBefore = m_messages.GetLastNumber();
+    if (!m_engine.Init(command) || !m_engine.StartProcess()) {
+        ShowSearchNotStarted(reportedBefore);
+        return 0;
+    }
     PlayNotificationSound(ZOA_SOUND_STARTED);
     m_searchRunning = 1;
     m_paused = 0;
@@ -178,13 +182,24 @@ int ZOA_DupGui::StartSearch(ZOA_DupCommand* command) {
     m_statusText->setText("Searching ...");
     m_clsStatus->SetStatusString(4, "Search in Progress ...");
     m_progress->setStyleSheet(norv::kProgressRunningStyle);
-    m_progress->setValue(0);
+    m_progress->setRange(0, 0); // busy until the walk is over
     m_currentProfileId = int(command->GetId());
     if (m_sideBar) {
         m_sideBar->SelectCommand(command->GetId(), 1);
         m_sideBar->SetDirIcons(":/images/folder_idle_16px.png");
     }
     return 1;
+}
+
+void ZOA_DupGui::ShowSearchNotStarted(uint64_t reportedBefore) {
+    // The engine reported why (a rule that cannot work, an input that is gone): the user hears it
+    // here, in place of an emptied window and a console behind it.
+    QString why;
+    for (const norv::ConsoleMessage& line : m_messages.Since(reportedBefore))
+        if (line.level >= ZOA_LEVEL_ERROR) why += "\n" + QString::fromStdString(line.text);
+    m_consoleErrors = m_messages.GetErrorCount();
+    norv::ShowMessage(this, norv::MessageKind::Warning, "Error",
+                      "Cannot start the duplicate files search." + why);
 }
 
 void ZOA_DupGui::PauseProcess() {
@@ -231,6 +246,8 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     ShowSearchState(SearchState::Idle);
     m_clsStatus->SetStatusString(0, "File Categories");
     m_progress->setStyleSheet(norv::kProgressIdleStyle);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(m_engine.GetSearchProgress().GetPercent());
     const char* word = "Idle";
     uint32_t code = 3;
     for (const StatusLook& look : kStatusLooks)
@@ -357,6 +374,25 @@ void ZOA_DupGui::PrintOutcomeAndClose() {
         std::printf("[norvwin] set: %" PRIu64 " %s %s\n", set ? set->GetDiskSpace() : 0,
                     row->text(4).toUtf8().constData(), row->text(1).toUtf8().constData());
     }
+    std::fflush(stdout);
+    // Then the category panel by file type, chosen as a user would: the shipped plug-in at work.
+    const int byType = m_clsModeCombo->findData(QVariant::fromValue(qulonglong(ZOA_CLS_MODE_PLUGIN)));
+    if (byType >= 0 && m_report->GetDupSetCount() > 0) {
+        m_clsModeCombo->setCurrentIndex(byType);
+        m_autoClosePrintCategories = 1; // printed once the classification is shown
+        return;
+    }
+    PrintCategoriesAndClose();
+}
+
+void ZOA_DupGui::PrintCategoriesAndClose() {
+    m_autoClosePrintCategories = 0;
+    for (int i = 0; i < m_clsTree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = m_clsTree->topLevelItem(i);
+        std::printf("[norvwin] category: %s %s\n", row->text(1).toUtf8().constData(),
+                    row->text(2).toUtf8().constData());
+    }
+    std::printf("[norvwin] errors: %" PRIu32 "\n", GetReportedErrors());
     std::fflush(stdout);
     QTimer::singleShot(0, this, &ZOA_DupGui::close);
 }

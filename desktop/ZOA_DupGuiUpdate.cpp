@@ -83,7 +83,14 @@ int ZOA_DupGui::ProcessScanTaskEvents() {
 }
 
 int ZOA_DupGui::UpdateRuntimeViews() {
-    m_progress->setValue(int(std::min<uint32_t>(m_engine.GetFileScanner()->GetProgress(), 100)));
+    // While the walk runs nobody knows how much is left: the bar is busy, not a made-up figure.
+    const norv::DupSearchProgress& progress = m_engine.GetSearchProgress();
+    if (progress.IsBusy()) {
+        m_progress->setRange(0, 0);
+    } else {
+        m_progress->setRange(0, 100);
+        m_progress->setValue(int(progress.GetPercent()));
+    }
     m_runtimeDisplay.UpdateView(m_setTree);
     m_runtimeFilters.UpdateView(m_clsTree, &m_classifier, m_classifier.GetTotalSpace(), m_clsMode);
     m_totalLabel->setText(Counter("Total", m_engine.GetTotalFiles(), m_engine.GetTotalSpace()));
@@ -141,10 +148,7 @@ void ZOA_DupGui::timerEvent(QTimerEvent* event) {
         }
         ++m_tickCount;
     }
-    if (GetReportedErrors() > GetConsoleErrors() && !GetConsoleSuppressed()) {
-        ViewMessageConsole();
-        SetConsoleErrors(GetReportedErrors());
-    }
+    ShowConsoleOnNewErrors();
     if (m_userConfig.GetFirstStart()) {
         m_userConfig.SetFirstStart(0);
         QTimer::singleShot(100, this, &ZOA_DupGui::ShowFirstStartDialog);
@@ -171,8 +175,10 @@ void ZOA_DupGui::timerEvent(QTimerEvent* event) {
         const uint32_t cls = m_classifier.GetProcessStatus();
         if (cls == ZOA_STATUS_RUNNING)
             ClsUpdateProgress();
-        else if (cls == ZOA_STATUS_COMPLETED || cls == ZOA_STATUS_ERROR)
+        else if (cls == ZOA_STATUS_COMPLETED || cls == ZOA_STATUS_ERROR) {
             ClsUpdateCompleted();
+            if (m_autoClosePrintCategories) PrintCategoriesAndClose();
+        }
     }
     if (m_autoCloseAfterSearch && m_searchesFinished && !m_searchRunning && !m_displayRunning)
         PrintOutcomeAndClose();

@@ -8,13 +8,21 @@
 #include "zumgui/ZOA_DirEntryDlg.h"
 #include "zumgui/ZOA_ProcessDlg.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace norv {
@@ -68,27 +76,103 @@ bool IsProtectedLocation(const char* directory) {
     return ::statvfs(directory, &info) == 0 && (info.f_flag & ST_RDONLY);
 }
 
-uint32_t CountProtectedSets(ZOA_DupReport* report) {
-    uint32_t count = 0;
-    std::unordered_map<uint32_t, bool> seen; // by directory id: a statvfs per directory only
+namespace {
+
+// The selected files' directories, copied out of the report: the thread that asks the file system
+// about them reads nothing the window may change, and may be left behind on a hung mount.
+struct SelectedDirs {
+    std::vector<std::string> paths;
+    std::vector<std::vector<uint32_t>> sets; // per set with selected files: indexes into paths
+};
+
+SelectedDirs CollectSelectedDirs(ZOA_DupReport* report) {
+    SelectedDirs out;
+    std::unordered_map<uint32_t, uint32_t> index; // by directory id
     for (ZOA_ListItem<ZOA_DupSet*>* item = report->GetSetList()->GetHead(); item; item = item->GetNext()) {
-        ZOA_DupSet* set = item->GetData();
-        for (ZOA_ListItem<ZOA_DupFile*>* f = set->GetFileList()->GetHead(); f; f = f->GetNext()) {
+        std::vector<uint32_t> dirs;
+        for (ZOA_ListItem<ZOA_DupFile*>* f = item->GetData()->GetFileList()->GetHead(); f; f = f->GetNext()) {
             ZOA_DupFile* file = f->GetData();
             if (!file->IsSelected()) continue;
-            auto [it, added] = seen.try_emplace(file->GetDirId(), false);
-            if (added) it->second = IsProtectedLocation(report->GetPathHash()->GetPath(file->GetDirId()));
-            if (it->second) {
+            auto [it, added] = index.try_emplace(file->GetDirId(), uint32_t(out.paths.size()));
+            if (added) {
+                const char* path = report->GetPathHash()->GetPath(file->GetDirId());
+                out.paths.emplace_back(path ? path : "");
+            }
+            dirs.push_back(it->second);
+        }
+        if (!dirs.empty()) out.sets.push_back(std::move(dirs));
+    }
+    return out;
+}
+
+// What the check's thread shares with the window; either may be the last to let go.
+struct ProtectedCheck {
+    std::vector<std::string> paths;
+    std::vector<char> protectedDir;
+    std::atomic<bool> done{false};
+};
+
+uint32_t CountSets(const SelectedDirs& selected, const std::vector<char>& protectedDir) {
+    uint32_t count = 0;
+    for (const std::vector<uint32_t>& dirs : selected.sets)
+        for (uint32_t dir : dirs)
+            if (protectedDir[dir]) {
                 ++count;
                 break;
             }
-        }
-    }
     return count;
 }
 
+// Runs the check on a thread of its own while the window goes on drawing (input held back); past
+// a moment, a window says what is going on and lets the user give up. False when given up.
+bool CheckOffTheGuiThread(QWidget* parent, const std::shared_ptr<ProtectedCheck>& check) {
+    std::thread([check] {
+        for (size_t i = 0; i < check->paths.size(); ++i)
+            check->protectedDir[i] = IsProtectedLocation(check->paths[i].c_str()) ? 1 : 0;
+        check->done.store(true);
+    }).detach();
+    QElapsedTimer clock;
+    clock.start();
+    QProgressDialog wait("Checking the locations of the selected duplicate files ...", "Cancel", 0, 0,
+                         parent);
+    wait.setWindowModality(Qt::WindowModal);
+    wait.setMinimumDuration(0);
+    wait.hide();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (check->done.load() || wait.wasCanceled()) {
+            loop.quit();
+        } else if (clock.elapsed() >= 300 && !wait.isVisible()) {
+            wait.show();
+            loop.quit(); // on again, taking input now that the window holds it
+        }
+    });
+    poll.start(5);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!check->done.load() && !wait.wasCanceled()) loop.exec();
+    return check->done.load();
+}
+
+} // namespace
+
+uint32_t CountProtectedSets(ZOA_DupReport* report) {
+    const SelectedDirs selected = CollectSelectedDirs(report);
+    std::vector<char> protectedDir(selected.paths.size());
+    for (size_t i = 0; i < selected.paths.size(); ++i)
+        protectedDir[i] = IsProtectedLocation(selected.paths[i].c_str()) ? 1 : 0;
+    return CountSets(selected, protectedDir);
+}
+
 int ConfirmProtectedLocations(QWidget* parent, ZOA_DupReport* report) {
-    const uint32_t count = CountProtectedSets(report);
+    // A statvfs per directory may take long, or hang on a dead network mount: never on this thread.
+    const SelectedDirs selected = CollectSelectedDirs(report);
+    if (selected.sets.empty()) return 1;
+    auto check = std::make_shared<ProtectedCheck>();
+    check->paths = selected.paths;
+    check->protectedDir.assign(selected.paths.size(), 0);
+    if (!CheckOffTheGuiThread(parent, check)) return 0;
+    const uint32_t count = CountSets(selected, check->protectedDir);
     if (count == 0) return 1;
     const QString text = QString("Duplicate files in %1 selected duplicate file set%2 are located in\n")
                              .arg(count)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building and running the programs needs (scripts/packages.txt: no test tools, no
-# server), builds the console program norvale (Release, into build/release) and runs it with the
+# Installs what building and running the console program needs (scripts/packages.txt: no test
+# tools, no Qt; the desktop program has scripts/run-desktop.sh), builds the console program norvale (Release, into build/release) and runs it with the
 # arguments given, e.g.
 #   scripts/run.sh -search -dir ~/Pictures -save_html_report dups.html
 # CMAKE_BUILD_PARALLEL_LEVEL=N limits the build to N jobs (default: one a core).

@@ -12,5 +12,5 @@ cmake --build "$build" -j3 --target norv_screenshots >/dev/null
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$out"
-NORVALE_HOME=$home NORVALE_TEST_PLUGINS=$root/share/norvale/plugins QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$here/lsan.supp \
+NORVALE_HOME=$home QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$here/lsan.supp \
     "$build/tests/norv_screenshots" "$out"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the given lists that are not installed yet:
-#   scripts/setup.sh                         building and running the programs (scripts/packages.txt)
-#   scripts/setup.sh scripts/packages.txt scripts/packages-test.txt      that and what the tests need
+#   scripts/setup.sh                         building and running the console program (scripts/packages.txt)
+#   scripts/setup.sh scripts/packages.txt scripts/packages-desktop.txt   that and the desktop program
+#   scripts/setup.sh scripts/packages.txt scripts/packages-desktop.txt scripts/packages-test.txt
+#                                            all that and what the tests need
 #   scripts/setup.sh bench/packages.txt      the benchmark's peers
 # Quick and silent when everything is present (one dpkg-query); runs apt-get only when something
 # is missing.

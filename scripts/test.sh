@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what the programs and the tests need (scripts/packages.txt and scripts/packages-test.txt),
-# builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test. Any
-# sanitizer report fails the run.
+# Installs what the programs and the tests need (scripts/packages.txt, scripts/packages-desktop.txt
+# and scripts/packages-test.txt), builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test. Any sanitizer report fails the run.
 #   NORV_SANITIZE=thread scripts/test.sh   runs the same suite under ThreadSanitizer (build/tsan).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-scripts/setup.sh scripts/packages.txt scripts/packages-test.txt
+scripts/setup.sh scripts/packages.txt scripts/packages-desktop.txt scripts/packages-test.txt
 
 sanitize=${NORV_SANITIZE:-address,undefined}
 case "$sanitize" in

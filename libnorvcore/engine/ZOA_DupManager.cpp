@@ -192,6 +192,7 @@ int ZOA_DupManager::ResetAll() {
     m_abortCode.store(ZOA_NO_ID);
     m_counters.Clear();
     ClearStages();
+    m_progress.Begin();
     m_submittedTasks = 0;
     m_completedTasks = 0;
     m_skippedFiles.store(0);

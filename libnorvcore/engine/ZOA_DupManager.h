@@ -31,6 +31,7 @@
 #pragma once
 
 #include "engine/DupGroupIndex.h"
+#include "engine/DupSearchProgress.h"
 #include "engine/DupStage.h"
 #include "engine/ZOA_DupPendingTask.h"
 #include "model/ZOA_DupCommand.h"
@@ -182,6 +183,9 @@ public:
     const norv::DupStage& GetSizeStage() const { return m_sizeStage; }
     const norv::DupStage& GetCrcStage() const { return m_crcStage; }
     const norv::DupStage& GetSignatureStage() const { return m_sigStage; }
+    // How far the current or last run has got: busy while the walk runs, then the share of the
+    // reading work done (DupSearchProgress.h). Any thread.
+    const norv::DupSearchProgress& GetSearchProgress() const { return m_progress; }
     // "Duplicates: N File(s), <wasted space>".
     int BuildProgressString(char* buffer, uint32_t size);
 
@@ -234,6 +238,10 @@ private:
     bool IsRunOver();
     void UpdateTime(bool final);
     void LogPathFailure(const tagZOA_DUP_FILE* file);
+    // Units of a file's first read (partial CRC, or the whole of a small file) and of a whole read.
+    uint64_t FirstReadUnits(uint64_t size) const;
+    // The walk has ended and every file it handed over is in its size group.
+    bool IsWalkOver() const;
     template <class T> T* PoolAlloc();
     tagZOA_DUP_NODE* AppendNode(tagZOA_DUP_NODE** head, tagZOA_DUP_NODE** tail, void* value);
 
@@ -284,6 +292,7 @@ private:
     norv::DupStage m_sizeStage;
     norv::DupStage m_crcStage;
     norv::DupStage m_sigStage;
+    norv::DupSearchProgress m_progress;
 
     // The tasks, owned here; the queues only carry them.
     std::vector<std::unique_ptr<ZOA_FileTask>> m_tasks;

@@ -82,6 +82,7 @@ int ZOA_DupManager::DoProcess() {
         for (uint32_t i = 0; i < taken; ++i)
             if (!HandleTask(batch[i])) return 0;
         FlushProcessQueue();
+        m_progress.Publish(IsWalkOver());
         const uint32_t dirs = m_scanner.GetTotalDirs();
         m_counters.totalDirs.store(dirs);
         m_report.SetTotalDirs(dirs);
@@ -102,6 +103,7 @@ int ZOA_DupManager::DoProcess() {
     m_counters.totalDirs.store(dirs);
     m_report.SetTotalDirs(dirs);
     UpdateTime(true);
+    m_progress.End(!m_canceled.load() && !m_aborted.load());
     ReportStages();
     if (!m_canceled.load() && !m_aborted.load()) {
         const uint32_t output = m_outputQueue.Count();
@@ -118,6 +120,19 @@ int ZOA_DupManager::DoProcess() {
 }
 
 // ---------------------------------------------------------------------------- counters
+
+bool ZOA_DupManager::IsWalkOver() const {
+    // The scanner queued every task before it ended; an empty output queue also means none is left
+    // (should a counted file never have become a task).
+    return m_scanner.GetProcessStatus() != ZOA_STATUS_RUNNING &&
+           (m_sizeStage.GetFilesIn() >= m_scanner.GetScanTasks() || m_outputQueue.Count() == 0);
+}
+
+uint64_t ZOA_DupManager::FirstReadUnits(uint64_t size) const {
+    if (size <= m_crcThreshold) return norv::DupSearchProgress::Units(size);
+    const norv::PartialCrcRange range = norv::MakePartialCrcRange(size, m_readLength);
+    return norv::DupSearchProgress::Units(range.headEnd + (range.size - range.tailStart));
+}
 
 void ZOA_DupManager::ClearStages() {
     m_sizeStage.Clear();
@@ -214,7 +229,12 @@ int ZOA_DupManager::HandleScanTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
     if (!SubmitTask(task, file, type)) return 0;
     // A shared size sends the file, and with the second one the first, on to the partial CRC.
     m_sizeStage.AddOut(group->fileCount == 2 ? 2 : 1);
-    if (group->fileCount == 2) return AddPendingTask(group->firstFile, type, 0, group->size);
+    const uint64_t first = FirstReadUnits(group->size), whole = norv::DupSearchProgress::Units(group->size);
+    m_progress.FirstQueued(group, first, whole);
+    if (group->fileCount == 2) {
+        m_progress.FirstQueued(group, first, whole);
+        return AddPendingTask(group->firstFile, type, 0, group->size);
+    }
     return 1;
 }
 
@@ -223,15 +243,28 @@ int ZOA_DupManager::HandleCrcTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
     file->hardLinks = task->GetHardLinks();
     ++m_completedTasks;
     m_crcStage.AddIn();
-    if (task->GetStatus() != ZOA_STATUS_COMPLETED || task->GetCrc() == 0) return ReleaseTask(task);
+    using Read = norv::DupSearchProgress::FirstRead;
+    const uint64_t first = FirstReadUnits(group->size), whole = norv::DupSearchProgress::Units(group->size);
+    if (task->GetStatus() != ZOA_STATUS_COMPLETED || task->GetCrc() == 0) {
+        m_progress.FirstDone(group, first, whole, Read::Failed);
+        return ReleaseTask(task);
+    }
     const norv::PartialCrcRange range = norv::MakePartialCrcRange(group->size, m_readLength);
     m_crcStage.AddBytes(range.headEnd + (range.size - range.tailStart));
     bool lone = false;
     tagZOA_DUP_CRC* record = JoinCrc(group, task->GetCrc(), file, &lone);
-    if (!record) return lone ? ReleaseTask(task) : 0;
+    if (!record) {
+        if (!lone) return 0;
+        m_progress.FirstDone(group, first, whole, Read::Lone);
+        return ReleaseTask(task);
+    }
     task->SetCrc(record->crc);
     if (!SubmitTask(task, file, ZOA_TASK_SIG)) return 0;
     m_crcStage.AddOut(record->fileCount == 2 ? 2 : 1);
+    // Paired before this read counts as back: that may close the group's books, and with them
+    // the first file's share.
+    if (record->fileCount == 2) m_progress.LonePaired(group, whole);
+    m_progress.FirstDone(group, first, whole, Read::NeedsSecond);
     if (record->fileCount == 2)
         return AddPendingTask(record->firstFile, ZOA_TASK_SIG, record->crc, group->size);
     return 1;
@@ -241,6 +274,7 @@ int ZOA_DupManager::HandleSigTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
     auto* file = static_cast<tagZOA_DUP_FILE*>(task->GetUserData());
     ++m_completedTasks;
     m_sigStage.AddIn();
+    m_progress.SecondDone(norv::DupSearchProgress::Units(group->size));
     if (task->GetStatus() == ZOA_STATUS_COMPLETED && task->GetCrc() != 0) {
         m_sigStage.AddBytes(group->size);
         norv::DupTakeHashedIdentity(file, task);
@@ -255,13 +289,24 @@ int ZOA_DupManager::HandleCrcSigTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group)
     file->hardLinks = task->GetHardLinks();
     ++m_completedTasks;
     m_crcStage.AddIn();
-    if (task->GetStatus() != ZOA_STATUS_COMPLETED || task->GetCrc() == 0) return ReleaseTask(task);
+    using Read = norv::DupSearchProgress::FirstRead;
+    const uint64_t whole = norv::DupSearchProgress::Units(group->size);
+    if (task->GetStatus() != ZOA_STATUS_COMPLETED || task->GetCrc() == 0) {
+        m_progress.FirstDone(group, whole, whole, Read::Failed);
+        return ReleaseTask(task);
+    }
     // A small file's CRC read is the whole file and gives its signature too.
     m_crcStage.AddBytes(group->size);
     norv::DupTakeHashedIdentity(file, task);
     bool lone = false;
     tagZOA_DUP_CRC* record = JoinCrc(group, task->GetCrc(), file, &lone);
-    if (!record) return lone ? ReleaseTask(task) : 0;
+    if (!record) {
+        if (!lone) return 0;
+        m_progress.FirstDone(group, whole, whole, Read::Lone);
+        return ReleaseTask(task);
+    }
+    if (record->fileCount == 2) m_progress.LonePaired(group, whole);
+    m_progress.FirstDone(group, whole, whole, Read::Complete);
     m_crcStage.AddOut(record->fileCount == 2 ? 2 : 1);
     m_sigStage.AddIn();
     if (!AddSignature(record, group, task->GetSignature(), file)) return 0;
@@ -299,6 +344,12 @@ int ZOA_DupManager::ReleaseTask(ZOA_FileTask* task) {
             // Its path cannot be built: the first file drops out, the task serves the next one.
             LogPathFailure(pending->GetFile());
             ++m_completedTasks;
+            const uint64_t whole = norv::DupSearchProgress::Units(pending->GetSize());
+            if (pending->GetTaskType() == ZOA_TASK_SIG)
+                m_progress.SecondDropped(whole);
+            else
+                m_progress.FirstDropped(m_index.FindSize(pending->GetSize()),
+                                        FirstReadUnits(pending->GetSize()), whole);
             continue;
         }
         task->SetSize(pending->GetSize());

@@ -7,6 +7,8 @@
 namespace norv {
 
 void ReportedMessages::Add(const ReportLine& line) {
+    // Debug lines are for whoever asked for them (NORVALE_LOG_LEVEL=2), not for routine use.
+    if (line.level < ZOA_LEVEL_NOTICE && line.level < ZOA_GetReportLevel()) return;
     char stamp[32];
     const std::time_t now = std::time(nullptr);
     std::tm local{};

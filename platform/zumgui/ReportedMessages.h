@@ -1,6 +1,7 @@
-// The program's reported lines (the report hook's), kept for the message console: the newest
-// ones up to a bound, each with its local time, and a count of the errors (level 5) reported
-// since the store began, which also counts lines the bound has pushed out.
+// The program's reported lines (the report hook's), kept for the message console: errors,
+// warnings and notices (debug lines only at a debug report level), the newest ones up to a bound,
+// each with its local time, and a count of the errors (level 5) reported since the store began,
+// which also counts lines the bound has pushed out.
 //
 // Lines arrive on any thread; every member is safe to call from any thread.
 #pragma once

@@ -46,6 +46,9 @@ public:
     int AddHelpMenu();
     // Opens the message console, or raises it when it is open. 1.
     int ViewMessageConsole();
+    // Brings the console forward for errors reported since it was last opened, unless the user
+    // turned that off. Never over a modal dialog: the errors wait until it has closed. 1 shown.
+    int ShowConsoleOnNewErrors();
     // Opens the product's online help address with the desktop's browser; without one, says
     // so. 1 when the browser was started.
     int OnlineHelp();

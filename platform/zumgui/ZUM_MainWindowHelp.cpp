@@ -5,6 +5,7 @@
 #include "zumgui/ZOA_ShellExecute.h"
 #include "zumgui/ZUM_MessageConsole.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +29,12 @@ int ZUM_MainWindow::ViewMessageConsole() {
     m_console->raise();
     m_console->activateWindow();
     return 1;
+}
+
+int ZUM_MainWindow::ShowConsoleOnNewErrors() {
+    if (m_consoleSuppressed || m_messages.GetErrorCount() <= m_consoleErrors) return 0;
+    if (QApplication::activeModalWidget()) return 0;
+    return ViewMessageConsole();
 }
 
 ZUM_MessageConsole* ZUM_MainWindow::GetMessageConsole() const {

@@ -603,7 +603,6 @@ void WizardAndInputs(ZOA_DupGui& window) {
     ZOA_SoundListDlg soundsDialog(&window, &sounds);
     soundsDialog.UpdateSoundsView();
     Shot(&soundsDialog, "notification-sounds");
-    if (const char* plugins = std::getenv("NORVALE_TEST_PLUGINS")) window.GetConfig()->SetPluginsDir(plugins);
     ZOA_ClsPluginsDlg pluginsDialog(&window, window.GetConfig(), window.GetUserConfig(), window.GetParams());
     pluginsDialog.FillDialog();
     Shot(&pluginsDialog, "classification-plugins");

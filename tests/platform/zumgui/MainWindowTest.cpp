@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,54 @@ TEST(MainWindowTest, ReportedLinesReachTheConsoleAndErrorsAreCounted) {
     EXPECT_EQ(window.GetMessageConsole(), console);
     console->GetAutoOpenSwitch()->setChecked(false);
     EXPECT_EQ(window.GetConsoleSuppressed(), 1);
+}
+
+// Debug lines stay out of the console unless a debug level was asked for.
+TEST(MainWindowTest, DebugLinesReachTheConsoleOnlyAtADebugLevel) {
+    norv::ReportCapture quiet;
+    const int level = ZOA_GetReportLevel();
+    ZUM_MainWindow window(nullptr);
+    ZOA_SetReportLevel(ZOA_LEVEL_WARNING);
+    ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "routine detail");
+    ZOA_REPORT(ZOA_LEVEL_NOTICE, "started");
+    ZOA_SetReportLevel(ZOA_LEVEL_DIAGNOSTIC);
+    ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "asked-for detail");
+    ZOA_SetReportLevel(level);
+    std::vector<std::string> texts;
+    for (const norv::ConsoleMessage& line : window.GetMessages()->Since(0))
+        texts.push_back(line.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"started", "asked-for detail"}));
+}
+
+// New errors bring the console forward, but never over a modal dialog: they wait until it closed.
+TEST(MainWindowTest, ConsoleComesForwardForNewErrorsButNeverOverAModalDialog) {
+    norv::ReportCapture quiet;
+    ZUM_MainWindow window(nullptr);
+    window.show();
+    EXPECT_EQ(window.ShowConsoleOnNewErrors(), 0); // nothing to show
+    ZOA_REPORT(ZOA_LEVEL_WARNING, "a warning alone");
+    EXPECT_EQ(window.ShowConsoleOnNewErrors(), 0);
+    EXPECT_EQ(window.GetMessageConsole(), nullptr);
+
+    QDialog modal(&window);
+    bool whileModal = true;
+    norv::test::WhenModalOf<QDialog>([&](QDialog* dialog) {
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot read file - /data/1");
+        whileModal = window.ShowConsoleOnNewErrors() == 1 || window.GetMessageConsole();
+        dialog->reject();
+    });
+    modal.exec();
+    EXPECT_FALSE(whileModal);
+    EXPECT_EQ(window.ShowConsoleOnNewErrors(), 1);
+    ASSERT_NE(window.GetMessageConsole(), nullptr);
+    EXPECT_TRUE(window.GetMessageConsole()->isVisible());
+    window.GetMessageConsole()->close();
+    EXPECT_EQ(window.ShowConsoleOnNewErrors(), 0); // the same errors bring it back no more
+
+    window.GetMessageConsole()->GetAutoOpenSwitch()->setChecked(false);
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot read file - /data/2");
+    EXPECT_EQ(window.ShowConsoleOnNewErrors(), 0);
+    EXPECT_FALSE(window.GetMessageConsole()->isVisible());
 }
 
 TEST(MainWindowTest, HelpMenuOffersHelpConsoleAndAbout) {
