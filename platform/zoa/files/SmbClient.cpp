@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -51,6 +52,7 @@ struct SmbApi {
     decltype(&::smbc_getFunctionStat) getFunctionStat = nullptr;
     decltype(&::smbc_getFunctionOpendir) getFunctionOpendir = nullptr;
     decltype(&::smbc_getFunctionReaddir) getFunctionReaddir = nullptr;
+    decltype(&::smbc_getFunctionReaddirPlus2) getFunctionReaddirPlus2 = nullptr; // optional
     decltype(&::smbc_getFunctionClosedir) getFunctionClosedir = nullptr;
     decltype(&::smbc_getFunctionOpen) getFunctionOpen = nullptr;
     decltype(&::smbc_getFunctionLseek) getFunctionLseek = nullptr;
@@ -76,22 +78,45 @@ struct SmbThreadHooks {
     void* (*getKey)(void* key, const char* location);
 };
 
+// The library makes a mutex for each context and never destroys it: they come from a pool that
+// stays reachable, and one given back is used again.
+class SmbMutexes {
+public:
+    pthread_mutex_t* Take() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_free.empty()) {
+            pthread_mutex_t* m = m_free.back();
+            m_free.pop_back();
+            return m;
+        }
+        pthread_mutex_t& m = m_all.emplace_back();
+        return ::pthread_mutex_init(&m, nullptr) == 0 ? &m : nullptr;
+    }
+    void Give(pthread_mutex_t* m) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_free.push_back(m);
+    }
+
+private:
+    std::mutex m_lock;
+    std::deque<pthread_mutex_t> m_all; // never moves an element
+    std::vector<pthread_mutex_t*> m_free;
+};
+
+SmbMutexes& SmbMutexPool() {
+    static SmbMutexes* pool = new SmbMutexes; // outlives every thread that may still lock one
+    return *pool;
+}
+
 bool SmbSetThreadHooks() {
     static const SmbThreadHooks hooks = {
         [](const char*, void** lock, const char*) {
-            auto* m = new (std::nothrow) pthread_mutex_t;
-            if (!m || ::pthread_mutex_init(m, nullptr) != 0) {
-                delete m;
-                return -1;
-            }
+            pthread_mutex_t* m = SmbMutexPool().Take();
+            if (!m) return -1;
             *lock = m;
             return 0;
         },
-        [](void* lock, const char*) {
-            auto* m = static_cast<pthread_mutex_t*>(lock);
-            ::pthread_mutex_destroy(m);
-            delete m;
-        },
+        [](void* lock, const char*) { SmbMutexPool().Give(static_cast<pthread_mutex_t*>(lock)); },
         [](void* lock, int type, const char*) {
             auto* m = static_cast<pthread_mutex_t*>(lock);
             return type == 1 ? ::pthread_mutex_lock(m) : ::pthread_mutex_unlock(m);
@@ -158,6 +183,7 @@ const SmbApi* Smb() {
             ::dlclose(handle);
             return nullptr;
         }
+        Bind(handle, "smbc_getFunctionReaddirPlus2", &api.getFunctionReaddirPlus2);
         // Each thread has a context of its own, and the library keeps per-call state (its talloc
         // stack frames) that must then be per thread too: its thread hooks are set before any
         // call. Without them, two threads' calls free each other's frames.
@@ -740,6 +766,36 @@ int SmbClient::Stat(const char* path, FileStat* out) {
 int SmbClient::List(const char* path, std::vector<Entry>* out) {
     const std::string url = ToUrl(path ? path : "");
     if (url.empty() || !out) return EINVAL;
+    std::string host, share;
+    SmbSplitUrl(url, &host, &share);
+    // Inside a share each entry comes with its facts: no call per file to ask for them.
+    if (!share.empty() && Smb()->getFunctionReaddirPlus2) {
+        return SmbRun(url, [&](SMBCCTX* context) {
+            out->clear();
+            SMBCFILE* dir = Smb()->getFunctionOpendir(context)(context, url.c_str());
+            if (!dir) return errno ? errno : EIO;
+            errno = 0;
+            struct stat st = {};
+            while (const libsmb_file_info* info =
+                       Smb()->getFunctionReaddirPlus2(context)(context, dir, &st)) {
+                const std::string name(info->name ? info->name : "");
+                if (name.empty() || name == "." || name == "..") continue;
+                Entry entry{name,
+                            S_ISDIR(st.st_mode)   ? kDirectory
+                            : S_ISREG(st.st_mode) ? kFile
+                                                  : kOther,
+                            {},
+                            false};
+                SmbFillStat(st, url + "/" + name, &entry.stat);
+                entry.hasStat = true;
+                out->push_back(std::move(entry));
+                st = {};
+            }
+            const int code = errno;
+            Smb()->getFunctionClosedir(context)(context, dir);
+            return code == ENOENT ? 0 : code;
+        });
+    }
     return SmbRun(url, [&](SMBCCTX* context) {
         out->clear();
         SMBCFILE* dir = Smb()->getFunctionOpendir(context)(context, url.c_str());
@@ -755,7 +811,7 @@ int SmbClient::List(const char* path, std::vector<Entry>* out) {
                 type = kFile;
             else if (entry->smbc_type == SMBC_FILE_SHARE)
                 type = kShare;
-            out->push_back({name, type});
+            out->push_back({name, type, {}, false});
         }
         const int code = errno;
         Smb()->getFunctionClosedir(context)(context, dir);

@@ -35,6 +35,8 @@ public:
     struct Entry {
         std::string name;
         uint32_t type;
+        FileStat stat; // inside a share, where the listing gives the facts
+        bool hasStat = false;
     };
     // (server, share, user out, password out) -> false when the user gave nothing.
     using Prompt = std::function<bool(const std::string& server, const std::string& share, std::string* user,
