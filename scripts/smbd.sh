@@ -4,7 +4,9 @@
 #                              export NORVALE_TEST_SMB_PORT, NORVALE_TEST_SMB_DIR (its directory: the
 #                              shares' contents are DIR/A and DIR/B), NORVALE_TEST_SMB_USER and
 #                              NORVALE_TEST_SMB_PASSWORD (the account of share B); exit 1 when it cannot
-#   scripts/smbd.sh stop DIR   ends that server by its process id and removes its directory
+#   scripts/smbd.sh stop DIR   ends every process of that instance by its id and removes its
+#                              directory; exit 1 when one is still running
+#   scripts/smbd.sh pids DIR   the process ids of that instance, one a line
 # Share A is open to guests, share B only to the account above; both are read-only. State, locks,
 # pid, private data and logs live in the temporary directory; the system's Samba service and its
 # configuration are never used. The password is made here, at random, and is given to smbpasswd on
@@ -92,27 +94,48 @@ CONF
     return 1
 }
 
-stop_server() {
+# The processes of the instance: smbd and Samba's RPC helpers (samba-dcerpcd and its rpcd_*
+# workers), which run in a session of their own. Each writes its pid into lock/msg.lock; a pid
+# counts only while its command line names this instance's smb.conf (pids are reused).
+instance_pids() {
     local dir=$1 pid
-    pid=$(cat "$dir/pid/smbd.pid" 2>/dev/null || true)
-    [[ "$pid" =~ ^[0-9]+$ ]] || return 0
-    kill -TERM "$pid" 2>/dev/null || return 0
+    for pid in $(ls "$dir/lock/msg.lock" 2>/dev/null) $(cat "$dir"/pid/*.pid 2>/dev/null); do
+        [[ "$pid" =~ ^[0-9]+$ ]] || continue
+        { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -qF -- "$dir/smb.conf" && echo "$pid"
+    done | sort -un
+}
+
+stop_server() {
+    local dir=$1 pids
+    pids=$(instance_pids "$dir")
+    [[ -n "$pids" ]] || return 0
+    kill -TERM $pids 2>/dev/null || true
     for _ in $(seq 50); do
-        kill -0 "$pid" 2>/dev/null || return 0
+        pids=$(instance_pids "$dir")
+        [[ -n "$pids" ]] || return 0
         sleep 0.1
     done
-    kill -KILL "$pid" 2>/dev/null || true
+    kill -KILL $pids 2>/dev/null || true
+    for _ in $(seq 20); do
+        [[ -n "$(instance_pids "$dir")" ]] || return 0
+        sleep 0.1
+    done
+    log "processes of $dir still running: $(instance_pids "$dir" | tr '\n' ' ')"
+    return 1
 }
 
 stop() {
     local dir=${1:-}
     [[ -n "$dir" && -f "$dir/smb.conf" ]] || return 0
-    stop_server "$dir"
+    local status=0
+    stop_server "$dir" || status=1
     rm -rf "$dir"
+    return $status
 }
 
 case "${1:-}" in
     start) start ;;
     stop) stop "${2:-}" ;;
-    *) echo "usage: $0 start | stop DIR" >&2; exit 2 ;;
+    pids) instance_pids "${2:-/nonexistent}" ;;
+    *) echo "usage: $0 start | stop DIR | pids DIR" >&2; exit 2 ;;
 esac

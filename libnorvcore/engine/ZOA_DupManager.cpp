@@ -2,6 +2,7 @@
 
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/files/SmbClient.h"
 #include "zoa/files/ZOA_FileUtil.h"
 #include "zoa/files/ZOA_SignatureType.h"
 #include "zoa/text/ZOA_Format.h"
@@ -9,9 +10,12 @@
 #include "zum/config/ZUM_ConfigUser.h"
 #include "zum/logs/ZOA_CrashLog.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +68,8 @@ ZOA_DupManager::ZOA_DupManager(ZUM_Config* config, ZUM_ConfigUser* userConfig, Z
 }
 
 ZOA_DupManager::~ZOA_DupManager() {
+    // Threads held in a share call are cut loose first, or the join below waits on the host.
+    if (m_status.load() == ZOA_STATUS_RUNNING) norv::SmbClient::CancelRun();
     Unlock("ZOA_DupManager::~ZOA_DupManager");
     m_runGate.Set();
     m_scanner.StopAll();
@@ -72,6 +78,7 @@ ZOA_DupManager::~ZOA_DupManager() {
     ReleaseTasks();
     m_sizes.Clear();
     m_index.Clear();
+    if (m_shareRun) norv::SmbClient::EndRun();
 }
 
 // ---------------------------------------------------------------------------- status
@@ -278,6 +285,10 @@ int ZOA_DupManager::InitParamsInput() {
                 path = item.GetName() ? item.GetName() : "";
             }
         }
+        if (norv::SmbClient::IsSharePath(path)) {
+            if (!CheckShareInput(path)) return 0;
+            continue;
+        }
         if (item.GetData() == ZUM_INPUT_DIRECTORY && !ZOA_IsPathExists(path)) {
             char shortName[ZOA_MAX_NAME];
             m_processLog.AddError(ZOA_BuildShortName(path, 250, shortName, sizeof shortName), "%s",
@@ -287,6 +298,60 @@ int ZOA_DupManager::InitParamsInput() {
         }
     }
     return m_scanner.AddInputs(inputs);
+}
+
+int ZOA_DupManager::CheckShareInput(const char* path) {
+    norv::FileStat st;
+    int code = norv::SmbClient::Stat(path, &st);
+    if (code == 0) return 1;
+    std::string why;
+    if (code == EHOSTDOWN) {
+        why = "Host Not Reachable (" + norv::SmbClient::DownReason(path) + ")";
+    } else if (code == EACCES || code == EPERM) {
+        why = norv::SmbClient::HasAccount(path)
+                  ? "Logon Refused (the share's account was not accepted)"
+                  : "No Account Given (save one for the share in the user configuration, or search from a "
+                    "terminal to be asked for it)";
+    } else if (code == ENOENT) {
+        const std::string share = norv::SmbClient::ShareOf(path);
+        norv::FileStat root;
+        why = share != norv::SmbClient::ToUrl(path) && norv::SmbClient::Stat(share.c_str(), &root) == 0
+                  ? "Directory Does Not Exist"
+                  : "Share Not Found";
+    } else if (code == EINVAL) {
+        why = "Host Not Reachable (the host name is not known)";
+    } else {
+        char text[ZOA_MAX_NAME];
+        ZOA_GetErrorDescr(static_cast<uint32_t>(code), text, sizeof text);
+        why = std::string("Cannot Read Directory (") + text + ")";
+    }
+    char shortName[ZOA_MAX_NAME];
+    m_processLog.AddError(ZOA_BuildShortName(path, 250, shortName, sizeof shortName), "%s", why.c_str());
+    ZOA_REPORT(ZOA_LEVEL_ERROR, "%s - %s", why.c_str(), path);
+    return 0;
+}
+
+uint32_t ZOA_DupManager::ReportLostHosts() {
+    uint32_t count = 0;
+    for (const norv::SmbClient::DownHost& host : norv::SmbClient::DownHosts()) {
+        std::string inputs;
+        for (ZOA_ListItem<uint32_t>& item : *m_command.GetInputs()) {
+            const char* path = item.GetName() ? item.GetName() : "";
+            if (norv::SmbClient::HostOf(path) != host.host) continue;
+            if (!inputs.empty()) inputs += "; ";
+            inputs += path;
+        }
+        // A host that no input names (one listed for its shares) left nothing of this run out.
+        if (inputs.empty()) continue;
+        ++count;
+        char shortName[ZOA_MAX_NAME];
+        m_processLog.AddError(ZOA_BuildShortName(inputs.c_str(), 250, shortName, sizeof shortName),
+                              "Host %s Lost (%s), %" PRIu32 " Files and Directories Not Reached",
+                              host.host.c_str(), host.reason.c_str(), host.unreached);
+        ZOA_REPORT(ZOA_LEVEL_ERROR, "Host %s lost (%s), %" PRIu32 " files and directories not reached - %s",
+                   host.host.c_str(), host.reason.c_str(), host.unreached, inputs.c_str());
+    }
+    return count;
 }
 
 int ZOA_DupManager::InitExcludeDirs() {
@@ -308,6 +373,10 @@ int ZOA_DupManager::InitExcludeDirs() {
 int ZOA_DupManager::Init(ZOA_DupCommand* command) {
     if (!m_valid || !command) return 0;
     ResetAll();
+    // Share hosts that went down in an earlier run are tried again in this one.
+    if (m_shareRun) norv::SmbClient::EndRun();
+    norv::SmbClient::BeginRun();
+    m_shareRun = true;
     if (m_userConfig && m_userConfig->GetAdvancedOption("Request Admin Scanning Permissions")) {
         uint32_t error = 0;
         ZOA_EnableBackupPermissions(1, &error);

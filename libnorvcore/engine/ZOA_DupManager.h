@@ -211,6 +211,12 @@ private:
     int StartPipeline();
     void ReleaseTasks();
     void ClearQueues();
+    // One process-log line per share host lost in the run: the host, its inputs, the reason and
+    // how many files and directories could not be reached. The number of such hosts.
+    uint32_t ReportLostHosts();
+    // Whether an input on a share can be searched; if not, logs why (logon refused, no account,
+    // share not found, host not reachable) and returns 0.
+    int CheckShareInput(const char* path);
     void ClearStages();
     // One diagnostic line per stage at the end of a run, so that a slow stage shows.
     void ReportStages() const;
@@ -255,6 +261,7 @@ private:
     ZOA_ConfigObj* m_params;
     std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};
     std::atomic<int> m_stopping{0};
+    bool m_shareRun = false; // SmbClient::BeginRun without its EndRun
     uint32_t m_readLength = norv::SignatureCalc::kDefaultPartialLength;
     uint32_t m_crcThreshold = ZOA_DUP_CRC_MIN_SIZE;
     uint32_t m_sessionId = 0;

@@ -4,6 +4,7 @@
 
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/files/SmbClient.h"
 #include "zoa/files/ZOA_FileOwner.h"
 #include "zoa/files/ZOA_SignatureType.h"
 #include "zum/scan/SignatureCalc.h"
@@ -660,7 +661,9 @@ int ZOA_DupManager::ProcessTask(uint32_t, ZOA_FileTask* task, ZOA_VirtualEvent* 
                    static_cast<long>(task->GetTaskType()));
         return 0;
     }
-    if (result != 1 && !(stop && stop->Wait(0) == ZOA_WAIT_SIGNALED)) {
+    if (result != 1 && norv::SmbClient::IsHostLoss(result)) {
+        norv::SmbClient::CountUnreached(task->GetFullPath());
+    } else if (result != 1 && !(stop && stop->Wait(0) == ZOA_WAIT_SIGNALED)) {
         char text[ZOA_MAX_NAME];
         ZOA_GetErrorDescr(result, text, sizeof text);
         m_processLog.AddError(task->GetFullPath(), "Cannot Read File (%s)", text);

@@ -6,6 +6,7 @@
 
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/files/SmbClient.h"
 #include "zum/config/ZUM_ConfigUser.h"
 #include "zum/logs/ZOA_CrashLog.h"
 
@@ -16,6 +17,10 @@
 #include <utility>
 
 int ZOA_DupManager::StopProcess(int cancel) {
+    // A share call in progress would hold up the joins below for as long as its host keeps
+    // silent: the run's share calls are cut off and no new one starts. Only a running search:
+    // after its end nothing of it waits, and another engine's run goes on.
+    if (m_status.load() == ZOA_STATUS_RUNNING) norv::SmbClient::CancelRun();
     m_stopping.store(1);
     m_runGate.Set();
     Unlock("ZOA_DupManager::StopProcess");
@@ -36,9 +41,19 @@ int ZOA_DupManager::StopProcess(int cancel) {
     m_report.UpdateSelectedCounters();
     ClearWorkingData();
 
+    // A lost host leaves the result partial: the run fails, whatever else went right.
+    const bool lost = ReportLostHosts() > 0;
+    if (m_shareRun) {
+        norv::SmbClient::EndRun();
+        m_shareRun = false;
+    }
     if (cancel) {
         m_status.store(ZOA_STATUS_CANCELED);
         SetStatusText("Operation Canceled");
+    } else if (lost) {
+        m_aborted.store(1);
+        m_status.store(ZOA_STATUS_ABORTED);
+        SetStatusText("Network Host Lost, Operation Aborted");
     } else if (m_aborted.load()) {
         char reason[ZOA_MAX_NAME];
         ZOA_GetErrorDescr(m_abortCode.load(), reason, sizeof reason);
@@ -71,7 +86,8 @@ int ZOA_DupManager::SaveReport() {
 }
 
 int ZOA_DupManager::SaveReport(uint32_t format, uint32_t mode, const char* fileName) {
-    return norv::DupSearchFinish(m_config, m_userConfig, m_params).SaveReport(&m_report, format, mode, fileName);
+    return norv::DupSearchFinish(m_config, m_userConfig, m_params)
+        .SaveReport(&m_report, format, mode, fileName);
 }
 
 int ZOA_DupManager::SaveToDatabase() {

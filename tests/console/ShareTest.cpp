@@ -4,37 +4,32 @@
 #include "model/ZOA_DupAction.h"
 #include "model/ZOA_DupCommand.h"
 #include "model/ZOA_DupConfigUser.h"
+#include "support/SmbdServer.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/records/ZOA_NetShareInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <netinet/in.h>
 #include <set>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace norv::test {
 namespace {
 
-struct SmbServer {
-    std::string dir, port, user, password;
-};
-
-SmbServer* g_smb = nullptr;
+std::unique_ptr<SmbdServer> g_smb;
 std::string g_smbSkip;
-
-std::string SmbScript() {
-    return DataDir() + "/../../scripts/smbd.sh";
-}
-
-std::string ExportValue(const std::string& lines, const std::string& name) {
-    const std::string key = "export " + name + "='";
-    const size_t at = lines.find(key);
-    if (at == std::string::npos) return {};
-    const size_t from = at + key.size();
-    return lines.substr(from, lines.find('\'', from) - from);
-}
 
 // The sets of a run's printed output, each a sorted list of paths relative to the given roots.
 std::set<std::vector<std::string>> PrintedSets(const std::string& out,
@@ -65,15 +60,8 @@ std::set<std::vector<std::string>> PrintedSets(const std::string& out,
 class NorvaleShares : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        int status = -1;
-        const std::string lines = RunCommand("bash " + ShellQuote(SmbScript()) + " start 2>&1", &status);
-        if (status != 0) {
-            g_smbSkip = "smbd cannot start here: " + lines;
-            return;
-        }
-        g_smb = new SmbServer{
-            ExportValue(lines, "NORVALE_TEST_SMB_DIR"), ExportValue(lines, "NORVALE_TEST_SMB_PORT"),
-            ExportValue(lines, "NORVALE_TEST_SMB_USER"), ExportValue(lines, "NORVALE_TEST_SMB_PASSWORD")};
+        g_smb = SmbdServer::Start(&g_smbSkip);
+        if (!g_smb) return;
         // Share A: a set inside it and one across both shares; share B: a set of its own.
         const std::string a = g_smb->dir + "/A", b = g_smb->dir + "/B";
         WriteFile(a + "/one.txt", std::string(3000, 'P'));
@@ -86,17 +74,13 @@ protected:
         WriteFile(b + "/x2", std::string(500, 'x'));
         RunCommand("chmod -R a+rX " + ShellQuote(g_smb->dir + "/A") + " " + ShellQuote(g_smb->dir + "/B"));
     }
-    static void TearDownTestSuite() {
-        if (g_smb) RunCommand("bash " + ShellQuote(SmbScript()) + " stop " + ShellQuote(g_smb->dir));
-        delete g_smb;
-        g_smb = nullptr;
-    }
+    static void TearDownTestSuite() { g_smb.reset(); }
     void SetUp() override {
         if (!g_smb) GTEST_SKIP() << g_smbSkip;
         url = "smb://127.0.0.1:" + g_smb->port + "/";
     }
     // The user configuration of the home with the account of share B.
-    void SaveShareAccount(const std::string& share) {
+    void SaveShareAccount(const std::string& share, const std::string& password = g_smb->password) {
         ZUM_Config config{ZOA_NO_ID};
         ZOA_DupConfigUser user{&config, nullptr};
         ASSERT_TRUE(config.Init("norvwin") && config.LoadConfig());
@@ -105,7 +89,7 @@ protected:
         info->SetShareName(share.c_str());
         info->SetUseCustomLogin(1);
         info->SetUserName(g_smb->user.c_str());
-        info->SetPassword(g_smb->password.c_str());
+        info->SetPassword(password.c_str());
         ASSERT_EQ(user.GetNetShares()->AddShare(info), 1);
         ASSERT_TRUE(user.SaveConfig());
     }
@@ -203,6 +187,46 @@ TEST_F(NorvaleShares, RefusalsAndMissingHosts) {
     EXPECT_EQ((inPath.out + inPath.err).find("pa55word"), std::string::npos) << inPath.out << inPath.err;
 }
 
+TEST_F(NorvaleShares, EachRefusalSaysWhatFailed) {
+    // A port nothing listens on: bound, then let go.
+    int closedPort = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof at;
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length), 0);
+        closedPort = ntohs(at.sin_port);
+        ::close(fd);
+    }
+    const struct {
+        const char* name;
+        std::string password; // of share B in the user configuration; empty: none saved
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {"wrong password", "not-the-password", url + "B", "Logon Refused"},
+        {"no account, no terminal", "", url + "B", "No Account Given (save one for the share"},
+        {"missing share", "", url + "Nope", "Share Not Found"},
+        {"missing folder", "", url + "A/nope", "Directory Does Not Exist"},
+        {"closed port", "", "smb://127.0.0.1:" + std::to_string(closedPort) + "/A",
+         "Host Not Reachable (Connection refused)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedHome own; // a home of its own: the account of one case stays out of the others
+        if (!c.password.empty()) {
+            ASSERT_NO_FATAL_FAILURE(SaveShareAccount(url + "B", c.password));
+        }
+        const NorvaleResult r = RunNorvale(own.path(), {"-search", "-dir", c.path});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_EQ(CountOf(r.out + r.err, c.says), 1u) << r.out << r.err;
+        EXPECT_EQ(CountOf(r.out + r.err, "Directory does not exist"), 0u) << r.out << r.err;
+    }
+}
+
 TEST_F(NorvaleShares, SelfTestOverAShare) {
     const NorvaleResult r = Run({"-test", url + "A", "-stop_test", "Test Duplicates SHA512"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -218,6 +242,229 @@ TEST_F(NorvaleShares, RemovalActionsAreRefusedPerFileOnShares) {
         << r.out << r.err;
     EXPECT_TRUE(FileExists(g_smb->dir + "/A/one.txt"));
     EXPECT_TRUE(FileExists(g_smb->dir + "/A/sub/one copy.txt"));
+}
+
+// norvale as a child process, for the tests that act on its share host while it runs.
+class NorvaleChild {
+public:
+    NorvaleChild(const std::string& home, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env) {
+        std::vector<std::string> words = {NORVALE_BIN};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<std::string> vars = {"NORVALE_HOME=" + home};
+        vars.insert(vars.end(), env.begin(), env.end());
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "NORVALE_HOME=", 13) != 0) vars.push_back(*e);
+        std::vector<char*> argv, envp;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        for (std::string& v : vars)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        const std::string out = m_files / "out", err = m_files / "err";
+        const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        m_start = std::chrono::steady_clock::now();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(in, 0);
+            ::dup2(o, 1);
+            ::dup2(e, 2);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(in);
+        ::close(o);
+        ::close(e);
+    }
+    ~NorvaleChild() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    pid_t Pid() const { return m_pid; }
+    bool Running() {
+        if (m_pid <= 0) return false;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+        End(status);
+        return false;
+    }
+    // Waits at most limit for the end; false (and kills it) when it had not ended by then.
+    bool Wait(std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (Running()) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    const NorvaleResult& Result() const { return m_result; }
+    double Seconds() const { return m_seconds; }
+
+private:
+    void End(int status) {
+        m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        m_result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        m_result.out = ReadFile(m_files / "out");
+        m_result.err = ReadFile(m_files / "err");
+        m_pid = -1;
+    }
+
+    TempDir m_files;
+    pid_t m_pid = -1;
+    std::chrono::steady_clock::time_point m_start;
+    NorvaleResult m_result;
+    double m_seconds = 0;
+};
+
+// Each test has a server of its own, which it freezes, stops or kills during a search.
+class ShareHostFailures : public ::testing::Test {
+protected:
+    static constexpr int kDeadline = 2; // seconds (NORVALE_SMB_TIMEOUT)
+
+    void SetUp() override {
+        std::string why;
+        smbd = SmbdServer::Start(&why);
+        if (!smbd) GTEST_SKIP() << why;
+        share = smbd->Share("A");
+        baseline = smbd->Pids();
+    }
+    void TearDown() override {
+        if (smbd) {
+            EXPECT_TRUE(smbd->Stop().empty()) << "processes of the test smbd outlived its stop";
+        }
+    }
+    // Many folders of small files of distinct sizes: a long walk and nothing to hash.
+    void MakeWalkTree() {
+        for (int d = 0; d < 400; ++d)
+            for (int f = 0; f < 8; ++f)
+                WriteFile(smbd->dir + "/A/d" + std::to_string(d) + "/f" + std::to_string(f),
+                          std::string(1 + d * 8 + f, 'w'));
+        RunCommand("chmod -R a+rX " + ShellQuote(smbd->dir + "/A"));
+    }
+    // One folder of large files of one size in equal pairs: every byte is read.
+    void MakeHashTree() {
+        for (int f = 0; f < 24; ++f) {
+            const std::string path = smbd->dir + "/A/big" + std::to_string(f);
+            WriteFile(path, std::string(1, static_cast<char>('a' + f / 2)));
+            ASSERT_EQ(::truncate(path.c_str(), 8 << 20), 0);
+        }
+        RunCommand("chmod -R a+rX " + ShellQuote(smbd->dir + "/A"));
+    }
+    // Waits (bounded) until the search has opened two connections (the input check and a
+    // scanner: the walk is on) and, for the hashing, until the server has read 16 MB of files.
+    void WaitForPhase(NorvaleChild& child, bool hashing) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::vector<pid_t> pids;
+        while ((pids = smbd->Pids()).size() < baseline.size() + 2) {
+            ASSERT_TRUE(child.Running())
+                << "the search ended before it reached the share: " << child.Result().out
+                << child.Result().err;
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << "no connection from the search";
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!hashing) return;
+        const uint64_t start = SmbdServer::BytesRead(pids);
+        while (SmbdServer::BytesRead(smbd->Pids()) < start + (16u << 20)) {
+            ASSERT_TRUE(child.Running()) << "the search ended before hashing: " << child.Result().out;
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the search read no file";
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    ScopedHome home;
+    std::unique_ptr<SmbdServer> smbd;
+    std::string share;
+    std::vector<pid_t> baseline;
+};
+
+TEST_F(ShareHostFailures, ALostHostFailsTheRunOnceAndInTime) {
+    const struct {
+        const char* name;
+        int signal;
+        bool hashing;
+    } cases[] = {
+        {"frozen during the walk", SIGSTOP, false}, {"frozen during hashing", SIGSTOP, true},
+        {"killed during the walk", SIGKILL, false}, {"killed during hashing", SIGKILL, true},
+        {"stopped during hashing", SIGTERM, true},
+    };
+    bool walkTree = false, hashTree = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!smbd) {
+            std::string why;
+            smbd = SmbdServer::Start(&why);
+            ASSERT_TRUE(smbd) << why;
+            share = smbd->Share("A");
+            baseline = smbd->Pids();
+            walkTree = hashTree = false;
+        }
+        if (c.hashing && !hashTree) {
+            ASSERT_NO_FATAL_FAILURE(MakeHashTree());
+            hashTree = true;
+        }
+        if (!c.hashing && !walkTree) {
+            ASSERT_NO_FATAL_FAILURE(MakeWalkTree());
+            walkTree = true;
+        }
+        NorvaleChild child(home.path(), {"-search", "-dir", share, "-streams", "2"},
+                           {"NORVALE_SMB_TIMEOUT=" + std::to_string(kDeadline)});
+        ASSERT_NO_FATAL_FAILURE(WaitForPhase(child, c.hashing));
+        smbd->Signal(c.signal);
+        const auto lost = std::chrono::steady_clock::now();
+        // Bounded by the deadline, not by the files waiting: the old way took minutes.
+        ASSERT_TRUE(child.Wait(std::chrono::seconds(kDeadline + 40))) << "the search still runs";
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lost).count();
+        const NorvaleResult& r = child.Result();
+        std::printf("[ figures  ] %s: ended %.1f s after the host was lost\n", c.name, seconds);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_EQ(CountOf(r.out, "Host " + smbd->Host() + " Lost ("), 1u) << r.out;
+        if (c.signal == SIGSTOP) {
+            EXPECT_EQ(CountOf(r.out, "Lost (No answer within 2 s)"), 1u) << r.out;
+        }
+        EXPECT_NE(r.out.find("Network Host Lost, Operation Aborted"), std::string::npos) << r.out;
+        EXPECT_EQ(CountOf(r.out, "Cannot Read"), 0u) << r.out;
+        EXPECT_EQ(r.out.find("Duplicate Set"), std::string::npos) << r.out;
+        // The next case needs a server that answers.
+        EXPECT_TRUE(smbd->Stop().empty()) << "processes of the test smbd outlived its stop";
+        smbd.reset();
+    }
+}
+
+TEST_F(ShareHostFailures, AStopEndsTheRunWhateverTheHostDoes) {
+    ASSERT_NO_FATAL_FAILURE(MakeWalkTree());
+    // A deadline far off: the stop alone must end the run.
+    NorvaleChild child(home.path(), {"-search", "-dir", share}, {"NORVALE_SMB_TIMEOUT=300"});
+    ASSERT_NO_FATAL_FAILURE(WaitForPhase(child, false));
+    smbd->Signal(SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(child.Running());
+    ::kill(child.Pid(), SIGTERM);
+    const auto stopped = std::chrono::steady_clock::now();
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(60))) << "the search still runs a minute after SIGTERM";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+    std::printf("[ figures  ] SIGTERM with a frozen host: ended %.1f s after the signal\n", seconds);
+    EXPECT_LT(seconds, 20.0) << child.Result().out << child.Result().err;
+    EXPECT_NE(child.Result().out.find("Operation Canceled"), std::string::npos) << child.Result().out;
+    EXPECT_EQ(child.Result().err.find("still running"), std::string::npos) << child.Result().err;
+}
+
+TEST_F(ShareHostFailures, StopEndsSambasHelpersToo) {
+    // Listing the shares starts Samba's RPC helpers, which run in a session of their own.
+    const NorvaleResult r =
+        RunNorvale(home.path(), {"-search", "-server", "127.0.0.1"}, {"NORVALE_SMB_PORT=" + smbd->port});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    bool helper = false;
+    for (pid_t pid : smbd->Pids())
+        helper |=
+            ReadFile("/proc/" + std::to_string(pid) + "/cmdline").find("samba-dcerpcd") != std::string::npos;
+    EXPECT_TRUE(helper) << "no RPC helper to stop";
+    EXPECT_TRUE(smbd->Stop().empty()) << "processes of the test smbd outlived its stop";
+    smbd.reset();
 }
 
 } // namespace

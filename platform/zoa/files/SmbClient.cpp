@@ -6,12 +6,27 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <new>
+#include <pthread.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace norv {
 
@@ -28,6 +43,7 @@ struct SmbApi {
     decltype(&::smbc_setOptionFallbackAfterKerberos) setOptionFallbackAfterKerberos = nullptr;
     decltype(&::smbc_setOptionNoAutoAnonymousLogin) setOptionNoAutoAnonymousLogin = nullptr;
     decltype(&::smbc_setPort) setPort = nullptr;
+    decltype(&::smbc_setTimeout) setTimeout = nullptr;
     decltype(&::smbc_init_context) initContext = nullptr;
     decltype(&::smbc_free_context) freeContext = nullptr;
     decltype(&::smbc_getFunctionPurgeCachedServers) getFunctionPurgeCachedServers = nullptr;
@@ -36,6 +52,7 @@ struct SmbApi {
     decltype(&::smbc_getFunctionStat) getFunctionStat = nullptr;
     decltype(&::smbc_getFunctionOpendir) getFunctionOpendir = nullptr;
     decltype(&::smbc_getFunctionReaddir) getFunctionReaddir = nullptr;
+    decltype(&::smbc_getFunctionReaddirPlus2) getFunctionReaddirPlus2 = nullptr; // optional
     decltype(&::smbc_getFunctionClosedir) getFunctionClosedir = nullptr;
     decltype(&::smbc_getFunctionOpen) getFunctionOpen = nullptr;
     decltype(&::smbc_getFunctionLseek) getFunctionLseek = nullptr;
@@ -47,6 +64,93 @@ struct SmbApi {
 template <class F> bool Bind(void* handle, const char* name, F* out) {
     *out = reinterpret_cast<F>(::dlsym(handle, name));
     return *out != nullptr;
+}
+
+// The thread hooks of the Samba libraries (lib/util's smb_thread_set_functions): mutexes and
+// thread-local keys, on pthreads.
+struct SmbThreadHooks {
+    int (*createMutex)(const char* name, void** lock, const char* location);
+    void (*destroyMutex)(void* lock, const char* location);
+    int (*lockMutex)(void* lock, int type, const char* location); // type 1 lock, 2 unlock
+    int (*createKey)(const char* name, void** key, const char* location);
+    void (*destroyKey)(void** key, const char* location);
+    int (*setKey)(void* key, const void* value, const char* location);
+    void* (*getKey)(void* key, const char* location);
+};
+
+// The library makes a mutex for each context and never destroys it: they come from a pool that
+// stays reachable, and one given back is used again.
+class SmbMutexes {
+public:
+    pthread_mutex_t* Take() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_free.empty()) {
+            pthread_mutex_t* m = m_free.back();
+            m_free.pop_back();
+            return m;
+        }
+        pthread_mutex_t& m = m_all.emplace_back();
+        return ::pthread_mutex_init(&m, nullptr) == 0 ? &m : nullptr;
+    }
+    void Give(pthread_mutex_t* m) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_free.push_back(m);
+    }
+
+private:
+    std::mutex m_lock;
+    std::deque<pthread_mutex_t> m_all; // never moves an element
+    std::vector<pthread_mutex_t*> m_free;
+};
+
+SmbMutexes& SmbMutexPool() {
+    static SmbMutexes* pool = new SmbMutexes; // outlives every thread that may still lock one
+    return *pool;
+}
+
+bool SmbSetThreadHooks() {
+    static const SmbThreadHooks hooks = {
+        [](const char*, void** lock, const char*) {
+            pthread_mutex_t* m = SmbMutexPool().Take();
+            if (!m) return -1;
+            *lock = m;
+            return 0;
+        },
+        [](void* lock, const char*) { SmbMutexPool().Give(static_cast<pthread_mutex_t*>(lock)); },
+        [](void* lock, int type, const char*) {
+            auto* m = static_cast<pthread_mutex_t*>(lock);
+            return type == 1 ? ::pthread_mutex_lock(m) : ::pthread_mutex_unlock(m);
+        },
+        [](const char*, void** key, const char*) {
+            auto* k = new (std::nothrow) pthread_key_t;
+            if (!k || ::pthread_key_create(k, nullptr) != 0) {
+                delete k;
+                return -1;
+            }
+            *key = k;
+            return 0;
+        },
+        [](void** key, const char*) {
+            auto* k = static_cast<pthread_key_t*>(*key);
+            if (k) ::pthread_key_delete(*k);
+            delete k;
+            *key = nullptr;
+        },
+        // A key not made yet (its once-function has not run) holds nothing.
+        [](void* key, const void* value, const char*) {
+            return key ? ::pthread_setspecific(*static_cast<pthread_key_t*>(key), value) : -1;
+        },
+        [](void* key, const char*) -> void* {
+            return key ? ::pthread_getspecific(*static_cast<pthread_key_t*>(key)) : nullptr;
+        },
+    };
+    void* util = ::dlopen("libsamba-util.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!util) return false;
+    using SetFunctions = int (*)(const SmbThreadHooks*);
+    auto set = reinterpret_cast<SetFunctions>(::dlsym(util, "smb_thread_set_functions"));
+    const bool ok = set && set(&hooks) == 0;
+    ::dlclose(util); // only drops the count taken here: libsmbclient keeps it loaded
+    return ok;
 }
 
 const SmbApi* Smb() {
@@ -61,6 +165,7 @@ const SmbApi* Smb() {
               Bind(handle, "smbc_setOptionFallbackAfterKerberos", &api.setOptionFallbackAfterKerberos) &&
               Bind(handle, "smbc_setOptionNoAutoAnonymousLogin", &api.setOptionNoAutoAnonymousLogin) &&
               Bind(handle, "smbc_setPort", &api.setPort) &&
+              Bind(handle, "smbc_setTimeout", &api.setTimeout) &&
               Bind(handle, "smbc_init_context", &api.initContext) &&
               Bind(handle, "smbc_free_context", &api.freeContext) &&
               Bind(handle, "smbc_getFunctionPurgeCachedServers", &api.getFunctionPurgeCachedServers) &&
@@ -78,6 +183,14 @@ const SmbApi* Smb() {
             ::dlclose(handle);
             return nullptr;
         }
+        Bind(handle, "smbc_getFunctionReaddirPlus2", &api.getFunctionReaddirPlus2);
+        // Each thread has a context of its own, and the library keeps per-call state (its talloc
+        // stack frames) that must then be per thread too: its thread hooks are set before any
+        // call. Without them, two threads' calls free each other's frames.
+        if (!SmbSetThreadHooks()) {
+            ::dlclose(handle);
+            return nullptr;
+        }
         return &api; // stays loaded for the process's life
     }();
     return loaded;
@@ -90,18 +203,55 @@ struct SmbCredential {
     std::string password;
 };
 
-struct SmbState {
-    std::mutex lock; // the context, the credentials and the prompt
+// One library context and the lock of its calls.
+struct SmbContextBox {
+    std::mutex lock;
     SMBCCTX* context = nullptr;
-    bool failed = false;
+    uint64_t generation = 0; // of the credentials its idle connections were made with
+    ~SmbContextBox();
+};
+using SmbContextRef = std::shared_ptr<SmbContextBox>;
+
+// What is known of one host in this run.
+struct SmbHost {
+    std::string host; // lower case, with ":port" when one was given
+    bool down = false;
+    std::chrono::steady_clock::time_point downAt;
+    int code = 0;
+    std::string reason;
+    uint32_t unreached = 0;
+};
+
+struct SmbCall {
+    uint64_t id;
+    std::string host;
+    std::chrono::steady_clock::time_point start;
+};
+
+struct SmbState {
+    std::mutex lock; // the credentials, the prompt's record and the generation
     std::vector<SmbCredential> credentials;
     SmbClient::Prompt prompt;
     std::vector<std::string> asked; // "host/share" keys the prompt was asked for
+    std::atomic<uint64_t> generation{1};
+    std::mutex promptLock; // one question at a time
+
+    std::mutex contextLock; // making and freeing contexts touches the library's globals
+
+    std::mutex healthLock; // hosts, calls, cancel, the watchdog
+    std::condition_variable healthWake;
+    std::vector<SmbHost> hosts;
+    std::vector<SmbCall> calls;
+    uint64_t nextCall = 1;
+    bool canceled = false;
+    uint32_t runs = 0; // BeginRun without EndRun
+    bool watchdog = false;
 };
 
+// Never destroyed: contexts of threads that end after main, and the watchdog, still use it.
 SmbState& SmbGlobal() {
-    static SmbState state;
-    return state;
+    static SmbState* state = new SmbState;
+    return *state;
 }
 
 std::string SmbLower(std::string_view text) {
@@ -124,6 +274,12 @@ void SmbSplitUrl(std::string_view url, std::string* host, std::string* share) {
     if (slash == std::string_view::npos) return;
     rest.remove_prefix(slash + 1);
     *share = SmbLower(rest.substr(0, rest.find('/')));
+}
+
+std::string SmbHostOf(std::string_view url) {
+    std::string host, share;
+    SmbSplitUrl(url, &host, &share);
+    return host;
 }
 
 // The host name of a credential without its port: the library names the server without one.
@@ -150,7 +306,7 @@ void SmbCopyOut(char* out, int capacity, const std::string& text) {
     out[n] = '\0';
 }
 
-// Called by the library (with the state's lock held) before it connects to a server's share.
+// Called by the library before it connects to a server's share.
 void SmbAuth(SMBCCTX*, const char* server, const char* share, char* workgroup, int workgroupLength,
              char* user, int userLength, char* password, int passwordLength) {
     (void)workgroup;
@@ -158,20 +314,26 @@ void SmbAuth(SMBCCTX*, const char* server, const char* share, char* workgroup, i
     SmbState& state = SmbGlobal();
     std::string shareKey = SmbLower(share ? share : "");
     if (shareKey == "ipc$") shareKey.clear();
+    std::lock_guard<std::mutex> lock(state.lock);
     const SmbCredential* c = SmbFindCredential(state, SmbLower(server ? server : ""), shareKey);
-    if (!c) {
-        SmbCopyOut(user, userLength, "");
-        SmbCopyOut(password, passwordLength, "");
-        return;
+    SmbCopyOut(user, userLength, c ? c->user : "");
+    SmbCopyOut(password, passwordLength, c ? c->password : "");
+}
+
+uint32_t SmbDeadlineMs() {
+    if (const char* text = std::getenv("NORVALE_SMB_TIMEOUT"); text && *text) {
+        char* end = nullptr;
+        const double seconds = std::strtod(text, &end);
+        if (end && !*end && seconds > 0 && seconds <= 3600) return static_cast<uint32_t>(seconds * 1000);
     }
-    SmbCopyOut(user, userLength, c->user);
-    SmbCopyOut(password, passwordLength, c->password);
+    return 30000;
 }
 
 // A ready context that asks auth for accounts; null when the library cannot make one.
 SMBCCTX* SmbNewContext(smbc_get_auth_data_with_context_fn auth, bool anonymousFallback) {
     const SmbApi* api = Smb();
     if (!api) return nullptr;
+    std::lock_guard<std::mutex> lock(SmbGlobal().contextLock);
     SMBCCTX* context = api->newContext();
     if (!context) return nullptr;
     api->setDebug(context, 0);
@@ -179,6 +341,7 @@ SMBCCTX* SmbNewContext(smbc_get_auth_data_with_context_fn auth, bool anonymousFa
     api->setOptionUseKerberos(context, 0);
     api->setOptionFallbackAfterKerberos(context, 1);
     api->setOptionNoAutoAnonymousLogin(context, anonymousFallback ? 0 : 1);
+    api->setTimeout(context, static_cast<int>(SmbDeadlineMs()));
     if (const char* port = std::getenv("NORVALE_SMB_PORT"); port && *port) {
         char* end = nullptr;
         const unsigned long value = std::strtoul(port, &end, 10);
@@ -191,17 +354,253 @@ SMBCCTX* SmbNewContext(smbc_get_auth_data_with_context_fn auth, bool anonymousFa
     return context;
 }
 
-SMBCCTX* SmbContext(SmbState& state) {
-    if (state.context || state.failed) return state.context;
-    state.context = SmbNewContext(SmbAuth, true);
-    state.failed = state.context == nullptr;
-    return state.context;
+void SmbFreeContext(SMBCCTX* context) {
+    if (!context) return;
+    std::lock_guard<std::mutex> lock(SmbGlobal().contextLock);
+    Smb()->freeContext(context, 1);
 }
 
-// Drops the idle connections of the shared context after an account changed, so that the next
-// call logs on again with what is known now (connections with open files stay).
-void SmbPurgeIdle(SmbState& state) {
-    if (state.context) Smb()->getFunctionPurgeCachedServers(state.context)(state.context);
+SmbContextBox::~SmbContextBox() {
+    SmbFreeContext(context);
+}
+
+// The calling thread's context, made at its first share call and freed when the thread ends.
+SmbContextRef SmbThreadContext() {
+    thread_local SmbContextRef box;
+    if (!box) {
+        SMBCCTX* context = SmbNewContext(SmbAuth, true);
+        if (!context) return nullptr;
+        box = std::make_shared<SmbContextBox>();
+        box->context = context;
+        box->generation = SmbGlobal().generation.load();
+    }
+    return box;
+}
+
+// ---------------------------------------------------------------------------- hosts that fail
+
+SmbHost& SmbHostRecord(SmbState& state, const std::string& host) {
+    for (SmbHost& h : state.hosts)
+        if (h.host == host) return h;
+    SmbHost fresh;
+    fresh.host = host;
+    state.hosts.push_back(std::move(fresh));
+    return state.hosts.back();
+}
+
+// Errors that say the host itself is gone, not one file.
+bool SmbIsConnectionLoss(int code) {
+    switch (code) {
+    case ETIMEDOUT:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case ECONNABORTED:
+    case EHOSTUNREACH:
+    case EHOSTDOWN:
+    case ENETUNREACH:
+    case ENETDOWN:
+    case ENETRESET:
+    case ENOTCONN:
+    case EPIPE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string SmbReasonOf(int code) {
+    if (code == ETIMEDOUT) {
+        char text[64];
+        std::snprintf(text, sizeof text, "No answer within %g s", SmbDeadlineMs() / 1000.0);
+        return text;
+    }
+    return std::strerror(code);
+}
+
+// Marks host down (healthLock held); true when it was not down before.
+bool SmbMarkDown(SmbState& state, const std::string& host, int code) {
+    SmbHost& h = SmbHostRecord(state, host);
+    if (h.down) return false;
+    h.down = true;
+    h.downAt = std::chrono::steady_clock::now();
+    h.code = code;
+    h.reason = SmbReasonOf(code);
+    return true;
+}
+
+// Whether host is down now (healthLock held). Within a run a host stays down to its end; outside
+// one (browsing, a login check) for one deadline, so that the calls waiting on it fail together
+// and a host that comes back is tried again.
+bool SmbIsDown(SmbState& state, const std::string& host) {
+    SmbHost& h = SmbHostRecord(state, host);
+    if (!h.down) return false;
+    if (state.runs > 0 ||
+        std::chrono::steady_clock::now() - h.downAt < std::chrono::milliseconds(SmbDeadlineMs()))
+        return true;
+    h.down = false;
+    return false;
+}
+
+// The addresses a host's connections go to: its port, else NORVALE_SMB_PORT, else 445 and 139.
+std::vector<sockaddr_storage> SmbPeers(const std::string& host) {
+    std::string name = host, port;
+    if (!name.empty() && name.front() == '[') {
+        const size_t close = name.find(']');
+        if (close != std::string::npos && close + 1 < name.size() && name[close + 1] == ':')
+            port = name.substr(close + 2);
+        name = name.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    } else if (const size_t colon = name.find(':'); colon != std::string::npos) {
+        port = name.substr(colon + 1);
+        name = name.substr(0, colon);
+    }
+    std::vector<std::string> ports;
+    if (!port.empty()) {
+        ports.push_back(port);
+    } else if (const char* env = std::getenv("NORVALE_SMB_PORT"); env && *env) {
+        ports.push_back(env);
+    } else {
+        ports = {"445", "139"};
+    }
+    std::vector<sockaddr_storage> peers;
+    for (const std::string& p : ports) {
+        addrinfo hints = {};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        if (::getaddrinfo(name.c_str(), p.c_str(), &hints, &found) != 0) continue;
+        for (addrinfo* a = found; a; a = a->ai_next) {
+            sockaddr_storage peer = {};
+            std::memcpy(&peer, a->ai_addr, std::min<size_t>(a->ai_addrlen, sizeof peer));
+            peers.push_back(peer);
+        }
+        ::freeaddrinfo(found);
+    }
+    return peers;
+}
+
+bool SmbSamePeer(const sockaddr_storage& a, const sockaddr_storage& b) {
+    if (a.ss_family != b.ss_family) return false;
+    if (a.ss_family == AF_INET) {
+        const auto& x = reinterpret_cast<const sockaddr_in&>(a);
+        const auto& y = reinterpret_cast<const sockaddr_in&>(b);
+        return x.sin_port == y.sin_port && x.sin_addr.s_addr == y.sin_addr.s_addr;
+    }
+    if (a.ss_family == AF_INET6) {
+        const auto& x = reinterpret_cast<const sockaddr_in6&>(a);
+        const auto& y = reinterpret_cast<const sockaddr_in6&>(b);
+        return x.sin6_port == y.sin6_port && std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof x.sin6_addr) == 0;
+    }
+    return false;
+}
+
+// Shuts (without closing: the library still owns them) every connection of this process to the
+// hosts, so that a call blocked on one returns now. The descriptors stay valid, so a number taken
+// over by another socket meanwhile is seen for what it is before it is touched.
+void SmbCutOff(const std::vector<std::string>& hosts) {
+    std::vector<sockaddr_storage> peers;
+    for (const std::string& host : hosts) {
+        std::vector<sockaddr_storage> more = SmbPeers(host);
+        peers.insert(peers.end(), more.begin(), more.end());
+    }
+    if (peers.empty()) return;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) return;
+    const int own = ::dirfd(fds);
+    while (const dirent* entry = ::readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (!end || *end || end == entry->d_name || fd == own) continue;
+        struct stat st = {};
+        if (::fstat(static_cast<int>(fd), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+        sockaddr_storage peer = {};
+        socklen_t length = sizeof peer;
+        if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+        for (const sockaddr_storage& p : peers) {
+            if (!SmbSamePeer(peer, p)) continue;
+            ::shutdown(static_cast<int>(fd), SHUT_RDWR);
+            break;
+        }
+    }
+    ::closedir(fds);
+}
+
+// Waits beside the calls in progress and declares down the host of any that outlives the
+// deadline: the library's own time-out restarts with each reconnection it tries.
+void SmbWatchdog() {
+    SmbState& state = SmbGlobal();
+    std::unique_lock<std::mutex> lock(state.healthLock);
+    for (;;) {
+        if (state.calls.empty()) {
+            state.healthWake.wait(lock);
+            continue;
+        }
+        const auto deadline = std::chrono::milliseconds(SmbDeadlineMs());
+        const auto now = std::chrono::steady_clock::now();
+        // A call that opened its connection after the last cut is cut off on the next round.
+        auto next = now + std::chrono::milliseconds(200);
+        std::vector<std::string> cut;
+        for (const SmbCall& call : state.calls) {
+            if (now - call.start >= deadline) SmbMarkDown(state, call.host, ETIMEDOUT);
+            if ((state.canceled || SmbIsDown(state, call.host)) &&
+                std::find(cut.begin(), cut.end(), call.host) == cut.end())
+                cut.push_back(call.host);
+            next = std::min(next, call.start + deadline);
+        }
+        if (!cut.empty()) {
+            lock.unlock();
+            SmbCutOff(cut);
+            lock.lock();
+        }
+        state.healthWake.wait_until(lock, std::max(next, now + std::chrono::milliseconds(20)));
+    }
+}
+
+// Runs call on the thread's context, unless the run was canceled or the host is down; a call
+// that shows the host gone marks it down and cuts off every other call to it.
+template <typename Call> int SmbGuarded(const std::string& url, SmbContextBox* box, Call call) {
+    SmbState& state = SmbGlobal();
+    const std::string host = SmbHostOf(url);
+    uint64_t id = 0;
+    {
+        std::lock_guard<std::mutex> lock(state.healthLock);
+        if (state.canceled) return ECANCELED;
+        if (SmbIsDown(state, host)) return EHOSTDOWN;
+        id = state.nextCall++;
+        state.calls.push_back({id, host, std::chrono::steady_clock::now()});
+        if (!state.watchdog) {
+            state.watchdog = true;
+            std::thread(SmbWatchdog).detach();
+        }
+    }
+    state.healthWake.notify_all();
+    int code = 0;
+    {
+        std::lock_guard<std::mutex> lock(box->lock);
+        if (box->generation != state.generation.load()) {
+            // An account changed: the idle connections log on again with what is known now.
+            Smb()->getFunctionPurgeCachedServers(box->context)(box->context);
+            box->generation = state.generation.load();
+        }
+        errno = 0;
+        code = call(box->context);
+    }
+    bool cut = false;
+    {
+        std::lock_guard<std::mutex> lock(state.healthLock);
+        state.calls.erase(std::find_if(state.calls.begin(), state.calls.end(),
+                                       [id](const SmbCall& c) { return c.id == id; }));
+        if (code != 0) {
+            if (state.canceled) {
+                code = ECANCELED;
+            } else if (SmbIsDown(state, host)) {
+                code = EHOSTDOWN;
+            } else if (SmbIsConnectionLoss(code)) {
+                cut = SmbMarkDown(state, host, code);
+                code = EHOSTDOWN;
+            }
+        }
+    }
+    if (cut) SmbCutOff({host});
+    return code;
 }
 
 // The account of a login check, handed to its context's auth function as the user data.
@@ -217,26 +616,35 @@ void SmbCheckAuth(SMBCCTX* context, const char*, const char*, char*, int, char* 
     SmbCopyOut(password, passwordLength, check ? check->password : "");
 }
 
-// Runs call under the lock; a refusal of a share for which no credentials are known asks the
-// prompt once and tries again.
+// Runs call on the thread's context; a refusal of a share for which no credentials are known
+// asks the prompt once and tries again.
 template <typename Call> int SmbRun(const std::string& url, Call call) {
+    SmbContextRef box = SmbThreadContext();
+    if (!box) return ENOSYS;
+    const int code = SmbGuarded(url, box.get(), call);
+    if (code != EACCES && code != EPERM) return code;
     SmbState& state = SmbGlobal();
-    std::lock_guard<std::mutex> lock(state.lock);
-    SMBCCTX* context = SmbContext(state);
-    if (!context) return ENOSYS;
-    int code = call(context);
-    if ((code != EACCES && code != EPERM) || !state.prompt) return code;
+    std::lock_guard<std::mutex> ask(state.promptLock);
     std::string host, share;
     SmbSplitUrl(url, &host, &share);
-    if (SmbFindCredential(state, host, share)) return code;
-    const std::string key = SmbHostKey(host) + "/" + share;
-    for (const std::string& asked : state.asked)
-        if (asked == key) return code;
-    state.asked.push_back(key);
+    SmbClient::Prompt prompt;
+    {
+        std::lock_guard<std::mutex> lock(state.lock);
+        if (!state.prompt || SmbFindCredential(state, host, share)) return code;
+        const std::string key = SmbHostKey(host) + "/" + share;
+        for (const std::string& asked : state.asked)
+            if (asked == key) return code;
+        state.asked.push_back(key);
+        prompt = state.prompt;
+    }
     SmbCredential c{host, share, {}, {}};
-    if (!state.prompt(host, share, &c.user, &c.password)) return code;
-    state.credentials.push_back(std::move(c));
-    return call(context);
+    if (!prompt(host, share, &c.user, &c.password)) return code;
+    {
+        std::lock_guard<std::mutex> lock(state.lock);
+        state.credentials.push_back(std::move(c));
+        state.generation.fetch_add(1);
+    }
+    return SmbGuarded(url, box.get(), call);
 }
 
 void SmbFillStat(const struct stat& st, std::string_view url, FileStat* out) {
@@ -289,13 +697,13 @@ void SmbClient::SetCredentials(const std::string& share, const std::string& user
     std::lock_guard<std::mutex> lock(state.lock);
     for (SmbCredential& old : state.credentials) {
         if (old.host == c.host && old.share == c.share) {
-            if (old.user != c.user || old.password != c.password) SmbPurgeIdle(state);
+            if (old.user != c.user || old.password != c.password) state.generation.fetch_add(1);
             old = std::move(c);
             return;
         }
     }
     state.credentials.push_back(std::move(c));
-    SmbPurgeIdle(state);
+    state.generation.fetch_add(1);
 }
 
 void SmbClient::ClearCredentials() {
@@ -303,25 +711,23 @@ void SmbClient::ClearCredentials() {
     std::lock_guard<std::mutex> lock(state.lock);
     state.credentials.clear();
     state.asked.clear();
-    SmbPurgeIdle(state);
+    state.generation.fetch_add(1);
 }
 
 int SmbClient::CheckLogin(const std::string& share, const std::string& user, const std::string& password) {
     const std::string url = ToUrl(share);
     if (url.empty() || url.find('/', 6) == url.size() - 1) return EINVAL;
     SmbLoginCheck check{user, password};
-    SmbState& state = SmbGlobal();
-    // One library user at a time, also across contexts.
-    std::lock_guard<std::mutex> lock(state.lock);
     // A guest share would let a wrong account in as a guest: with an account, no such fallback.
-    SMBCCTX* context = SmbNewContext(SmbCheckAuth, user.empty());
-    if (!context) return ENOSYS;
-    Smb()->setOptionUserData(context, &check);
+    SmbContextBox box;
+    box.context = SmbNewContext(SmbCheckAuth, user.empty());
+    if (!box.context) return ENOSYS;
+    box.generation = SmbGlobal().generation.load();
+    Smb()->setOptionUserData(box.context, &check);
     struct stat st = {};
-    const int code =
-        Smb()->getFunctionStat(context)(context, url.c_str(), &st) == 0 ? 0 : (errno ? errno : EIO);
-    Smb()->freeContext(context, 1);
-    return code;
+    return SmbGuarded(url, &box, [&](SMBCCTX* context) {
+        return Smb()->getFunctionStat(context)(context, url.c_str(), &st) == 0 ? 0 : (errno ? errno : EIO);
+    });
 }
 
 std::vector<std::string> SmbClient::KnownHosts() {
@@ -351,7 +757,7 @@ int SmbClient::Stat(const char* path, FileStat* out) {
     if (url.empty()) return EINVAL;
     struct stat st = {};
     const int code = SmbRun(url, [&](SMBCCTX* context) {
-        return Smb()->getFunctionStat(context)(context, url.c_str(), &st) == 0 ? 0 : errno;
+        return Smb()->getFunctionStat(context)(context, url.c_str(), &st) == 0 ? 0 : (errno ? errno : EIO);
     });
     if (code == 0 && out) SmbFillStat(st, url, out);
     return code;
@@ -360,6 +766,36 @@ int SmbClient::Stat(const char* path, FileStat* out) {
 int SmbClient::List(const char* path, std::vector<Entry>* out) {
     const std::string url = ToUrl(path ? path : "");
     if (url.empty() || !out) return EINVAL;
+    std::string host, share;
+    SmbSplitUrl(url, &host, &share);
+    // Inside a share each entry comes with its facts: no call per file to ask for them.
+    if (!share.empty() && Smb()->getFunctionReaddirPlus2) {
+        return SmbRun(url, [&](SMBCCTX* context) {
+            out->clear();
+            SMBCFILE* dir = Smb()->getFunctionOpendir(context)(context, url.c_str());
+            if (!dir) return errno ? errno : EIO;
+            errno = 0;
+            struct stat st = {};
+            while (const libsmb_file_info* info =
+                       Smb()->getFunctionReaddirPlus2(context)(context, dir, &st)) {
+                const std::string name(info->name ? info->name : "");
+                if (name.empty() || name == "." || name == "..") continue;
+                Entry entry{name,
+                            S_ISDIR(st.st_mode)   ? kDirectory
+                            : S_ISREG(st.st_mode) ? kFile
+                                                  : kOther,
+                            {},
+                            false};
+                SmbFillStat(st, url + "/" + name, &entry.stat);
+                entry.hasStat = true;
+                out->push_back(std::move(entry));
+                st = {};
+            }
+            const int code = errno;
+            Smb()->getFunctionClosedir(context)(context, dir);
+            return code == ENOENT ? 0 : code;
+        });
+    }
     return SmbRun(url, [&](SMBCCTX* context) {
         out->clear();
         SMBCFILE* dir = Smb()->getFunctionOpendir(context)(context, url.c_str());
@@ -375,7 +811,7 @@ int SmbClient::List(const char* path, std::vector<Entry>* out) {
                 type = kFile;
             else if (entry->smbc_type == SMBC_FILE_SHARE)
                 type = kShare;
-            out->push_back({name, type});
+            out->push_back({name, type, {}, false});
         }
         const int code = errno;
         Smb()->getFunctionClosedir(context)(context, dir);
@@ -400,57 +836,169 @@ int SmbClient::ListShares(const std::string& host, std::vector<std::string>* sha
     return 0;
 }
 
-int SmbClient::OpenRead(const char* path, _SMBCFILE** file) {
+struct SmbOpenFile {
+    SmbContextRef box; // the context that opened it
+    SMBCFILE* file = nullptr;
+    std::string url;
+};
+
+int SmbClient::OpenRead(const char* path, SmbOpenFile** file) {
     const std::string url = ToUrl(path ? path : "");
     if (url.empty() || !file) return EINVAL;
     *file = nullptr;
-    return SmbRun(url, [&](SMBCCTX* context) {
-        *file = Smb()->getFunctionOpen(context)(context, url.c_str(), O_RDONLY, 0);
-        return *file ? 0 : (errno ? errno : EIO);
+    SMBCFILE* opened = nullptr;
+    const int code = SmbRun(url, [&](SMBCCTX* context) {
+        opened = Smb()->getFunctionOpen(context)(context, url.c_str(), O_RDONLY, 0);
+        return opened ? 0 : (errno ? errno : EIO);
     });
+    if (code) return code;
+    auto* handle = new (std::nothrow) SmbOpenFile{SmbThreadContext(), opened, url};
+    if (!handle) {
+        SmbContextRef box = SmbThreadContext();
+        std::lock_guard<std::mutex> lock(box->lock);
+        Smb()->getFunctionClose(box->context)(box->context, opened);
+        return ENOMEM;
+    }
+    *file = handle;
+    return 0;
 }
 
-int SmbClient::ReadAt(_SMBCFILE* file, void* buffer, uint32_t length, uint64_t offset, uint32_t* done) {
+int SmbClient::ReadAt(SmbOpenFile* file, void* buffer, uint32_t length, uint64_t offset, uint32_t* done) {
     if (done) *done = 0;
-    SmbState& state = SmbGlobal();
-    std::lock_guard<std::mutex> lock(state.lock);
-    SMBCCTX* context = SmbContext(state);
-    if (!context || !file) return EBADF;
-    if (Smb()->getFunctionLseek(context)(context, file, static_cast<off_t>(offset), SEEK_SET) < 0)
-        return errno;
+    if (!file || !file->box) return EBADF;
     uint32_t total = 0;
-    while (total < length) {
-        const ssize_t n = Smb()->getFunctionRead(context)(context, file, static_cast<char*>(buffer) + total,
-                                                          length - total);
-        if (n < 0) {
-            if (errno == EINTR) continue;
+    const int code = SmbGuarded(file->url, file->box.get(), [&](SMBCCTX* context) {
+        if (Smb()->getFunctionLseek(context)(context, file->file, static_cast<off_t>(offset), SEEK_SET) < 0)
             return errno ? errno : EIO;
+        while (total < length) {
+            const ssize_t n = Smb()->getFunctionRead(context)(
+                context, file->file, static_cast<char*>(buffer) + total, length - total);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return errno ? errno : EIO;
+            }
+            if (n == 0) break;
+            total += static_cast<uint32_t>(n);
         }
-        if (n == 0) break;
-        total += static_cast<uint32_t>(n);
-    }
+        return 0;
+    });
+    if (code) return code;
     if (done) *done = total;
     return 0;
 }
 
-int SmbClient::StatOpen(_SMBCFILE* file, const char* path, FileStat* out) {
-    const std::string url = ToUrl(path ? path : "");
-    SmbState& state = SmbGlobal();
-    std::lock_guard<std::mutex> lock(state.lock);
-    SMBCCTX* context = SmbContext(state);
-    if (!context || !file) return EBADF;
+int SmbClient::StatOpen(SmbOpenFile* file, FileStat* out) {
+    if (!file || !file->box) return EBADF;
     struct stat st = {};
-    if (Smb()->getFunctionFstat(context)(context, file, &st) != 0) return errno ? errno : EIO;
-    if (out) SmbFillStat(st, url, out);
-    return 0;
+    const int code = SmbGuarded(file->url, file->box.get(), [&](SMBCCTX* context) {
+        return Smb()->getFunctionFstat(context)(context, file->file, &st) == 0 ? 0 : (errno ? errno : EIO);
+    });
+    if (code == 0 && out) SmbFillStat(st, file->url, out);
+    return code;
 }
 
-int SmbClient::Close(_SMBCFILE* file) {
+int SmbClient::Close(SmbOpenFile* file) {
+    if (!file) return EBADF;
+    std::unique_ptr<SmbOpenFile> owned(file);
+    if (!owned->box) return EBADF;
+    // Closing on a host that is down would wait for it: the handle goes with its connection.
+    const int code = SmbGuarded(owned->url, owned->box.get(), [&](SMBCCTX* context) {
+        return Smb()->getFunctionClose(context)(context, owned->file) == 0 ? 0 : (errno ? errno : EIO);
+    });
+    return code == EHOSTDOWN || code == ECANCELED ? 0 : code;
+}
+
+// ---------------------------------------------------------------------------- runs
+
+void SmbClient::BeginRun() {
+    SmbState& state = SmbGlobal();
+    std::lock_guard<std::mutex> lock(state.healthLock);
+    if (state.runs++ > 0) return;
+    state.canceled = false;
+    // A host found down just before (while the inputs were checked) stays down; older ones are
+    // tried again.
+    const auto now = std::chrono::steady_clock::now();
+    const auto deadline = std::chrono::milliseconds(SmbDeadlineMs());
+    std::erase_if(state.hosts, [&](const SmbHost& h) { return !h.down || now - h.downAt >= deadline; });
+    for (SmbHost& h : state.hosts)
+        h.unreached = 0;
+}
+
+void SmbClient::EndRun() {
+    SmbState& state = SmbGlobal();
+    std::lock_guard<std::mutex> lock(state.healthLock);
+    if (state.runs > 0 && --state.runs == 0) state.canceled = false;
+}
+
+void SmbClient::CancelRun() {
+    SmbState& state = SmbGlobal();
+    std::vector<std::string> hosts;
+    {
+        std::lock_guard<std::mutex> lock(state.healthLock);
+        state.canceled = true;
+        for (const SmbCall& call : state.calls)
+            if (std::find(hosts.begin(), hosts.end(), call.host) == hosts.end()) hosts.push_back(call.host);
+    }
+    SmbCutOff(hosts);
+}
+
+std::vector<SmbClient::DownHost> SmbClient::DownHosts() {
+    SmbState& state = SmbGlobal();
+    std::lock_guard<std::mutex> lock(state.healthLock);
+    std::vector<DownHost> down;
+    for (const SmbHost& h : state.hosts)
+        if (h.down) down.push_back({h.host, h.code, h.reason, h.unreached});
+    return down;
+}
+
+bool SmbClient::IsHostLoss(uint32_t code) {
+    return code == EHOSTDOWN || code == ECANCELED;
+}
+
+void SmbClient::CountUnreached(const char* path) {
+    const std::string url = ToUrl(path ? path : "");
+    if (url.empty()) return;
+    SmbState& state = SmbGlobal();
+    std::lock_guard<std::mutex> lock(state.healthLock);
+    ++SmbHostRecord(state, SmbHostOf(url)).unreached;
+}
+
+std::string SmbClient::DownReason(const char* path) {
+    const std::string url = ToUrl(path ? path : "");
+    if (url.empty()) return {};
+    SmbState& state = SmbGlobal();
+    std::lock_guard<std::mutex> lock(state.healthLock);
+    const SmbHost& h = SmbHostRecord(state, SmbHostOf(url));
+    return h.down ? h.reason : std::string();
+}
+
+std::string SmbClient::HostOf(std::string_view path) {
+    const std::string url = ToUrl(path);
+    return url.empty() ? std::string() : SmbHostOf(url);
+}
+
+std::string SmbClient::ShareOf(std::string_view path) {
+    const std::string url = ToUrl(path);
+    if (url.empty()) return {};
+    const size_t slash = url.find('/', 6);
+    if (slash == std::string::npos) return url;
+    const size_t end = url.find('/', slash + 1);
+    return end == std::string::npos ? url : url.substr(0, end);
+}
+
+bool SmbClient::HasAccount(std::string_view path) {
+    const std::string url = ToUrl(path);
+    if (url.empty()) return false;
+    std::string host, share;
+    SmbSplitUrl(url, &host, &share);
     SmbState& state = SmbGlobal();
     std::lock_guard<std::mutex> lock(state.lock);
-    SMBCCTX* context = SmbContext(state);
-    if (!context || !file) return EBADF;
-    return Smb()->getFunctionClose(context)(context, file) == 0 ? 0 : (errno ? errno : EIO);
+    const SmbCredential* c = SmbFindCredential(state, host, share);
+    return c && !c->user.empty();
+}
+
+uint32_t SmbClient::DeadlineMs() {
+    return SmbDeadlineMs();
 }
 
 } // namespace norv

@@ -1,6 +1,13 @@
 // Network shares reached without a mount, through libsmbclient: paths "smb://host[:port]/share/..."
-// and "//host/share/...". One library context serves the process under one lock (a libsmbclient
-// context must not be used by two threads at once).
+// and "//host/share/...". Each thread has a library context of its own (a context must not be used
+// by two threads at once, and one shared context made every stream wait for every other); a file
+// keeps the context that opened it.
+//
+// Hosts that fail: a host that does not answer a call within the deadline (NORVALE_SMB_TIMEOUT,
+// in seconds, default 30), or whose connection breaks or is refused, is down until the next
+// BeginRun: its connections are shut at once, so that every call waiting on it fails now, and
+// every later call to it fails at once with EHOSTDOWN; DownHosts says which and why. After
+// CancelRun no call starts (ECANCELED) and the calls in progress are cut off the same way.
 //
 // Credentials come from SetCredentials (the user configuration's share list) or from the prompt
 // hook, asked once per share after the server refused the guest; never from a path: a path that
@@ -18,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
-struct _SMBCFILE;
-
 namespace norv {
+
+struct SmbOpenFile;
 
 class SmbClient {
 public:
@@ -28,6 +35,8 @@ public:
     struct Entry {
         std::string name;
         uint32_t type;
+        FileStat stat; // inside a share, where the listing gives the facts
+        bool hasStat = false;
     };
     // (server, share, user out, password out) -> false when the user gave nothing.
     using Prompt = std::function<bool(const std::string& server, const std::string& share, std::string* user,
@@ -60,11 +69,42 @@ public:
     // shares (a name ending in '$') and printers are left out.
     static int ListShares(const std::string& host, std::vector<std::string>* shares);
 
-    // Read-only file access for ZOA_SmbFile.
-    static int OpenRead(const char* path, _SMBCFILE** file);
-    static int ReadAt(_SMBCFILE* file, void* buffer, uint32_t length, uint64_t offset, uint32_t* done);
-    static int StatOpen(_SMBCFILE* file, const char* path, FileStat* out);
-    static int Close(_SMBCFILE* file);
+    // Read-only file access for ZOA_SmbFile; Close frees the handle.
+    static int OpenRead(const char* path, SmbOpenFile** file);
+    static int ReadAt(SmbOpenFile* file, void* buffer, uint32_t length, uint64_t offset, uint32_t* done);
+    static int StatOpen(SmbOpenFile* file, FileStat* out);
+    static int Close(SmbOpenFile* file);
+
+    // A host that went down in this run, with the reason (an errno value and its text).
+    struct DownHost {
+        std::string host; // with ":port" where the path gave one
+        int code;
+        std::string reason;
+        uint32_t unreached; // files and directories given to CountUnreached
+    };
+    // A search starts: unless another is on, the hosts that went down and a cancel are forgotten.
+    // Within a run a host that went down stays down; outside one, for one deadline.
+    static void BeginRun();
+    static void EndRun();
+    // No share call starts any more; those in progress are cut off.
+    static void CancelRun();
+    static std::vector<DownHost> DownHosts();
+    // Whether code is what a call gets from a host that is down or from a canceled run: the
+    // caller counts the item (CountUnreached) instead of naming it.
+    static bool IsHostLoss(uint32_t code);
+    // One more file or directory of path's host that could not be reached.
+    static void CountUnreached(const char* path);
+    // The reason why path's host is down ("No answer within 30 s", "Connection refused"), empty
+    // while it is not.
+    static std::string DownReason(const char* path);
+    // The host of a share path as DownHost names it ("127.0.0.1:1445"); empty for other paths.
+    static std::string HostOf(std::string_view path);
+    // The URL of a share path's share ("smb://host/share"); empty for other paths.
+    static std::string ShareOf(std::string_view path);
+    // Whether an account is known for path's share (from SetCredentials or the prompt).
+    static bool HasAccount(std::string_view path);
+    // The deadline of one call, in milliseconds.
+    static uint32_t DeadlineMs();
 
     // A share's own number for FileStat::device, from its host, port and share name.
     static uint64_t ShareDevice(std::string_view url);

@@ -17,10 +17,10 @@ int ZOA_SmbFile::Fail(uint32_t code, uint32_t* error) {
 int ZOA_SmbFile::Open(const char* path, uint32_t flags, uint32_t* error) {
     Close(nullptr);
     if (flags & (ZOA_FILE_WRITE | ZOA_FILE_CREATE | ZOA_FILE_OPEN_ALWAYS)) return Fail(EROFS, error);
-    _SMBCFILE* file = nullptr;
+    norv::SmbOpenFile* file = nullptr;
     if (const int code = norv::SmbClient::OpenRead(path, &file))
         return Fail(static_cast<uint32_t>(code), error);
-    if (const int code = norv::SmbClient::StatOpen(file, path, &m_openStat)) {
+    if (const int code = norv::SmbClient::StatOpen(file, &m_openStat)) {
         norv::SmbClient::Close(file);
         return Fail(static_cast<uint32_t>(code), error);
     }
@@ -127,7 +127,7 @@ int ZOA_SmbFile::GetProperties(uint32_t* first, uint32_t* second, uint64_t* thir
 int ZOA_SmbFile::GetStat(norv::FileStat* stat, uint32_t* error) {
     if (!m_file) return Fail(EBADF, error);
     norv::FileStat st;
-    if (const int code = norv::SmbClient::StatOpen(m_file, m_path.c_str(), &st))
+    if (const int code = norv::SmbClient::StatOpen(m_file, &st))
         return Fail(static_cast<uint32_t>(code), error);
     if (stat) *stat = st;
     return 1;

@@ -7,7 +7,9 @@
 
 #include <string>
 
-struct _SMBCFILE;
+namespace norv {
+struct SmbOpenFile;
+}
 
 class ZOA_SmbFile : public ZOA_VirtualFile {
 public:
@@ -37,7 +39,7 @@ public:
 private:
     int Fail(uint32_t code, uint32_t* error);
 
-    _SMBCFILE* m_file = nullptr;
+    norv::SmbOpenFile* m_file = nullptr; // closed and freed by Close
     std::string m_path;
     uint64_t m_position = 0;
     bool m_eof = false;

@@ -231,6 +231,12 @@ void ScanWalk::DirectoryEvent(ZOA_FileScanTask* task, uint32_t status) {
 }
 
 void ScanWalk::LogError(const std::string& name, ErrorKind kind, uint32_t code) {
+    // A share host that is down fails everything below it: the run names the host once and
+    // counts what it could not reach, instead of a line for each.
+    if (SmbClient::IsHostLoss(code)) {
+        SmbClient::CountUnreached(name.c_str());
+        return;
+    }
     m_counters.errors.fetch_add(1, std::memory_order_relaxed);
     if (!m_log) return;
     char text[ZOA_MAX_NAME];

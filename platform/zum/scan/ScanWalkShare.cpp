@@ -80,10 +80,12 @@ void ScanWalk::WalkShare(ZOA_FileScanTask* task, ScanVisitor& visitor) {
         std::string path = task->m_path;
         path += '/';
         path += entry.name;
-        FileStat fileStat;
-        if (const int code = SmbClient::Stat(path.c_str(), &fileStat)) {
-            if (code != ENOENT) LogError(path, kFileError, static_cast<uint32_t>(code));
-            continue;
+        FileStat fileStat = entry.stat;
+        if (!entry.hasStat) {
+            if (const int code = SmbClient::Stat(path.c_str(), &fileStat)) {
+                if (code != ENOENT) LogError(path, kFileError, static_cast<uint32_t>(code));
+                continue;
+            }
         }
         m_counters.files.fetch_add(1, std::memory_order_relaxed);
         if (!visitor.OnFile(task, task->m_path, entry.name, fileStat)) {
