@@ -374,7 +374,7 @@ int ZOA_Norvale::ProcessCommandLine(int argc, char** argv) {
     const int parsed = ParseCommandLine(argc, argv, &m_inputs);
     m_commands = nullptr;
     if (!parsed) {
-        ShowUsage();
+        if (!InputRefused()) ShowUsage();
         return 0;
     }
     if (!LoadConfiguration()) return 0;
