@@ -15,6 +15,7 @@
 #include "zoa/text/ZOA_Format.h"
 #include "zoa/text/ZOA_Text.h"
 #include "zum/config/ZUM_ConfigUser.h"
+#include "zum/logs/ZOA_ProcessLog.h"
 #include "zum/scan/ZOA_DirScout.h"
 #include "zum/scan/ZOA_FileScout.h"
 #include "zum/sql/ZOA_SqlManager.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +54,24 @@ const DupTestFormat kDupTestFormats[] = {
 };
 
 } // namespace
+
+namespace norv {
+
+int SelfTestReportPath(ZOA_ConfigObj* options, const char* word, const char* extension, char* output,
+                       size_t capacity) {
+    std::string dir(ZOA_MAX_PATH, '\0');
+    options->GetField("reports_dir", dir.data(), dir.size());
+    dir.resize(std::strlen(dir.c_str()));
+    if (dir.empty()) {
+        char cwd[ZOA_MAX_PATH];
+        if (!::getcwd(cwd, sizeof cwd)) return 0;
+        dir = cwd;
+    }
+    const std::string target = dir + "/dup_test_" + word + "." + extension;
+    return ZOA_NormalizePath(target.c_str(), output, capacity, ZOA_NORMALIZE_ABSOLUTE);
+}
+
+} // namespace norv
 
 ZOA_DupTest::ZOA_DupTest(ZUM_Config* config, ZUM_ConfigUser* userConfig, ZOA_ConfigObj* options)
     : m_config(config), m_userConfig(userConfig), m_options(options) {
@@ -184,15 +204,23 @@ int ZOA_DupTest::AddReferenceFile(int isDirectory, const char* path) {
     if (isDirectory) return 1;
     ZOA_FILE_INFO info{};
     uint32_t error = 0;
+    // The walk stops at the first file the reference cannot take: the test must say which.
+    auto refuse = [&](const char* what) {
+        char reason[ZOA_MAX_NAME] = {};
+        ZOA_GetErrorDescr(error, reason, sizeof reason);
+        std::lock_guard<std::mutex> lock(m_problemLock);
+        if (m_scoutProblem.empty()) m_scoutProblem = std::string(what) + " - " + path + " (" + reason + ")";
+        return 0;
+    };
     if (!ZOA_GetFileInfo(path, 0xFFFFFFFFu, &info, &error)) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot get file info for - %s", path);
-        return 0;
+        return refuse("Cannot Get File Info");
     }
     if (info.size == 0) return 1;
     char signature[ZOA_MAX_NAME];
     if (!ZOA_CalcFileSHA256(path, &error, signature, sizeof signature)) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot calc SHA256 signature for - %s", path);
-        return 0;
+        return refuse("Cannot Read File");
     }
     ZOA_DupTestSet* set = nullptr;
     if (auto* item = m_sets.GetListItem(signature)) {
@@ -221,7 +249,13 @@ int ZOA_DupTest::AddReferenceFile(int isDirectory, const char* path) {
 
 int ZOA_DupTest::TestDirScout(tagZOA_DUP_TEST_DATA* data) {
     ResetReference();
+    {
+        std::lock_guard<std::mutex> lock(m_problemLock);
+        m_scoutProblem.clear();
+    }
+    ZOA_ProcessLog walkErrors;
     ZOA_DirScout scout;
+    scout.SetProcessLog(&walkErrors);
     scout.SetProcessCallback(DupTestScoutCallback, this);
     if (!scout.Explore(data->directories, m_userConfig, ZOA_SCOUT_DIRECTORIES | ZOA_SCOUT_FILES)) return 0;
     while (scout.GetProcessStatus() == ZOA_STATUS_RUNNING) {
@@ -230,8 +264,17 @@ int ZOA_DupTest::TestDirScout(tagZOA_DUP_TEST_DATA* data) {
     }
     const uint32_t status = scout.GetProcessStatus();
     if (status != ZOA_STATUS_COMPLETED) {
-        std::snprintf(data->message, sizeof data->message, "Unexpected DirScout Process Status: %ld",
-                      static_cast<long>(status));
+        scout.StopProcess();
+        std::lock_guard<std::mutex> lock(m_problemLock);
+        auto* walkError = walkErrors.GetOperationList()->GetHead();
+        if (!m_scoutProblem.empty())
+            norv::CopyText(data->message, m_scoutProblem.c_str());
+        else if (walkError)
+            std::snprintf(data->message, sizeof data->message, "%s - %s",
+                          walkError->GetData()->GetDescription(), walkError->GetData()->GetName());
+        else
+            std::snprintf(data->message, sizeof data->message, "Unexpected DirScout Process Status: %ld",
+                          static_cast<long>(status));
         return 0;
     }
     m_totalFiles = scout.GetTotalFiles();
@@ -362,11 +405,8 @@ int ZOA_DupTest::DupTestReport(tagZOA_DUP_TEST_DATA* data) {
     }
     if (!format) return 0;
     const char* word = format->mode == 5 ? "report" : format->mode == 1 ? "compact" : "summary";
-    char userDir[ZOA_MAX_PATH];
-    if (!ZOA_GetUserDir(userDir, sizeof userDir)) return 0;
-    const std::string target = std::string(userDir) + "/dup_test_" + word + "." + format->extension;
     char output[ZOA_MAX_PATH];
-    if (!ZOA_NormalizePath(target.c_str(), output, sizeof output, ZOA_NORMALIZE_ABSOLUTE)) return 0;
+    if (!norv::SelfTestReportPath(m_options, word, format->extension, output, sizeof output)) return 0;
     auto manager = std::make_unique<ZOA_DupManager>(m_config, m_userConfig, m_options);
     if (!RunCommand(data, 1, 0, manager.get())) return 0;
     ZOA_DupReport* report = manager->GetDupReport();
@@ -383,8 +423,7 @@ int ZOA_DupTest::DupTestReport(tagZOA_DUP_TEST_DATA* data) {
     while (reporter->GetProcessStatus() == ZOA_STATUS_RUNNING)
         ZOA_Sleep(200);
     if (reporter->GetProcessStatus() != ZOA_STATUS_COMPLETED) return 0;
-    std::snprintf(data->message, sizeof data->message, "%s Saved To: %s", format->label,
-                  ZOA_GetFileName(output));
+    std::snprintf(data->message, sizeof data->message, "%s Saved To: %s", format->label, output);
     return 1;
 }
 

@@ -8,6 +8,9 @@
 #include "zoa/core/ZOA_List.h"
 #include "zoa/core/ZOA_Object.h"
 
+#include <mutex>
+#include <string>
+
 class ZOA_ConfigObj;
 class ZOA_DupCommand;
 class ZOA_DupManager;
@@ -19,7 +22,7 @@ class ZOA_DupTest;
 struct tagZOA_DUP_TEST_DATA {
     ZOA_List<uint32_t>* directories;
     char name[ZOA_MAX_NAME];
-    char message[ZOA_MAX_NAME];
+    char message[ZOA_MAX_PATH + ZOA_MAX_NAME]; // room for a full path
     int32_t value;
     uint32_t signatureType;
 };
@@ -32,6 +35,15 @@ struct tagZOA_DUP_TEST_CMD {
     uint32_t signatureType;
     ZOA_DupTestOperation operation;
 };
+
+namespace norv {
+
+// Where a self-test writes its report of a mode word and extension ("dup_test_compact.xlsx"): the
+// directory of the option "reports_dir", else the working directory. 0 when neither gives one.
+int SelfTestReportPath(ZOA_ConfigObj* options, const char* word, const char* extension, char* output,
+                       size_t capacity);
+
+} // namespace norv
 
 class ZOA_DupTest : public ZOA_Object {
 public:
@@ -84,4 +96,7 @@ private:
     uint64_t m_dupSpace = 0;
     ZOA_List<ZOA_DupTestSet*> m_sets;
     ZOA_List<tagZOA_DUP_TEST_CMD*> m_tests;
+    // The file the reference could not take, and why; set on the scout's thread.
+    std::mutex m_problemLock;
+    std::string m_scoutProblem;
 };

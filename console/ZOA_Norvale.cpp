@@ -380,6 +380,8 @@ int ZOA_Norvale::ProcessCommandLine(int argc, char** argv) {
     const int parsed = ParseCommandLine(argc, argv, &m_inputs);
     m_commands = nullptr;
     if (!parsed) {
+        // A refused input has said why in its own line; the usage text would only bury it.
+        if (InputRefused()) return 0;
         // The reason goes under the verdict, before the long usage text that would bury it.
         if (m_unknownOption) std::printf("Invalid Command Line\n\n");
         std::fflush(stdout);

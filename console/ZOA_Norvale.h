@@ -162,10 +162,12 @@ private:
     // The "title", "label" and "host" options laid over the engine's report.
     void ApplyReportOverrides();
     int ShowMemoryStatus();
-    // Starts a batch command made for this run and follows its tasks until it ends.
+    // Starts a batch command made for this run and follows its tasks until it ends; 0 when a task
+    // failed or was canceled.
     int FollowBatch(ZOA_NorvaleInterface* client, const char* name, uint32_t format, const char* extension,
                     const char* reportDir, int* canceled);
-    // Prints a finished task and saves its report when a format was chosen (none: ZOA_NO_ID).
+    // Prints a finished task with its status and reason, and saves the report of a task that
+    // completed when a format was chosen (none: ZOA_NO_ID). A failed task's report is not written.
     int ReportBatchTask(ZOA_NorvaleInterface* client, ZOA_BatchTask* task, uint32_t format,
                         const char* extension, const char* reportDir);
     // 1 once a stop signal came; says "Operation Canceled." the first time.

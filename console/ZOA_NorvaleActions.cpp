@@ -1,6 +1,7 @@
 // The removal actions after a run: a preview of what the rules planned, or the actions themselves.
 #include "console/ZOA_Norvale.h"
 
+#include "engine/DupActionCheck.h"
 #include "engine/ZOA_DupActionProc.h"
 #include "model/ZOA_DupActionRecord.h"
 #include "model/ZOA_DupReport.h"
@@ -60,6 +61,10 @@ int ZOA_Norvale::PreviewActions() {
             action = "Invalid action type (" + std::to_string(a->actionType) + ")";
             break;
         }
+        // Actions the workers will refuse whatever the disk shows are previewed as such.
+        const std::string original = NorvaleActionPath(paths, a->orgDirId, a->orgName);
+        if (const char* refused = norv::DupActionRefusedOnPaths(source.c_str(), original.c_str()))
+            action += std::string(": ") + refused;
         std::printf("%-48s - %s\n", shortSource, action.c_str());
     }
     return 1;

@@ -2,6 +2,10 @@
 // a stored search command over them as one batch (a task per share), follows the tasks until the
 // batch ends, and saves each finished task's report when asked. The batch command made for a run
 // is deleted when the run ends, also when following it failed.
+//
+// Every share of a host is handed to the server, whether or not this console may enter it: the
+// server searches with its own accounts, and a share it cannot enter fails its task with the reason.
+// A run fails (exit 1) when a named host cannot be reached or a task fails.
 #include "console/ZOA_Norvale.h"
 #include "exporters/ZOA_DupReporter.h"
 #include "model/ZOA_DupReport.h"
@@ -15,11 +19,13 @@
 #include "zoa/text/ZOA_Text.h"
 #include "zoa/text/ZOA_Time.h"
 #include "zum/records/ZOA_BatchCommand.h"
+#include "zum/records/ZOA_BatchTask.h"
 #include "zum/records/ZOA_BatchTaskList.h"
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -42,6 +48,10 @@ bool BatchIsDirectory(const char* path) {
 
 const char* BatchPlural(uint32_t count, const char* many) {
     return count == 1 ? "" : many;
+}
+
+bool BatchTaskFailed(uint32_t status) {
+    return status != ZOA_STATUS_COMPLETED && status != ZOA_STATUS_COMPLETED_ERRORS;
 }
 
 } // namespace
@@ -72,15 +82,24 @@ int ZOA_Norvale::BatchSearch(ZOA_NorvaleInterface* client, int* canceled) {
 
     std::printf("Searching Network Shares ...\n\n");
     ZOA_BatchCommand batch;
-    ZOA_ConfigObj shareList("ShareList");
     size_t position = 0;
     char host[ZOA_MAX_NAME] = {};
+    uint32_t unreached = 0;
     while (ZOA_GetToken3(servers, &position, host, sizeof host, "; ,")) {
         if (!*host) continue;
-        shareList.Clear();
-        uint32_t error = 0;
-        if (!ZOA_EnumNetworkDrives(host, 0, &shareList, &error) || shareList.GetFieldCount() == 0) continue;
-        const uint32_t count = shareList.GetFieldCount();
+        std::vector<norv::HostShare> shares;
+        if (const int code = norv::ListHostShares(host, false, &shares)) {
+            char reason[ZOA_MAX_NAME] = {};
+            ZOA_GetErrorDescr(static_cast<uint32_t>(code), reason, sizeof reason);
+            std::printf("Cannot reach host - %s (%s)\n", host, reason);
+            ++unreached;
+            continue;
+        }
+        if (shares.empty()) {
+            std::printf("No network shares detected on - %s\n", host);
+            continue;
+        }
+        const uint32_t count = static_cast<uint32_t>(shares.size());
         std::printf("%lu - network share%s detected on - %s\n", static_cast<unsigned long>(count),
                     BatchPlural(count, "s"), host);
         ZOA_BatchHost* batchHost = nullptr;
@@ -88,17 +107,13 @@ int ZOA_Norvale::BatchSearch(ZOA_NorvaleInterface* client, int* canceled) {
             std::printf("Cannot add host '%s' to batch command.\n", host);
             return 0;
         }
-        for (ZOA_Field* f = shareList.GetHead(); f; f = f->GetNext()) {
-            auto* share = dynamic_cast<ZOA_ConfigObj*>(f);
-            char remote[ZOA_MAX_PATH] = {};
-            if (share && share->GetField("RemoteName", remote, sizeof remote) && *remote)
-                batchHost->AddShare(remote);
-        }
+        for (const norv::HostShare& share : shares)
+            batchHost->AddShare(share.path.c_str());
     }
     std::printf("\n");
     if (batch.GetShareCount() == 0) {
         std::printf("No accessible network shares detected.\n");
-        return 1;
+        return 0;
     }
 
     uint32_t exists = 0, commandId = ZOA_NO_ID;
@@ -129,6 +144,11 @@ int ZOA_Norvale::BatchSearch(ZOA_NorvaleInterface* client, int* canceled) {
         std::printf("Cannot delete batch duplicate files search command - %s\n", name.c_str());
         return 0;
     }
+    if (result && unreached) {
+        std::printf("Not every host was searched: %lu host%s could not be reached.\n",
+                    static_cast<unsigned long>(unreached), BatchPlural(unreached, "s"));
+        return 0;
+    }
     return result;
 }
 
@@ -152,7 +172,8 @@ int ZOA_Norvale::FollowBatch(ZOA_NorvaleInterface* client, const char* name, uin
         return false;
     };
     if (!readStatus()) return 0;
-    uint32_t lastTasksStatus = 0;
+    uint32_t lastTasksStatus = 0, failed = 0;
+    const uint32_t tasks = pending.Count();
     int cancel = 0;
     ZOA_BatchTaskList current;
     for (;;) {
@@ -171,6 +192,7 @@ int ZOA_Norvale::FollowBatch(ZOA_NorvaleInterface* client, const char* name, uin
                     pending.DeleteTask(id);
                 } else if (task->IsCompleted()) {
                     if (!ReportBatchTask(client, task, format, extension, reportDir)) return 0;
+                    if (BatchTaskFailed(task->GetProcessStatus())) ++failed;
                     pending.DeleteTask(id);
                 }
                 item = next;
@@ -184,14 +206,33 @@ int ZOA_Norvale::FollowBatch(ZOA_NorvaleInterface* client, const char* name, uin
         }
         if (!readStatus()) return 0;
     }
-    std::printf("\nBatch Duplicate Files Search Completed\n\n");
     *canceled = cancel;
+    if (failed) {
+        std::printf("\nBatch Duplicate Files Search Failed: %lu of %lu Task%s Failed\n\n",
+                    static_cast<unsigned long>(failed), static_cast<unsigned long>(tasks),
+                    BatchPlural(tasks, "s"));
+        return 0;
+    }
+    std::printf("\nBatch Duplicate Files Search Completed\n\n");
     return 1;
 }
 
 int ZOA_Norvale::ReportBatchTask(ZOA_NorvaleInterface* client, ZOA_BatchTask* task, uint32_t format,
                                  const char* extension, const char* reportDir) {
     const unsigned long id = task->GetBatchTaskId();
+    const uint32_t status = task->GetProcessStatus();
+    if (BatchTaskFailed(status)) {
+        std::string reason = task->GetStatusText();
+        if (reason.empty()) {
+            auto* share = task->GetShareList()->GetHead();
+            reason = std::string(share ? share->GetName() : task->GetHostName()) + ": ended with status " +
+                     std::to_string(status);
+        }
+        std::printf("%lu - Duplicate Files Search Task %s: %s\n", id,
+                    status == ZOA_STATUS_CANCELED ? "Canceled" : "Failed", reason.c_str());
+        if (format != ZOA_NO_ID) std::printf("%lu - No Report Saved: The Task Did Not Complete\n", id);
+        return 1;
+    }
     if (task->GetReportId() == ZOA_NO_ID) {
         std::printf("%lu - Duplicate Files Search Task Completed Without Results\n", id);
         return 1;
@@ -202,9 +243,14 @@ int ZOA_Norvale::ReportBatchTask(ZOA_NorvaleInterface* client, ZOA_BatchTask* ta
         return 0;
     }
     char size[ZOA_SHORT_TEXT];
-    std::printf("%lu - Duplicate Files Search Task Completed: %lu Duplicates, %s\n", id,
-                static_cast<unsigned long>(info.GetDupFiles()),
-                ZOA_FormatSize(info.GetDiskSpace(), size, sizeof size));
+    if (status == ZOA_STATUS_COMPLETED_ERRORS)
+        std::printf("%lu - Duplicate Files Search Task Completed With Errors: %lu Duplicates, %s (%s)\n", id,
+                    static_cast<unsigned long>(info.GetDupFiles()),
+                    ZOA_FormatSize(info.GetDiskSpace(), size, sizeof size), task->GetStatusText());
+    else
+        std::printf("%lu - Duplicate Files Search Task Completed: %lu Duplicates, %s\n", id,
+                    static_cast<unsigned long>(info.GetDupFiles()),
+                    ZOA_FormatSize(info.GetDiskSpace(), size, sizeof size));
     if (format == ZOA_NO_ID) return 1;
     ZOA_DupReport report(&m_config, &m_userConfig, &m_options);
     if (!client->GetReport(0, task->GetReportId(), &report)) {

@@ -17,6 +17,21 @@
 
 #include <cstdio>
 
+namespace {
+
+// Sets that the removal rules left alone for want of a copy under an original folder.
+void ShowPassedOverSets(ZOA_ProcessLog* passedOver) {
+    const uint32_t count = passedOver->GetErrorCount();
+    if (count == 0) return;
+    std::printf("\nDuplicate File Sets Without Removal Actions (%" PRIu32 "):\n\n", count);
+    for (auto& item : *passedOver->GetOperationList())
+        std::printf("%s - %s\n", item.GetData()->GetName(), item.GetData()->GetDescription());
+    if (count > passedOver->GetKeptCount())
+        std::printf("... %" PRIu32 " more not listed\n", count - passedOver->GetKeptCount());
+}
+
+} // namespace
+
 int ZOA_Norvale::CheckRules(ZOA_DupCommand* command) {
     char why[ZOA_MAX_PATH] = {};
     // The engine falls back to the global rules when the command has none.
@@ -61,7 +76,8 @@ int ZOA_Norvale::FinishSearch() {
     const bool execute = command->GetActionsMode() == 1 || IsOptionPresent("execute_actions");
     if (hasRules) {
         ZOA_DupActionManager rules(&m_config, &m_userConfig, &m_options);
-        if (!rules.AnalyzeDuplicates(command, report)) {
+        ZOA_ProcessLog passedOver;
+        if (!rules.AnalyzeDuplicates(command, report, &passedOver)) {
             std::printf("\nThe duplicate files removal actions cannot be applied.\n");
             m_failedWork = 1;
             return 1;
@@ -74,6 +90,7 @@ int ZOA_Norvale::FinishSearch() {
         } else {
             std::printf("\nNo duplicate files removal actions selected.\n");
         }
+        ShowPassedOverSets(&passedOver);
         showSets = 0;
     }
     if (!(hasRules && execute) && !Interrupted() && SaveReports()) showSets = 0;

@@ -366,7 +366,9 @@ int ZOA_Norvale::ServerMapNetworkShare() {
         char text[ZOA_MAX_NAME] = {};
         ZOA_GetErrorDescr(code, text, sizeof text);
         std::printf("\nCannot map the specified network share (%s).\n", text);
-    } else if (letter[0]) {
+        return 0;
+    }
+    if (letter[0]) {
         std::printf("%s - mapped as - %s\n", share, letter);
     } else {
         std::printf("%s - successfully connected\n", share);

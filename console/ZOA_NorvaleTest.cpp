@@ -4,6 +4,7 @@
 #include "zoa/files/ZOA_FileUtil.h"
 #include "zoa/text/ZOA_Text.h"
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 int ZOA_Norvale::RunTest() {
@@ -33,6 +34,16 @@ int ZOA_Norvale::ReadTestDirectories(const char* option, ZOA_List<uint32_t>* dir
     if (directories->Count() == 0) {
         std::printf("No valid test directories specified.\n");
         return 0;
+    }
+    // The reports go into the working directory unless the user names one.
+    if (IsOptionPresent("reports_dir")) {
+        std::string reports(ZOA_MAX_PATH, '\0');
+        m_options.GetField("reports_dir", reports.data(), reports.size());
+        std::error_code ignored;
+        if (!reports[0] || !std::filesystem::is_directory(reports.c_str(), ignored)) {
+            std::printf("%s - Test reports directory does not exist.\n", reports.c_str());
+            return 0;
+        }
     }
     return 1;
 }

@@ -305,11 +305,8 @@ int ZOA_ServerTest::DupTestReport(ZOA_NorvaleInterface* client, tagZOA_SRV_TEST_
     }
     if (!format) return 0;
     const char* word = format->mode == 5 ? "report" : format->mode == 1 ? "compact" : "summary";
-    char userDir[ZOA_MAX_PATH];
-    if (!ZOA_GetUserDir(userDir, sizeof userDir)) return 0;
-    const std::string target = std::string(userDir) + "/dup_test_" + word + "." + format->extension;
     char output[ZOA_MAX_PATH];
-    if (!ZOA_NormalizePath(target.c_str(), output, sizeof output, ZOA_NORMALIZE_ABSOLUTE)) return 0;
+    if (!norv::SelfTestReportPath(m_options, word, format->extension, output, sizeof output)) return 0;
     auto report = std::make_unique<ZOA_DupReport>(m_config, m_userConfig, m_options);
     if (!RunCommand(client, data, 1, report.get()) || !CompareTotals(report.get())) return 0;
     auto reporter = std::make_unique<ZOA_DupReporter>(m_config, m_userConfig, m_options);
@@ -319,8 +316,7 @@ int ZOA_ServerTest::DupTestReport(ZOA_NorvaleInterface* client, tagZOA_SRV_TEST_
     while (reporter->GetProcessStatus() == ZOA_STATUS_RUNNING)
         ZOA_Sleep(200);
     if (reporter->GetProcessStatus() != ZOA_STATUS_COMPLETED) return 0;
-    std::snprintf(data->message, sizeof data->message, "%s Saved To: %s", format->label,
-                  ZOA_GetFileName(output));
+    std::snprintf(data->message, sizeof data->message, "%s Saved To: %s", format->label, output);
     return 1;
 }
 

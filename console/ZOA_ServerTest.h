@@ -22,7 +22,7 @@ class ZOA_ServerTest;
 struct tagZOA_SRV_TEST_DATA {
     ZOA_List<uint32_t>* directories;
     char name[ZOA_MAX_NAME];
-    char message[ZOA_MAX_NAME];
+    char message[ZOA_MAX_PATH + ZOA_MAX_NAME]; // room for a full path
     int32_t value;
 };
 

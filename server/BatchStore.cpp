@@ -7,6 +7,8 @@
 #include "server/ServerState.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zum/config/ZUM_Config.h"
+#include "zum/logs/ZOA_ProcessLog.h"
+#include "zum/logs/ZOA_ProcessOp.h"
 #include "zum/records/ZOA_BatchCommand.h"
 
 #include <new>
@@ -193,10 +195,12 @@ void BatchStore::RunTasks(Batch* batch) {
             c.UpdateTasksStatus();
         }
         uint32_t reportId = ZOA_NO_ID;
-        const uint32_t status = RunTask(batch, command, share, &reportId);
+        std::string reason;
+        const uint32_t status = RunTask(batch, command, share, &reportId, &reason);
         std::lock_guard<std::mutex> lock(m_lock);
         task->SetProcessStatus(status);
         task->SetReportId(reportId);
+        task->SetStatusText(reason.c_str());
         batch->command.AddCompletedTask();
         if (status != ZOA_STATUS_COMPLETED && status != ZOA_STATUS_COMPLETED_ERRORS)
             batch->command.AddErrorTask();
@@ -204,8 +208,25 @@ void BatchStore::RunTasks(Batch* batch) {
     }
 }
 
+namespace {
+
+// The first entry of a search's process log ("smb://host/B: Directory Does Not Exist"), and how
+// many more there were.
+std::string BatchFirstError(ZOA_DupManager& engine) {
+    ZOA_ProcessLog* log = engine.GetProcessLog();
+    auto* first = log ? log->GetOperationList()->GetHead() : nullptr;
+    if (!first) return {};
+    const ZOA_ProcessOp* op = first->GetData();
+    std::string text = std::string(op->GetName()) + ": " + op->GetDescription();
+    if (log->GetErrorCount() > 1)
+        text += " (and " + std::to_string(log->GetErrorCount() - 1) + " more errors)";
+    return text;
+}
+
+} // namespace
+
 uint32_t BatchStore::RunTask(Batch* batch, const std::string& command, const std::string& share,
-                             uint32_t* reportId) {
+                             uint32_t* reportId, std::string* reason) {
     std::unique_ptr<ZUM_Config> config;
     std::unique_ptr<ZOA_DupConfigUser> userConfig;
     ZOA_ConfigObj params("Options");
@@ -213,6 +234,7 @@ uint32_t BatchStore::RunTask(Batch* batch, const std::string& command, const std
     if (!m_state->CopyForRun(command, &config, &userConfig, &params, &search)) {
         m_state->Debug(4, "batch task over %s: there is no stored command %s", share.c_str(),
                        command.c_str());
+        *reason = "There is no stored search command - " + command;
         return ZOA_STATUS_ERROR;
     }
     search->GetInputs()->Clear();
@@ -220,6 +242,8 @@ uint32_t BatchStore::RunTask(Batch* batch, const std::string& command, const std
     ZOA_DupManager engine(config.get(), userConfig.get(), &params);
     if (share.empty() || !search->AddInputDir(share.c_str()) || !engine.IsValid() ||
         !engine.Init(search.get()) || !engine.StartProcess()) {
+        *reason = BatchFirstError(engine);
+        if (reason->empty()) *reason = "The search could not be started";
         m_state->Debug(5, "batch task over %s cannot be started", share.c_str());
         return ZOA_STATUS_ERROR;
     }
@@ -228,6 +252,7 @@ uint32_t BatchStore::RunTask(Batch* batch, const std::string& command, const std
         if (status != ZOA_STATUS_RUNNING && status != ZOA_STATUS_PAUSED && engine.WaitForEnd(0) == 1) break;
         if (batch->stop) {
             engine.StopProcess(1);
+            *reason = "The batch was stopped";
             return ZOA_STATUS_CANCELED;
         }
         engine.WaitForEnd(200);
@@ -235,11 +260,19 @@ uint32_t BatchStore::RunTask(Batch* batch, const std::string& command, const std
     // The engine builds its sets and results when it is stopped after its thread has ended.
     engine.StopProcess(0);
     const uint32_t status = engine.GetProcessStatus();
+    if (status != ZOA_STATUS_COMPLETED) {
+        // An ended run's status text carries its reason ("Operation Aborted: ...").
+        *reason = BatchFirstError(engine);
+        const std::string statusText = engine.GetStatusString();
+        if (status != ZOA_STATUS_COMPLETED_ERRORS && !statusText.empty())
+            *reason = reason->empty() ? statusText : statusText + "; " + *reason;
+    }
     if (status == ZOA_STATUS_COMPLETED || status == ZOA_STATUS_COMPLETED_ERRORS) {
         if (!m_state->Reports() || !m_state->Reports()->AddReport(engine.GetDupCommand(),
                                                                   engine.GetDupReport(), reportId, nullptr)) {
             m_state->Debug(5, "batch task over %s: its report cannot be stored", share.c_str());
             *reportId = ZOA_NO_ID;
+            *reason = "Its report could not be stored";
             return ZOA_STATUS_ERROR;
         }
     }

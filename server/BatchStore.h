@@ -62,8 +62,10 @@ private:
     struct Batch;
     std::shared_ptr<Batch> Find(const std::string& name);
     void RunTasks(Batch* batch);
-    // Runs one task's search; its final status, and the stored report's id or none.
-    uint32_t RunTask(Batch* batch, const std::string& command, const std::string& share, uint32_t* reportId);
+    // Runs one task's search; its final status, the stored report's id or none, and why it did not
+    // simply complete (empty when it did).
+    uint32_t RunTask(Batch* batch, const std::string& command, const std::string& share, uint32_t* reportId,
+                     std::string* reason);
     // Ends a batch's thread (stopping its search) and waits for it.
     void Halt(Batch* batch);
 

@@ -1,5 +1,7 @@
 #include "engine/DupActionCheck.h"
 
+#include "zoa/files/SmbClient.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -84,6 +86,13 @@ int IsSameDupFile(const HeldEntry& entry, const FileStat& seen) {
                    now.changeTime == seen.changeTime
                ? 1
                : 0;
+}
+
+const char* DupActionRefusedOnPaths(const char* duplicate, const char* original) {
+    if (SmbClient::IsSharePath(duplicate ? duplicate : "") ||
+        SmbClient::IsSharePath(original ? original : ""))
+        return "Skipped, Removal Actions Need The Share Mounted";
+    return nullptr;
 }
 
 } // namespace norv

@@ -42,4 +42,9 @@ const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const DupActionPlace
 // modification and inode change time).
 int IsSameDupFile(const HeldEntry& entry, const FileStat& seen);
 
+// The process-log text of an action refused before any look at the disk, or null: a share reached
+// without a mount offers no device, inode or no-follow walk to prove that a file is the one the
+// search saw, so only mounted shares get removal actions. The preview says it too.
+const char* DupActionRefusedOnPaths(const char* duplicate, const char* original);
+
 } // namespace norv

@@ -7,6 +7,7 @@
 #include "model/ZOA_DupSet.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_PathUtil.h"
+#include "zum/logs/ZOA_ProcessLog.h"
 #include "zum/tables/ZUM_PathHash.h"
 #include "zum/tasks/ZOA_FileTask.h"
 
@@ -43,7 +44,8 @@ ZOA_DupActionManager::ZOA_DupActionManager(ZUM_Config* config, ZUM_ConfigUser* u
 
 ZOA_DupActionManager::~ZOA_DupActionManager() = default;
 
-int ZOA_DupActionManager::AnalyzeDuplicates(ZOA_DupCommand* command, ZOA_DupReport* report) {
+int ZOA_DupActionManager::AnalyzeDuplicates(ZOA_DupCommand* command, ZOA_DupReport* report,
+                                            ZOA_ProcessLog* passedOver) {
     if (!command || !report || report->GetDupSetCount() == 0 || command->GetActionList()->Count() == 0)
         return 1;
     ZOA_List<ZOA_DupAction*>* rules = command->GetActionList();
@@ -53,20 +55,43 @@ int ZOA_DupActionManager::AnalyzeDuplicates(ZOA_DupCommand* command, ZOA_DupRepo
     for (ZOA_ListItem<ZOA_DupSet*>& setItem : *report->GetSetList()) {
         ZOA_DupSet* set = setItem.GetData();
         set->UnselectAll();
+        bool matched = false;
         for (ZOA_ListItem<ZOA_DupAction*>& item : *rules) {
             ZOA_DupFile* original = nullptr;
             if (ActionMatchSet(paths, item.GetData(), set, &original)) {
                 ApplyActionToSet(item.GetData(), set, original);
+                matched = true;
                 break;
             }
         }
+        if (!matched && passedOver) NotePassedOver(paths, rules, set, passedOver);
     }
     return 1;
+}
+
+void ZOA_DupActionManager::NotePassedOver(const ZUM_PathHash* paths, ZOA_List<ZOA_DupAction*>* rules,
+                                          ZOA_DupSet* set, ZOA_ProcessLog* passedOver) {
+    for (ZOA_ListItem<ZOA_DupAction*>& item : *rules) {
+        ZOA_DupAction* rule = item.GetData();
+        if (rule->GetOriginalMode() != ZOA_ORIGINAL_LOCATION || !MatchSelect(paths, rule, set)) continue;
+        const ZOA_ListItem<ZOA_DupFile*>* first = set->GetFileList()->GetHead();
+        char path[ZOA_MAX_PATH] = {};
+        if (first && paths)
+            paths->BuildFullName(first->GetData()->GetDirId(), first->GetData()->GetName(), path,
+                                 sizeof path);
+        passedOver->AddError(path, "Skipped, No Copy Under The Original Folder - %s",
+                             rule->GetOriginalLocation());
+        return;
+    }
 }
 
 int ZOA_DupActionManager::ActionMatchSet(const ZUM_PathHash* paths, ZOA_DupAction* rule, ZOA_DupSet* set,
                                          ZOA_DupFile** original) {
     if (!MatchOriginal(paths, rule, set, original)) return 0;
+    return MatchSelect(paths, rule, set);
+}
+
+int ZOA_DupActionManager::MatchSelect(const ZUM_PathHash* paths, ZOA_DupAction* rule, ZOA_DupSet* set) {
     if (rule->GetSelectRules()->GetRuleCount() == 0) return 1;
     const uint32_t mode = rule->GetSelectMode();
     if (mode != ZOA_SELECT_ALL_FILES && mode != ZOA_SELECT_ANY_FILE) return 1;

@@ -3,7 +3,6 @@
 #include "engine/ZOA_DupActionProc.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
-#include "zoa/files/SmbClient.h"
 #include "zoa/files/ZOA_FileUtil.h"
 #include "zoa/files/ZOA_PathUtil.h"
 #include "zoa/threads/ZOA_Event.h"
@@ -198,10 +197,8 @@ int ZOA_DupActionProcW::DoAction(tagZOA_DUP_ACTION* action) {
         m_log->AddError(duplicate, "Invalid Action Type - %" PRIu32, action->actionType);
         return 0;
     }
-    // A share reached without a mount offers no device, inode or no-follow walk to prove that the
-    // file is the one the search saw: only mounted shares get removal actions.
-    if (norv::SmbClient::IsSharePath(duplicate) || norv::SmbClient::IsSharePath(original)) {
-        m_log->AddError(duplicate, "%s", "Skipped, Removal Actions Need The Share Mounted");
+    if (const char* refused = norv::DupActionRefusedOnPaths(duplicate, original)) {
+        m_log->AddError(duplicate, "%s", refused);
         return 0;
     }
     const norv::DupActionPlace place{duplicate,

@@ -6,7 +6,11 @@
 #include "zum/config/ZUM_Config.h"
 #include "zum/records/ZOA_NetShareList.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 namespace norv::test {
 namespace {
@@ -67,6 +71,19 @@ protected:
         ASSERT_TRUE(user.SaveConfig());
     }
 
+    // The server's own account for share B, through its share list.
+    void GiveServerShareB() {
+        ServerClientPtr admin = ConnectAdmin(port, CertFile());
+        ZOA_NetShareList shares;
+        auto* share = new ZOA_NetShareInfo();
+        share->SetShareName(g_smbd->Share("B").c_str());
+        share->SetUseCustomLogin(1);
+        share->SetUserName(g_smbd->user.c_str());
+        share->SetPassword(g_smbd->password.c_str());
+        ASSERT_EQ(shares.AddShare(share), 1);
+        ASSERT_EQ(admin->SetNetShareList(&shares), 1);
+    }
+
     NorvaleResult Batch(std::vector<std::string> more) {
         std::vector<std::string> args = {"-server_batch_search", "-command", "Share Search", "-server",
                                          g_smbd->Host()};
@@ -86,7 +103,7 @@ protected:
 };
 
 TEST_F(BatchSearch, OneTaskPerShareSavesEachReportAndLeavesNoBatchCommand) {
-    ASSERT_NO_FATAL_FAILURE(GiveConsoleShareB());
+    // The console holds no account for B: the server searches it with its own.
     {
         // The server gets its own account for B through its share list.
         ServerClientPtr admin = ConnectAdmin(port, CertFile());
@@ -155,15 +172,21 @@ TEST_F(BatchSearch, OneTaskPerShareSavesEachReportAndLeavesNoBatchCommand) {
         << again.out;
 }
 
-TEST_F(BatchSearch, AShareTheServerCannotOpenEndsWithoutResults) {
-    // The console may enter B, the server may not: its task has no report, and nothing is saved.
+TEST_F(BatchSearch, AShareTheServerCannotOpenFailsItsTask) {
+    // The console may enter B, the server may not: the task fails with its reason, no report of it
+    // is saved, and the run fails.
     ASSERT_NO_FATAL_FAILURE(GiveConsoleShareB());
     TempDir text;
     const NorvaleResult r = Batch({"-save_text_reports", text.path()});
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("(2 Tasks)"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\n2 - Duplicate Files Search Task Completed Without Results\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\n2 - Duplicate Files Search Task Failed: " + g_smbd->Share("B")),
+              std::string::npos)
         << r.out;
+    EXPECT_NE(r.out.find("\n2 - No Report Saved: The Task Did Not Complete\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nBatch Duplicate Files Search Failed: 1 of 2 Tasks Failed\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Batch Duplicate Files Search Completed"), std::string::npos) << r.out;
     std::vector<std::string> saved;
     for (const auto& e : std::filesystem::directory_iterator(text.path()))
         saved.push_back(e.path().filename().string());
@@ -200,10 +223,10 @@ TEST_F(BatchSearch, RefusalsComeBeforeAnyBatchCommand) {
           missing},
          1,
          "Please, specify an existing directory to save report files in.\n"},
-        // Nothing listens on port 1: the server has no share to search.
+        // Nothing listens on port 1: the host is named with the reason, and nothing is searched.
         {{"-server_batch_search", "-command", "Share Search", "-server", "127.0.0.1:1"},
-         0,
-         "\nNo accessible network shares detected.\n"},
+         1,
+         "Cannot reach host - 127.0.0.1:1 (Connection refused)\n\nNo accessible network shares detected.\n"},
         {{"-server_batch_search", "-command", "No Such Command", "-server", g_smbd->Host()},
          1,
          "Invalid duplicate files search command name - No Such Command\n"},
@@ -217,15 +240,64 @@ TEST_F(BatchSearch, RefusalsComeBeforeAnyBatchCommand) {
     EXPECT_EQ(BatchesLeft(), 0u);
 }
 
-TEST_F(BatchSearch, TheTestVariantRepeatsTheBatch) {
+TEST_F(BatchSearch, HostsThatCannotBeSearchedAreNamedAndFailTheRun) {
+    // A second host, killed by its process id once the batch is on the server: the tasks of its
+    // shares come after those of the live host and fail with their reason.
+    std::string why;
+    std::unique_ptr<SmbdServer> doomed = SmbdServer::Start(&why);
+    if (!doomed) GTEST_SKIP() << why;
+    ASSERT_NO_FATAL_FAILURE(GiveServerShareB());
+    WriteFile(doomed->dir + "/A/d1", std::string(800, 'd'));
+    WriteFile(doomed->dir + "/A/d2", std::string(800, 'd'));
+    RunCommand("chmod -R a+rX " + ShellQuote(doomed->dir + "/A"));
+    const pid_t smbd = static_cast<pid_t>(std::stol(ReadFile(doomed->dir + "/pid/smbd.pid")));
+    ASSERT_GT(smbd, 1);
+    std::atomic<bool> killed{false};
+    std::thread killer([&] {
+        ServerClientPtr admin = ConnectAdmin(port, CertFile());
+        for (int i = 0; i < 4000 && !killed; ++i) {
+            ZOA_ConfigObj* index = nullptr;
+            if (admin->GetBatchCommandsIndex(&index) == 1 && index && index->GetFieldCount() > 0) {
+                // smbd leads its own process group: its connection children go with it.
+                ::kill(-smbd, SIGKILL);
+                ::kill(smbd, SIGKILL);
+                killed = true;
+            }
+            ZOA_Destroy(index);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    // Named "localhost": libsmbclient keeps one connection per host name, whatever the port.
+    const std::string doomedHost = "localhost:" + doomed->port;
+    const NorvaleResult r = Run({"-server_batch_search", "-command", "Share Search", "-server",
+                                 "127.0.0.1:1;" + g_smbd->Host() + ";" + doomedHost});
+    killer.join();
+    ASSERT_TRUE(killed) << "the batch command never showed on the server\n" << r.out;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Cannot reach host - 127.0.0.1:1 (Connection refused)\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("2 - network shares detected on - " + doomedHost), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n1 - Duplicate Files Search Task Completed: 1 Duplicates"), std::string::npos)
+        << r.out;
+    for (const char* task :
+         {"\n3 - Duplicate Files Search Task Failed: ", "\n4 - Duplicate Files Search Task Failed: "})
+        EXPECT_NE(r.out.find(task + ("smb://" + doomedHost)), std::string::npos) << task << r.out;
+    EXPECT_NE(r.out.find("\nBatch Duplicate Files Search Failed: 2 of 4 Tasks Failed\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(CountOf(r.out, "Task Completed:"), 2u) << r.out;
+    EXPECT_EQ(BatchesLeft(), 0u);
+}
+
+TEST_F(BatchSearch, TheTestVariantStopsAtAFailedBatch) {
+    // The server has no account for B: the first batch fails, and no second one runs.
     const NorvaleResult r =
         Run({"-server_batch_search_test", "-i", "2", "-command", "Share Search", "-server", g_smbd->Host()});
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("0000 ------------- Batch Search Test -------------\n\n"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("0001 ------------- Batch Search Test -------------\n\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\nBatch Duplicate Files Search Failed: 1 of 2 Tasks Failed\n"), std::string::npos)
         << r.out;
-    EXPECT_EQ(CountOf(r.out, "Batch Duplicate Files Search Completed"), 2u) << r.out;
+    EXPECT_EQ(r.out.find("0001 ------------- Batch Search Test"), std::string::npos) << r.out;
     EXPECT_EQ(BatchesLeft(), 0u);
 }
 
@@ -251,7 +323,12 @@ TEST_F(BatchSearch, NetworkDrivesGiveTheServerAShareAccount) {
         EXPECT_EQ(status, c.status) << c.local << " " << c.password;
         EXPECT_EQ(error != 0, c.refused) << error;
     }
-    // The console's form of the same request.
+    // The console's form of the same request; a refused one fails.
+    const NorvaleResult refused = Run({"-server_map_network_share", "-share_name", shareB, "-share_user",
+                                       g_smbd->user, "-share_password", "wrong-" + g_smbd->password});
+    EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+    EXPECT_NE(refused.out.find("\nCannot map the specified network share ("), std::string::npos)
+        << refused.out;
     NorvaleResult mapped = Run({"-server_map_network_share", "-share_name", shareB, "-drive_letter", "Z",
                                 "-share_user", g_smbd->user, "-share_password", g_smbd->password});
     EXPECT_EQ(mapped.status, 0) << mapped.out << mapped.err;
@@ -270,8 +347,8 @@ TEST_F(BatchSearch, NetworkDrivesGiveTheServerAShareAccount) {
     EXPECT_EQ(status, 0u);
     EXPECT_EQ(error, uint32_t(ENOENT));
     r = Batch({});
-    EXPECT_NE(r.out.find("\n2 - Duplicate Files Search Task Completed Without Results\n"), std::string::npos)
-        << r.out;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\n2 - Duplicate Files Search Task Failed: "), std::string::npos) << r.out;
     EXPECT_TRUE(FilesHoldingText(home.path() + "/state", g_smbd->password).empty());
 }
 

@@ -142,6 +142,32 @@ TEST_F(NorvaleProfiles, ExecuteModeProfileActsWithoutBeingAsked) {
     EXPECT_EQ(Contents(tree.All()).size(), 3u);
 }
 
+// A set with no copy under the original rule's folder gets no action, and the preview names it.
+TEST_F(NorvaleProfiles, PreviewNamesSetsWithoutACopyUnderTheOriginalFolder) {
+    WriteFile(tree.root + "/b/only-1", std::string(500, 'o'));
+    WriteFile(tree.root + "/b/only-2", std::string(500, 'o'));
+    const std::string keep = tree.root + "/a";
+    {
+        Profiles p;
+        p.AddEdited("Keep a", tree.root, [&](ZOA_DupCommand& c) {
+            ZOA_DupAction* action = nullptr;
+            ASSERT_TRUE(c.AddAction(&action));
+            action->SetActionType(ZOA_ACTION_DELETE);
+            action->SetOriginalMode(ZOA_ORIGINAL_LOCATION);
+            action->SetOriginalLocation(keep.c_str());
+        });
+        p.Save();
+    }
+    const NorvaleResult r = RunNorvale(home.path(), {"-execute", "Keep a"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(CountOf(r.out, " - Delete Duplicate\n"), 3u) << r.out;
+    EXPECT_NE(r.out.find("\nDuplicate File Sets Without Removal Actions (1):\n\n" + tree.root + "/b/only-"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(" - Skipped, No Copy Under The Original Folder - " + keep + "\n"), std::string::npos)
+        << r.out;
+}
+
 // A removal action that fails (a move into a path that is a file) fails the run: exit code 1, and
 // every file is still there as it was.
 TEST_F(NorvaleProfiles, FailedRemovalActionGivesExitCodeOne) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace norv::test {
 namespace {
@@ -23,10 +25,18 @@ protected:
         WriteFile(dir / "a</directory>/unique", std::string(50, 'u'));
         WriteFile(dir / "a</directory>/empty", "");
     }
+    // Runs in the working directory work, with a home directory of its own.
     NorvaleResult Run(const std::vector<std::string>& args) {
         std::vector<std::string> all = {"-test"};
         all.insert(all.end(), args.begin(), args.end());
-        return RunNorvale(home.path(), all);
+        return RunNorvale(home.path(), all, {"HOME=" + userHome.path()}, {"env", "-C", work.path()});
+    }
+    static std::vector<std::string> Names(const std::string& path) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(path))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     // The user configuration of the home with an ODBC data source, switched on or off.
@@ -45,6 +55,8 @@ protected:
 
     TempDir home;
     TempDir dir;
+    TempDir work;
+    TempDir userHome;
 };
 
 TEST_F(NorvaleSelfTest, EveryTestPassesAlsoForAMarkupDirectoryName) {
@@ -67,7 +79,32 @@ TEST_F(NorvaleSelfTest, EveryTestPassesAlsoForAMarkupDirectoryName) {
             "026 Test SQL Database                            ... Ok --> Report Saved to the SQL Database\n"),
         std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("Ok --> Excel Compact Saved To: dup_test_compact.xlsx\n"), std::string::npos);
+    // The reports go to the working directory, named in full, and nowhere else.
+    EXPECT_NE(r.out.find("Ok --> Excel Compact Saved To: " + (work / "dup_test_compact.xlsx") + "\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(Names(work.path()).size(), 19u);
+    EXPECT_TRUE(Names(userHome.path()).empty());
+}
+
+TEST_F(NorvaleSelfTest, ReportsGoToTheDirectoryTheUserNames) {
+    TempDir reports;
+    const NorvaleResult r =
+        Run({dir / "d1", "-single_test", "Test CSV Summary", "-reports_dir", reports.path()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Ok --> CSV Summary Saved To: " + (reports / "dup_test_summary.csv") + "\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(Names(reports.path()), std::vector<std::string>{"dup_test_summary.csv"});
+    EXPECT_TRUE(Names(work.path()).empty());
+    EXPECT_TRUE(Names(userHome.path()).empty());
+
+    const NorvaleResult missing = Run({dir / "d1", "-reports_dir", dir / "nope"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find(dir / "nope" + " - Test reports directory does not exist.\n"),
+              std::string::npos)
+        << missing.out;
+    EXPECT_EQ(CountOf(missing.out, " ... "), 0u) << missing.out;
 }
 
 TEST_F(NorvaleSelfTest, OptionsChooseTheTestsAndPasses) {

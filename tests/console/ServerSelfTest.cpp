@@ -26,27 +26,29 @@ protected:
         return exists;
     }
     TempDir dir;
+    TempDir reports; // where the tests' report files go
 };
 
 TEST_F(ServerSelfTest, EveryTestPassesAlsoForAMarkupDirectoryName) {
-    const NorvaleResult r =
-        Run({"-server_test", dir / "d1" + ";" + (dir / "a</directory>"), "-test_database"});
+    const NorvaleResult r = Run({"-server_test", dir / "d1" + ";" + (dir / "a</directory>"), "-test_database",
+                                 "-reports_dir", reports.path()});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(CountOf(r.out, " ... Ok"), 25u) << r.out;
     EXPECT_EQ(CountOf(r.out, "Error"), 0u) << r.out;
-    const char* lines[] = {
+    const std::string lines[] = {
         "001 Test Dir Scout                               ... Ok --> Files: 8, Space: 2.69 KB\n",
         "002 Test File Scanner                            ... Ok --> Files: 8, Space: 2.69 KB\n",
         "005 Test Duplicates 4                            ... Ok --> Validated Sets: 2, Validated Files: 5\n",
-        "016 Test XML Summary                             ... Ok --> XML Summary Saved To: "
-        "dup_test_summary.xml\n",
-        "017 Test XML Compact                             ... Ok --> XML Compact Saved To: "
-        "dup_test_compact.xml\n",
+        "016 Test XML Summary                             ... Ok --> XML Summary Saved To: " +
+            (reports / "dup_test_summary.xml") + "\n",
+        "017 Test XML Compact                             ... Ok --> XML Compact Saved To: " +
+            (reports / "dup_test_compact.xml") + "\n",
         "025 Test SQL Database                            ... Ok --> Report Saved to the SQL Database\n",
     };
-    for (const char* line : lines)
+    for (const std::string& line : lines)
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
     EXPECT_EQ(r.out.find("SHA512"), std::string::npos);
+    EXPECT_TRUE(FileExists(reports / "dup_test_compact.xlsx"));
     EXPECT_EQ(TestCommandLeft(), 0u);
 }
 
@@ -77,7 +79,7 @@ TEST_F(ServerSelfTest, OptionsAndFailuresEndThePass) {
         {{}, "Wr0ng-pass-3321", 1, 0, "", "Norvale Server authentication failed.", "Test Dir Scout"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"-server_test", d1};
+        std::vector<std::string> args = {"-server_test", d1, "-reports_dir", reports.path()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         SCOPED_TRACE(args.size() > 2 ? args[2] : c.password);
         const NorvaleResult r = Run(args, "admin", c.password);

@@ -94,7 +94,7 @@ protected:
         ASSERT_TRUE(user.SaveConfig());
     }
     // A profile over share A that deletes every duplicate at once.
-    void SaveDeletingProfile() {
+    void SaveDeletingProfile(uint32_t actionsMode = 1) {
         ZUM_Config config{ZOA_NO_ID};
         ZOA_DupConfigUser user{&config, nullptr};
         ASSERT_TRUE(config.Init("norvwin") && config.LoadConfig());
@@ -102,7 +102,7 @@ protected:
         ZOA_DupCommand command(&user);
         command.SetName("Share clean-up");
         command.AddInputDir((url + "A").c_str());
-        command.SetActionsMode(1);
+        command.SetActionsMode(actionsMode);
         ZOA_DupAction* action = nullptr;
         ASSERT_TRUE(command.AddAction(&action));
         action->SetActionType(2);
@@ -180,11 +180,21 @@ TEST_F(NorvaleShares, RefusalsAndMissingHosts) {
     EXPECT_EQ(empty.status, 1);
     EXPECT_NE(empty.out.find("No servers detected on the network.\n"), std::string::npos) << empty.out;
 
-    // An account in a path is refused without being echoed.
-    const NorvaleResult inPath =
-        Run({"-search", "-dir", "smb://someone:pa55word@127.0.0.1:" + g_smb->port + "/A"});
-    EXPECT_EQ(inPath.status, 1);
-    EXPECT_EQ((inPath.out + inPath.err).find("pa55word"), std::string::npos) << inPath.out << inPath.err;
+    // An account in a path is refused in one line that says how to give it, without being echoed.
+    for (const std::string& path : {"smb://someone:pa55word@127.0.0.1:" + g_smb->port + "/A",
+                                    std::string("//WORK;someone@127.0.0.1/A")}) {
+        const NorvaleResult inPath = Run({"-search", "-dir", path});
+        EXPECT_EQ(inPath.status, 1);
+        const std::string all = inPath.out + inPath.err;
+        EXPECT_EQ(all.find("pa55word"), std::string::npos) << all;
+        EXPECT_EQ(all.find("someone"), std::string::npos) << all;
+        EXPECT_NE(
+            inPath.err.find("account details in a share path are refused; give the account in the share "
+                            "list of the user configuration, or at the prompt on a terminal\n"),
+            std::string::npos)
+            << all;
+        EXPECT_EQ(all.find("Command Line Syntax"), std::string::npos) << all;
+    }
 }
 
 TEST_F(NorvaleShares, EachRefusalSaysWhatFailed) {
@@ -234,6 +244,23 @@ TEST_F(NorvaleShares, SelfTestOverAShare) {
     EXPECT_NE(r.out.find("Ok --> Validated Sets: 1, Validated Files: 2\n"), std::string::npos) << r.out;
 }
 
+TEST_F(NorvaleShares, SelfTestNamesTheFileItCannotRead) {
+    // A pair the guest may read and a file it may not (the share's owner keeps it to itself).
+    const std::string mixed = g_smb->dir + "/A/mixed";
+    WriteFile(mixed + "/p1", std::string(200, 'q'));
+    WriteFile(mixed + "/p2", std::string(200, 'q'));
+    WriteFile(mixed + "/locked", std::string(200, 'l'));
+    RunCommand("chmod 0755 " + ShellQuote(mixed) + " && chmod 0644 " + ShellQuote(mixed + "/p1") + " " +
+               ShellQuote(mixed + "/p2") + " && chmod 0600 " + ShellQuote(mixed + "/locked"));
+    const NorvaleResult r = Run({"-test", url + "A/mixed"});
+    std::filesystem::remove_all(mixed);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Test Dir Scout                               ... Error --> "), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(" - " + url + "A/mixed/locked (Permission denied)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Unexpected DirScout Process Status"), std::string::npos) << r.out;
+}
+
 TEST_F(NorvaleShares, RemovalActionsAreRefusedPerFileOnShares) {
     // The server's files are read-only to it anyway; the refusal must come first and say why.
     ASSERT_NO_FATAL_FAILURE(SaveDeletingProfile());
@@ -242,6 +269,15 @@ TEST_F(NorvaleShares, RemovalActionsAreRefusedPerFileOnShares) {
         << r.out << r.err;
     EXPECT_TRUE(FileExists(g_smb->dir + "/A/one.txt"));
     EXPECT_TRUE(FileExists(g_smb->dir + "/A/sub/one copy.txt"));
+
+    // The preview says so before anything is asked.
+    ASSERT_NO_FATAL_FAILURE(SaveDeletingProfile(0));
+    const NorvaleResult preview = Run({"-execute", "Share clean-up"});
+    EXPECT_EQ(preview.status, 0) << preview.out << preview.err;
+    EXPECT_EQ(CountOf(preview.out, " - Delete Duplicate: Skipped, Removal Actions Need The Share Mounted\n"),
+              1u)
+        << preview.out;
+    EXPECT_EQ(preview.out.find(" - Delete Duplicate\n"), std::string::npos) << preview.out;
 }
 
 // norvale as a child process, for the tests that act on its share host while it runs.

@@ -34,35 +34,56 @@ size_t lengthOfFirstChars(std::string_view text, size_t chars) {
     return pos;
 }
 
+// The first and the last characters of text around "...", limit characters in all.
+std::string cutInTheMiddle(std::string_view text, size_t limit) {
+    const size_t room = limit - 3;
+    std::string out(text.substr(0, lengthOfFirstChars(text, room / 2)));
+    out += "...";
+    out += text.substr(offsetOfLastChars(text, room - room / 2));
+    return out;
+}
+
+// The file name stays whole; the room left goes to the leading folders (up to half of it) and to
+// the folders just above the file, so that files deep in a tree can still be told apart.
 std::string shortenPath(std::string_view path, size_t limit) {
     size_t chars = Utf8Length(path);
     if (chars <= limit) return std::string(path);
     if (limit < 4) return std::string(path.substr(0, lengthOfFirstChars(path, limit)));
-    size_t lastSlash = path.rfind('/');
-    if (lastSlash != std::string_view::npos) {
-        std::string_view tail = path.substr(lastSlash);
-        size_t tailChars = Utf8Length(tail);
-        if (tailChars + 3 <= limit) {
-            size_t budget = limit - 3 - tailChars;
-            std::string_view body = path.substr(0, lastSlash);
-            size_t headLen = 0, headChars = 0, bodyChars = 0;
-            for (size_t k = 0; k < body.size(); ++k) {
-                if (!IsUtf8Continuation(static_cast<unsigned char>(body[k])) && ++bodyChars > budget) break;
-                if (body[k] == '/') {
-                    headLen = k + 1;
-                    headChars = bodyChars;
-                }
-            }
-            // A cut at a '/' reads better, unless it throws away most of the room.
-            if (headChars * 2 < budget) headLen = lengthOfFirstChars(body, budget);
-            std::string out(body.substr(0, headLen));
-            out += "...";
-            out += tail;
-            return out;
+    const size_t lastSlash = path.rfind('/');
+    if (lastSlash == std::string_view::npos) return cutInTheMiddle(path, limit);
+    const std::string_view name = path.substr(lastSlash);
+    const size_t nameChars = Utf8Length(name);
+    if (nameChars + 3 > limit) return cutInTheMiddle(path, limit);
+    const size_t room = limit - 3 - nameChars;
+    const std::string_view body = path.substr(0, lastSlash);
+
+    // Longest start of body ending after a '/' within chars characters.
+    auto headWithin = [&](size_t within, size_t before) {
+        size_t len = 0, count = 0;
+        for (size_t k = 0; k < before; ++k) {
+            if (!IsUtf8Continuation(static_cast<unsigned char>(body[k])) && ++count > within) break;
+            if (body[k] == '/') len = k + 1;
         }
+        return len;
+    };
+    size_t headLen = headWithin(room / 2, body.size());
+    const size_t headChars = Utf8Length(body.substr(0, headLen));
+    // Longest end of body starting at a '/' within what the head left.
+    size_t tailFrom = body.size(), count = 0;
+    for (size_t k = body.size(); k > headLen;) {
+        --k;
+        if (!IsUtf8Continuation(static_cast<unsigned char>(body[k])) && ++count > room - headChars) break;
+        if (body[k] == '/') tailFrom = k;
     }
-    std::string out = "...";
-    out += path.substr(offsetOfLastChars(path, limit - 3));
+    const size_t tailChars = Utf8Length(body.substr(tailFrom));
+    headLen = headWithin(room - tailChars, tailFrom);
+    // Cuts at a '/' read better, unless they throw away most of the room.
+    if ((Utf8Length(body.substr(0, headLen)) + tailChars) * 2 < room)
+        headLen = lengthOfFirstChars(body, room - tailChars);
+    std::string out(body.substr(0, headLen));
+    out += "...";
+    out += body.substr(tailFrom);
+    out += name;
     return out;
 }
 

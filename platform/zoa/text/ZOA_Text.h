@@ -64,9 +64,10 @@ int ZOA_GetToken2(const char* text, size_t* position, char* token, size_t capaci
 int ZOA_GetToken3(const char* text, size_t* position, char* token, size_t capacity, const char* separators);
 
 // Shortens a path to at most maxChars characters (UTF-8 characters, and at most capacity - 1
-// bytes) by replacing a middle part with "...": the start of the path up to a '/' that fits, then
-// "...", then the last component ("/home/user/.../report.html"); a last component that does not fit
-// alone keeps its end ("...ong-name.html"). Returns text.
+// bytes) by replacing a middle part with "...". The file name stays whole; leading folders take up
+// to half of the room left and the folders above the file the rest, each cut at a '/'
+// ("/home/u/.../deep/dir/file.txt"). A name that does not fit alone, or a text without '/', keeps
+// its start and its end ("/data/a-...-test.txt"). Returns text.
 char* ZOA_BuildShortName(const char* path, size_t maxChars, char* text, size_t capacity);
 
 // strcmp-like comparison with ASCII letters folded to one case; other bytes compare as unsigned
@@ -81,4 +82,3 @@ char* ZOA_StrToUpper(char* text);
 char* ZOA_StrToLower(char* text);
 int ZOA_StrCopyToUpper(const char* source, char* destination, size_t capacity);
 int ZOA_StrCopyToLower(const char* source, char* destination, size_t capacity);
-

@@ -67,6 +67,14 @@ std::string CmdJoinParts(std::string head, const std::vector<std::string>& parts
     return head.empty() ? "/" : head;
 }
 
+// "smb://user:pw@host/..." or "//domain;user@host/...": a host part naming an account.
+bool CmdShareHoldsAccount(std::string_view path) {
+    if (!norv::SmbClient::IsSharePath(path)) return false;
+    std::string_view rest = path.substr(path[0] == '/' ? 2 : 6);
+    rest = rest.substr(0, rest.find('/'));
+    return rest.find('@') != std::string_view::npos || rest.find(';') != std::string_view::npos;
+}
+
 // The absolute form of an input as the system reads it. Only ".." depends on what is on disk:
 // the part up to the last ".." is resolved by the system (realpath), the rest is cleaned of "."
 // and repeated slashes, and the bytes of each name stay as they are. When that part does not
@@ -117,6 +125,7 @@ int ZOA_CmdTool::ParseCommandLine(int argc, char** argv) {
 
 int ZOA_CmdTool::ParseCommandLine(int argc, char** argv, ZOA_List<uint32_t>* inputs) {
     m_options.Clear();
+    m_inputRefused = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (!IsCmdOptionArg(arg) || arg[1] == '\0') {
@@ -139,6 +148,16 @@ int ZOA_CmdTool::ParseCommandLine(int argc, char** argv, ZOA_List<uint32_t>* inp
             while (i + 1 < argc && !IsCmdOptionArg(argv[i + 1])) {
                 // An empty path (an unset variable in a script) would mean the current directory.
                 const std::string path = *argv[++i] ? CmdInputPath(argv[i]) : std::string();
+                if (path.empty() && CmdShareHoldsAccount(argv[i])) {
+                    // The path is not echoed: it may hold the password.
+                    ZOA_REPORT(5,
+                               "%s: account details in a share path are refused; give the account in "
+                               "the share list of the user configuration, or at the prompt on a "
+                               "terminal",
+                               m_toolName.c_str());
+                    m_inputRefused = true;
+                    return 0;
+                }
                 if (!inputs || path.empty() || !inputs->AddItemToTail(CmdInputType(path), path.c_str())) {
                     ParseFailed(m_toolName + ": cannot take the input - " + path, false);
                     return 0;

@@ -101,6 +101,9 @@ public:
     const char* GetToolName() const { return m_toolName.c_str(); }
     // 1 when the option was given, with or without a value.
     int IsOptionPresent(const char* name);
+    // 1 when the last parse failed on an input whose refusal it has already explained in full,
+    // so that the usage text would only bury the reason.
+    int InputRefused() const { return m_inputRefused ? 1 : 0; }
 
 protected:
     ZOA_ConfigObj m_options{"Options"};
@@ -109,6 +112,7 @@ private:
     int StoreOption(const char* name, const char* value);
 
     std::string m_toolName;
+    bool m_inputRefused = false;
 };
 
 namespace norv {

@@ -12,6 +12,10 @@ void ZOA_BatchTask::SetHostName(const char* name) {
     norv::CopyText(m_hostName, sizeof m_hostName, name);
 }
 
+void ZOA_BatchTask::SetStatusText(const char* text) {
+    norv::CopyText(m_statusText, sizeof m_statusText, text);
+}
+
 int ZOA_BatchTask::IsCompleted() const {
     switch (m_processStatus) {
     case ZOA_STATUS_ERROR:
@@ -33,7 +37,8 @@ int ZOA_BatchTask::Serialize(ZOA_ConfigObj* obj) const {
         !obj->AddField("ProcessCommandId", m_processCommandId) || !obj->AddField("ReportId", m_reportId) ||
         !obj->AddField("ParentCommandId", m_parentCommandId) ||
         !obj->AddField("ParentCommandName", m_parentCommandName) || !obj->AddField("HostId", m_hostId) ||
-        !obj->AddField("HostName", m_hostName) || !obj->AddField("ShareCount", m_shareCount))
+        !obj->AddField("HostName", m_hostName) || !obj->AddField("ShareCount", m_shareCount) ||
+        !obj->AddField("StatusText", m_statusText))
         return 0;
     return norv::SerializeIdList(obj, "ShareList", m_shareList);
 }
@@ -52,5 +57,6 @@ int ZOA_BatchTask::Deserialize(ZOA_ConfigObj* obj) {
     obj->GetField("HostId", &m_hostId);
     obj->GetField("HostName", m_hostName, sizeof m_hostName);
     obj->GetField("ShareCount", &m_shareCount);
+    obj->GetField("StatusText", m_statusText, sizeof m_statusText);
     return norv::DeserializeIdList(obj, "ShareList", &m_shareList);
 }

@@ -33,12 +33,16 @@ public:
     ZOA_List<uint32_t>* GetShareList() { return &m_shareList; }
     uint32_t GetShareCount() const { return m_shareCount; }
     void SetShareCount(uint32_t count) { m_shareCount = count; }
+    // Why the task ended as it did, when it did not simply complete; empty otherwise.
+    const char* GetStatusText() const { return m_statusText; }
+    void SetStatusText(const char* text);
 
     // 1 once the task has ended: ZOA_STATUS_ERROR, ZOA_STATUS_COMPLETED, ZOA_STATUS_CANCELED,
     // ZOA_STATUS_COMPLETED_ERRORS or ZOA_STATUS_ABORTED.
     int IsCompleted() const;
 
-    // Keys named after the fields ("BatchTaskId", ..., "ShareCount") and the child "ShareList".
+    // Keys named after the fields ("BatchTaskId", ..., "ShareCount", "StatusText") and the child
+    // "ShareList".
     int Serialize(ZOA_ConfigObj* obj) const;
     // Empties the share list first; absent keys leave their fields.
     int Deserialize(ZOA_ConfigObj* obj);
@@ -56,4 +60,5 @@ private:
     char m_hostName[ZOA_MAX_NAME] = {};
     ZOA_List<uint32_t> m_shareList;
     uint32_t m_shareCount = 0;
+    char m_statusText[ZOA_MAX_NAME] = {};
 };

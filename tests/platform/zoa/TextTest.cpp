@@ -117,12 +117,18 @@ TEST(Text, ShortNames) {
         const char* expected;
     } cases[] = {
         {"/home/user/report.html", 80, "/home/user/report.html"},
-        {"/home/user/documents/reports/report.html", 25, "/home/.../report.html"},
+        // The file name stays; the folders above it come before more of the start.
+        {"/home/u/a/b/c/d/e/f/g/h/deep/dir/file.txt", 30, "/home/u/.../deep/dir/file.txt"},
+        {"/home/u/a/b/c/d/e/f/g/h/deep/dir/file.txt", 28, "/home/u/a/b/.../dir/file.txt"},
+        {"/home/u/a/b/c/d/e/f/g/h/deep/dir/file.txt", 23, "/.../deep/dir/file.txt"},
+        {"/home/user/documents/reports/report.html", 25, "/.../reports/report.html"},
         {"/home/user/documents/reports/report.html", 16, "/.../report.html"},
-        {"/home/user/documents/reports/report.html", 30, "/home/user/.../report.html"},
+        {"/home/user/documents/reports/report.html", 30, "/home/.../reports/report.html"},
+        // A cut inside a folder name, when whole names would waste most of the room.
         {"/ab/documents-and-more/report.html", 30, "/ab/documents-a.../report.html"},
-        {"/data/a-very-long-file-name-for-the-test.txt", 20, "...-for-the-test.txt"},
-        {"no-slashes-in-this-name.txt", 10, "...ame.txt"},
+        // A name too long for the room, or a text without '/', keeps its start and its end.
+        {"/data/a-very-long-file-name-for-the-test.txt", 20, "/data/a-...-test.txt"},
+        {"no-slashes-in-this-name.txt", 12, "no-s...e.txt"},
         {"/abc/def", 3, "/ab"},
         {"/abc/def", 0, ""},
     };
