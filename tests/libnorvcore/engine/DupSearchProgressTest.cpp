@@ -98,7 +98,9 @@ TEST(DupSearchProgress, BusyWhileWalkingThenClimbsToHundredAtTheEnd) {
         }
         EXPECT_FALSE(s.scannerRunning) << "a percentage while the walk still ran, sample " << i;
         EXPECT_GE(s.percent, last) << "went back at sample " << i;
-        if (s.percent == 100) EXPECT_EQ(s.reads, allReads) << "100 before every file was read, sample " << i;
+        if (s.percent == 100) {
+            EXPECT_EQ(s.reads, allReads) << "100 before every file was read, sample " << i;
+        }
         if (s.percent > 0 && s.percent < 100) ++reading;
         last = s.percent;
         highest = std::max(highest, s.percent);
