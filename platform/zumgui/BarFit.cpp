@@ -17,6 +17,12 @@ int FieldWidth(const QWidget* field) {
     return std::max(field->minimumWidth(), field->minimumSizeHint().width());
 }
 
+// The width the tool bar's own layout asks for with the buttons as they are now.
+int ToolBarNeeds(QToolBar* bar) {
+    bar->layout()->invalidate();
+    return bar->layout()->sizeHint().width();
+}
+
 } // namespace
 
 void FitStatusFields(QStatusBar* bar, const QList<QWidget*>& byImportance, int width) {
@@ -34,30 +40,24 @@ void FitStatusFields(QStatusBar* bar, const QList<QWidget*>& byImportance, int w
 }
 
 void FitToolButtons(QToolBar* bar, int width) {
-    if (!bar) return;
+    if (!bar || !bar->layout()) return;
     const Qt::ToolButtonStyle style = bar->toolButtonStyle();
     QList<QToolButton*> buttons;
-    int used = 2 * bar->contentsMargins().left() + 16;
-    const int spacing = bar->layout() ? std::max(bar->layout()->spacing(), 0) : 0;
-    for (QAction* action : bar->actions()) {
-        if (!action->isVisible()) continue;
-        QWidget* widget = bar->widgetForAction(action);
-        if (!widget) continue;
-        if (auto* button = qobject_cast<QToolButton*>(widget)) {
+    for (QAction* action : bar->actions())
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
             button->setToolButtonStyle(style);
             buttons.append(button);
         }
-        used += std::max(widget->minimumWidth(), widget->sizeHint().width()) + spacing;
-    }
     if (style == Qt::ToolButtonIconOnly) return;
+    int used = ToolBarNeeds(bar);
     for (int i = int(buttons.size()) - 1; i >= 0 && used > width; --i) {
-        QToolButton* button = buttons[i];
-        const int before = std::max(button->minimumWidth(), button->sizeHint().width());
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        const int saved = before - std::max(button->minimumWidth(), button->sizeHint().width());
+        buttons[i]->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        const int now = ToolBarNeeds(bar);
         // A button held at its minimum width gains nothing from losing its text: it keeps it.
-        if (saved <= 0) button->setToolButtonStyle(style);
-        used -= std::max(saved, 0);
+        if (now >= used)
+            buttons[i]->setToolButtonStyle(style);
+        else
+            used = now;
     }
 }
 
