@@ -16,3 +16,8 @@ void ZOA_ClsView::keyPressEvent(QKeyEvent* event) {
 void ZOA_ClsView::contextMenuEvent(QContextMenuEvent* event) {
     m_owner->ContextMenuEventCls(event);
 }
+
+void ZOA_ClsView::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    m_owner->ResizeColumns();
+}

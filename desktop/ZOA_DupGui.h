@@ -75,7 +75,9 @@ public:
     int RunNormal(QApplication* app);
     int RunProfileFromCommandLine(QApplication* app, const char* profile);
     int RunShellCommand(QApplication* app, const char* requestFile);
-    int AskText(const char* title, const char* label, const char* text, char* buffer, uint32_t capacity);
+    // One line of text into buffer; the line takes maxLength characters (0: capacity). 1 when not empty.
+    int AskText(const char* title, const char* label, const char* text, char* buffer, uint32_t capacity,
+                uint32_t maxLength = 0);
 
     // ---- Frame (ZOA_DupGuiInit) ----
     int CreateWidgets();
@@ -284,6 +286,8 @@ protected:
 
 private:
     int SaveGuiConfig();
+    // Fits the tool bar and the status bar's fields to the window's width.
+    void FitBars();
     // The profile named "Default Profile"; null when there is none.
     ZOA_DupCommand* DefaultProfile();
     // The current profile, or the default one.

@@ -8,6 +8,7 @@
 #include "dialogs/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zum/records/ZOA_KeyCommand.h"
+#include "zumgui/BarFit.h"
 #include "zumgui/ZOA_StatusIcon.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
 
@@ -230,6 +231,8 @@ int ZOA_DupGui::CreateStatusBar() {
     m_statusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_statusText->setIndent(6);
     m_statusText->setFixedWidth(208);
+    // The process-errors button sits at the label's right end: the text stops before it.
+    m_statusText->setContentsMargins(0, 0, 18, 0);
     statusBar()->addWidget(m_statusText, 0);
     m_processErrors = new QToolButton(m_statusText);
     m_processErrors->setGeometry(m_statusText->width() - 17, 1, 16, 16);
@@ -268,6 +271,7 @@ int ZOA_DupGui::InitLayout(int id) {
     const QSize size = id == 2 ? QSize(640, 400) : QSize(880, 620);
     setMinimumSize(size);
     resize(size);
+    FitBars();
     return 1;
 }
 
@@ -362,11 +366,36 @@ void ZOA_DupGui::keyPressEvent(QKeyEvent* event) {
 
 void ZOA_DupGui::resizeEvent(QResizeEvent* event) {
     ZUM_MainWindow::resizeEvent(event);
+    FitBars();
     ResizeColumns();
 }
 
+void ZOA_DupGui::FitBars() {
+    if (m_toolBar) norv::FitToolButtons(m_toolBar, width());
+    if (m_statusText)
+        norv::FitStatusFields(statusBar(),
+                              {m_statusIcon, m_statusText, m_totalLabel, m_duplicatesLabel, m_selectedLabel},
+                              width());
+}
+
+namespace {
+
+// Column 1 takes whatever the other columns leave of the visible width; the last column keeps
+// its own width instead of stretching over the rest.
+void FillPathColumn(QTreeWidget* tree, int lastWidth) {
+    const int last = tree->columnCount() - 1;
+    tree->header()->setStretchLastSection(false);
+    tree->setColumnWidth(last, lastWidth);
+    int others = 0;
+    for (int i = 0; i < tree->columnCount(); ++i)
+        if (i != 1 && !tree->isColumnHidden(i)) others += tree->columnWidth(i);
+    tree->setColumnWidth(1, std::max(80, tree->viewport()->width() - others));
+}
+
+} // namespace
+
 int ZOA_DupGui::ResizeColumns() {
-    if (m_setTree) m_setTree->setColumnWidth(1, std::max(80, m_setTree->width() - 419));
-    if (m_clsTree) m_clsTree->setColumnWidth(1, std::max(80, m_clsTree->width() - 317));
+    if (m_setTree) FillPathColumn(m_setTree, 100);
+    if (m_clsTree) FillPathColumn(m_clsTree, 80);
     return 1;
 }

@@ -244,11 +244,11 @@ void ZOA_DupGui::ShowFirstStartDialog() {
 }
 
 int ZOA_DupGui::AskText(const char* title, const char* label, const char* text, char* buffer,
-                        uint32_t capacity) {
+                        uint32_t capacity, uint32_t maxLength) {
     if (!buffer || capacity == 0) return 0;
     buffer[0] = '\0';
     ZOA_EntryDlg dialog(this, title);
-    dialog.AddEntry(label, text, capacity);
+    dialog.AddEntry(label, text, maxLength ? maxLength : capacity);
     if (dialog.exec() != QDialog::Accepted) return 0;
     dialog.GetEntryValue(0, buffer, capacity);
     return buffer[0] ? 1 : 0;

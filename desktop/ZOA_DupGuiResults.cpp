@@ -203,9 +203,9 @@ void ZOA_DupGui::ExcludeMatching(int kind) {
     }
     char text[ZOA_MAX_PATH] = {};
     if (kind == 0) {
-        if (!norv::AskDirectory(this, "Select a Directory", text, sizeof text)) return;
+        if (!norv::AskDirectory(this, "Select a Directory", text, sizeof text, proposal.c_str())) return;
     } else if (!AskText(kind == 1 ? "Enter the Extension to Exclude" : "Enter the File Name to Exclude",
-                        kind == 1 ? "Extension:" : "File Name:", proposal.c_str(), text, 260)) {
+                        kind == 1 ? "Extension:" : "File Name:", proposal.c_str(), text, 260, 130)) {
         return;
     }
     std::vector<uint32_t> ids;

@@ -16,3 +16,8 @@ void ZOA_DupMainView::keyPressEvent(QKeyEvent* event) {
 void ZOA_DupMainView::contextMenuEvent(QContextMenuEvent* event) {
     m_owner->ContextMenuEvent(event);
 }
+
+void ZOA_DupMainView::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    m_owner->ResizeColumns();
+}

@@ -13,6 +13,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The path column follows the tree's width, whatever changed it (window, splitter, layout).
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     ZOA_DupGui* m_owner;

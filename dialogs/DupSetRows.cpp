@@ -4,6 +4,7 @@
 #include "model/ZOA_DupSet.h"
 #include "zoa/core/ZOA_Types.h"
 #include "zoa/text/ZOA_Format.h"
+#include "zumgui/PathElideDelegate.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -96,6 +97,9 @@ void SetupSetTree(QTreeWidget* tree, const int widths[7], const char* styleSheet
     tree->setAllColumnsShowFocus(true);
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setIconSize(QSize(16, 16));
+    // A long path loses the middle of its directories, never the file name at its end.
+    tree->setTextElideMode(Qt::ElideMiddle);
+    tree->setItemDelegateForColumn(1, new PathElideDelegate(tree));
     tree->setColumnCount(7);
     tree->setHeaderLabels({"", "Original File", "", "Action", "Duplicates", "File Size", "Disk Space"});
     for (int i = 0; i < 7; ++i)
@@ -115,6 +119,7 @@ void RefreshSetRow(QTreeWidgetItem* row, ZOA_DupReport* report, ZOA_DupSet* set)
     char path[ZOA_MAX_PATH] = {};
     if (shown) report->GetPathHash()->BuildFullName(shown->GetDirId(), shown->GetName(), path, sizeof path);
     row->setText(1, QString::fromUtf8(path));
+    row->setToolTip(1, row->text(1));
     row->setIcon(2, Icon(set->GetActionTypeIcon()));
     char action[ZOA_MAX_PATH] = {};
     set->BuildActionTypeDescr(report->GetPathHash(), action, sizeof action);

@@ -19,6 +19,7 @@
 #include <sys/statvfs.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,11 +46,15 @@ void SetDirectoryPrompt(DirectoryPrompt prompt) {
     Prompt() = std::move(prompt);
 }
 
-int AskDirectory(QWidget* parent, const char* title, char* buffer, uint32_t size) {
+int AskDirectory(QWidget* parent, const char* title, char* buffer, uint32_t size, const char* initial) {
     if (!buffer || size == 0) return 0;
     buffer[0] = '\0';
-    if (Prompt()) return Prompt()(title, buffer, size) && buffer[0] ? 1 : 0;
-    ZOA_DirEntryDlg dialog(parent, title, nullptr, 1);
+    if (Prompt()) {
+        // The prompt starts from the suggestion, as the dialog's line does.
+        if (initial) std::snprintf(buffer, size, "%s", initial);
+        return Prompt()(title, buffer, size) && buffer[0] ? 1 : 0;
+    }
+    ZOA_DirEntryDlg dialog(parent, title, initial && *initial ? initial : nullptr, 1);
     if (dialog.exec() != QDialog::Accepted) return 0;
     return dialog.GetData(buffer, size) && buffer[0] ? 1 : 0;
 }

@@ -19,10 +19,12 @@ class ZUM_ProcManager;
 
 namespace norv {
 
-// A directory chosen by the user into buffer; 1 when one was chosen.
-int AskDirectory(QWidget* parent, const char* title, char* buffer, uint32_t size);
-// Replaces the directory question (tests answer it without a dialog); an empty function restores
-// the dialog.
+// A directory chosen by the user into buffer, starting from initial (null: an empty line); 1 when
+// one was chosen.
+int AskDirectory(QWidget* parent, const char* title, char* buffer, uint32_t size,
+                 const char* initial = nullptr);
+// Replaces the directory question (tests answer it without a dialog; buffer holds the suggestion);
+// an empty function restores the dialog.
 using DirectoryPrompt = std::function<int(const char* title, char* buffer, uint32_t size)>;
 void SetDirectoryPrompt(DirectoryPrompt prompt);
 

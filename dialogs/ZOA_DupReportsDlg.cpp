@@ -162,6 +162,7 @@ int ZOA_DupReportsDlg::CreateReportList() {
     m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->header()->setSectionsMovable(false);
+    m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setColumnCount(static_cast<int>(std::size(kColumns)));
     QStringList headers;
     for (const ListColumn& column : kColumns)
@@ -169,6 +170,7 @@ int ZOA_DupReportsDlg::CreateReportList() {
     m_list->setHeaderLabels(headers);
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
         m_list->header()->resizeSection(i, kColumns[i].width);
+    m_list->KeepFirstWidths();
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &ZOA_DupReportsDlg::ItemClicked);
     return 1;
 }
@@ -286,9 +288,12 @@ int ZOA_DupReportsDlg::RefreshView() {
         row->setText(5, QString::fromUtf8(info->GetInputDescription()));
         row->setText(6, QString::fromUtf8(results));
         row->setText(7, QString::fromUtf8(info->GetReportTitle()));
+        for (int column : {3, 4, 5, 7})
+            row->setToolTip(column, row->text(column));
         rows.append(row);
     }
     m_list->addTopLevelItems(rows);
+    m_list->FitColumns();
     m_reportCount->setText(QString("Reports: %1").arg(m_index->Count()));
     m_displayed->setText(QString("Dispalyed: %1").arg(rows.size()));
     return 1;

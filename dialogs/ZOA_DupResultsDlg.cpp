@@ -118,10 +118,8 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     AddToolBarSeparator();
 
     m_slides = AddToolBarButton("Slides", ":/images/slides_32px.png", 60);
-    m_slides->setToolTip("View Slides");
     connect(m_slides, &QToolButton::clicked, this, &ZOA_DupResultsDlg::ViewSlides);
     m_charts = AddToolBarButton("Charts", ":/images/chart_32px.png", 60);
-    m_charts->setToolTip("View Charts");
     auto* charts = new QMenu(this);
     InitChartsMenu(charts);
     connect(charts, &QMenu::triggered, this, &ZOA_DupResultsDlg::ChartsMenuTriggered);
@@ -161,12 +159,16 @@ ZOA_DupResultsDlg::ZOA_DupResultsDlg(QWidget* parent, ZUM_MainWindow* mainWindow
     m_readyIcon->setAlignment(Qt::AlignCenter);
     m_readyIcon->setPixmap(QIcon(":/images/ready_16px.png").pixmap(16, 16));
     status->addWidget(m_readyIcon);
+    // The counters are 180 wide at least and grow with their text ("Duplicates: 115 Files,
+    // 50.27 MB" does not fit 180); the empty label after them gives the room back.
     m_dupLabel = new QLabel("Duplicates:", status);
-    m_dupLabel->setFixedSize(180, 18);
+    m_dupLabel->setFixedHeight(18);
+    m_dupLabel->setMinimumWidth(180);
     m_dupLabel->setIndent(6);
     status->addWidget(m_dupLabel);
     m_selLabel = new QLabel("Selected:", status);
-    m_selLabel->setFixedSize(180, 18);
+    m_selLabel->setFixedHeight(18);
+    m_selLabel->setMinimumWidth(180);
     m_selLabel->setIndent(6);
     status->addWidget(m_selLabel);
     m_stretchLabel = new QLabel(status);

@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -37,7 +37,7 @@ const Format kFormats[] = {
     {1, "Text Format", ":/images/file_text_16px.png", "txt", "Save Text Report", "Text Files (*.txt)"},
     {2, "CSV Format", ":/images/file_csv_16px.png", "csv", "Save CSV Report", "CSV Files (*.csv)"},
     {5, "XML Format", ":/images/file_xml_16px.png", "xml", "Save XML Report", "XML Files (*.xml)"},
-    {3, "KVR Format", ":/images/vormtk_16px.png", "kvr", "Save Haldrun Report", "Report Files (*.kvr)"},
+    {3, "KVR Format", ":/images/vormtk_16px.png", "kvr", "Save Norvale Report", "Report Files (*.kvr)"},
     {4, "SQL Database", ":/images/database_16px.png", "sql", nullptr, nullptr},
 };
 
@@ -227,8 +227,9 @@ void ZOA_DupSaveReportDlg::BrowseFileName() {
         return;
     }
     QString filter = f->filter;
-    const QString name =
-        QFileDialog::getSaveFileName(this, f->caption, QString::fromUtf8(UserDir().c_str()), filter, &filter);
+    // Saving asks before it replaces a file (the name may still change): the chooser does not.
+    const QString name = QFileDialog::getSaveFileName(this, f->caption, QString::fromUtf8(UserDir().c_str()),
+                                                      filter, &filter, QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty()) return;
     char path[4096] = {};
     ZOA_NormalizePath(name.toUtf8().constData(), path, sizeof path, 0);

@@ -13,6 +13,7 @@
 #include "zoa/text/ZOA_Time.h"
 #include "zum/config/ZUM_Format.h"
 #include "zumgui/GuiMessage.h"
+#include "zumgui/PathElideDelegate.h"
 #include "zumgui/ZOA_FilePropDlg.h"
 #include "zumgui/ZOA_ShellExecute.h"
 #include "zumgui/ZOA_StatusLabel.h"
@@ -79,7 +80,7 @@ ZOA_DupSetDlg::ZOA_DupSetDlg(QWidget* parent, ZUM_Config* config, ZUM_ConfigUser
     m_status->setFixedHeight(48);
     char space[ZOA_MAX_NAME] = {};
     ZOA_FormatSize(set->GetDiskSpace(), space, sizeof space);
-    m_status->SetStatusString(3, QString("%1 Duplicate Files, %2 Disk Space")
+    m_status->SetStatusString(4, QString("%1 Duplicate Files, %2 Disk Space")
                                      .arg(set->GetFileCount())
                                      .arg(space)
                                      .toUtf8()
@@ -127,12 +128,17 @@ int ZOA_DupSetDlg::CreateFileList() {
     m_files->setItemsExpandable(false);
     m_files->setAllColumnsShowFocus(true);
     m_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_files->setTextElideMode(Qt::ElideMiddle);
+    m_files->setItemDelegateForColumn(1, new norv::PathElideDelegate(m_files));
     m_files->setColumnCount(5);
     m_files->setHeaderLabels({"", "Duplicate File", "User Name", "Created", "Last Modified"});
-    // A date and time in the desktop's font needs a little more than 124 pixels.
-    const int widths[] = {24, 160, 100, 136};
-    for (int i = 0; i < 4; ++i)
+    // A date and time in the desktop's font needs a little more than 124 pixels; the path takes
+    // what the other columns leave.
+    const int widths[] = {24, 160, 100, 136, 136};
+    for (int i = 0; i < 5; ++i)
         m_files->header()->resizeSection(i, widths[i]);
+    m_files->header()->setStretchLastSection(false);
+    m_files->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(m_files, &QTreeWidget::itemDoubleClicked, this, &ZOA_DupSetDlg::FileClicked);
     connect(m_files, &QTreeWidget::itemClicked, this, &ZOA_DupSetDlg::FileSelected);
     return 1;
@@ -180,6 +186,7 @@ int ZOA_DupSetDlg::UpdateFileList() {
         }
         const QString path = PathOf(file);
         row->setText(1, path);
+        row->setToolTip(1, path);
         QString owner;
         ZOA_UserInfo* info = nullptr;
         if (m_report->GetShowUsers() && m_report->GetUserList()->GetUserInfo(file->GetUserId(), &info) &&
@@ -193,7 +200,9 @@ int ZOA_DupSetDlg::UpdateFileList() {
                         : QString("---");
         }
         row->setText(2, owner);
-        row->setText(3, DateTimeText(file->GetCreationDate()));
+        // Reports of file systems without birth times may carry the Unix epoch: no date either.
+        const uint64_t created = file->GetCreationDate();
+        row->setText(3, created == ZOA_UnixTimeToAbsTime(0, 0) ? QString() : DateTimeText(created));
         row->setText(4, DateTimeText(file->GetModificationDate()));
         row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(file)));
         m_files->addTopLevelItem(row);
@@ -405,9 +414,4 @@ int ZOA_DupSetDlg::UpdateDupSet() {
     m_set->SetActionType(norv::DupActionNone);
     m_set->SetActionValue("");
     return 0;
-}
-
-void ZOA_DupSetDlg::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    m_files->setColumnWidth(1, std::max(80, width() - 412));
 }

@@ -68,7 +68,6 @@ protected:
     int UpdateActionList();
     int UpdateFileList();
     int ValidateSelection();
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +28,7 @@ ZOA_FileNavigatorDlg::ZOA_FileNavigatorDlg(QWidget* parent, ZUM_Config*, ZUM_Con
     m_path->setPlaceholderText("Type a directory and press Enter");
     top->addWidget(m_path, 1);
     column->addLayout(top);
-    connect(m_path, &QLineEdit::returnPressed, this, &ZOA_FileNavigatorDlg::GoTo);
+    m_path->installEventFilter(this);
 
     m_model->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     m_model->setReadOnly(true);
@@ -73,12 +74,26 @@ int ZOA_FileNavigatorDlg::FillDialog(const char* startDir) {
     return 1;
 }
 
-void ZOA_FileNavigatorDlg::GoTo() {
-    const QModelIndex index = m_model->index(m_path->text().trimmed());
-    if (!index.isValid()) return;
+bool ZOA_FileNavigatorDlg::GoTo() {
+    const QString typed = m_path->text().trimmed();
+    const QModelIndex index = typed.isEmpty() ? QModelIndex() : m_model->index(typed);
+    if (!index.isValid()) return false;
+    QItemSelectionModel* selection = m_view->selectionModel();
+    const QModelIndexList chosen = selection->selectedRows(0);
+    if (chosen.size() == 1 && chosen.front() == index) return false;
     m_view->expand(index);
     m_view->scrollTo(index);
-    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
+bool ZOA_FileNavigatorDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on a typed path chooses it; once it is the choice, Enter is the accept button's.
+    if (watched == m_path && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && GoTo()) return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QStringList ZOA_FileNavigatorDlg::SelectedPaths() const {

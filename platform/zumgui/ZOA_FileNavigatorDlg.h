@@ -32,8 +32,12 @@ public:
     QFileSystemModel* GetModel() const { return m_model; }
     QPushButton* GetAcceptButton() const { return m_accept; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void GoTo();
+    // Chooses the typed path when it exists and is not the choice already; true when it did.
+    bool GoTo();
     QStringList SelectedPaths() const;
 
     QFileSystemModel* m_model;

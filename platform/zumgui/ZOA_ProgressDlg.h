@@ -5,6 +5,8 @@
 
 #include "zumgui/ZOA_ProgressDlgEx.h"
 
+#include <QLabel>
+
 class ZOA_ProgressDlg : public ZOA_ProgressDlgEx {
 public:
     // percent and cancel as for ZOA_ProgressDlgEx.

@@ -73,6 +73,14 @@ int ZOA_SharesDlg::FillDialog() {
     const QSignalBlocker block(m_tree);
     m_tree->clear();
     FillRows();
+    const bool found = m_tree->topLevelItemCount() > 0;
+    if (!found) {
+        // An empty list would look like a search still under way.
+        auto* none = new QTreeWidgetItem(m_tree, {"No servers detected on the network."});
+        none->setFlags(Qt::NoItemFlags);
+        none->setIcon(0, QIcon(":/images/info_16px.png"));
+    }
+    m_accept->setEnabled(found);
     m_tree->expandAll();
     UpdateCount();
     return 1;

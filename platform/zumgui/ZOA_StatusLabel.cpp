@@ -16,11 +16,10 @@ StatusLook LookOf(uint32_t kind) {
     case 1:
         return {":/images/ok_32px.png", "#eef7ec; border: 1px solid #9cc991; color: #1e4d16"};
     case 2:
+    case 4: // busy
         return {":/images/time_32px.png", "#fbf6e2; border: 1px solid #d9c27a; color: #4d3d10"};
     case 3:
         return {":/images/info_32px.png", "#eef4fa; border: 1px solid #a8c2da; color: #1d3a57"};
-    case 4:
-        return {":/images/warning_32px.png", "#fdf3e3; border: 1px solid #e0b56a; color: #553a0c"};
     case 5:
         return {":/images/errors_32px.png", "#fbeceb; border: 1px solid #dd9991; color: #5a1710"};
     default:

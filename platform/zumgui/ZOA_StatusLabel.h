@@ -1,5 +1,5 @@
 // The caption line of the dialogs: an icon and a text whose look follows a status kind
-// (0 plain, 1 success, 2 busy, 3 information, 4 attention, 5 error).
+// (0 plain, 1 success, 2 and 4 busy, 3 information, 5 error).
 #pragma once
 
 #include <QFrame>

@@ -20,11 +20,10 @@ LabelLook LabelExLookOf(uint32_t kind) {
     case 1:
         return {":/images/ok_16px.png", "#f4fbf2", "#dcefd6", "#9cc991", "#1e4d16"};
     case 2:
+    case 4: // the windows' busy state ("Search in Progress ...")
         return {":/images/time_16px.png", "#fdf9ea", "#f3e6b5", "#d9c27a", "#4d3d10"};
     case 3:
         return {":/images/info_16px.png", "#f3f8fc", "#d9e7f3", "#a8c2da", "#1d3a57"};
-    case 4:
-        return {":/images/warning_16px.png", "#fdf6ea", "#f5dfb6", "#e0b56a", "#553a0c"};
     case 5:
         return {":/images/errors_16px.png", "#fdf1f0", "#f3d3cf", "#dd9991", "#5a1710"};
     default:

@@ -1,6 +1,6 @@
 // The caption of the main window's category panel: a status picture and a one-line text drawn on
-// a soft gradient, in the look of a status kind (0 plain, 1 success, 2 busy, 3 information,
-// 4 attention, 5 error). While m_active is set the picture carries a turning ring.
+// a soft gradient, in the look of a status kind (0 plain, 1 success, 2 and 4 busy, 3 information,
+// 5 error). While m_active is set the picture carries a turning ring.
 //
 // m_margin and m_active are read at every paint, so a caller may set them directly and
 // update() the label.

@@ -100,6 +100,29 @@ const std::vector<OptionRow>& OptionRows() {
 #undef NORV_NUM
 #undef NORV_TEXT
 
+// Fields that mean something only while a switch is on; they are disabled while it is off.
+struct OptionSwitch {
+    const char* option;
+    std::vector<const char*> fields;
+};
+
+const std::vector<OptionSwitch>& OptionSwitches() {
+    static const std::vector<OptionSwitch> switches = {
+        {"Check Free Memory", {"Minimum Free Memory (MB)"}},
+        {"Check Free Disk Space", {"Minimum Free Disk Space (MB)"}},
+        {"Enable E-mail",
+         {"SMTP Server", "SMTP Port", "Use a Secure Connection", "Log On to the Server", "Account",
+          "Password", "Sender Address"}},
+        {"Log On to the Server", {"Account", "Password"}},
+        {"Enable Database Export",
+         {"ODBC Data Source", "Database User", "Database Password", "Maximum Reports in Database"}},
+        {"Save Error Log", {"Error Log Directory"}},
+        {"Save Task Log", {"Task Log Directory"}},
+        {"Save Message Log", {"Message Log Directory"}},
+    };
+    return switches;
+}
+
 struct PageSpec {
     uint32_t flag;
     const char* title;
@@ -161,7 +184,26 @@ ZUM_OptionsDlg::ZUM_OptionsDlg(QWidget* parent, ZUM_Config*, ZUM_ConfigUser* use
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(box);
     BuildPages();
+    for (const OptionSwitch& option : OptionSwitches())
+        if (auto* check = qobject_cast<QCheckBox*>(FindOption(option.option)))
+            connect(check, &QCheckBox::toggled, this, &ZUM_OptionsDlg::UpdateEnabledFields);
+    UpdateEnabledFields();
     resize(560, 440);
+}
+
+void ZUM_OptionsDlg::UpdateEnabledFields() {
+    for (const Row& row : m_rows) {
+        bool on = true;
+        for (const OptionSwitch& option : OptionSwitches()) {
+            const auto* box = qobject_cast<QCheckBox*>(FindOption(option.option));
+            if (!box) continue;
+            for (const char* field : option.fields)
+                if (row.label == QString::fromUtf8(field)) on = on && box->isChecked();
+        }
+        row.widget->setEnabled(on);
+        if (auto* form = qobject_cast<QFormLayout*>(row.widget->parentWidget()->layout()))
+            if (QWidget* label = form->labelForField(row.widget)) label->setEnabled(on);
+    }
 }
 
 ZUM_OptionsDlg::~ZUM_OptionsDlg() = default;

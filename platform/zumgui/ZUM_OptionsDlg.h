@@ -36,6 +36,8 @@ public:
 private:
     struct Row;
     void BuildPages();
+    // Fields whose switch is off (e-mail, database export, a log) are disabled.
+    void UpdateEnabledFields();
 
     ZUM_ConfigUser* m_user;
     uint32_t m_pageFlags;

@@ -1,10 +1,10 @@
 // The results window on a report in memory: the feed into the set tree (order, cap, progress),
 // the size bars and the commands on the shown sets.
-#include "support/GuiTestApp.h"
 #include "dialogs/DupSetRows.h"
 #include "dialogs/ZOA_DupResultsDlg.h"
 #include "dialogs/ZOA_DupView.h"
 #include "model/ZOA_DupReport.h"
+#include "support/GuiTestApp.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -139,6 +139,30 @@ TEST_F(DupResultsDlgTest, ExecuteWithoutMarksSaysSoAndAnEmptyReportDisablesTheTo
     EXPECT_TRUE(none.GetToolButton("Info")->isEnabled());
     EXPECT_EQ(none.GetDupView()->topLevelItemCount(), 0);
     EXPECT_EQ(none.GetProgressBar()->value(), 100);
+}
+
+} // namespace
+
+namespace {
+
+// The counters show their whole text, and the view buttons carry no tooltips of their own.
+TEST_F(DupResultsDlgTest, StatusCountersShowTheirWholeTextAndSlidesAndChartsHaveNoTooltip) {
+    Build(3);
+    m_report.SetDupFiles(115);
+    m_report.AddDiskSpace(52711751ull);
+    auto window = Open();
+    window->show();
+    window->UpdateStatusBar();
+    QApplication::processEvents();
+    EXPECT_EQ(window->GetDuplicatesLabel()->text().toStdString(), "Duplicates: 115 Files, 50.27 MB");
+    for (QLabel* label : {window->GetDuplicatesLabel(), window->GetSelectedLabel()}) {
+        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + label->indent();
+        EXPECT_GE(label->contentsRect().width(), needed) << label->text().toStdString();
+    }
+    for (const char* name : {"Slides", "Charts"}) {
+        ASSERT_NE(window->GetToolButton(name), nullptr) << name;
+        EXPECT_TRUE(window->GetToolButton(name)->toolTip().isEmpty()) << name;
+    }
 }
 
 } // namespace

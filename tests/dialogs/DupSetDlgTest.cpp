@@ -5,6 +5,8 @@
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
+#include "zoa/text/ZOA_Time.h"
+#include "zumgui/PathElideDelegate.h"
 #include "zumgui/ZOA_HashDlg.h"
 #include "zumgui/ZOA_HashResultsDlg.h"
 
@@ -214,6 +216,47 @@ TEST_F(DupSetDlgTest, HashingAndComparingWithoutARowAskForOne) {
     dialog.CompareFiles();
     ASSERT_EQ(m_messages.Messages().size(), 1);
     EXPECT_EQ(m_messages.Messages()[0], "Message: Select two or more files to compare.");
+}
+
+} // namespace
+
+namespace {
+
+// Long paths lose their middle and show whole in a tooltip; the dates fit their columns; a file
+// system without birth times leaves the creation date blank, whether it gave 0 or the epoch.
+TEST_F(DupSetDlgTest, PathsKeepTheirNamesDatesFitAndMissingCreationTimesAreBlank) {
+    ASSERT_NO_FATAL_FAILURE(Build(3, true));
+    std::string deep = m_dir.path();
+    for (int level = 0; level < 20; ++level)
+        deep += "/a-rather-long-directory-name-" + std::to_string(level);
+    File(1)->SetDirId(m_report.GetPathHash()->GetPathId(deep.c_str()));
+    File(0)->SetCreationDate(0);
+    File(1)->SetCreationDate(ZOA_UnixTimeToAbsTime(0));
+    File(2)->SetCreationDate(132000000000000000ull);
+    ZOA_DupSetDlg dialog(nullptr, nullptr, nullptr, nullptr, &m_report, m_set);
+    dialog.FillDialog();
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.GetStatus()->GetStatusKind(), 4u);
+
+    QTreeWidget* view = dialog.GetFileView();
+    QTreeWidgetItem* row = view->topLevelItem(1);
+    EXPECT_EQ(row->toolTip(1), row->text(1));
+    ASSERT_NE(dynamic_cast<norv::PathElideDelegate*>(view->itemDelegateForColumn(1)), nullptr);
+    const QString shown = norv::ElidePath(row->text(1), view->fontMetrics(),
+                                          norv::PathElideDelegate::TextWidth(view, view->columnWidth(1)));
+    EXPECT_TRUE(shown.endsWith("copy1.txt")) << shown.toStdString();
+    EXPECT_EQ(view->topLevelItem(0)->text(3), "");
+    EXPECT_EQ(view->topLevelItem(1)->text(3), "");
+    EXPECT_FALSE(view->topLevelItem(2)->text(3).isEmpty());
+    for (int column : {3, 4}) {
+        const int needed = view->fontMetrics().horizontalAdvance(view->topLevelItem(2)->text(column)) + 6;
+        EXPECT_GE(view->columnWidth(column), needed) << column;
+    }
+    int columns = 0;
+    for (int i = 0; i < view->columnCount(); ++i)
+        columns += view->columnWidth(i);
+    EXPECT_LE(columns, view->viewport()->width() + 1);
 }
 
 } // namespace

@@ -256,3 +256,28 @@ TEST_F(ReportsDlgTest, FilterValuesOfferedAreTheDistinctValuesOfTheField) {
 }
 
 } // namespace
+
+namespace {
+
+// Date, time and the inputs show whole where the title leaves room; a cut input keeps its end.
+TEST_F(ReportsDlgTest, ColumnsFitWhatTheyShowAndTheTitleGivesUpItsSpareRoom) {
+    m_dialog->resize(840, 396);
+    m_dialog->show();
+    QApplication::processEvents();
+    QTreeWidget* list = List();
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    QTreeWidgetItem* row = list->topLevelItem(0);
+    const auto needed = [&](int column) {
+        return list->fontMetrics().horizontalAdvance(row->text(column)) + 6; // the text margins
+    };
+    for (int column : {1, 2, 5})
+        EXPECT_GE(list->columnWidth(column), needed(column)) << row->text(column).toStdString();
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(row->toolTip(5), row->text(5));
+    int total = 0;
+    for (int column = 0; column < list->columnCount(); ++column)
+        total += list->columnWidth(column);
+    EXPECT_LE(total, list->viewport()->width() + 1);
+}
+
+} // namespace

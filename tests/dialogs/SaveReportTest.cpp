@@ -2,15 +2,16 @@
 // advanced area keeps its values) and the results window's saving through it: compressed HTML
 // becomes a ZIP of one entry, the native format loads back, an existing file is replaced only
 // after the user agreed.
-#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_DupResultsDlg.h"
 #include "dialogs/ZOA_DupSaveReportDlg.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
+#include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
 #include "zumgui/ZOA_CheckBox.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -60,6 +61,29 @@ TEST(SaveReportDlgTest, TheFileNameFollowsTheFormatAndTheTypeLeavesItAlone) {
     dialog.GetData(&format, &mode, name, sizeof name);
     EXPECT_EQ(format, 3u);
     EXPECT_EQ(mode, 5u);
+}
+
+// The file chooser names the format and leaves the question about an existing file to the save,
+// which asks once.
+TEST(SaveReportDlgTest, TheFileChooserNamesTheFormatAndDoesNotAskAboutReplacing) {
+    ZOA_DupSaveReportDlg dialog(nullptr, nullptr, nullptr, 1);
+    const struct {
+        unsigned long format;
+        const char* caption;
+    } cases[] = {{0, "Save HTML Report"}, {3, "Save Norvale Report"}, {9, "Save Excel Report"}};
+    for (const auto& c : cases) {
+        SelectData(dialog.GetFormatCombo(), c.format);
+        QString title;
+        bool confirms = true;
+        norv::test::WhenModalOf<QFileDialog>([&](QFileDialog* chooser) {
+            title = chooser->windowTitle();
+            confirms = !chooser->testOption(QFileDialog::DontConfirmOverwrite);
+            chooser->reject();
+        });
+        dialog.BrowseFileName();
+        EXPECT_EQ(title.toStdString(), c.caption);
+        EXPECT_FALSE(confirms) << c.caption;
+    }
 }
 
 TEST(SaveReportDlgTest, CompressionOnlyForCompactOrDetailedTextFormatsAndTheAreaKeepsItsValues) {

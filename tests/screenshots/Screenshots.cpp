@@ -445,6 +445,13 @@ void ResultWindows(ZOA_DupGui& window) {
         QDir().mkpath(QFileInfo(path).path());
         std::ofstream(path.toStdString()) << std::string(c.size, c.fill);
     }
+    // A third copy of the video 40 directories deep, with long names all the way down.
+    QString deep = tree.filePath("Archive");
+    for (int level = 0; level < 40; ++level)
+        deep += QString("/level-%1-photos-and-videos-from-the-family-archive").arg(level);
+    QDir().mkpath(deep);
+    std::ofstream((deep + "/holiday-2022-the-whole-family-at-the-lake.mp4").toStdString())
+        << std::string(copies[0].size, copies[0].fill);
     ZOA_DupCommand* profile = nullptr;
     if (!window.GetUserConfig()->GetCommand("Default Profile", &profile)) return;
     profile->GetInputs()->Clear();
@@ -460,6 +467,10 @@ void ResultWindows(ZOA_DupGui& window) {
     window.SelectNewestDuplicates();
     WaitFor([&] { return !window.IsDisplayRunning() && window.GetClsTree()->topLevelItemCount() > 0; });
     Shot(&window, "main-window-results");
+    for (int layout : {1, 2, 0}) {
+        window.InitLayout(layout);
+        ShotAfter(&window, QString("main-window-layout-%1").arg(layout).toUtf8().constData(), 100);
+    }
 
     ZOA_DupReport* report = window.GetReport();
     ZOA_DupResultsDlg results(&window, &window, window.GetConfig(), window.GetUserConfig(),

@@ -20,7 +20,8 @@ void FileStatFromStatx(const struct statx& sx, FileStat* out) {
     out->size = sx.stx_size;
     // Without a block count nothing can be said about holes: call the file fully allocated.
     out->allocated = (sx.stx_mask & STATX_BLOCKS) ? sx.stx_blocks * 512u : sx.stx_size;
-    if (sx.stx_mask & STATX_BTIME)
+    // Some file systems claim a birth time and give 0: that is no creation time, not 1970.
+    if ((sx.stx_mask & STATX_BTIME) && (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0))
         out->creationTime = ZOA_UnixTimeToAbsTime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec);
     out->modificationTime = ZOA_UnixTimeToAbsTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
     out->accessTime = ZOA_UnixTimeToAbsTime(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);

@@ -93,6 +93,28 @@ TEST(FileInfo, SizesTimesAndMissingFiles) {
     EXPECT_EQ(ZOA_GetFileInfo("", 0, &info, &error), 0);
 }
 
+TEST(FileInfo, BirthTimeOfZeroIsNoCreationTime) {
+    struct Case {
+        unsigned mask;
+        int64_t seconds;
+        uint32_t nanoseconds;
+        uint64_t creation;
+    };
+    const Case cases[] = {
+        {STATX_BASIC_STATS | STATX_BTIME, 0, 0, 0},
+        {STATX_BASIC_STATS, 1600000000, 0, 0},
+        {STATX_BASIC_STATS | STATX_BTIME, 1600000000, 5, ZOA_UnixTimeToAbsTime(1600000000, 5)}};
+    for (const Case& c : cases) {
+        struct statx sx {};
+        sx.stx_mask = c.mask;
+        sx.stx_btime.tv_sec = c.seconds;
+        sx.stx_btime.tv_nsec = c.nanoseconds;
+        norv::FileStat st;
+        norv::FileStatFromStatx(sx, &st);
+        EXPECT_EQ(st.creationTime, c.creation) << c.seconds;
+    }
+}
+
 TEST(FileInfo, OwnerIsTheCurrentUser) {
     const struct passwd* me = ::getpwuid(::geteuid());
     ASSERT_NE(me, nullptr);

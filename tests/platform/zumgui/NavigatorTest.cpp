@@ -8,6 +8,7 @@
 
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -74,6 +75,34 @@ TEST(FileNavigatorDlgTest, ChosenEntriesBecomeInputsInPathOrderWithoutNestedOnes
     const std::vector<std::pair<uint32_t, std::string>> expected = {
         {1u, tree / "notes.txt"}, {0u, tree / "photos"}, {0u, tree / "photos b"}};
     EXPECT_EQ(inputs, expected);
+}
+
+TEST(FileNavigatorDlgTest, EnterOnATypedPathChoosesItAndThenAccepts) {
+    TempDir tree;
+    WriteFile(tree / "photos/a.jpg", "a");
+    ZOA_FileNavigatorDlg dialog(nullptr, nullptr, nullptr, nullptr,
+                                "Select Disks or Directories to Search In", "Search ",
+                                ":/images/norvwin_16px.png");
+    ASSERT_EQ(dialog.FillDialog(tree.path().c_str()), 1);
+    dialog.show();
+    auto* edit = dialog.findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+
+    edit->setText(QString::fromStdString(tree / "missing"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(dialog.GetAcceptButton()->isEnabled());
+    EXPECT_TRUE(dialog.isVisible());
+
+    edit->setText(QString::fromStdString(tree / "photos"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(dialog.GetAcceptButton()->isEnabled());
+    EXPECT_TRUE(dialog.isVisible()) << "the first Enter only chooses";
+    int result = 0;
+    const std::vector<std::pair<uint32_t, std::string>> photos = {{0u, tree / "photos"}};
+    EXPECT_EQ(Inputs(dialog, &result), photos);
+
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST(FileNavigatorDlgTest, NothingChosenGivesNothing) {

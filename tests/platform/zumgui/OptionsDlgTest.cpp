@@ -87,3 +87,36 @@ TEST_F(OptionsDlgTest, UpdateConfigWritesWhatChangedAndNothingElse) {
 }
 
 } // namespace
+
+namespace {
+
+// A field whose switch is off cannot be edited, as on the search options page; it comes back with
+// the switch, and a field under two switches needs both.
+TEST_F(OptionsDlgTest, FieldsFollowTheirEnableSwitch) {
+    m_user.SetEnableEmail(0);
+    m_user.SetEmailLogin(1);
+    m_user.SetEnableOdbc(0);
+    m_user.SetSaveErrorLog(1);
+    m_user.SetSaveTaskLog(0);
+    ZUM_OptionsDlg dialog(nullptr, &m_config, &m_user, &m_params, 0xFF, 0xFFFFFFFFu);
+    ASSERT_EQ(dialog.FillDialog(), 1);
+    const auto enabled = [&](const char* label) { return dialog.FindOption(label)->isEnabled(); };
+    for (const char* field : {"SMTP Server", "SMTP Port", "Account", "Password", "Sender Address",
+                              "ODBC Data Source", "Database Password", "Task Log Directory"})
+        EXPECT_FALSE(enabled(field)) << field;
+    EXPECT_TRUE(enabled("Enable E-mail"));
+    EXPECT_TRUE(enabled("Error Log Directory"));
+
+    Option<QCheckBox>(dialog, "Enable E-mail")->setChecked(true);
+    EXPECT_TRUE(enabled("SMTP Server"));
+    EXPECT_TRUE(enabled("Account"));
+    Option<QCheckBox>(dialog, "Log On to the Server")->setChecked(false);
+    EXPECT_FALSE(enabled("Account"));
+    EXPECT_TRUE(enabled("SMTP Server"));
+    Option<QCheckBox>(dialog, "Enable Database Export")->setChecked(true);
+    EXPECT_TRUE(enabled("ODBC Data Source"));
+    Option<QCheckBox>(dialog, "Save Error Log")->setChecked(false);
+    EXPECT_FALSE(enabled("Error Log Directory"));
+}
+
+} // namespace

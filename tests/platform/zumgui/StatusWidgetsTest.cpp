@@ -92,6 +92,41 @@ TEST(StatusLabelTest, BoldFontIsASwitch) {
     EXPECT_EQ(Picture(label), bold);
 }
 
+// Kind 4 is the windows' busy state ("Search in Progress ..."): it looks busy, as kind 2 does,
+// not like a warning.
+TEST(StatusLabelTest, BusyKindLooksBusyInBothLabels) {
+    ZOA_StatusLabelEx ex(nullptr);
+    ex.setFixedSize(220, 23);
+    ZOA_StatusLabel plain(nullptr);
+    plain.setFixedSize(300, 48);
+    std::vector<QImage> ex24, plain24;
+    for (uint32_t kind : {2u, 4u}) {
+        ex.SetStatusString(kind, "Search in Progress ...");
+        ex24.push_back(Picture(ex));
+        plain.SetStatusString(kind, "Search in Progress ...");
+        plain24.push_back(Picture(plain));
+    }
+    EXPECT_EQ(ex24[0], ex24[1]);
+    EXPECT_EQ(plain24[0], plain24[1]);
+}
+
+// Without a desktop icon theme the drawn icons still tell the kinds of files apart.
+TEST(PixmapFactoryTest, FileKindsHaveIconsOfTheirOwn) {
+    ZOA_PixmapFactory factory(nullptr);
+    const QImage plain = factory.GetImage("file_16px.png").pixmap(16, 16).toImage();
+    const char* const names[] = {"a.jpg", "b.mp4", "c.mp3", "d.pdf", "e.zip", "f.txt", "g.xlsx"};
+    std::vector<QImage> icons;
+    for (const char* name : names) {
+        icons.push_back(factory.GetFileIcon(name).pixmap(16, 16).toImage());
+        EXPECT_FALSE(icons.back().isNull()) << name;
+        EXPECT_NE(icons.back(), plain) << name;
+    }
+    for (size_t a = 0; a < icons.size(); ++a)
+        for (size_t b = a + 1; b < icons.size(); ++b)
+            EXPECT_NE(icons[a], icons[b]) << names[a] << " " << names[b];
+    EXPECT_EQ(factory.GetFileIcon("IMG_2.JPG").pixmap(16, 16).toImage(), icons[0]);
+}
+
 TEST(PixmapFactoryTest, FileSpecificIconsCanBeTurnedOff) {
     ZOA_PixmapFactory factory(nullptr);
     EXPECT_EQ(factory.GetFileSpecificIcons(), 1);
