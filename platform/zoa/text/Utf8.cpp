@@ -1,5 +1,7 @@
 #include "zoa/text/Utf8.h"
 
+#include <cstdio>
+
 namespace norv {
 
 size_t Utf8SequenceLength(const unsigned char* p, size_t length) {
@@ -33,6 +35,55 @@ bool IsValidUtf8(std::string_view text) {
     while (left > 0) {
         const size_t n = Utf8SequenceLength(p, left);
         if (n == 0) return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+namespace {
+
+// U+0080..U+009F, the C1 controls, are C2 80..C2 9F in UTF-8.
+bool IsC1(const unsigned char* p, size_t n) {
+    return n == 2 && p[0] == 0xC2 && p[1] <= 0x9F;
+}
+
+} // namespace
+
+std::string EscapeControlText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t left = text.size();
+    auto hex = [&out](unsigned char c) {
+        char code[5];
+        std::snprintf(code, sizeof code, "\\x%02x", c);
+        out += code;
+    };
+    while (left > 0) {
+        size_t n = Utf8SequenceLength(p, left);
+        if (n == 0 || IsC1(p, n) || (n == 1 && (p[0] < 0x20 || p[0] == 0x7F))) {
+            size_t bad = n == 0 ? 1 : n;
+            for (size_t i = 0; i < bad; ++i)
+                hex(p[i]);
+            p += bad;
+            left -= bad;
+            continue;
+        }
+        out.append(reinterpret_cast<const char*>(p), n);
+        p += n;
+        left -= n;
+    }
+    return out;
+}
+
+bool IsPrintableName(std::string_view text) {
+    if (text.empty()) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t left = text.size();
+    while (left > 0) {
+        size_t n = Utf8SequenceLength(p, left);
+        if (n == 0 || IsC1(p, n) || (n == 1 && (p[0] < 0x20 || p[0] == 0x7F))) return false;
         p += n;
         left -= n;
     }

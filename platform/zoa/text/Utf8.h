@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace norv {
@@ -21,6 +22,13 @@ inline size_t Utf8SequenceLength(std::string_view text, size_t at) {
 
 // True when text is valid UTF-8 as a whole (every byte in a sequence of Utf8SequenceLength).
 bool IsValidUtf8(std::string_view text);
+
+// Text from outside made safe for one line of a log or a terminal: control characters (C0, DEL,
+// C1) and bytes that are not valid UTF-8 become "\xHH", so that a name can neither start a line
+// nor send a terminal sequence, and the line still says what came.
+std::string EscapeControlText(std::string_view text);
+// True for text that may name a user or a command: not empty, valid UTF-8, no control character.
+bool IsPrintableName(std::string_view text);
 
 // Bytes a lead byte announces, without looking at the bytes that follow (1 for ASCII and for a
 // continuation byte). Text that is cut to a length decides by it alone whether a cut would split

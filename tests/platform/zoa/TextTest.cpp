@@ -1,4 +1,5 @@
 #include "zoa/files/ZOA_SignatureType.h"
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_Text.h"
 
 #include <gtest/gtest.h>
@@ -176,3 +177,22 @@ TEST(Text, SignatureShortNames) {
     for (const auto& [type, name] : names)
         EXPECT_STREQ(ZOA_GetSignatureSName(type), name);
 }
+
+TEST(Text, OutsideTextIsEscapedForOneLineAndNamesHoldNoControls) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain name", "plain name"},
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+        {"a\nb\r", "a\\x0ab\\x0d"},
+        {"\x1b[2J\x07", "\\x1b[2J\\x07"},
+        {std::string("nul\0in", 6), "nul\\x00in"},
+        {"del\x7f", "del\\x7f"},
+        {"c1 \xc2\x9b", "c1 \\xc2\\x9b"},
+        {"bad \xff\xc3", "bad \\xff\\xc3"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(norv::EscapeControlText(in), out);
+        EXPECT_EQ(norv::IsPrintableName(in), in == out) << in;
+    }
+    EXPECT_FALSE(norv::IsPrintableName(""));
+}
+
