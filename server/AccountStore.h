@@ -5,6 +5,7 @@
 // --add-user while the server runs) is read again before the next use.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -36,7 +37,10 @@ public:
 
     // 0 with why set when the file exists but cannot be read.
     int Load(std::string* why);
-    // Adds an account; 0 (why set) for an empty name or password, a taken name or a write failure.
+    // Password checks that run at once (each takes 32 MiB); later ones wait for a turn.
+    void SetCheckLimit(uint32_t checks) { m_checkLimit = checks ? checks : 1; }
+    // Adds an account; 0 (why set) for an empty name or password, a name with control characters
+    // or that is not UTF-8, a taken name or a write failure.
     int Add(const std::string& name, const std::string& password, uint32_t permissions, uint32_t* id,
             std::string* why);
     int Delete(const std::string& name);
@@ -44,7 +48,8 @@ public:
     int Exists(const std::string& name);
     int Find(const std::string& name, Account* out);
     std::vector<Account> List();
-    // Checks a password against the verifier (constant-time compare). 1 with the account.
+    // Checks a password against the verifier (constant-time compare). 1 with the account. An
+    // unknown name costs the same check, so the time of an answer does not tell which names exist.
     int Verify(const std::string& name, const std::string& password, Account* out);
     // The kept password for a mode-2 proof; 0 when secrets are not kept.
     int Secret(const std::string& name, std::string* password);
@@ -62,6 +67,7 @@ private:
     std::string Stamp() const;
     Entry* FindLocked(const std::string& name);
     std::string SecretKey();
+    std::string CheckedVerifier(const std::string& password, const std::string& salt);
 
     std::string m_path;
     std::string m_secretKeyPath;
@@ -70,6 +76,11 @@ private:
     std::vector<Entry> m_entries;
     uint32_t m_nextId = 1;
     std::string m_stamp;
+
+    std::mutex m_checkLock;
+    std::condition_variable m_checkTurn;
+    uint32_t m_checkLimit = 4;
+    uint32_t m_checksRunning = 0;
 };
 
 } // namespace norv
