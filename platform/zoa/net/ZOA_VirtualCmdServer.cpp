@@ -7,7 +7,9 @@
 #include "zoa/net/ZOA_NetTransport.h"
 #include "zoa/text/ZOA_Text.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <map>
 
 #include <openssl/ssl.h>
 
@@ -295,13 +297,32 @@ void ZOA_VirtualCmdServer::AcceptOn(int listenFd, int isUnix) {
     }
     // A TCP connection past its room waits, holding only its descriptor, for a place to free: many
     // clients of one computer that connect at once are served in turn, a flood is cut short.
-    if (!isUnix && m_parked.size() < m_options.maxWaitingConnections) {
-        uint32_t fromAddress = 0;
+    if (!isUnix) {
+        std::map<std::string, uint32_t> waiting;
         for (const Parked& p : m_parked)
-            fromAddress += p.address == address ? 1 : 0;
-        if (fromAddress < m_options.maxWaitingPerAddress) {
-            m_parked.push_back({fd, address, std::chrono::steady_clock::now()});
-            return;
+            ++waiting[p.address];
+        if (waiting[address] < m_options.maxWaitingPerAddress) {
+            if (m_parked.size() >= m_options.maxWaitingConnections) {
+                // All waiting places taken: the address that holds the most gives up its newest.
+                auto most =
+                    std::max_element(waiting.begin(), waiting.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+                if (most->second > waiting[address] + 1) {
+                    for (auto it = m_parked.rbegin(); it != m_parked.rend(); ++it) {
+                        if (it->address != most->first) continue;
+                        ReportDropped(ZOA_LEVEL_WARNING,
+                                      "ZOA_VirtualCmdServer: connection from %s dropped: %s",
+                                      it->address.c_str(), "its address holds the most waiting places");
+                        ::close(it->fd);
+                        m_parked.erase(std::next(it).base());
+                        break;
+                    }
+                }
+            }
+            if (m_parked.size() < m_options.maxWaitingConnections) {
+                m_parked.push_back({fd, address, std::chrono::steady_clock::now()});
+                return;
+            }
         }
     }
     ReportDropped(ZOA_LEVEL_WARNING, "ZOA_VirtualCmdServer::AcceptOn: connection from %s refused: %s",
@@ -310,20 +331,45 @@ void ZOA_VirtualCmdServer::AcceptOn(int listenFd, int isUnix) {
 }
 
 void ZOA_VirtualCmdServer::ServeWaiting() {
+    if (m_parked.empty()) return;
     const auto now = std::chrono::steady_clock::now();
     for (auto it = m_parked.begin(); it != m_parked.end();) {
-        if (now - it->since >= std::chrono::milliseconds(m_options.loginTimeoutMs)) {
-            ReportDropped(ZOA_LEVEL_WARNING,
-                          "ZOA_VirtualCmdServer: connection from %s dropped: no place in time",
-                          it->address.c_str());
-            ::close(it->fd);
-            it = m_parked.erase(it);
-        } else if (!RoomFor(it->address, 0)) {
-            StartAgent(it->fd, 0, it->address);
-            it = m_parked.erase(it);
-        } else {
+        if (now - it->since < std::chrono::milliseconds(m_options.loginTimeoutMs)) {
             ++it;
+            continue;
         }
+        ReportDropped(ZOA_LEVEL_WARNING, "ZOA_VirtualCmdServer: connection from %s dropped: no place in time",
+                      it->address.c_str());
+        ::close(it->fd);
+        it = m_parked.erase(it);
+    }
+    std::map<std::string, uint32_t> fromAddress;
+    uint32_t pending = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_agentsLock);
+        for (const auto& item : m_agents) {
+            ZOA_NetServerAgent* agent = item.GetData();
+            if (agent->HasEnded() || agent->IsAuthenticated() || agent->GetTransport()->GetLink()->IsUnix())
+                continue;
+            ++pending;
+            ++fromAddress[agent->GetPeerAddress()];
+        }
+    }
+    // A free place goes to the waiting connection whose address holds the fewest places (the
+    // oldest among equals): a flood from many addresses does not keep out one that has none.
+    while (pending < m_options.maxPendingConnections && !m_parked.empty()) {
+        auto best = m_parked.end();
+        for (auto it = m_parked.begin(); it != m_parked.end(); ++it) {
+            uint32_t held = fromAddress[it->address];
+            if (held < m_options.maxPendingPerAddress &&
+                (best == m_parked.end() || held < fromAddress[best->address]))
+                best = it;
+        }
+        if (best == m_parked.end()) break;
+        ++pending;
+        ++fromAddress[best->address];
+        StartAgent(best->fd, 0, best->address);
+        m_parked.erase(best);
     }
 }
 
