@@ -154,7 +154,7 @@ int AccountStore::Add(const std::string& name, const std::string& password, uint
     Entry e;
     e.account = {m_nextId, name, permissions};
     e.salt = Hex(raw, sizeof raw);
-    e.verifier = CheckedVerifier(password, e.salt);
+    e.verifier = CheckedVerifier(password, e.salt, 0);
     if (e.verifier.empty()) {
         if (why) *why = "the password verifier cannot be computed";
         return 0;
@@ -218,22 +218,30 @@ std::vector<Account> AccountStore::List() {
     return out;
 }
 
-std::string AccountStore::CheckedVerifier(const std::string& password, const std::string& salt) {
+std::string AccountStore::CheckedVerifier(const std::string& password, const std::string& salt,
+                                          uint32_t priority) {
     {
         std::unique_lock<std::mutex> lock(m_checkLock);
-        m_checkTurn.wait(lock, [this] { return m_checksRunning < m_checkLimit; });
+        const std::pair<uint32_t, uint64_t> me{priority, m_nextArrival++};
+        m_checksWaiting.insert(me);
+        m_checkTurn.wait(lock,
+                         [&] { return m_checksRunning < m_checkLimit && *m_checksWaiting.begin() == me; });
+        m_checksWaiting.erase(me);
         ++m_checksRunning;
     }
+    // The next in line may have a turn too.
+    m_checkTurn.notify_all();
     std::string verifier = Verifier(password, salt);
     {
         std::lock_guard<std::mutex> lock(m_checkLock);
         --m_checksRunning;
     }
-    m_checkTurn.notify_one();
+    m_checkTurn.notify_all();
     return verifier;
 }
 
-int AccountStore::Verify(const std::string& name, const std::string& password, Account* out) {
+int AccountStore::Verify(const std::string& name, const std::string& password, Account* out,
+                         uint32_t priority) {
     // Stands in for the salt and verifier of a name that does not exist.
     static const std::string kNoSalt(32, '0');
     static const std::string kNoVerifier(64, '0');
@@ -249,7 +257,7 @@ int AccountStore::Verify(const std::string& name, const std::string& password, A
             known = true;
         }
     }
-    std::string computed = CheckedVerifier(password, salt);
+    std::string computed = CheckedVerifier(password, salt, priority);
     int ok = known && !computed.empty() && computed.size() == verifier.size() &&
              CRYPTO_memcmp(computed.data(), verifier.data(), verifier.size()) == 0;
     if (ok && out) *out = found;

@@ -8,7 +8,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace norv {
@@ -50,7 +52,9 @@ public:
     std::vector<Account> List();
     // Checks a password against the verifier (constant-time compare). 1 with the account. An
     // unknown name costs the same check, so the time of an answer does not tell which names exist.
-    int Verify(const std::string& name, const std::string& password, Account* out);
+    // Checks waiting for a turn go in the order of their priority (lower first; a source's earlier
+    // failures), then of their arrival, so a guesser's queue does not hold up a fresh login.
+    int Verify(const std::string& name, const std::string& password, Account* out, uint32_t priority = 0);
     // The kept password for a mode-2 proof; 0 when secrets are not kept.
     int Secret(const std::string& name, std::string* password);
 
@@ -67,7 +71,7 @@ private:
     std::string Stamp() const;
     Entry* FindLocked(const std::string& name);
     std::string SecretKey();
-    std::string CheckedVerifier(const std::string& password, const std::string& salt);
+    std::string CheckedVerifier(const std::string& password, const std::string& salt, uint32_t priority);
 
     std::string m_path;
     std::string m_secretKeyPath;
@@ -81,6 +85,8 @@ private:
     std::condition_variable m_checkTurn;
     uint32_t m_checkLimit = 4;
     uint32_t m_checksRunning = 0;
+    std::set<std::pair<uint32_t, uint64_t>> m_checksWaiting; // priority, arrival
+    uint64_t m_nextArrival = 0;
 };
 
 } // namespace norv

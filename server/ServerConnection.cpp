@@ -69,8 +69,8 @@ int ServerConnection::Authenticate(uint32_t mode, const char* userName, ZOA_Conf
             return 0;
         return m_state->Accounts().Find(userName, account);
     }
-    uint32_t wait = 0;
-    if (!m_state->BeginLoginAttempt(m_agent->GetPeerAddress(), userName, &wait)) {
+    uint32_t wait = 0, priority = 0;
+    if (!m_state->BeginLoginAttempt(m_agent->GetPeerAddress(), userName, &wait, &priority)) {
         m_state->Debug(4, "login of user %s from %s not checked: %u s of its delay after failures left",
                        userName, m_agent->GetPeerAddress().c_str(), wait);
         return 0;
@@ -79,7 +79,7 @@ int ServerConnection::Authenticate(uint32_t mode, const char* userName, ZOA_Conf
     if (mode == 1) {
         char password[260] = {};
         if (data->GetField("Password", password, sizeof password))
-            ok = m_state->Accounts().Verify(userName, password, account);
+            ok = m_state->Accounts().Verify(userName, password, account, priority);
         OPENSSL_cleanse(password, sizeof password);
     } else if (mode == 2) {
         char proof[260] = {};

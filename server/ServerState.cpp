@@ -295,7 +295,8 @@ void ServerState::PruneLoginTable(std::chrono::steady_clock::time_point now) {
     }
 }
 
-int ServerState::BeginLoginAttempt(const std::string& address, const std::string& name, uint32_t* wait) {
+int ServerState::BeginLoginAttempt(const std::string& address, const std::string& name, uint32_t* wait,
+                                   uint32_t* priority) {
     std::unique_lock<std::mutex> lock(m_throttleLock);
     const std::string key = ThrottleKey(address, name);
     // A turn that does not come within this time is a refusal, so no agent waits for ever.
@@ -316,6 +317,7 @@ int ServerState::BeginLoginAttempt(const std::string& address, const std::string
         }
         const uint32_t turns = f.count < kFreeFailures ? kFreeFailures - f.count : 1;
         if (f.checking < turns) {
+            if (priority) *priority = f.count + f.checking;
             ++f.checking;
             return 1;
         }

@@ -107,8 +107,10 @@ public:
     // check: a pair has no more checks under way than it has failures left before its delay
     // (later attempts wait for their turn), so a burst sent at once meets the delay that the
     // first failures set. 0 (nothing to check) while the pair's delay runs, with the seconds left
-    // in *wait. Every 1 is ended by EndLoginAttempt with the check's result.
-    int BeginLoginAttempt(const std::string& address, const std::string& name, uint32_t* wait);
+    // in *wait. Every 1 is ended by EndLoginAttempt with the check's result; *priority then holds
+    // the pair's failures and checks under way before this one (for the order of password checks).
+    int BeginLoginAttempt(const std::string& address, const std::string& name, uint32_t* wait,
+                          uint32_t* priority);
     void EndLoginAttempt(const std::string& address, const std::string& name, int succeeded);
     size_t LoginTableSize();
 
