@@ -6,8 +6,8 @@
 Starts norvsrv on a free loopback port with a temporary home and drives it with
 build/.../bench/server_load (configure with -DNORV_BENCH=ON). Prints:
   1. a good login's time while one address (127.0.0.2) holds 1,000 bare connects open;
-  2. the server's peak memory during a burst of 200 wrong logins (from 25 addresses) and an
-     administrator's login time during that burst;
+  2. the server's peak memory during a burst of 200 wrong logins (from one address, then from 25)
+     and an administrator's login time during each burst;
   3. the server's memory before and with 30 logged-in connections that each sent a 6-byte frame
      start announcing 64 MiB.
 Other loopback addresses stand for other computers. See bench/README.md.
@@ -98,18 +98,24 @@ def main():
             print(f"[3] good login while 127.0.0.2 holds 1,000 connects: status {status}, {ms} ms")
             release(flood)
 
-            # 2. A burst of 200 wrong logins, an administrator logging in during it.
-            time.sleep(1.0)
-            peak_reset = reset_peak(server.pid)
-            burst = subprocess.Popen(base + ["burst", "200", "admin", "wrong-password", "25"], stdout=subprocess.PIPE,
-                                     text=True)
-            time.sleep(0.5)
-            status, ms = login("admin", ADMIN_PW, "127.0.0.1")
-            out = burst.communicate(timeout=600)[0].split()
-            peak = status_kib(server.pid, "VmHWM")
-            print(f"[4] burst of 200 wrong logins from 25 addresses: {out[0]} ok, {out[1]} refused, {out[2]} ms")
-            print(f"[4] administrator's login during the burst: status {status}, {ms} ms")
-            print(f"[4] server's peak resident memory{'' if peak_reset else ' (since start)'}: {peak / 1024:.1f} MiB")
+            # 2. A burst of 200 wrong logins from one address and from 25, an administrator logging in
+            # during each.
+            for sources in ("1", "25"):
+                time.sleep(1.0)
+                peak_reset = reset_peak(server.pid)
+                burst = subprocess.Popen(base + ["burst", "200", "admin", "wrong-password", sources],
+                                         stdout=subprocess.PIPE, text=True)
+                time.sleep(0.5)
+                status, ms = login("admin", ADMIN_PW, "127.0.0.1")
+                out = burst.communicate(timeout=600)[0].split()
+                peak = status_kib(server.pid, "VmHWM")
+                print(f"[4] burst of 200 wrong logins from {sources} address(es): {out[0]} ok, {out[1]} refused, "
+                      f"{out[2]} ms")
+                print(f"[4]   administrator's login during it: status {status}, {ms} ms")
+                print(f"[4]   server's peak resident memory{'' if peak_reset else ' (since start)'}: "
+                      f"{peak / 1024:.1f} MiB")
+                # The next round starts with a clean slate of delays for these addresses.
+                time.sleep(0.5)
 
             # 3. Logged-in connections that start a 64 MiB frame and stop.
             time.sleep(1.0)
