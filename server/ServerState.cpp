@@ -355,11 +355,6 @@ void ServerState::EndLoginAttempt(const std::string& address, const std::string&
     m_throttleTurn.notify_all();
 }
 
-size_t ServerState::LoginTableSize() {
-    std::lock_guard<std::mutex> lock(m_throttleLock);
-    return m_failures.size();
-}
-
 namespace {
 
 // ".stor-" and 16 hex digits and ".tmp": the name a keyed-store save writes before its rename.

@@ -112,7 +112,6 @@ public:
     int BeginLoginAttempt(const std::string& address, const std::string& name, uint32_t* wait,
                           uint32_t* priority);
     void EndLoginAttempt(const std::string& address, const std::string& name, int succeeded);
-    size_t LoginTableSize();
 
     // At the start of a serving process: removes the temporary files of interrupted saves and the
     // empty report files that the index does not name, in the reports directory only.
