@@ -1,6 +1,7 @@
 #include "server/AccountStore.h"
 
 #include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/Utf8.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -139,6 +140,10 @@ int AccountStore::Add(const std::string& name, const std::string& password, uint
         if (why) *why = "a user name and a password (at most 259 characters each) are needed";
         return 0;
     }
+    if (!IsPrintableName(name)) {
+        if (why) *why = "a user name must be valid UTF-8 without control characters";
+        return 0;
+    }
     std::lock_guard<std::mutex> lock(m_lock);
     if (FindLocked(name)) {
         if (why) *why = "the user name is already in use";
@@ -149,7 +154,7 @@ int AccountStore::Add(const std::string& name, const std::string& password, uint
     Entry e;
     e.account = {m_nextId, name, permissions};
     e.salt = Hex(raw, sizeof raw);
-    e.verifier = Verifier(password, e.salt);
+    e.verifier = CheckedVerifier(password, e.salt, 0);
     if (e.verifier.empty()) {
         if (why) *why = "the password verifier cannot be computed";
         return 0;
@@ -213,19 +218,50 @@ std::vector<Account> AccountStore::List() {
     return out;
 }
 
-int AccountStore::Verify(const std::string& name, const std::string& password, Account* out) {
-    std::string salt, verifier;
+std::string AccountStore::CheckedVerifier(const std::string& password, const std::string& salt,
+                                          uint32_t priority) {
+    {
+        std::unique_lock<std::mutex> lock(m_checkLock);
+        const std::pair<uint32_t, uint64_t> me{priority, m_nextArrival++};
+        m_checksWaiting.insert(me);
+        m_checkTurn.wait(lock,
+                         [&] { return m_checksRunning < m_checkLimit && *m_checksWaiting.begin() == me; });
+        m_checksWaiting.erase(me);
+        ++m_checksRunning;
+    }
+    // The next in line may have a turn too.
+    m_checkTurn.notify_all();
+    std::string verifier = Verifier(password, salt);
+    {
+        std::lock_guard<std::mutex> lock(m_checkLock);
+        --m_checksRunning;
+    }
+    m_checkTurn.notify_all();
+    return verifier;
+}
+
+int AccountStore::Verify(const std::string& name, const std::string& password, Account* out,
+                         uint32_t priority) {
+    // Stands in for the salt and verifier of a name that does not exist.
+    static const std::string kNoSalt(32, '0');
+    static const std::string kNoVerifier(64, '0');
+    std::string salt = kNoSalt, verifier = kNoVerifier;
+    Account found;
+    bool known = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        Entry* e = FindLocked(name);
-        if (!e) return 0;
-        salt = e->salt;
-        verifier = e->verifier;
-        if (out) *out = e->account;
+        if (Entry* e = FindLocked(name)) {
+            salt = e->salt;
+            verifier = e->verifier;
+            found = e->account;
+            known = true;
+        }
     }
-    std::string computed = Verifier(password, salt);
-    return !computed.empty() && computed.size() == verifier.size() &&
-           CRYPTO_memcmp(computed.data(), verifier.data(), verifier.size()) == 0;
+    std::string computed = CheckedVerifier(password, salt, priority);
+    int ok = known && !computed.empty() && computed.size() == verifier.size() &&
+             CRYPTO_memcmp(computed.data(), verifier.data(), verifier.size()) == 0;
+    if (ok && out) *out = found;
+    return ok;
 }
 
 int AccountStore::Secret(const std::string& name, std::string* password) {

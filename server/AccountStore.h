@@ -5,9 +5,12 @@
 // --add-user while the server runs) is read again before the next use.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace norv {
@@ -36,7 +39,10 @@ public:
 
     // 0 with why set when the file exists but cannot be read.
     int Load(std::string* why);
-    // Adds an account; 0 (why set) for an empty name or password, a taken name or a write failure.
+    // Password checks that run at once (each takes 32 MiB); later ones wait for a turn.
+    void SetCheckLimit(uint32_t checks) { m_checkLimit = checks ? checks : 1; }
+    // Adds an account; 0 (why set) for an empty name or password, a name with control characters
+    // or that is not UTF-8, a taken name or a write failure.
     int Add(const std::string& name, const std::string& password, uint32_t permissions, uint32_t* id,
             std::string* why);
     int Delete(const std::string& name);
@@ -44,8 +50,11 @@ public:
     int Exists(const std::string& name);
     int Find(const std::string& name, Account* out);
     std::vector<Account> List();
-    // Checks a password against the verifier (constant-time compare). 1 with the account.
-    int Verify(const std::string& name, const std::string& password, Account* out);
+    // Checks a password against the verifier (constant-time compare). 1 with the account. An
+    // unknown name costs the same check, so the time of an answer does not tell which names exist.
+    // Checks waiting for a turn go in the order of their priority (lower first; a source's earlier
+    // failures), then of their arrival, so a guesser's queue does not hold up a fresh login.
+    int Verify(const std::string& name, const std::string& password, Account* out, uint32_t priority = 0);
     // The kept password for a mode-2 proof; 0 when secrets are not kept.
     int Secret(const std::string& name, std::string* password);
 
@@ -62,6 +71,7 @@ private:
     std::string Stamp() const;
     Entry* FindLocked(const std::string& name);
     std::string SecretKey();
+    std::string CheckedVerifier(const std::string& password, const std::string& salt, uint32_t priority);
 
     std::string m_path;
     std::string m_secretKeyPath;
@@ -70,6 +80,13 @@ private:
     std::vector<Entry> m_entries;
     uint32_t m_nextId = 1;
     std::string m_stamp;
+
+    std::mutex m_checkLock;
+    std::condition_variable m_checkTurn;
+    uint32_t m_checkLimit = 4;
+    uint32_t m_checksRunning = 0;
+    std::set<std::pair<uint32_t, uint64_t>> m_checksWaiting; // priority, arrival
+    uint64_t m_nextArrival = 0;
 };
 
 } // namespace norv

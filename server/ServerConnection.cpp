@@ -12,6 +12,7 @@
 #include "zoa/net/ZOA_NetLink.h"
 #include "zoa/net/ZOA_NetServerAgent.h"
 #include "zoa/net/ZOA_NetTransport.h"
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_Text.h"
 #include "zum/records/ZOA_ZumUser.h"
 #include "zum/records/ZOA_ZumUserList.h"
@@ -36,7 +37,20 @@ int ServerConnection::Unbacked(const char* operation) {
 }
 
 int ServerConnection::Allowed(uint32_t bits, const char* operation) {
-    if (m_loggedIn && (m_account.permissions & bits) == bits) return 1;
+    if (m_loggedIn) {
+        // Rights are read afresh for every operation: a deleted account's session ends here, and
+        // a changed one works with its new rights.
+        Account now;
+        if (!m_state->Accounts().Find(m_account.name, &now) || now.id != m_account.id) {
+            m_state->Debug(4, "%s refused: user %s no longer exists, session from %s ended", operation,
+                           m_account.name.c_str(), m_agent->GetPeerAddress().c_str());
+            m_loggedIn = 0;
+            m_agent->RequestClose();
+            return 0;
+        }
+        m_account = now;
+        if ((m_account.permissions & bits) == bits) return 1;
+    }
     m_state->Debug(4, "%s refused: user %s lacks the permission", operation, m_account.name.c_str());
     return 0;
 }
@@ -56,27 +70,32 @@ int ServerConnection::Authenticate(uint32_t mode, const char* userName, ZOA_Conf
             return 0;
         return m_state->Accounts().Find(userName, account);
     }
-    if (m_state->IsLockedOut(userName)) return 0;
+    uint32_t wait = 0, priority = 0;
+    if (!m_state->BeginLoginAttempt(m_agent->GetPeerAddress(), userName, &wait, &priority)) {
+        m_state->Debug(4, "login of user %s from %s not checked: %u s of its delay after failures left",
+                       userName, m_agent->GetPeerAddress().c_str(), wait);
+        return 0;
+    }
+    int ok = 0;
     if (mode == 1) {
         char password[260] = {};
-        if (!data->GetField("Password", password, sizeof password)) return 0;
-        int ok = m_state->Accounts().Verify(userName, password, account);
+        if (data->GetField("Password", password, sizeof password))
+            ok = m_state->Accounts().Verify(userName, password, account, priority);
         OPENSSL_cleanse(password, sizeof password);
-        return ok;
-    }
-    if (mode == 2) {
+    } else if (mode == 2) {
         char proof[260] = {};
         std::string password;
-        if (!data->GetField("AuthSig", proof, sizeof proof) ||
-            !m_state->Accounts().Secret(userName, &password))
-            return 0;
-        std::string expected = LoginProof(*transport, userName, password.c_str());
-        OPENSSL_cleanse(password.data(), password.size());
-        return !expected.empty() && expected.size() == std::strlen(proof) &&
-               CRYPTO_memcmp(expected.data(), proof, expected.size()) == 0 &&
-               m_state->Accounts().Find(userName, account);
+        if (data->GetField("AuthSig", proof, sizeof proof) &&
+            m_state->Accounts().Secret(userName, &password)) {
+            std::string expected = LoginProof(*transport, userName, password.c_str());
+            OPENSSL_cleanse(password.data(), password.size());
+            ok = !expected.empty() && expected.size() == std::strlen(proof) &&
+                 CRYPTO_memcmp(expected.data(), proof, expected.size()) == 0 &&
+                 m_state->Accounts().Find(userName, account);
+        }
     }
-    return 0;
+    m_state->EndLoginAttempt(m_agent->GetPeerAddress(), userName, ok);
+    return ok;
 }
 
 int ServerConnection::LoginEx2(ZOA_ConfigObj* loginData, ZOA_ConfigObj** loginResults) {
@@ -93,15 +112,20 @@ int ServerConnection::LoginEx2(ZOA_ConfigObj* loginData, ZOA_ConfigObj** loginRe
     Account account;
     int ok = named && Authenticate(mode, userName, loginData, &account);
     loginData->Clear();
+    const char* address = m_agent->GetPeerAddress().c_str();
+    if (ok && !m_agent->Admit()) {
+        m_state->Debug(4, "login of user %s from %s refused: the server has no room for another session",
+                       userName, address);
+        ok = 0;
+    }
     if (ok) {
         m_account = account;
         m_loggedIn = 1;
-        m_agent->SetAuthenticated(1);
-        m_state->NoteSuccess(userName);
-        m_state->Debug(3, "user %s logged in from %s (mode %u)", userName, hostName, mode);
+        m_state->Debug(3, "user %s logged in from %s (host name given: %s, mode %u)", userName, address,
+                       hostName, mode);
     } else {
-        if (named) m_state->NoteFailure(userName);
-        m_state->Debug(4, "login refused for user %s from %s (mode %u)", userName, hostName, mode);
+        m_state->Debug(4, "login refused for user %s from %s (host name given: %s, mode %u)", userName,
+                       address, hostName, mode);
         // Slows guessing down; the connection is closed after the answer.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         m_agent->RequestClose();
@@ -355,6 +379,11 @@ int ServerConnection::GetCommandInfoList(ZOA_ConfigObj** list) {
 
 int ServerConnection::AddCommand(const char* name) {
     if (!Allowed(kPermCommands, "AddCommand")) return 0;
+    if (!IsPrintableName(name)) {
+        m_state->Debug(4, "AddCommand %s: a command name must be valid UTF-8 without control characters",
+                       name);
+        return 0;
+    }
     if (!m_state->AddCommand(name)) {
         m_state->Debug(4, "AddCommand %s: the name is empty or taken, or the configuration cannot be saved",
                        name);

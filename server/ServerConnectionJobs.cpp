@@ -5,6 +5,7 @@
 #include "server/ServerConnection.h"
 #include "server/ServerState.h"
 #include "zoa/config/ZOA_ConfigObj.h"
+#include "zoa/text/Utf8.h"
 
 namespace norv {
 namespace {
@@ -80,6 +81,12 @@ int ServerConnection::IsBatchCommandExists(const char* commandName, uint32_t* st
 
 int ServerConnection::AddBatchCommandObj(const char* commandName, ZOA_ConfigObj* command) {
     if (!Allowed(kPermCommands, "AddBatchCommandObj")) return 0;
+    if (!IsPrintableName(commandName)) {
+        m_state->Debug(4,
+                       "AddBatchCommandObj %s: a command name must be valid UTF-8 without control characters",
+                       commandName);
+        return 0;
+    }
     if (!m_state->Batches().Add(commandName, command)) {
         m_state->Debug(4, "AddBatchCommandObj %s: the name is empty or taken, or the command does not read",
                        commandName);

@@ -3,6 +3,8 @@
 #include "model/ZOA_DupCommand.h"
 #include "model/ZOA_DupCommandList.h"
 #include "model/ZOA_DupReport.h"
+#include "reports/DupReportFiles.h"
+#include "reports/ZOA_DupReportIndex.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "server/BatchStore.h"
 #include "server/CommandReportFile.h"
@@ -15,10 +17,18 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/net/NetFrame.h"
+#include "zoa/text/Utf8.h"
 
+#include <algorithm>
+
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace norv {
 
@@ -27,6 +37,7 @@ ServerState::ServerState(ServerSettings settings)
     m_accounts = std::make_unique<AccountStore>(m_settings.configDir + "/norvsrv-accounts",
                                                 m_settings.configDir + "/norvsrv-secret.key",
                                                 m_settings.tcpLoginMode == 2);
+    m_accounts->SetCheckLimit(m_settings.loginChecksAtOnce);
     m_debugLog.SetSessionId(static_cast<uint32_t>(m_startTime / 10000000));
 }
 
@@ -200,13 +211,15 @@ int ServerState::Open(std::string* why) {
 }
 
 void ServerState::Debug(uint32_t level, const char* format, ...) {
-    char text[1024];
+    char raw[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    std::vsnprintf(raw, sizeof raw, format, args);
     va_end(args);
-    m_debugLog.AddMessage(level, "norvsrv", text);
-    ZOA_REPORT(static_cast<int>(level), "%s", text);
+    // Lines carry names that clients chose; the debug log reaches administrators' terminals.
+    std::string text = EscapeControlText(raw);
+    m_debugLog.AddMessage(level, "norvsrv", text.c_str());
+    ZOA_REPORT(static_cast<int>(level), "%s", text.c_str());
 }
 
 uint32_t ServerState::ProductType() {
@@ -244,24 +257,140 @@ int ServerState::EditUserConfig(const std::function<int(ZOA_DupConfigUser*)>& ed
     return edit(m_userConfig.get()) && m_userConfig->SaveConfig();
 }
 
-int ServerState::IsLockedOut(const std::string& name) {
-    std::lock_guard<std::mutex> lock(m_throttleLock);
-    auto it = m_failures.find(name);
-    return it != m_failures.end() && it->second.count >= 5 &&
-           std::chrono::steady_clock::now() < it->second.until;
+namespace {
+
+// Failures of one pair that cost no delay, the first delay (doubling with each failure after) and
+// its ceiling, and how long an entry outlives its delay.
+constexpr uint32_t kFreeFailures = 3;
+constexpr auto kFirstDelay = std::chrono::seconds(1);
+constexpr auto kMaxDelay = std::chrono::seconds(300);
+constexpr auto kForgetAfter = std::chrono::minutes(15);
+constexpr auto kTurnWait = std::chrono::seconds(10);
+
+std::string ThrottleKey(const std::string& address, const std::string& name) {
+    return address + '\n' + name;
 }
 
-void ServerState::NoteFailure(const std::string& name) {
-    std::lock_guard<std::mutex> lock(m_throttleLock);
-    Failures& f = m_failures[name];
-    ++f.count;
-    // Five failures in a row lock the name out for a minute.
-    if (f.count >= 5) f.until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+} // namespace
+
+void ServerState::PruneLoginTable(std::chrono::steady_clock::time_point now) {
+    for (auto it = m_failures.begin(); it != m_failures.end();)
+        it = now >= it->second.forget && !it->second.checking ? m_failures.erase(it) : std::next(it);
+    // Still full: the entry nearest its end goes, so the table never grows past its cap.
+    while (m_failures.size() >= m_settings.loginTableCap) {
+        auto oldest = m_failures.end();
+        for (auto it = m_failures.begin(); it != m_failures.end(); ++it)
+            if (!it->second.checking &&
+                (oldest == m_failures.end() || it->second.forget < oldest->second.forget))
+                oldest = it;
+        if (oldest == m_failures.end()) break;
+        m_failures.erase(oldest);
+    }
 }
 
-void ServerState::NoteSuccess(const std::string& name) {
-    std::lock_guard<std::mutex> lock(m_throttleLock);
-    m_failures.erase(name);
+int ServerState::BeginLoginAttempt(const std::string& address, const std::string& name, uint32_t* wait,
+                                   uint32_t* priority) {
+    std::unique_lock<std::mutex> lock(m_throttleLock);
+    const std::string key = ThrottleKey(address, name);
+    // A turn that does not come within this time is a refusal, so no agent waits for ever.
+    const auto giveUp = std::chrono::steady_clock::now() + kTurnWait;
+    for (;;) {
+        auto now = std::chrono::steady_clock::now();
+        auto it = m_failures.find(key);
+        if (it == m_failures.end()) {
+            if (m_failures.size() >= m_settings.loginTableCap) PruneLoginTable(now);
+            it = m_failures.emplace(key, Failures{}).first;
+            it->second.forget = now + kForgetAfter;
+        }
+        Failures& f = it->second;
+        if (now < f.until) {
+            auto left = std::chrono::ceil<std::chrono::seconds>(f.until - now);
+            if (wait) *wait = static_cast<uint32_t>(left.count());
+            return 0;
+        }
+        const uint32_t turns = f.count < kFreeFailures ? kFreeFailures - f.count : 1;
+        if (f.checking < turns) {
+            if (priority) *priority = f.count + f.checking;
+            ++f.checking;
+            return 1;
+        }
+        if (m_throttleTurn.wait_until(lock, giveUp) == std::cv_status::timeout) {
+            if (wait) *wait = 0;
+            return 0;
+        }
+    }
+}
+
+void ServerState::EndLoginAttempt(const std::string& address, const std::string& name, int succeeded) {
+    {
+        std::lock_guard<std::mutex> lock(m_throttleLock);
+        auto it = m_failures.find(ThrottleKey(address, name));
+        if (it == m_failures.end()) return;
+        Failures& f = it->second;
+        if (f.checking) --f.checking;
+        auto now = std::chrono::steady_clock::now();
+        if (succeeded) {
+            f.count = 0;
+            f.until = now;
+        } else {
+            ++f.count;
+            auto delay = std::chrono::steady_clock::duration::zero();
+            if (f.count >= kFreeFailures) {
+                uint32_t doublings = std::min<uint32_t>(f.count - kFreeFailures, 16);
+                delay =
+                    std::min<std::chrono::steady_clock::duration>(kFirstDelay * (1u << doublings), kMaxDelay);
+            }
+            f.until = now + delay;
+        }
+        f.forget = f.until + kForgetAfter;
+        if (succeeded && !f.checking) m_failures.erase(it);
+    }
+    m_throttleTurn.notify_all();
+}
+
+namespace {
+
+// ".stor-" and 16 hex digits and ".tmp": the name a keyed-store save writes before its rename.
+bool IsStoreTempName(const std::string& name) {
+    if (name.size() != 6 + 16 + 4 || name.compare(0, 6, ".stor-") != 0 || name.compare(22, 4, ".tmp") != 0)
+        return false;
+    for (size_t i = 6; i < 22; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+} // namespace
+
+void ServerState::RemoveSaveDebris() {
+    if (!m_reports) return;
+    auto lock = m_reports->LockIndex();
+    ZOA_DupReportIndex* index = m_reports->GetReportIndex();
+    const std::string dir = index->GetReportsDirectory();
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* listing = dirFd >= 0 ? fdopendir(dirFd) : nullptr;
+    if (!listing) {
+        if (dirFd >= 0) ::close(dirFd);
+        return;
+    }
+    std::vector<std::string> temporary, empty;
+    while (dirent* e = readdir(listing)) {
+        const std::string name = e->d_name;
+        uint32_t id = 0;
+        bool temp = IsStoreTempName(name);
+        // Only the store's own exact name: "report_" and the id in six or more digits.
+        bool report = !temp && ParseStoredReportName(name, &id);
+        if (!temp && !report) continue;
+        struct stat st {};
+        if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        ZOA_DupReportInfo* info = nullptr;
+        if (report && (st.st_size != 0 || index->GetItem(id, &info))) continue;
+        if (unlinkat(dirFd, name.c_str(), 0) == 0) (temp ? temporary : empty).push_back(name);
+    }
+    closedir(listing);
+    if (!temporary.empty() || !empty.empty())
+        Debug(3,
+              "removed %zu temporary file(s) and %zu empty report file(s) that interrupted saves left in %s",
+              temporary.size(), empty.size(), dir.c_str());
 }
 
 } // namespace norv

@@ -8,6 +8,7 @@
 #include "zum/logs/ZOA_DebugLog.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,10 @@ struct ServerSettings {
     uint64_t maxUpload = uint64_t(1) << 30;
     // Where stored commands write their report files; "" for the reports directory.
     std::string commandReportsDir;
+    // Password checks (scrypt, 32 MiB each) running at once; later logins queue for a turn.
+    uint32_t loginChecksAtOnce = 4;
+    // Entries of the failed-login table (source address and name); the oldest go first.
+    uint32_t loginTableCap = 4096;
 };
 
 class ServerState {
@@ -98,10 +103,21 @@ public:
     // Stops every running command run and waits for them; 1.
     int StopAllCommands();
 
-    // Login throttle: 1 while the name is locked out after repeated failures.
-    int IsLockedOut(const std::string& name);
-    void NoteFailure(const std::string& name);
-    void NoteSuccess(const std::string& name);
+    // Login throttle, by source address and user name together: a failure makes that pair wait
+    // before its next check, longer with each failure after the first few, so a guesser slows
+    // down and a user elsewhere is not locked out. BeginLoginAttempt counts the attempt before its
+    // check: a pair has no more checks under way than it has failures left before its delay
+    // (later attempts wait for their turn), so a burst sent at once meets the delay that the
+    // first failures set. 0 (nothing to check) while the pair's delay runs, with the seconds left
+    // in *wait. Every 1 is ended by EndLoginAttempt with the check's result; *priority then holds
+    // the pair's failures and checks under way before this one (for the order of password checks).
+    int BeginLoginAttempt(const std::string& address, const std::string& name, uint32_t* wait,
+                          uint32_t* priority);
+    void EndLoginAttempt(const std::string& address, const std::string& name, int succeeded);
+
+    // At the start of a serving process: removes the temporary files of interrupted saves and the
+    // empty report files that the index does not name, in the reports directory only.
+    void RemoveSaveDebris();
 
 private:
     ServerSettings m_settings;
@@ -122,10 +138,14 @@ private:
 
     struct Failures {
         uint32_t count = 0;
-        std::chrono::steady_clock::time_point until;
+        uint32_t checking = 0;                        // checks under way
+        std::chrono::steady_clock::time_point until;  // no check before this
+        std::chrono::steady_clock::time_point forget; // the entry goes after this
     };
+    void PruneLoginTable(std::chrono::steady_clock::time_point now);
     std::mutex m_throttleLock;
     std::map<std::string, Failures> m_failures;
+    std::condition_variable m_throttleTurn;
 };
 
 } // namespace norv

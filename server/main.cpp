@@ -43,7 +43,10 @@ const char* const kUsage =
     "  --permissions N      permission bits of --add-user (default all: an administrator)\n"
     "  --max-upload BYTES   largest file a client may upload (default 1 GiB)\n"
     "  --command-reports DIR  where stored commands write report files (default: the reports\n"
-    "                       directory); clients name only plain files in it\n";
+    "                       directory); clients name only plain files in it\n"
+    "  --idle-timeout SECONDS  end a logged-in session idle this long (default 1800; 0 never)\n"
+    "  --log-max-size BYTES state/norvsrv.log moves to norvsrv.log.1 past this size (default 10 MiB;\n"
+    "                       0 never)\n";
 
 struct Options {
     std::string home, listen = "127.0.0.1", unixPath, cert, key, portFile, addUser, commandReports;
@@ -51,7 +54,18 @@ struct Options {
     bool portGiven = false, foreground = false;
     uint32_t loginMode = 1, permissions = norv::kPermAdmin;
     uint64_t maxUpload = uint64_t(1) << 30;
+    uint32_t idleTimeoutSeconds = 30 * 60;
+    uint64_t logMaxSize = uint64_t(10) << 20;
 };
+
+bool ParseNumber(const std::string& text, uint64_t max, uint64_t* out) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || text[0] == '-' || *end || errno || n > max) return false;
+    *out = n;
+    return true;
+}
 
 int Fail(const std::string& text) {
     std::fprintf(stderr, "norvsrv: %s\n", text.c_str());
@@ -120,6 +134,20 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* why) {
             }
         } else if (a == "--command-reports") {
             if (!value(&o->commandReports)) return false;
+        } else if (a == "--idle-timeout") {
+            uint64_t n = 0;
+            if (!value(&v)) return false;
+            if (!ParseNumber(v, 0xFFFFFFFFu / 1000, &n)) {
+                *why = "--idle-timeout wants a number of seconds";
+                return false;
+            }
+            o->idleTimeoutSeconds = static_cast<uint32_t>(n);
+        } else if (a == "--log-max-size") {
+            if (!value(&v)) return false;
+            if (!ParseNumber(v, UINT64_MAX, &o->logMaxSize)) {
+                *why = "--log-max-size wants a number of bytes";
+                return false;
+            }
         } else if (a == "--foreground") {
             o->foreground = true;
         } else if (a == "--help" || a == "-h") {
@@ -220,6 +248,7 @@ int main(int argc, char** argv) {
     if (!ZOA_GetLogDir(dir, sizeof dir)) return Fail("no state directory");
     settings.stateDir = dir;
     ZOA_SetReportLogFile((settings.stateDir + "/norvsrv.log").c_str());
+    ZOA_SetReportLogLimit(o.logMaxSize);
 
     norv::ServerState state(settings);
     if (!state.Open(&why)) return Fail(why);
@@ -239,6 +268,7 @@ int main(int argc, char** argv) {
     listen.port = o.portGiven ? o.port : ZUM_GetControlPort(ZUM_PRODUCT_SERVER);
     listen.unixPath = o.unixPath;
     listen.unixLoginMode = 0;
+    listen.idleTimeoutMs = o.idleTimeoutSeconds * 1000;
     listen.certFile = o.cert;
     listen.keyFile = o.key;
     if (listen.certFile.empty() != listen.keyFile.empty()) return Fail("--cert and --key go together");
@@ -266,6 +296,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    state.RemoveSaveDebris();
     state.StartServices();
     norv::ServerFactory factory(&state);
     uint32_t error = 0;

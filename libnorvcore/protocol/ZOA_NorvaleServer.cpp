@@ -19,6 +19,13 @@ struct OpValue {
     ZOA_ConfigObj* obj;
 };
 
+// Bytes of the first field of that name (its text may hold a NUL that a copy would cut at).
+size_t TextFieldLength(const ZOA_ConfigObj* in, const char* name) {
+    for (const ZOA_Field* f = in->GetHead(); f; f = f->GetNext())
+        if (std::strcmp(f->GetName(), name) == 0) return f->GetValueLength();
+    return 0;
+}
+
 typedef int (*Trampoline)(ZOA_NorvaleVirtual* connection, OpValue* v);
 
 #define NORV_OP_KIND(kind, name) kind
@@ -107,8 +114,9 @@ uint32_t ZOA_NorvaleServer::GetLoginMode() {
 
 int ZOA_NorvaleServer::DoCommand(ZOA_NetServerAgent* agent, ZOA_NetMessage* request, ZOA_NetMessage* reply) {
     if (!agent->IsAuthenticated() && std::strcmp(request->GetCommandName(), "LoginEx2") != 0) {
-        ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_NorvaleServer::DoCommand: %s before login, connection %u closed",
-                   request->GetCommandName(), agent->GetId());
+        ReportDropped(ZOA_LEVEL_WARNING,
+                      "ZOA_NorvaleServer::DoCommand: %s before login, connection %u of %s closed",
+                      request->GetCommandName(), agent->GetId(), agent->GetPeerAddress().c_str());
         agent->RequestClose();
         return 0;
     }
@@ -126,9 +134,11 @@ int ZOA_NorvaleServer::Handle(uint32_t index, ZOA_NetServerAgent* agent, ZOA_Net
         switch (p.kind) {
         case norv::OpKind_TI:
         case norv::OpKind_PI: {
-            // A text longer than its buffer is refused, never cut.
+            // A text longer than its buffer is refused, never cut; so is one with a NUL inside.
             size_t capacity = p.kind == norv::OpKind_PI ? 4096 : 260;
-            if (!in->GetField(p.name, v.text, sizeof v.text) || std::strlen(v.text) >= capacity) return 0;
+            if (!in->GetField(p.name, v.text, sizeof v.text) || std::strlen(v.text) >= capacity ||
+                std::strlen(v.text) != TextFieldLength(in, p.name))
+                return 0;
             break;
         }
         case norv::OpKind_UI:

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <spawn.h>
@@ -30,7 +31,18 @@ protected:
         GTEST_SKIP() << "norvsrv is not built";
 #else
         AddUser("admin", kAdminPassword, "");
+        Start();
+#endif
+    }
+    void TearDown() override {
+        Stop();
+    }
+
+    // Starts norvsrv on the home (again, after Stop) and waits until it serves.
+    void Start() {
+#ifdef NORVSRV_BIN
         const std::string portFile = home / "port";
+        std::remove(portFile.c_str());
         std::vector<std::string> args = {NORVSRV_BIN,   "--home",      home.path(), "--listen",
                                          "127.0.0.1:0", "--port-file", portFile,    "--foreground"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
@@ -46,13 +58,18 @@ protected:
         port = std::stoi(ReadFile(portFile));
 #endif
     }
-    void TearDown() override {
+    // Stops norvsrv by its process id (SIGTERM) and expects a clean exit.
+    void Stop() {
         if (pid > 0) {
             kill(pid, SIGTERM);
             int status = 0;
             waitpid(pid, &status, 0);
+            pid = -1;
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "norvsrv did not stop cleanly";
         }
+    }
+    std::string LogFile() const {
+        return home / "state/norvsrv.log";
     }
 
     // Runs norvsrv --add-user with the password on standard input.
@@ -61,8 +78,8 @@ protected:
         std::string cmd = "printf '%s\\n' " + ShellQuote(password) + " | " + ShellQuote(NORVSRV_BIN) +
                           " --home " + ShellQuote(home.path()) + " --add-user " + ShellQuote(name);
         if (!permissions.empty()) cmd += " --permissions " + permissions;
-        for (const std::string& a : extraArgs)
-            if (a == "--login-mode" || a == "2") cmd += " " + a;
+        for (size_t i = 0; i + 1 < extraArgs.size(); ++i)
+            if (extraArgs[i] == "--login-mode") cmd += " --login-mode " + extraArgs[i + 1];
         int status = -1;
         std::string out = RunCommand(cmd + " 2>&1", &status);
         ASSERT_EQ(status, 0) << out;
@@ -81,10 +98,14 @@ protected:
     }
 
     // An in-process client logged in to this server; null when the connection or login fails.
+    // source: the local address to connect from (another loopback address stands for another
+    // computer); empty for the system's choice.
     std::unique_ptr<ZOA_NorvaleInterface> Login(const std::string& user = "admin",
-                                                const std::string& password = kAdminPassword) {
+                                                const std::string& password = kAdminPassword,
+                                                const std::string& source = "") {
         auto c = std::make_unique<ZOA_NorvaleInterface>();
         c->GetTransport()->SetTrustedCertificate(CertFile().c_str());
+        c->GetTransport()->SetSourceAddress(source.c_str());
         uint32_t error = 0, status = 0, id = 0, permissions = 0;
         if (!c->Connect("127.0.0.1", static_cast<uint16_t>(port), 1000, &error) ||
             !c->Login(user.c_str(), password.c_str(), &status, &id, &permissions) || status != 1)

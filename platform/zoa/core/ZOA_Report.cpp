@@ -1,4 +1,5 @@
 #include "zoa/core/ZOA_Report.h"
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_Text.h"
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -19,6 +21,9 @@ thread_local int t_reportLine = 0;
 struct ReportState {
     std::mutex lock;
     int logFd = -1;
+    std::string logPath;
+    uint64_t logSize = 0;
+    uint64_t logLimit = 0;
     norv::ReportCapture* capture = nullptr;
     norv::ReportListener listener = nullptr;
     void* listenerContext = nullptr;
@@ -26,8 +31,7 @@ struct ReportState {
 
     static int initialLevel() {
         const char* env = std::getenv("NORVALE_LOG_LEVEL");
-        if (env && *env >= '0' && *env <= '9')
-            return std::atoi(env);
+        if (env && *env >= '0' && *env <= '9') return std::atoi(env);
         return ZOA_LEVEL_WARNING;
     }
 };
@@ -44,22 +48,26 @@ const char* baseName(const char* path) {
 
 const char* levelWord(int level) {
     switch (level) {
-    case ZOA_LEVEL_ERROR: return "error";
-    case ZOA_LEVEL_WARNING: return "warning";
-    case ZOA_LEVEL_NOTICE: return "notice";
-    default: return "debug";
+    case ZOA_LEVEL_ERROR:
+        return "error";
+    case ZOA_LEVEL_WARNING:
+        return "warning";
+    case ZOA_LEVEL_NOTICE:
+        return "notice";
+    default:
+        return "debug";
     }
 }
 
-// One line per call: line breaks inside a message become spaces.
+// One line per call: line breaks inside a message become spaces, and any other control byte (or
+// a byte that is not UTF-8) is escaped, since messages carry names that came from outside.
 __attribute__((format(printf, 1, 0))) std::string formatMessage(const char* format, va_list args) {
     std::string text = norv::FormatString(format, args);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return text;
+        if (c == '\n' || c == '\r') c = ' ';
+    return norv::EscapeControlText(text);
 }
 
 void writeAll(int fd, const std::string& s) {
@@ -67,10 +75,8 @@ void writeAll(int fd, const std::string& s) {
     size_t left = s.size();
     while (left > 0) {
         ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
         p += w;
         left -= static_cast<size_t>(w);
     }
@@ -101,7 +107,21 @@ __attribute__((format(printf, 2, 3))) void reportHook(int level, const char* for
         char head[160];
         std::snprintf(head, sizeof head, "%s L%d [%ld] %s:%d ", stamp, level,
                       static_cast<long>(::syscall(SYS_gettid)), source, line);
-        writeAll(st.logFd, head + text + "\n");
+        const std::string entry = head + text + "\n";
+        // Past its size the file moves to "<name>.1" (replacing the one before) and a new one starts.
+        if (st.logLimit && st.logSize > 0 && st.logSize + entry.size() > st.logLimit) {
+            const std::string old = st.logPath + ".1";
+            int fd = ::rename(st.logPath.c_str(), old.c_str()) == 0
+                         ? ::open(st.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)
+                         : -1;
+            if (fd >= 0) {
+                ::close(st.logFd);
+                st.logFd = fd;
+                st.logSize = 0;
+            }
+        }
+        writeAll(st.logFd, entry);
+        st.logSize += entry.size();
     }
 }
 
@@ -113,9 +133,13 @@ ZOA_ReportFunc ZOA_GetReportFunction(const char* sourceFile, int line) {
     return &reportHook;
 }
 
-void ZOA_SetReportLevel(int minLevel) { reportState().minLevel.store(minLevel); }
+void ZOA_SetReportLevel(int minLevel) {
+    reportState().minLevel.store(minLevel);
+}
 
-int ZOA_GetReportLevel() { return reportState().minLevel.load(); }
+int ZOA_GetReportLevel() {
+    return reportState().minLevel.load();
+}
 
 int ZOA_SetReportLogFile(const char* path) {
     ReportState& st = reportState();
@@ -124,10 +148,18 @@ int ZOA_SetReportLogFile(const char* path) {
         ::close(st.logFd);
         st.logFd = -1;
     }
-    if (!path || !*path)
-        return 1;
+    if (!path || !*path) return 1;
     st.logFd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    st.logPath = path;
+    struct stat info {};
+    st.logSize = st.logFd >= 0 && fstat(st.logFd, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
     return st.logFd >= 0 ? 1 : 0;
+}
+
+void ZOA_SetReportLogLimit(uint64_t maxBytes) {
+    ReportState& st = reportState();
+    std::lock_guard<std::mutex> guard(st.lock);
+    st.logLimit = maxBytes;
 }
 
 namespace norv {
@@ -156,8 +188,7 @@ ReportCapture::ReportCapture() {
 ReportCapture::~ReportCapture() {
     ReportState& st = reportState();
     std::lock_guard<std::mutex> guard(st.lock);
-    if (st.capture == this)
-        st.capture = nullptr;
+    if (st.capture == this) st.capture = nullptr;
 }
 
 void ReportCapture::Add(ReportLine line) {
@@ -173,8 +204,7 @@ std::vector<ReportLine> ReportCapture::Lines() const {
 bool ReportCapture::Contains(const std::string& text, int level) const {
     std::lock_guard<std::mutex> guard(m_lock);
     for (const ReportLine& l : m_lines)
-        if ((level == 0 || l.level == level) && l.text.find(text) != std::string::npos)
-            return true;
+        if ((level == 0 || l.level == level) && l.text.find(text) != std::string::npos) return true;
     return false;
 }
 

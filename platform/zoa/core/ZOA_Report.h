@@ -1,6 +1,7 @@
 // The report hook: one log line per call, levels 5 error, 4 warning, 3 notice, 2 diagnostic.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ void ZOA_SetReportLevel(int minLevel);
 int ZOA_GetReportLevel();
 // Also append every line (all levels) to this file; null or "" closes it. 1 on success.
 int ZOA_SetReportLogFile(const char* path);
+// Rotates the log file once it would pass this size: it becomes "<path>.1" (one old file is kept)
+// and a new file starts. 0 lets it grow.
+void ZOA_SetReportLogLimit(uint64_t maxBytes);
 
 namespace norv {
 

@@ -2,11 +2,15 @@
 
 #include "zoa/net/ZOA_NetMessage.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
 namespace norv {
 namespace {
+
+// The first piece of a frame body read at once.
+constexpr size_t kFrameGrowthStep = 64 * 1024;
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -96,10 +100,20 @@ uint32_t ReceiveFrame(ZOA_NetLink& link, uint32_t limit, ZOA_NetLink::Clock::tim
         if (why) *why = "connection closed";
         return 0;
     }
-    body.resize(length - 1);
-    if (!body.empty() && !link.ReadFully(body.data(), body.size(), bodyDeadline, stop)) {
-        if (why) *why = "connection closed inside a frame";
-        return 0;
+    // The body grows with the bytes that came: a header alone never makes the receiver hold its
+    // announced length, and each step at most doubles what already arrived.
+    const size_t size = length - 1;
+    body.clear();
+    while (body.size() < size) {
+        const size_t have = body.size();
+        const size_t step = std::min(size - have, std::max<size_t>(kFrameGrowthStep, have));
+        body.resize(have + step);
+        if (!link.ReadFully(body.data() + have, step, bodyDeadline, stop)) {
+            if (why) *why = "connection closed inside a frame";
+            body.clear();
+            body.shrink_to_fit();
+            return 0;
+        }
     }
     return 1;
 }

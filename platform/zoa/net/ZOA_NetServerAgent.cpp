@@ -29,6 +29,10 @@ ZOA_NetServerAgent::~ZOA_NetServerAgent() {
     ZOA_Destroy(m_transport);
 }
 
+int ZOA_NetServerAgent::Admit() {
+    return m_server ? m_server->AdmitSession(this) : 0;
+}
+
 int ZOA_NetServerAgent::Start() {
     return m_wakeEvent ? m_wakeEvent->Set() : 0;
 }
@@ -61,10 +65,15 @@ uint32_t ZOA_NetServerAgent::ThreadFunc() {
     ZOA_NetLink& link = *m_transport->GetLink();
     const norv::NetListenOptions& options = m_server->GetListenOptions();
     auto stop = [this] { return IsStopRequested(0); };
-    auto greetingDeadline = Clock::now() + std::chrono::milliseconds(15000);
+    // One deadline from the accept to the login: a peer that dawdles at any step holds its place
+    // in the small room of connections that have not logged in for no longer than this.
+    const auto loginDeadline = Clock::now() + std::chrono::milliseconds(options.loginTimeoutMs);
+    const auto greetingDeadline = loginDeadline;
     std::string why;
     if (!link.IsUnix() && !link.AcceptTls(m_server->GetTlsContext(), greetingDeadline, &why)) {
-        ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: TLS refused (%s)", why.c_str());
+        m_server->ReportDropped(ZOA_LEVEL_DIAGNOSTIC,
+                                "ZOA_NetServerAgent::ThreadFunc: TLS refused for %s (%s)",
+                                m_peerAddress.c_str(), why.c_str());
         link.Close();
         return 0;
     }
@@ -80,6 +89,8 @@ uint32_t ZOA_NetServerAgent::ThreadFunc() {
     if (!norv::SendFrame(link, norv::kFrameHello, body, greetingDeadline) ||
         norv::ReceiveFrame(link, 4096, greetingDeadline, stop, &kind, body, &why) != 1 ||
         kind != norv::kFrameHello || !norv::DecodeClientHello(body, answer)) {
+        m_server->ReportDropped(ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: no greeting from %s",
+                                m_peerAddress.c_str());
         link.Close();
         return 0;
     }
@@ -90,27 +101,41 @@ uint32_t ZOA_NetServerAgent::ThreadFunc() {
     m_transport->SetClientConnectTime(answer.clientConnectTime);
 
     m_server->ConnectEvent(this);
-    auto loginDeadline = Clock::now() + std::chrono::milliseconds(options.loginTimeoutMs);
     ZOA_NetMessage request;
     ZOA_NetMessage reply;
+    auto lastRequest = Clock::now();
     while (!IsStopRequested(0) && !m_closeRequested) {
         int authenticated = m_authenticated.load();
         uint32_t limit = authenticated ? options.frameLimit : norv::kFrameLimitBeforeLogin;
         auto deadline = authenticated ? Clock::now() + std::chrono::seconds(1) : loginDeadline;
         uint32_t r = norv::ReceiveFrame(link, limit, deadline, stop, &kind, body, &why);
-        if (r == 15 && authenticated) continue;
+        if (r == 15 && authenticated) {
+            if (options.idleTimeoutMs &&
+                Clock::now() - lastRequest >= std::chrono::milliseconds(options.idleTimeoutMs)) {
+                ZOA_REPORT(ZOA_LEVEL_NOTICE,
+                           "ZOA_NetServerAgent::ThreadFunc: session %u of %s ended after %u s idle", m_id,
+                           m_peerAddress.c_str(), options.idleTimeoutMs / 1000);
+                break;
+            }
+            continue;
+        }
+        lastRequest = Clock::now();
         if (r == 1 && kind == norv::kFrameFileRequest && authenticated) {
             if (!SendFile(std::string(body.begin(), body.end()))) break;
+            lastRequest = Clock::now();
             continue;
         }
         if (r == 1 && kind == norv::kFrameFileUpload && authenticated) {
             if (!ReceiveFile(body)) break;
+            lastRequest = Clock::now();
             continue;
         }
         if (r != 1 || kind != norv::kFrameMessage || !norv::DecodeMessage(body, request)) {
             if (r != 0 || why != "connection closed")
-                ZOA_REPORT(ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: connection %u dropped (%s)",
-                           m_id, r == 15 ? "no login in time" : (r == 1 ? "malformed message" : why.c_str()));
+                m_server->ReportDropped(
+                    ZOA_LEVEL_DIAGNOSTIC, "ZOA_NetServerAgent::ThreadFunc: connection %u of %s dropped (%s)",
+                    m_id, m_peerAddress.c_str(),
+                    r == 15 ? "no login in time" : (r == 1 ? "malformed message" : why.c_str()));
             break;
         }
         reply.Init("ERR");
@@ -121,6 +146,8 @@ uint32_t ZOA_NetServerAgent::ThreadFunc() {
         if (!norv::SendFrame(link, norv::kFrameMessage, body,
                              Clock::now() + std::chrono::milliseconds(norv::kFrameBodyTimeoutMs)))
             break;
+        // A long operation is no idleness.
+        lastRequest = Clock::now();
     }
     link.Close();
     m_server->DisconnectEvent(this);

@@ -4,8 +4,9 @@
 // a reply named "ERR" and sends the reply, until the client leaves, a frame is bad or too large,
 // the server asks it to close, or the server stops; DisconnectEvent comes last.
 //
-// Before the connection is marked logged in, frames are held to the protocol's small limit and an
-// idle connection is dropped after the server's login time-out.
+// Before the connection is marked logged in, frames are held to the protocol's small limit and the
+// TLS handshake, greeting and login must all be done within the server's login time-out from the
+// accept; after it, a session that sends nothing for the idle time-out is ended.
 #pragma once
 
 #include "zoa/threads/ZOA_ThreadObj.h"
@@ -41,6 +42,11 @@ public:
     // Set by the server's host once the client has logged in: lifts the frame limit to the
     // server's cap and ends the login time-out.
     void SetAuthenticated(int authenticated) { m_authenticated = authenticated; }
+    // Marks the connection logged in when the server has room for one more session; 0 when full.
+    int Admit();
+    // The peer's address as text ("127.0.0.1", "::1"; "local" on the Unix socket); set before Start.
+    void SetPeerAddress(const std::string& address) { m_peerAddress = address; }
+    const std::string& GetPeerAddress() const { return m_peerAddress; }
     int IsAuthenticated() const { return m_authenticated.load(); }
     // Closes the connection after the reply in hand has been sent.
     void RequestClose() { m_closeRequested = 1; }
@@ -63,6 +69,7 @@ private:
     ZOA_VirtualEvent* m_wakeEvent = nullptr;
     ZOA_NetTransport* m_transport;
     ZOA_VirtualCmdServer* m_server = nullptr;
+    std::string m_peerAddress;
     std::atomic<int> m_authenticated{0};
     std::atomic<int> m_closeRequested{0};
     std::atomic<int> m_ended{0};

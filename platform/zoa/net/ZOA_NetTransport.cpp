@@ -8,6 +8,8 @@
 
 #include <openssl/ssl.h>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -47,7 +49,29 @@ int ConnectUnix(const char* path, uint32_t* error) {
     return fd;
 }
 
-int ConnectTcp(const char* host, uint16_t port, uint32_t timeout, uint32_t* error) {
+// Binds a socket to a local address of its family before it connects; false when it cannot.
+bool BindSource(int fd, int family, const std::string& source) {
+    if (source.empty()) return true;
+    sockaddr_storage local{};
+    socklen_t length = 0;
+    if (family == AF_INET) {
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&local);
+        if (inet_pton(AF_INET, source.c_str(), &v4->sin_addr) != 1) return false;
+        v4->sin_family = AF_INET;
+        length = sizeof *v4;
+    } else if (family == AF_INET6) {
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&local);
+        if (inet_pton(AF_INET6, source.c_str(), &v6->sin6_addr) != 1) return false;
+        v6->sin6_family = AF_INET6;
+        length = sizeof *v6;
+    } else {
+        return false;
+    }
+    return ::bind(fd, reinterpret_cast<sockaddr*>(&local), length) == 0;
+}
+
+int ConnectTcp(const char* host, uint16_t port, uint32_t timeout, const std::string& source,
+               uint32_t* error) {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_family = AF_UNSPEC;
@@ -62,6 +86,12 @@ int ConnectTcp(const char* host, uint16_t port, uint32_t timeout, uint32_t* erro
     for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
         fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
         if (fd < 0) continue;
+        if (!BindSource(fd, a->ai_family, source)) {
+            *error = errno ? static_cast<uint32_t>(errno) : EADDRNOTAVAIL;
+            ::close(fd);
+            fd = -1;
+            continue;
+        }
         int r = ::connect(fd, a->ai_addr, a->ai_addrlen);
         if (r != 0 && errno == EINPROGRESS) {
             pollfd p{fd, POLLOUT, 0};
@@ -109,7 +139,8 @@ int ZOA_NetTransport::Connect(const char* host, uint16_t port, uint32_t timeout,
     Disconnect();
     if (!host || !*host) return fail(EINVAL, "no host");
     const char* unixPath = std::strncmp(host, "unix:", 5) == 0 ? host + 5 : (host[0] == '/' ? host : nullptr);
-    int fd = unixPath ? ConnectUnix(unixPath, &code) : ConnectTcp(host, port, timeout, &code);
+    int fd =
+        unixPath ? ConnectUnix(unixPath, &code) : ConnectTcp(host, port, timeout, m_sourceAddress, &code);
     if (fd < 0) return fail(code, std::strerror(static_cast<int>(code)));
     m_link = new ZOA_NetLink(fd, unixPath ? 1 : 0);
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout > 15000 ? timeout : 15000);

@@ -50,6 +50,8 @@ public:
     // Pinned server certificate (PEM file) for the next Connect; null or "" goes back to the
     // environment or the system store.
     void SetTrustedCertificate(const char* path) { m_trustedCert = path ? path : ""; }
+    // The local address that TCP connections leave from (null or "": the system picks one).
+    void SetSourceAddress(const char* address) { m_sourceAddress = address ? address : ""; }
     // Largest frame this side accepts.
     void SetFrameLimit(uint32_t limit) { m_frameLimit = limit; }
     uint32_t GetFrameLimit() const { return m_frameLimit; }
@@ -83,6 +85,7 @@ private:
     uint32_t m_blockRetryCount = 3;
     uint32_t m_frameLimit = 64 * 1024 * 1024;
     std::string m_trustedCert;
+    std::string m_sourceAddress;
     std::string m_lastError;
     std::string m_serverVersion;
 };

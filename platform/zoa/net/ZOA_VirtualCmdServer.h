@@ -3,12 +3,19 @@
 // sockets of the listen options and starts the accepting thread (ThreadFunc), which hands each
 // connection to a new agent and reaps agents whose connection ended; the agents list is guarded.
 // A derived server calls Unlock and then StopAll in its own destructor: agents call back into it.
+//
+// Rooms: TCP connections that have not logged in share a small pool with a cap per address,
+// logged-in TCP sessions have their own cap (AdmitSession), and the Unix socket has its own. A TCP
+// connection past its room's cap waits (only its descriptor held, a bounded number in all and per
+// address) until a place frees or the login time-out passes; past that, it is closed at once.
 #pragma once
 
 #include "zoa/core/ZOA_List.h"
 #include "zoa/net/NetListenOptions.h"
 #include "zoa/threads/ZOA_ThreadObj.h"
 
+#include <chrono>
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -80,6 +87,12 @@ public:
     // Stops every agent (joins its thread) and destroys it. 1.
     int StopAll();
 
+    // Marks the agent logged in when its room has space for one more session; 0 when full.
+    int AdmitSession(ZOA_NetServerAgent* agent);
+    // A line about a dropped or refused connection: the first few of an interval are written, the
+    // rest are counted and summed up in one line when the interval ends (or the server stops).
+    void ReportDropped(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
 protected:
     // Takes ownership of the agent; 0 (agent not taken) when it cannot be listed.
     int AddAgent(ZOA_NetServerAgent* agent);
@@ -89,6 +102,12 @@ private:
     void CloseListeners();
     void AcceptOn(int listenFd, int isUnix);
     void ReapEndedAgents();
+    void FlushDropped(bool force);
+    // Why the room of a new connection from that address is full; null when it has a place.
+    const char* RoomFor(const std::string& address, int isUnix);
+    void StartAgent(int fd, int isUnix, const std::string& address);
+    // Starts waiting connections that now have a place; drops those that waited too long.
+    void ServeWaiting();
 
     norv::NetListenOptions m_options;
     int m_tcpFd = -1;
@@ -102,4 +121,17 @@ private:
     char m_serverVersion[ZOA_SHORT_TEXT] = {};
     uint16_t m_port;
     std::mutex m_agentsLock;
+
+    // TCP connections accepted while their room was full (accepting thread only).
+    struct Parked {
+        int fd;
+        std::string address;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::deque<Parked> m_parked;
+
+    std::mutex m_dropLock;
+    std::chrono::steady_clock::time_point m_dropIntervalStart{};
+    uint32_t m_dropShown = 0;
+    uint32_t m_dropSuppressed = 0;
 };

@@ -27,6 +27,8 @@ bool IsValidUtf8(std::string_view text);
 // C1) and bytes that are not valid UTF-8 become "\xHH", so that a name can neither start a line
 // nor send a terminal sequence, and the line still says what came.
 std::string EscapeControlText(std::string_view text);
+// True for text that may name a user or a command: not empty, valid UTF-8, no control character.
+bool IsPrintableName(std::string_view text);
 
 // Bytes a lead byte announces, without looking at the bytes that follow (1 for ASCII and for a
 // continuation byte). Text that is cut to a length decides by it alone whether a cut would split

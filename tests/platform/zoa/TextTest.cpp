@@ -1,4 +1,5 @@
 #include "zoa/files/ZOA_SignatureType.h"
+#include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_Text.h"
 
 #include <gtest/gtest.h>
@@ -182,3 +183,22 @@ TEST(Text, SignatureShortNames) {
     for (const auto& [type, name] : names)
         EXPECT_STREQ(ZOA_GetSignatureSName(type), name);
 }
+
+TEST(Text, OutsideTextIsEscapedForOneLineAndNamesHoldNoControls) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain name", "plain name"},
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+        {"a\nb\r", "a\\x0Ab\\x0D"},
+        {"\x1b[2J\x07", "\\x1B[2J\\x07"},
+        {std::string("nul\0in", 6), "nul\\x00in"},
+        {"del\x7f", "del\\x7F"},
+        {"c1 \xc2\x9b", "c1 \\xC2\\x9B"},
+        {"bad \xff\xc3", "bad \\xFF\\xC3"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(norv::EscapeControlText(in), out);
+        EXPECT_EQ(norv::IsPrintableName(in), in == out) << in;
+    }
+    EXPECT_FALSE(norv::IsPrintableName(""));
+}
+
