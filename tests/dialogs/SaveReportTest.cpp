@@ -2,11 +2,11 @@
 // advanced area keeps its values) and the results window's saving through it: compressed HTML
 // becomes a ZIP of one entry, the native format loads back, an existing file is replaced only
 // after the user agreed.
-#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_DupResultsDlg.h"
 #include "dialogs/ZOA_DupSaveReportDlg.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
+#include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
 #include "zumgui/ZOA_CheckBox.h"
 
@@ -131,9 +131,7 @@ protected:
 
     // Saves through the dialog with the format, type and name given; compress ticks the box.
     void Save(unsigned long format, unsigned long mode, const std::string& name, bool compress) {
-        norv::test::WhenModal([&](QWidget* widget) {
-            auto* dialog = qobject_cast<ZOA_DupSaveReportDlg*>(widget);
-            ASSERT_NE(dialog, nullptr);
+        norv::test::WhenModalOf<ZOA_DupSaveReportDlg>([&](ZOA_DupSaveReportDlg* dialog) {
             SelectData(dialog->GetFormatCombo(), format);
             SelectData(dialog->GetTypeCombo(), mode);
             dialog->GetFileEdit()->setText(QString::fromStdString(name));
