@@ -158,7 +158,7 @@ private:
                     awaited = true;
                     continue;
                 }
-                Answer(entry, modal);
+                Claim(entry, modal);
                 return;
             }
         }
@@ -174,17 +174,29 @@ private:
         CloseModal(modal);
     }
 
-    void Answer(std::shared_ptr<Entry> entry, QWidget* modal) {
-        // Claimed before the action runs: the action may run an event loop that polls again.
-        QPointer<QWidget> window(modal);
+    // The action runs from a posted call, not inside this timer's slot: Qt fires no timer again
+    // while its slot runs, and the watchdog must go on through the event loops the action runs.
+    void Claim(std::shared_ptr<Entry> entry, QWidget* modal) {
         Track(modal).state = State::Answering;
         entry->fired = true;
         if (!entry->answer.standing && entry->handle) entry->handle->stop();
+        QPointer<QWidget> window(modal);
+        QMetaObject::invokeMethod(
+            this, [this, entry, window] { Answer(entry, window); }, Qt::QueuedConnection);
+    }
+
+    void Answer(std::shared_ptr<Entry> entry, QPointer<QWidget> window) {
+        if (!window || !window->isVisible()) {
+            // Gone before its answer ran: the answer waits for the next one.
+            entry->fired = false;
+            if (entry->handle) entry->handle->start();
+            return;
+        }
         const bool failedBefore = ::testing::Test::HasFailure();
         {
-            SCOPED_TRACE("answering the modal " + Describe(modal) + " (answer at " +
+            SCOPED_TRACE("answering the modal " + Describe(window) + " (answer at " +
                          Where(entry->answer.where) + ")");
-            entry->answer.action(modal);
+            entry->answer.action(window);
         }
         if (!entry->answer.standing && entry->handle) entry->handle->deleteLater();
         if (!window || !window->isVisible()) return;

@@ -6,7 +6,9 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,24 @@ TEST(GuiTestAppTest, AnAnswerActsOnlyOnTheWindowItNames) {
     QFileDialog files(nullptr, "Open");
     files.exec();
     EXPECT_EQ(answered, (QStringList{"box: Other", "meant: Meant", "files: Open"}));
+}
+
+// The chosen path wins over the proposed one even once the name field has focus (where
+// selectFile() leaves the field as it is).
+TEST(GuiTestAppTest, AFileDialogTakesTheChosenPathWhenItsNameFieldHasFocus) {
+    norv::test::TempDir dir;
+    norv::test::WriteFile(dir / "proposal.csv", "");
+    const QString chosen = QString::fromStdString(dir / "chosen.csv");
+    QFileDialog dialog(nullptr, "Save As", QString::fromStdString(dir / "proposal.csv"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.open();
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 10000));
+    norv::test::ChooseInFileDialog("Save As", {chosen});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 10000));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selectedFiles().join("|").toStdString(), chosen.toStdString());
 }
 
 // Run only by the test below, in a child process: each of these fails.
