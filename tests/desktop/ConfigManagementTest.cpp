@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -31,10 +30,11 @@
 
 namespace {
 
+using norv::test::ChooseInFileDialog;
 using norv::test::ReadFile;
 using norv::test::ScopedHome;
 using norv::test::TempDir;
-using norv::test::WhenModal;
+using norv::test::WhenModalOf;
 using norv::test::WriteFile;
 
 // Answers questions with a fixed button and everything else with Ok; keeps "Title: text".
@@ -57,16 +57,6 @@ private:
     QStringList m_messages;
 };
 
-// Picks path in the next file chooser.
-void ChooseFile(const std::string& path) {
-    WhenModal([path](QWidget* chooser) {
-        auto* files = qobject_cast<QFileDialog*>(chooser);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(QString::fromStdString(path));
-        QMetaObject::invokeMethod(files, "accept");
-    });
-}
-
 class ConfigManagementTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,14 +75,14 @@ protected:
     }
     std::string Backup(Answers& answers, const std::string& name = "backup.kvx") {
         const std::string file = m_tree / name;
-        ChooseFile(file);
+        ChooseInFileDialog("Export Configuration", {QString::fromStdString(file)});
         m_gui->BackupConfiguration();
         EXPECT_TRUE(answers.Messages().contains("Message: Product configuration exported."))
             << answers.Messages().join("|").toStdString();
         return file;
     }
     void Restore(const std::string& file) {
-        ChooseFile(file);
+        ChooseInFileDialog("Import Configuration", {QString::fromStdString(file)});
         m_gui->RestoreConfiguration();
     }
 
@@ -201,9 +191,7 @@ TEST_F(ConfigManagementTest, FileManagerSwitchWritesAndRemovesTheDesktopAction) 
     const std::string action = norv::ShellExtensionPath(ZUM_PRODUCT_DESKTOP);
     ASSERT_EQ(action.rfind(m_home.path() + "/data/file-manager/actions/", 0), 0u) << action;
     auto toggle = [&](bool on) {
-        WhenModal([on](QWidget* dialog) {
-            auto* options = dynamic_cast<ZUM_OptionsDlg*>(dialog);
-            ASSERT_NE(options, nullptr);
+        WhenModalOf<ZUM_OptionsDlg>([on](ZUM_OptionsDlg* options) {
             auto* check = qobject_cast<QCheckBox*>(options->FindOption("Enable Windows Shell Extension"));
             ASSERT_NE(check, nullptr);
             check->setChecked(on);
@@ -234,9 +222,7 @@ TEST_F(ConfigManagementTest, FileManagerSwitchWithoutPermissionWarnsAndStaysOff)
     ::mkdir(data.c_str(), 0700);
     ASSERT_EQ(::chmod(data.c_str(), 0500), 0);
     User()->SetAdvancedOption("Enable Windows Shell Extension", 0);
-    WhenModal([](QWidget* dialog) {
-        auto* options = dynamic_cast<ZUM_OptionsDlg*>(dialog);
-        ASSERT_NE(options, nullptr);
+    WhenModalOf<ZUM_OptionsDlg>([](ZUM_OptionsDlg* options) {
         qobject_cast<QCheckBox*>(options->FindOption("Enable Windows Shell Extension"))->setChecked(true);
         options->accept();
     });
@@ -285,9 +271,7 @@ TEST_F(ConfigManagementTest, SoundChangesCountOnlyOnOk) {
     const int before = started->IsEnabled();
     for (bool accept : {false, true}) {
         SCOPED_TRACE(accept);
-        WhenModal([accept](QWidget* dialog) {
-            auto* sounds = dynamic_cast<ZOA_SoundListDlg*>(dialog);
-            ASSERT_NE(sounds, nullptr);
+        WhenModalOf<ZOA_SoundListDlg>([accept](ZOA_SoundListDlg* sounds) {
             QTreeWidgetItem* row = sounds->GetView()->topLevelItem(0);
             ASSERT_NE(row, nullptr);
             row->setCheckState(0, row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
@@ -306,9 +290,7 @@ TEST_F(ConfigManagementTest, ManagePluginsOpensThePluginsDialogOnTheLiveConfigur
     Answers answers(QMessageBox::No);
     QString title;
     int rows = -1;
-    WhenModal([&](QWidget* dialog) {
-        auto* plugins = dynamic_cast<ZOA_ClsPluginsDlg*>(dialog);
-        ASSERT_NE(plugins, nullptr);
+    WhenModalOf<ZOA_ClsPluginsDlg>([&](ZOA_ClsPluginsDlg* plugins) {
         title = plugins->windowTitle();
         rows = plugins->GetView()->topLevelItemCount();
         plugins->reject();

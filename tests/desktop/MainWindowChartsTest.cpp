@@ -24,9 +24,9 @@
 namespace {
 
 using norv::test::MessageRecorder;
-using norv::test::ModalSteps;
 using norv::test::ScopedHome;
 using norv::test::TempDir;
+using norv::test::WhenModalOf;
 using norv::test::WriteFile;
 
 class MainWindowChartsTest : public ::testing::Test {
@@ -78,17 +78,16 @@ TEST_F(MainWindowChartsTest, BothChartsMenusChartTheLastSearch) {
     EXPECT_EQ(Modes(tool), Modes(menu));
 
     std::map<std::string, uint64_t> files;
-    ModalSteps steps({[&](QWidget* modal) {
-        auto* window = dynamic_cast<ZOA_ChartDlg*>(modal);
-        if (!window) return false;
+    bool taken = false;
+    WhenModalOf<ZOA_ChartDlg>([&](ZOA_ChartDlg* window) {
+        taken = true;
         for (const auto& slice : window->GetChart(1)->slices)
             files[slice.name] = slice.value;
         window->reject();
-        return true;
-    }});
+    });
     for (QAction* action : menu->actions())
         if (action->data().toULongLong() == 100) action->trigger();
-    EXPECT_TRUE(steps.Done());
+    EXPECT_TRUE(taken);
     EXPECT_EQ(files, (std::map<std::string, uint64_t>{{"JPG Files", 2}, {"TXT Files", 3}}));
 }
 

@@ -15,7 +15,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,7 +29,7 @@
 namespace {
 
 using norv::test::MessageRecorder;
-using norv::test::WhenModal;
+using norv::test::WhenModalOf;
 
 class MainWindowExportTest : public ::testing::Test {
 protected:
@@ -92,9 +91,7 @@ TEST_F(MainWindowExportTest, SetsAndCategoriesGoIntoTablesAndFiles) {
     m_gui->GetUserConfig()->SetEnableOdbc(1);
     m_gui->GetUserConfig()->SetOdbcDataSource(connection.c_str());
     auto answerName = [](const char* name) {
-        WhenModal([name](QWidget* dialog) {
-            auto* entry = dynamic_cast<ZOA_EntryDlg*>(dialog);
-            ASSERT_NE(entry, nullptr);
+        WhenModalOf<ZOA_EntryDlg>([name](ZOA_EntryDlg* entry) {
             entry->GetEntry(0)->setText(name);
             entry->accept();
         });
@@ -120,12 +117,7 @@ TEST_F(MainWindowExportTest, SetsAndCategoriesGoIntoTablesAndFiles) {
               "JPG Files|3|15000\nTXT Files|2|1400\n");
 
     // The category table as CSV.
-    WhenModal([&](QWidget* chooser) {
-        auto* files = qobject_cast<QFileDialog*>(chooser);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(QString::fromStdString(m_out / "cats.csv"));
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    norv::test::ChooseInFileDialog("Save File Categories", {QString::fromStdString(m_out / "cats.csv")});
     m_gui->ClsExportCategoriesCsv();
     EXPECT_EQ(norv::test::ReadFile(m_out / "cats.csv"),
               "Category,Files,Disk Space,Percent\nJPG Files,3,15000,91.46\nTXT Files,2,1400,8.54\n");
@@ -134,9 +126,7 @@ TEST_F(MainWindowExportTest, SetsAndCategoriesGoIntoTablesAndFiles) {
     const std::string reports = m_out / "reports";
     norv::test::MakeDirs(reports);
     SelectAll(m_gui->GetClsTree());
-    WhenModal([&](QWidget* dialog) {
-        auto* batch = dynamic_cast<ZOA_SaveReportBatchDlg*>(dialog);
-        ASSERT_NE(batch, nullptr);
+    WhenModalOf<ZOA_SaveReportBatchDlg>("Export Reports", [&](ZOA_SaveReportBatchDlg* batch) {
         batch->GetFormatCombo()->setCurrentIndex(batch->GetFormatCombo()->findData(qulonglong(0)));
         batch->GetDirectoryEdit()->setText(QString::fromStdString(reports));
         batch->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();

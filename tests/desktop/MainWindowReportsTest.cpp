@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -34,7 +33,7 @@ using norv::test::MessageRecorder;
 using norv::test::ReadFile;
 using norv::test::ScopedHome;
 using norv::test::TempDir;
-using norv::test::WhenModal;
+using norv::test::WhenModalOf;
 using norv::test::WriteFile;
 
 const std::string kGolden = "/reports/golden-4.0.kvr";
@@ -50,12 +49,7 @@ std::string WithDupFiles(uint32_t count) {
 }
 
 void ChooseReportFile(const std::string& path) {
-    WhenModal([path](QWidget* chooser) {
-        auto* files = qobject_cast<QFileDialog*>(chooser);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(QString::fromStdString(path));
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    norv::test::ChooseInFileDialog("Load Results", {QString::fromStdString(path)});
 }
 
 void SelectSaveChoice(QComboBox* combo, unsigned long id) {
@@ -113,9 +107,7 @@ protected:
 
     // Saves through the save-report dialog; compress ticks the box.
     void Save(unsigned long format, unsigned long mode, const std::string& name, bool compress) {
-        WhenModal([=](QWidget* widget) {
-            auto* dialog = qobject_cast<ZOA_DupSaveReportDlg*>(widget);
-            ASSERT_NE(dialog, nullptr);
+        WhenModalOf<ZOA_DupSaveReportDlg>([=](ZOA_DupSaveReportDlg* dialog) {
             SelectSaveChoice(dialog->GetFormatCombo(), format);
             SelectSaveChoice(dialog->GetTypeCombo(), mode);
             if (!name.empty()) dialog->GetFileEdit()->setText(QString::fromStdString(name));
@@ -298,9 +290,7 @@ protected:
     // A shared server may list other reports too.
     bool OpenGolden() {
         bool listed = false;
-        WhenModal([&](QWidget* widget) {
-            auto* dialog = qobject_cast<ZOA_SqlReportsDlg*>(widget);
-            ASSERT_NE(dialog, nullptr);
+        WhenModalOf<ZOA_SqlReportsDlg>([&](ZOA_SqlReportsDlg* dialog) {
             QTreeWidget* list = dialog->GetList();
             for (int row = 0; row < list->topLevelItemCount() && !listed; ++row) {
                 QTreeWidgetItem* item = list->topLevelItem(row);

@@ -32,7 +32,7 @@ namespace {
 
 using norv::test::MessageRecorder;
 using norv::test::ScopedHome;
-using norv::test::WhenModal;
+using norv::test::WhenModalOf;
 
 const char* kWizard = "Duplicate Files Search Wizard";
 
@@ -77,9 +77,9 @@ protected:
     // Chooses the entry; the search dialog it opens is cancelled. True when the dialog opened.
     bool Choose(uint32_t preset) {
         bool opened = false;
-        WhenModal([&](QWidget* dialog) {
-            opened = dynamic_cast<ZOA_DupDlg*>(dialog) != nullptr;
-            static_cast<QDialog*>(dialog)->reject();
+        WhenModalOf<ZOA_DupDlg>([&](ZOA_DupDlg* dialog) {
+            opened = true;
+            dialog->reject();
         });
         m_gui->WizardActionTriggered(Entry(preset));
         return QTest::qWaitFor([&] { return opened; }, 3000);
@@ -158,18 +158,16 @@ TEST_F(WizardTest, OwnerPresetAsksForTheNameAndStartsNothingWithout) {
         SCOPED_TRACE(accept);
         bool asked = false;
         bool opened = false;
-        WhenModal([&](QWidget* dialog) {
-            auto* entry = dynamic_cast<ZOA_EntryDlg*>(dialog);
-            ASSERT_NE(entry, nullptr);
+        WhenModalOf<ZOA_EntryDlg>([&](ZOA_EntryDlg* entry) {
             asked = entry->windowTitle() == "Enter User Name";
             if (!accept) {
                 entry->reject();
                 return;
             }
             entry->GetEntry(0)->setText("alice");
-            WhenModal([&](QWidget* search) {
-                opened = dynamic_cast<ZOA_DupDlg*>(search) != nullptr;
-                static_cast<QDialog*>(search)->reject();
+            WhenModalOf<ZOA_DupDlg>([&](ZOA_DupDlg* search) {
+                opened = true;
+                search->reject();
             });
             entry->accept();
         });

@@ -263,8 +263,7 @@ TEST_F(CategoryPanelTest, AcceptedCustomFiltersClassifyAgainAndCancelledOnesChan
     const uint32_t before = custom->Count();
 
     // Cancelled: the lists and the categories stay.
-    norv::test::WhenModal([](QWidget* dialog) {
-        auto* editor = static_cast<ZOA_SearchRulesSetDlg*>(dialog);
+    norv::test::WhenModalOf<ZOA_SearchRulesSetDlg>([](ZOA_SearchRulesSetDlg* editor) {
         editor->AddList();
         editor->reject();
     });
@@ -274,8 +273,7 @@ TEST_F(CategoryPanelTest, AcceptedCustomFiltersClassifyAgainAndCancelledOnesChan
     EXPECT_GT(window->GetClsView()->topLevelItemCount(), 0);
 
     // Accepted: the new list is written back and the panel classifies again.
-    norv::test::WhenModal([](QWidget* dialog) {
-        auto* editor = static_cast<ZOA_SearchRulesSetDlg*>(dialog);
+    norv::test::WhenModalOf<ZOA_SearchRulesSetDlg>([](ZOA_SearchRulesSetDlg* editor) {
         editor->AddList();
         static_cast<QDialog*>(editor)->accept();
     });

@@ -1,8 +1,8 @@
 // The action dialog: its form, its checks and messages, and what Ok and Cancel leave in the action.
-#include "support/GuiTestApp.h"
 #include "dialogs/ZOA_DupActionDlg.h"
 #include "model/ZOA_DupAction.h"
 #include "model/ZOA_DupConfigUser.h"
+#include "support/GuiTestApp.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zumgui/ZOA_SearchRules.h"
@@ -124,7 +124,7 @@ TEST_F(DupActionDlgTest, CancelLeavesTheActionAndItsRulesUntouched) {
     dialog.GetValue()->setText("/elsewhere");
     dialog.AdvancedOptions();
     ASSERT_EQ(dialog.GetRuleEditor()->AddRule(ZOA_RULE_KIND_EXTENSION, ZOA_RULE_OP_EQ, "bak"), 1);
-    norv::test::WhenModal([](QWidget* d) {
+    norv::test::WhenModalOf<ZOA_DupActionDlg>([](ZOA_DupActionDlg* d) {
         for (QToolButton* b : d->findChildren<QToolButton*>())
             if (b->text() == "Cancel") b->click();
     });

@@ -1,5 +1,5 @@
 // The search options dialog and its pages: what Ok writes into the command, what Cancel keeps.
-#include "support/GuiTestApp.h"
+#include "dialogs/ZOA_DupActionDlg.h"
 #include "dialogs/ZOA_DupActionsView.h"
 #include "dialogs/ZOA_DupCommandDlg.h"
 #include "dialogs/ZOA_DupCommandTabA.h"
@@ -12,10 +12,12 @@
 #include "model/ZOA_DupAction.h"
 #include "model/ZOA_DupCommand.h"
 #include "model/ZOA_DupConfigUser.h"
+#include "support/GuiTestApp.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zum/tasks/ZUM_ProcThreads.h"
 #include "zumgui/ZOA_CheckBox.h"
+#include "zumgui/ZOA_InputDlg.h"
 #include "zumgui/ZOA_InputsWidget.h"
 #include "zumgui/ZOA_SearchRules.h"
 #include "zumgui/ZOA_StatusLabel.h"
@@ -231,9 +233,9 @@ TEST_F(DupCommandDlgTest, ExcludePageListsAddsAndDeletes) {
     EXPECT_FALSE(m_command.GetExcludeDirs()->IsFieldExists("/srv/Cache"));
 
     // Adding through the input dialog: a listed path is refused with the message.
-    norv::test::WhenModal([](QWidget* dialog) {
+    norv::test::WhenModalOf<ZOA_InputDlg>("Add Exclude Directory", [](ZOA_InputDlg* dialog) {
         dialog->findChild<QLineEdit*>()->setText("$TRASH");
-        static_cast<QDialog*>(dialog)->accept();
+        dialog->accept();
     });
     page.AddExcludeDir();
     EXPECT_EQ(messages.Messages(), QStringList{"Message: The specified exclude directory already exists."});
@@ -245,11 +247,11 @@ TEST_F(DupCommandDlgTest, ActionsPageAddCancelOkDeleteAndMove) {
     page.FillTab(&m_command);
     const uint32_t before = m_command.GetActionList()->Count();
 
-    norv::test::WhenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    norv::test::WhenModalOf<ZOA_DupActionDlg>([](ZOA_DupActionDlg* dialog) { dialog->reject(); });
     page.AddAction();
     EXPECT_EQ(m_command.GetActionList()->Count(), before);
 
-    norv::test::WhenModal([](QWidget* dialog) {
+    norv::test::WhenModalOf<ZOA_DupActionDlg>([](ZOA_DupActionDlg* dialog) {
         for (QToolButton* b : dialog->findChildren<QToolButton*>())
             if (b->text() == "Ok") b->click();
     });

@@ -27,7 +27,7 @@ namespace {
 using norv::test::MessageRecorder;
 using norv::test::SideBarTestHost;
 using norv::test::TempDir;
-using norv::test::WhenModal;
+using norv::test::WhenModalOf;
 
 std::set<std::string> FixedMounts() {
     std::set<std::string> mounts;
@@ -41,11 +41,9 @@ std::set<std::string> FixedMounts() {
 
 // Types text into the next input dialog and accepts it.
 void Type(const std::string& text) {
-    WhenModal([text](QWidget* dialog) {
-        auto* input = dynamic_cast<ZOA_InputDlg*>(dialog);
-        ASSERT_NE(input, nullptr);
+    WhenModalOf<ZOA_InputDlg>([text](ZOA_InputDlg* input) {
         input->GetLineEdit()->setText(QString::fromStdString(text));
-        static_cast<QDialog*>(dialog)->accept();
+        input->accept();
     });
 }
 

@@ -1,19 +1,18 @@
 // The profiles pane in a side bar: add, copy, rename, delete and move through the real entry and
 // search dialogs, export to XML files (asking before one is replaced) and import (a file of another
 // kind refused), and the protection of "Default Profile".
-#include "support/GuiTestApp.h"
 #include "SideBarTestHost.h"
 #include "dialogs/ZOA_DupDlg.h"
 #include "dialogs/ZOA_DupSideBar.h"
 #include "dialogs/ZOA_MultiView.h"
 #include "dialogs/ZOA_MultiViewCommands.h"
 #include "dialogs/ZOA_MultiViewCommandsView.h"
+#include "support/GuiTestApp.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zumgui/ZOA_EntryDlg.h"
 
 #include "support/TestSupport.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -26,9 +25,10 @@
 
 namespace {
 
+using norv::test::ChooseInFileDialog;
 using norv::test::MessageRecorder;
 using norv::test::SideBarTestHost;
-using norv::test::WhenModal;
+using norv::test::WhenModalOf;
 
 constexpr int kYes = 0x00004000;
 constexpr int kNo = 0x00010000;
@@ -39,9 +39,7 @@ void AnswerEntries(std::vector<std::string> names, std::function<void()> then = 
         if (then) then();
         return;
     }
-    WhenModal([names, then](QWidget* dialog) mutable {
-        auto* entry = dynamic_cast<ZOA_EntryDlg*>(dialog);
-        ASSERT_NE(entry, nullptr);
+    WhenModalOf<ZOA_EntryDlg>([names, then](ZOA_EntryDlg* entry) mutable {
         entry->GetEntry(0)->setText(QString::fromStdString(names.front()));
         names.erase(names.begin());
         AnswerEntries(names, then);
@@ -49,22 +47,8 @@ void AnswerEntries(std::vector<std::string> names, std::function<void()> then = 
     });
 }
 
-// Chooses path in the next file dialog.
-void AnswerFiles(const QStringList& paths) {
-    WhenModal([paths](QWidget* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        ASSERT_NE(files, nullptr);
-        if (paths.size() == 1) {
-            files->selectFile(paths.front());
-        } else {
-            QString joined;
-            for (const QString& p : paths)
-                joined += "\"" + p + "\" ";
-            files->selectFile(joined);
-        }
-        QMetaObject::invokeMethod(files, "accept");
-    });
-}
+const QString kExportTitle = "Select Destination Directory";
+const QString kImportTitle = "Import Profiles";
 
 class ProfilesPaneTest : public ::testing::Test {
 protected:
@@ -106,9 +90,7 @@ TEST_F(ProfilesPaneTest, AddChecksTheNameThenOpensTheSearchDialogAndMakesTheProf
     // An empty name, a taken one and one with a slash are refused in turn; "Weekly" goes on.
     // The search dialog (mode 1, "Save") comes after the last entry: save.
     AnswerEntries({"", "Default Profile", "a/b", "Weekly"}, [] {
-        WhenModal([](QWidget* dialog) {
-            auto* editor = dynamic_cast<ZOA_DupDlg*>(dialog);
-            ASSERT_NE(editor, nullptr);
+        WhenModalOf<ZOA_DupDlg>([](ZOA_DupDlg* editor) {
             EXPECT_EQ(editor->GetAcceptButton()->text().toStdString(), "Save");
             editor->accept();
         });
@@ -184,7 +166,7 @@ TEST_F(ProfilesPaneTest, ExportAsksBeforeReplacingAndImportAddsNewNamesOnly) {
     const std::string weekly = dir / "Weekly.xml";
 
     Select("Weekly");
-    AnswerFiles({QString::fromStdString(dir.path())});
+    ChooseInFileDialog(kExportTitle, {QString::fromStdString(dir.path())});
     m_pane->ExportCommand();
     ASSERT_TRUE(norv::test::FileExists(weekly));
     EXPECT_NE(norv::test::ReadFile(weekly).find("<duplicates name='Weekly'>"), std::string::npos);
@@ -194,23 +176,24 @@ TEST_F(ProfilesPaneTest, ExportAsksBeforeReplacingAndImportAddsNewNamesOnly) {
     // A second export finds the file: No keeps it as it is, Yes replaces it.
     norv::test::WriteFile(weekly, "mine");
     Select("Weekly");
-    AnswerFiles({QString::fromStdString(dir.path())});
+    ChooseInFileDialog(kExportTitle, {QString::fromStdString(dir.path())});
     m_pane->ExportCommand();
     EXPECT_TRUE(messages.Messages().join("|").contains("already exists"));
     EXPECT_EQ(norv::test::ReadFile(weekly), "mine");
     messages.SetAnswer(kYes);
     Select("Weekly");
-    AnswerFiles({QString::fromStdString(dir.path())});
+    ChooseInFileDialog(kExportTitle, {QString::fromStdString(dir.path())});
     m_pane->ExportCommand();
     EXPECT_NE(norv::test::ReadFile(weekly).find("<duplicates name='Weekly'>"), std::string::npos);
     Select("Nightly");
-    AnswerFiles({QString::fromStdString(dir.path())});
+    ChooseInFileDialog(kExportTitle, {QString::fromStdString(dir.path())});
     m_pane->ExportCommand();
 
     // Import: Weekly is still there (skipped), Nightly was deleted meanwhile (added back).
     ASSERT_TRUE(m_host.user.GetCommandList()->DeleteCommand("Nightly"));
     m_bar->UpdateCommandViews();
-    AnswerFiles({QString::fromStdString(weekly), QString::fromStdString(dir / "Nightly.xml")});
+    ChooseInFileDialog(kImportTitle,
+                       {QString::fromStdString(weekly), QString::fromStdString(dir / "Nightly.xml")});
     {
         norv::ReportCapture log;
         m_pane->ImportCommand();
@@ -225,7 +208,7 @@ TEST_F(ProfilesPaneTest, ExportAsksBeforeReplacingAndImportAddsNewNamesOnly) {
     norv::test::WriteFile(other, "<?xml version='1.0'?>\n<settings><a>1</a></settings>\n");
     const size_t before = messages.Messages().size();
     norv::ReportCapture log;
-    AnswerFiles({QString::fromStdString(other)});
+    ChooseInFileDialog(kImportTitle, {QString::fromStdString(other)});
     m_pane->ImportCommand();
     EXPECT_TRUE(log.Contains("Cannot load XML profile file - " + other)) << log.Count();
     EXPECT_EQ(messages.Messages().size(), before);

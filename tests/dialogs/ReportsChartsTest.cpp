@@ -27,7 +27,7 @@
 namespace {
 
 using norv::test::MessageRecorder;
-using norv::test::ModalSteps;
+using norv::test::WhenModalOf;
 
 class ReportsChartsTest : public ::testing::Test {
 protected:
@@ -50,10 +50,10 @@ protected:
     // Runs the chart of the mode; the file counts of its second chart by category.
     std::map<std::string, uint64_t> Chart(uint32_t mode, bool* bars, size_t* slices, QString* tab) {
         std::map<std::string, uint64_t> files;
-        ModalSteps steps({[&](QWidget* modal) {
-            auto* window = dynamic_cast<ZOA_ChartDlg*>(modal);
-            if (!window) return false;
-            *bars = dynamic_cast<ZOA_BarsChartDlg*>(modal) != nullptr;
+        bool taken = false;
+        WhenModalOf<ZOA_ChartDlg>([&](ZOA_ChartDlg* window) {
+            taken = true;
+            *bars = dynamic_cast<ZOA_BarsChartDlg*>(window) != nullptr;
             if (window->GetChartCount() == 2) {
                 *slices = window->GetChart(1)->slices.size();
                 *tab = window->GetTabs()->tabText(1);
@@ -61,10 +61,9 @@ protected:
                     files[slice.name] = slice.value;
             }
             window->reject();
-            return true;
-        }});
+        });
         EXPECT_EQ(m_dialog->ViewDiskUsageChart(mode), 1);
-        EXPECT_TRUE(steps.Done());
+        EXPECT_TRUE(taken);
         return files;
     }
 

@@ -8,6 +8,7 @@
 #include "support/GuiTestApp.h"
 #include "zum/config/ZUM_Config.h"
 #include "zumgui/ZOA_ListDlg.h"
+#include "zumgui/ZOA_SummaryReportDlg.h"
 
 #include "support/SummaryReportStore.h"
 #include "support/SummaryTestReports.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -35,8 +35,9 @@
 
 namespace {
 
+using norv::test::ChooseInFileDialog;
 using norv::test::MessageRecorder;
-using norv::test::WhenModal;
+using norv::test::WhenModalOf;
 
 class ReportsDlgTest : public ::testing::Test {
 protected:
@@ -155,15 +156,8 @@ TEST_F(ReportsDlgTest, SummarySavedInExcelHasTheSummaryWritersSheets) {
     const std::string target = m_dir / "summary.xlsx";
     // No row chosen: the summary covers every listed report.
     List()->clearSelection();
-    WhenModal([&](QWidget* options) {
-        WhenModal([&](QWidget* chooser) {
-            auto* files = qobject_cast<QFileDialog*>(chooser);
-            ASSERT_NE(files, nullptr);
-            files->selectFile(QString::fromStdString(target));
-            QMetaObject::invokeMethod(files, "accept");
-        });
-        static_cast<QDialog*>(options)->accept();
-    });
+    WhenModalOf<ZOA_SummaryReportDlg>([](ZOA_SummaryReportDlg* options) { options->accept(); });
+    ChooseInFileDialog("Enter Report File Name", {QString::fromStdString(target)});
     ASSERT_EQ(m_dialog->SaveSummaryReport(9), 1);
     const norv::test::XlsxDump d = norv::test::ReadXlsx(target);
     ASSERT_TRUE(d.ok) << d.output;
@@ -198,12 +192,7 @@ TEST_F(ReportsDlgTest, OpeningOneReportDetachedTwiceGivesOneWindow) {
 TEST_F(ReportsDlgTest, ExportedNativeReportsImportBackAndACancelledChooserChangesNothing) {
     norv::test::TempDir out;
     Choose({0, 1});
-    WhenModal([&](QWidget* chooser) {
-        auto* files = qobject_cast<QFileDialog*>(chooser);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(QString::fromStdString(out.path()));
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    ChooseInFileDialog("Select a Directory To Export Reports To", {QString::fromStdString(out.path())});
     ASSERT_EQ(m_dialog->ExportReports(3), 1);
     char first[64];
     std::snprintf(first, sizeof first, "norvale_report_%06u.kvr", m_ids[0]);
@@ -211,7 +200,7 @@ TEST_F(ReportsDlgTest, ExportedNativeReportsImportBackAndACancelledChooserChange
     EXPECT_EQ(norv::test::VisibleNames(out.path()).size(), 2u);
 
     // No file chosen: nothing happens.
-    WhenModal([](QWidget* chooser) { QMetaObject::invokeMethod(chooser, "reject"); });
+    norv::test::CancelFileDialog("Import Reports");
     m_dialog->ImportReports();
     EXPECT_EQ(Titles().size(), 3u);
 
@@ -222,12 +211,7 @@ TEST_F(ReportsDlgTest, ExportedNativeReportsImportBackAndACancelledChooserChange
         m_dialog->DeleteReports();
     }
     ASSERT_EQ(Titles().size(), 2u);
-    WhenModal([&](QWidget* chooser) {
-        auto* files = qobject_cast<QFileDialog*>(chooser);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(QString::fromStdString(out / first));
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    ChooseInFileDialog("Import Reports", {QString::fromStdString(out / first)});
     m_dialog->ImportReports();
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Monthly", "Nightly", "Weekly, \"docs\" <b>"}));
     EXPECT_EQ(m_dialog->GetReportCountLabel()->text().toStdString(), "Reports: 3");
@@ -237,10 +221,7 @@ TEST_F(ReportsDlgTest, FilterValuesOfferedAreTheDistinctValuesOfTheField) {
     m_dialog->GetFieldBox()->setCurrentText("Host Name");
     m_dialog->GetOperatorBox()->setCurrentText("Ends With");
     QStringList offered;
-    WhenModal([&](QWidget* dialog) {
-        auto* picker = dynamic_cast<ZOA_ListDlg*>(dialog);
-        ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(picker->windowTitle().toStdString(), "Select Host Name");
+    WhenModalOf<ZOA_ListDlg>("Select Host Name", [&](ZOA_ListDlg* picker) {
         for (int i = 0; i < picker->GetList()->topLevelItemCount(); ++i)
             offered << picker->GetList()->topLevelItem(i)->text(0);
         picker->GetList()->setCurrentItem(picker->GetList()->topLevelItem(0));

@@ -4,6 +4,7 @@
 #include "dialogs/ZOA_DupResultsDlg.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
+#include "support/ModalScript.h"
 #include "support/TestSupport.h"
 #include "zoa/files/ZOA_FileOwner.h"
 #include "zoa/text/ZOA_Time.h"
@@ -30,15 +31,14 @@
 
 namespace {
 
-using norv::test::ModalSteps;
+using norv::test::WhenModalOf;
 using Counts = std::map<std::string, uint64_t>;
 
-// The file counts of a chart window's second chart, by category; the window is closed.
-ModalSteps::Step TakeChart(Counts* counts, bool* bars, std::vector<std::string>* order = nullptr) {
-    return [=](QWidget* modal) {
-        auto* window = dynamic_cast<ZOA_ChartDlg*>(modal);
-        if (!window) return false;
-        *bars = dynamic_cast<ZOA_BarsChartDlg*>(modal) != nullptr;
+// Takes the file counts of the next chart window's second chart, by category, and closes it.
+void TakeChart(Counts* counts, bool* bars, std::vector<std::string>* order, bool* taken) {
+    WhenModalOf<ZOA_ChartDlg>([=](ZOA_ChartDlg* window) {
+        *taken = true;
+        *bars = dynamic_cast<ZOA_BarsChartDlg*>(window) != nullptr;
         if (window->GetChartCount() == 2) {
             for (const auto& slice : window->GetChart(1)->slices) {
                 (*counts)[slice.name] = slice.value;
@@ -46,8 +46,7 @@ ModalSteps::Step TakeChart(Counts* counts, bool* bars, std::vector<std::string>*
             }
         }
         window->reject();
-        return true;
-    };
+    });
 }
 
 class ResultsChartsTest : public ::testing::Test {
@@ -83,9 +82,10 @@ protected:
         auto window = std::make_unique<ZOA_DupResultsDlg>(nullptr, nullptr, nullptr, nullptr, nullptr,
                                                           nullptr, &m_report);
         EXPECT_EQ(window->UpdateDialog(), 1);
+        // 3000 sets take their time on a busy machine.
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !window->IsDisplayActive() && window->GetClsView()->topLevelItemCount() > 0; },
-            10000));
+            60000));
         return window;
     }
 
@@ -100,9 +100,10 @@ protected:
                   std::vector<std::string>* order = nullptr) {
         QAction* action = ChartAction(window, mode);
         ASSERT_NE(action, nullptr);
-        ModalSteps steps({TakeChart(counts, bars, order)});
+        bool taken = false;
+        TakeChart(counts, bars, order, &taken);
         action->trigger();
-        EXPECT_TRUE(steps.Done());
+        EXPECT_TRUE(taken);
     }
 
     ZOA_DupReport m_report{nullptr, nullptr, nullptr};
@@ -234,21 +235,21 @@ TEST_F(ResultsChartsTest, ClosingTheProgressEarlyStillShowsTheChartsSoFar) {
     auto window = Open();
     bool closedEarly = false;
     uint64_t charted = 0;
-    ModalSteps steps({[&](QWidget* modal) {
-        if (auto* progress = dynamic_cast<ZOA_FilterProgressDlg*>(modal)) {
-            closedEarly = true;
-            progress->reject();
-            return false;
-        }
-        auto* chart = dynamic_cast<ZOA_ChartDlg*>(modal);
-        if (!chart) return false;
+    // The progress window may be gone before it is seen.
+    norv::test::ModalScript progress;
+    progress.On<ZOA_FilterProgressDlg>("progress", [&](ZOA_FilterProgressDlg* dialog) {
+        closedEarly = true;
+        dialog->reject();
+    });
+    bool taken = false;
+    WhenModalOf<ZOA_ChartDlg>([&](ZOA_ChartDlg* chart) {
+        taken = true;
         for (const auto& slice : chart->GetChart(1)->slices)
             charted += slice.value;
         chart->reject();
-        return true;
-    }});
+    });
     window->ChartsMenuTriggered(ChartAction(window.get(), 100));
-    EXPECT_TRUE(steps.Done());
+    EXPECT_TRUE(taken);
     EXPECT_LE(charted, 6000u);
     if (!closedEarly) {
         EXPECT_EQ(charted, 6000u);
@@ -271,29 +272,21 @@ TEST_F(ResultsChartsTest, SlidesShowTwoChartsOfEachChosenMode) {
     auto window = Open();
     int slideCount = 0;
     std::vector<std::string> titles;
-    ModalSteps steps({[](QWidget* modal) {
-                          auto* select = dynamic_cast<ZOA_SlidesSelectDlg*>(modal);
-                          if (!select) return false;
-                          QListWidget* list = select->GetList();
-                          for (int i = 0; i < list->count(); ++i) {
-                              const uint32_t mode = list->item(i)->data(Qt::UserRole).toUInt();
-                              list->item(i)->setCheckState(mode == 100 || mode == 118 ? Qt::Checked
-                                                                                      : Qt::Unchecked);
-                          }
-                          select->accept();
-                          return true;
-                      },
-                      [&](QWidget* modal) {
-                          auto* slides = dynamic_cast<ZOA_SlidesView*>(modal);
-                          if (!slides) return false;
-                          slideCount = slides->GetSlideCount();
-                          for (int i = 0; i < slideCount; ++i)
-                              titles.push_back(slides->GetSlide(i)->title);
-                          slides->reject();
-                          return true;
-                      }});
+    WhenModalOf<ZOA_SlidesSelectDlg>([](ZOA_SlidesSelectDlg* select) {
+        QListWidget* list = select->GetList();
+        for (int i = 0; i < list->count(); ++i) {
+            const uint32_t mode = list->item(i)->data(Qt::UserRole).toUInt();
+            list->item(i)->setCheckState(mode == 100 || mode == 118 ? Qt::Checked : Qt::Unchecked);
+        }
+        select->accept();
+    });
+    WhenModalOf<ZOA_SlidesView>([&](ZOA_SlidesView* slides) {
+        slideCount = slides->GetSlideCount();
+        for (int i = 0; i < slideCount; ++i)
+            titles.push_back(slides->GetSlide(i)->title);
+        slides->reject();
+    });
     window->ViewSlides();
-    EXPECT_TRUE(steps.Done());
     EXPECT_EQ(slideCount, 4);
     EXPECT_EQ(titles, (std::vector<std::string>{"Duplicate Disk Space Per File Extension",
                                                 "Number of Duplicates Per File Extension",

@@ -35,9 +35,7 @@ protected:
     }
 
     void SaveToDatabase() {
-        norv::test::WhenModal([](QWidget* widget) {
-            auto* dialog = qobject_cast<ZOA_DupSaveReportDlg*>(widget);
-            ASSERT_NE(dialog, nullptr);
+        norv::test::WhenModalOf<ZOA_DupSaveReportDlg>([](ZOA_DupSaveReportDlg* dialog) {
             QComboBox* format = dialog->GetFormatCombo();
             format->setCurrentIndex(format->findData(QVariant::fromValue(qulonglong(4))));
             dialog->Accept();

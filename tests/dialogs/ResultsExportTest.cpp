@@ -38,8 +38,9 @@
 
 namespace {
 
+using norv::test::ChooseInFileDialog;
 using norv::test::MessageRecorder;
-using norv::test::WhenModal;
+using norv::test::WhenModalOf;
 
 class ResultsExportTest : public ::testing::Test {
 protected:
@@ -105,10 +106,7 @@ protected:
 
     // Answers the next table-name prompt with name (null: cancel).
     static void AnswerTableName(const char* name) {
-        WhenModal([name](QWidget* dialog) {
-            auto* entry = dynamic_cast<ZOA_EntryDlg*>(dialog);
-            ASSERT_NE(entry, nullptr);
-            EXPECT_EQ(entry->windowTitle(), "Enter SQL Database Table Name");
+        WhenModalOf<ZOA_EntryDlg>("Enter SQL Database Table Name", [name](ZOA_EntryDlg* entry) {
             if (!name) {
                 entry->reject();
                 return;
@@ -128,12 +126,7 @@ protected:
     }
 
     static void ChooseFile(const std::string& path) {
-        WhenModal([path](QWidget* chooser) {
-            auto* files = qobject_cast<QFileDialog*>(chooser);
-            ASSERT_NE(files, nullptr);
-            files->selectFile(QString::fromStdString(path));
-            QMetaObject::invokeMethod(files, "accept");
-        });
+        ChooseInFileDialog("Save File Categories", {QString::fromStdString(path)});
     }
 
     norv::test::TempDir m_dir;
@@ -329,15 +322,12 @@ TEST_F(ResultsExportTest, CategoryTableIsWrittenInEveryFormat) {
     EXPECT_EQ(norv::test::ReadFile(m_dir / "c.csv").rfind("Category,", 0), 0u);
 
     // A cancelled chooser writes nothing; the slots pass their format.
-    WhenModal([](QWidget* chooser) { QMetaObject::invokeMethod(chooser, "reject"); });
+    norv::test::CancelFileDialog("Save File Categories");
     EXPECT_EQ(window->ExportFileCategories(6), 0);
-    WhenModal([&](QWidget* chooser) {
-        auto* files = qobject_cast<QFileDialog*>(chooser);
-        ASSERT_NE(files, nullptr);
-        EXPECT_EQ(files->windowTitle(), "Save File Categories");
+    WhenModalOf<QFileDialog>("Save File Categories", [&](QFileDialog* files) {
         EXPECT_EQ(files->nameFilters(), QStringList{"Excel Files (*.xlsx)"});
         EXPECT_TRUE(files->selectedFiles().value(0).endsWith(".xlsx"));
-        QMetaObject::invokeMethod(files, "reject");
+        files->reject();
     });
     window->ClsExportCategoriesExcel();
 }
@@ -351,10 +341,7 @@ TEST_F(ResultsExportTest, NothingClassifiedHasNoCategoriesToExport) {
 
 // Answers the next batch dialog with the format and directory (a missing directory is refused first).
 void AnswerBatch(unsigned long format, const std::string& dir) {
-    WhenModal([format, dir](QWidget* dialog) {
-        auto* batch = dynamic_cast<ZOA_SaveReportBatchDlg*>(dialog);
-        ASSERT_NE(batch, nullptr);
-        EXPECT_EQ(batch->windowTitle(), "Export Reports");
+    WhenModalOf<ZOA_SaveReportBatchDlg>("Export Reports", [format, dir](ZOA_SaveReportBatchDlg* batch) {
         batch->GetFormatCombo()->setCurrentIndex(batch->GetFormatCombo()->findData(qulonglong(format)));
         batch->GetTypeCombo()->setCurrentIndex(batch->GetTypeCombo()->findData(qulonglong(5)));
         QPushButton* ok = batch->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
@@ -396,9 +383,7 @@ TEST_F(ResultsExportTest, BatchExportWritesOneReportPerSelectedCategory) {
     norv::test::WriteFile(out / jpg, "mine");
     messages.SetAnswer(QMessageBox::No);
     SelectRows(tree, {0, 2});
-    WhenModal([&](QWidget* dialog) {
-        auto* batch = dynamic_cast<ZOA_SaveReportBatchDlg*>(dialog);
-        ASSERT_NE(batch, nullptr);
+    WhenModalOf<ZOA_SaveReportBatchDlg>("Export Reports", [&](ZOA_SaveReportBatchDlg* batch) {
         batch->GetFormatCombo()->setCurrentIndex(batch->GetFormatCombo()->findData(qulonglong(2)));
         batch->GetDirectoryEdit()->setText(QString::fromStdString(out.path()));
         batch->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();

@@ -155,9 +155,7 @@ protected:
 
     // Saves through the dialog with the format, type and name given; compress ticks the box.
     void Save(unsigned long format, unsigned long mode, const std::string& name, bool compress) {
-        norv::test::WhenModal([&](QWidget* widget) {
-            auto* dialog = qobject_cast<ZOA_DupSaveReportDlg*>(widget);
-            ASSERT_NE(dialog, nullptr);
+        norv::test::WhenModalOf<ZOA_DupSaveReportDlg>([&](ZOA_DupSaveReportDlg* dialog) {
             SelectData(dialog->GetFormatCombo(), format);
             SelectData(dialog->GetTypeCombo(), mode);
             dialog->GetFileEdit()->setText(QString::fromStdString(name));

@@ -1,57 +1,53 @@
-// Answers the modal windows a flow opens: each window once, by the first handler whose type it
-// has, for as long as the script lives. Windows no handler takes (progress windows that close by
-// themselves) are left alone.
+// Answers the modal windows a flow opens: each window each time it is shown, by the first handler
+// whose type (and title or object name, when given) it has, for as long as the script lives.
+// Handlers that find no window are no failure: a script may answer windows a flow opens only
+// sometimes.
 #pragma once
 
-#include <QApplication>
+#include "support/GuiTestApp.h"
+
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
-#include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <source_location>
 #include <vector>
 
 namespace norv::test {
 
 class ModalScript {
 public:
-    ModalScript() {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start();
+    ModalScript() = default;
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+    ~ModalScript() {
+        for (const QPointer<QTimer>& handle : m_handles)
+            delete handle.data();
     }
 
-    // Runs action on every modal window of type T and records name in Seen.
-    template <class T> void On(const char* name, std::function<void(T*)> action) {
-        m_handlers.push_back({name, [](QWidget* window) { return dynamic_cast<T*>(window) != nullptr; },
-                              [action](QWidget* window) { action(dynamic_cast<T*>(window)); }});
+    // Runs action on every modal window of type T (titled or named windowName, when given) and
+    // records name in Seen.
+    template <class T>
+    void On(const char* name, std::function<void(T*)> action, const QString& windowName = {},
+            std::source_location where = std::source_location::current()) {
+        detail::ModalAnswer answer = detail::MakeAnswer<T>(
+            windowName, {},
+            [this, name, action](T* window) {
+                m_seen << name;
+                action(window);
+            },
+            where);
+        answer.standing = true;
+        m_handles.push_back(detail::AddModalAnswer(std::move(answer)));
     }
 
     // The names of the windows answered, in order.
     const QStringList& Seen() const { return m_seen; }
 
 private:
-    struct Handler {
-        const char* name;
-        std::function<bool(QWidget*)> matches;
-        std::function<void(QWidget*)> action;
-    };
-
-    void Poll() {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || window->property("norvScripted").toBool()) return;
-        for (const Handler& handler : m_handlers) {
-            if (!handler.matches(window)) continue;
-            // Marked first: the action may run a nested event loop.
-            window->setProperty("norvScripted", true);
-            m_seen << handler.name;
-            handler.action(window);
-            return;
-        }
-    }
-
-    QTimer m_timer;
-    std::vector<Handler> m_handlers;
+    std::vector<QPointer<QTimer>> m_handles;
     QStringList m_seen;
 };
 

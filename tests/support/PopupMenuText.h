@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -41,7 +44,13 @@ inline std::vector<std::string> PopupMenuLines(const std::function<void()>& open
         menu->close();
     });
     timer->start();
+    const QPointer<QTimer> waiting(timer);
     open();
+    // No menu came: the timer must not read one a later step opens.
+    if (waiting && waiting->isActive()) {
+        delete waiting.data();
+        ADD_FAILURE() << "no popup menu opened";
+    }
     return lines;
 }
 

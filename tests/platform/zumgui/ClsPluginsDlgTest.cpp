@@ -14,7 +14,6 @@
 #include "zum/rules/ZOA_SearchRuleList.h"
 #include "zumgui/ZOA_ClsPluginsDlg.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -31,12 +30,12 @@
 
 namespace {
 
+using norv::test::ChooseInFileDialog;
 using norv::test::FileExists;
 using norv::test::MessageRecorder;
 using norv::test::ReadFile;
 using norv::test::ScopedHome;
 using norv::test::TempDir;
-using norv::test::WhenModal;
 using norv::test::WriteFile;
 
 const char* kDefault = "Default File Classification Plugin";
@@ -140,13 +139,7 @@ TEST_F(ClsPluginsDlgTest, AddInstallsThePluginFileAndCategoryRulesReadIt) {
     WriteFile(source, PluginXml("Holiday Photos", "2.1"));
     ZOA_ClsPluginsDlg dialog(nullptr, &m_config, &m_user, &m_params);
     dialog.FillDialog();
-    WhenModal([source](QWidget* chooser) {
-        auto* files = qobject_cast<QFileDialog*>(chooser);
-        ASSERT_NE(files, nullptr);
-        EXPECT_EQ(files->windowTitle(), "Add Classification Plugin");
-        files->selectFile(QString::fromStdString(source));
-        QMetaObject::invokeMethod(files, "accept");
-    });
+    ChooseInFileDialog("Add Classification Plugin", {QString::fromStdString(source)});
     QPushButton* add = nullptr;
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
         if (button->text() == "Add ...") add = button;

@@ -23,7 +23,7 @@
 namespace {
 
 using norv::test::TempDir;
-using norv::test::WhenModal;
+using norv::test::WhenModalOf;
 using norv::test::WriteFile;
 
 // The index of path once the model has read its directory.
@@ -129,7 +129,7 @@ TEST(FilterProgressDlgTest, FollowsTheClassifierAndClosesWhenItEnds) {
     DrivenClassifier classifier;
     ZOA_FilterProgressDlg dialog(nullptr, &classifier);
     bool seen = false;
-    WhenModal([&](QWidget*) {
+    WhenModalOf<ZOA_FilterProgressDlg>([&](ZOA_FilterProgressDlg*) {
         classifier.m_progress = 65;
         seen = QTest::qWaitFor([&] { return dialog.GetProgressBar()->value() == 65; });
         classifier.m_status = ZOA_STATUS_COMPLETED;
@@ -141,7 +141,8 @@ TEST(FilterProgressDlgTest, FollowsTheClassifierAndClosesWhenItEnds) {
 TEST(FilterProgressDlgTest, CancelLeavesTheClassifierRunning) {
     DrivenClassifier classifier;
     ZOA_FilterProgressDlg dialog(nullptr, &classifier);
-    WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    WhenModalOf<ZOA_FilterProgressDlg>(
+        [](ZOA_FilterProgressDlg* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(classifier.GetProcessStatus(), ZOA_STATUS_RUNNING);
 }

@@ -98,7 +98,8 @@ TEST(ProcessDlgTest, ClosingWhileRunningStopsTheWorkBeforeExecReturns) {
     work.StartProcess();
     std::unique_ptr<ZOA_ProcessDlg> dialog(MakeDialog(&work));
     dialog->StartProcess();
-    norv::test::WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    norv::test::WhenModalOf<ZOA_ProcessDlg>(
+        [](ZOA_ProcessDlg* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     dialog->exec();
     EXPECT_EQ(work.m_stopCalls.load(), 1);
     EXPECT_EQ(work.m_lastCancel, 1);
@@ -111,7 +112,7 @@ TEST(ProcessDlgTest, CloseWhenDoneEndsExecByItself) {
     std::unique_ptr<ZOA_ProcessDlg> dialog(MakeDialog(&work, "Hash Signatures"));
     dialog->m_closeWhenDone = 1;
     dialog->StartProcess();
-    norv::test::WhenModal([&work](QWidget*) { work.Finish(); });
+    norv::test::WhenModalOf<ZOA_ProcessDlg>([&work](ZOA_ProcessDlg*) { work.Finish(); });
     EXPECT_EQ(dialog->exec(), QDialog::Accepted);
     EXPECT_EQ(work.m_stopCalls.load(), 1);
     EXPECT_EQ(work.m_lastCancel, 0);

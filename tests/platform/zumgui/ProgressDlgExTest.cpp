@@ -18,7 +18,7 @@
 
 namespace {
 
-using norv::test::WhenModal;
+using norv::test::WhenModalOf;
 
 std::unique_ptr<ZOA_ProgressObjEx> RunningWorker() {
     auto worker = std::make_unique<ZOA_ProgressObjEx>();
@@ -32,7 +32,7 @@ TEST(ProgressDlgExTest, FollowsTheWorkerAndClosesWhenItEnds) {
     ZOA_ProgressDlgEx dialog(nullptr, worker.get(), 1, 1);
     ASSERT_NE(dialog.StartProcess(), 0);
     bool seen = false;
-    WhenModal([&](QWidget*) {
+    WhenModalOf<ZOA_ProgressDlgEx>([&](ZOA_ProgressDlgEx*) {
         worker->SetStatusString("Exporting 3 of 7 ...");
         worker->SetProgress(40);
         seen = QTest::qWaitFor([&] {
@@ -49,7 +49,8 @@ TEST(ProgressDlgExTest, CancelEndsTheDialogButNotTheWorker) {
     auto worker = RunningWorker();
     ZOA_ProgressDlgEx dialog(nullptr, worker.get(), 1, 1);
     ASSERT_NE(dialog.StartProcess(), 0);
-    WhenModal([&](QWidget*) { QTest::mouseClick(dialog.GetCancelButton(), Qt::LeftButton); });
+    WhenModalOf<ZOA_ProgressDlgEx>(
+        [&](ZOA_ProgressDlgEx*) { QTest::mouseClick(dialog.GetCancelButton(), Qt::LeftButton); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(worker->GetProcessStatus(), ZOA_STATUS_RUNNING);
 }
@@ -60,7 +61,7 @@ TEST(ProgressDlgExTest, WithoutCancelTheDialogWaitsForTheWorker) {
     ASSERT_NE(dialog.StartProcess(), 0);
     EXPECT_TRUE(dialog.GetCancelButton()->isHidden());
     bool stayed = false;
-    WhenModal([&](QWidget* modal) {
+    WhenModalOf<ZOA_ProgressDlgEx>([&](ZOA_ProgressDlgEx* modal) {
         QTest::keyClick(modal, Qt::Key_Escape);
         modal->close();
         QTest::qWait(300);
@@ -91,7 +92,7 @@ TEST(ProgressDlgExTest, PlainWindowIsAcceptedOnlyForACompletedWorker) {
         auto worker = RunningWorker();
         ZOA_ProgressDlg dialog(nullptr, worker.get(), 0, 0);
         ASSERT_NE(dialog.StartProcess(), 0);
-        WhenModal([&](QWidget*) { worker->SetProcessStatus(end); });
+        WhenModalOf<ZOA_ProgressDlg>([&](ZOA_ProgressDlg*) { worker->SetProcessStatus(end); });
         EXPECT_EQ(dialog.exec(), end == ZOA_STATUS_COMPLETED ? QDialog::Accepted : QDialog::Rejected) << end;
     }
 }
