@@ -1,13 +1,13 @@
 // The profiles pane in a side bar: add, copy, rename, delete and move through the real entry and
 // search dialogs, export to XML files (asking before one is replaced) and import (a file of another
 // kind refused), and the protection of "Default Profile".
-#include "support/GuiTestApp.h"
 #include "SideBarTestHost.h"
 #include "dialogs/ZOA_DupDlg.h"
 #include "dialogs/ZOA_DupSideBar.h"
 #include "dialogs/ZOA_MultiView.h"
 #include "dialogs/ZOA_MultiViewCommands.h"
 #include "dialogs/ZOA_MultiViewCommandsView.h"
+#include "support/GuiTestApp.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zumgui/ZOA_EntryDlg.h"
 
@@ -198,11 +198,22 @@ TEST_F(ProfilesPaneTest, ExportAsksBeforeReplacingAndImportAddsNewNamesOnly) {
     m_pane->ExportCommand();
     EXPECT_TRUE(messages.Messages().join("|").contains("already exists"));
     EXPECT_EQ(norv::test::ReadFile(weekly), "mine");
+    // Nothing was written, and the closing message says so.
+    EXPECT_EQ(messages.Messages().last().toStdString(), "Message: Nothing Exported: 1 Existing File Kept");
+    // Two chosen, one kept: the message counts both.
+    Select("Weekly");
+    m_pane->GetView()->findItems("Nightly", Qt::MatchExactly, 1).value(0)->setSelected(true);
+    AnswerFiles({QString::fromStdString(dir.path())});
+    m_pane->ExportCommand();
+    EXPECT_EQ(norv::test::ReadFile(weekly), "mine");
+    EXPECT_TRUE(norv::test::FileExists(dir / "Nightly.xml"));
+    EXPECT_EQ(messages.Messages().last().toStdString(), "Message: 1 Profile Exported, 1 Existing File Kept");
     messages.SetAnswer(kYes);
     Select("Weekly");
     AnswerFiles({QString::fromStdString(dir.path())});
     m_pane->ExportCommand();
     EXPECT_NE(norv::test::ReadFile(weekly).find("<duplicates name='Weekly'>"), std::string::npos);
+    EXPECT_EQ(messages.Messages().last().toStdString(), "Message: Export Successfully Completed");
     Select("Nightly");
     AnswerFiles({QString::fromStdString(dir.path())});
     m_pane->ExportCommand();
