@@ -18,6 +18,9 @@ ZOA_DupGui::ZOA_DupGui()
       m_engine(&m_config, &m_userConfig, &m_params), m_report(m_engine.GetDupReport()) {
     m_displayFilter = m_display.GetFilter();
     m_classifier.Init();
+    // A report of a search without owners still sorts by user name: the classifier's thread looks
+    // the owners up.
+    m_classifier.SetFetchUserNames(1);
     setWindowIcon(QIcon(":/images/norvwin_16px.png"));
     m_engine.GetFileScanner()->SetTaskCallback(&ZOA_DupGui::ScanTaskCallback, this);
     m_engine.SetUpdateCallback(&ZOA_DupGui::UpdateCallback, this);

@@ -47,6 +47,7 @@ class ZOA_FileScanTask;
 class ZOA_StatusIcon;
 class ZOA_StatusLabelEx;
 class ZUM_Command;
+struct tagZOA_DUP_ACTION_LIST;
 namespace norv {
 class SoundPlayer;
 }
@@ -113,7 +114,7 @@ public:
     int UpdateDupView(uint32_t maximum);
     int ContextMenuEvent(QContextMenuEvent* event);
     int SetAction(uint32_t type, const char* value);
-    int RemoveSelectedItems();
+    int RemoveSelectedItems(const tagZOA_DUP_ACTION_LIST& acted);
     int CheckReportValid();
     int ResetCls();
     int ClassifyDupSets();
@@ -309,6 +310,8 @@ private:
     void ClearCurrentReport();
     // Shows the report just loaded: side bar, set tree, categories and totals.
     void ShowLoadedReport();
+    // After sets left the report: the process status pane shows what is left.
+    void FollowReportInPanes();
     void SelectByLocation(bool originals);
 
     int m_timerId = -1;

@@ -159,15 +159,21 @@ void ZOA_DupGui::RestoreConfiguration() {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "The specified configuration file is invalid.");
         return;
     }
-    if (!m_userConfig.Deserialize(GetConfig(), &restored, ZOA_DUPCONF_ALL)) return;
+    // The feeder and the classifier of the last search may still read its sets and the custom
+    // rules: they stop before the rules are replaced and the engine frees the sets.
+    StopDisplay();
+    ResetCls();
+    if (!m_userConfig.Deserialize(GetConfig(), &restored, ZOA_DUPCONF_ALL)) {
+        RestartDisplay();
+        ClassifyDupSets();
+        return;
+    }
+    ClearCurrentReport();
     if (!m_userConfig.SaveConfig()) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Unable to save product configuration file.");
         return;
     }
-    m_engine.ClearAll();
-    m_engine.ResetAll();
     ApplyUserOptions();
-    ResetCls();
     RestartDisplay();
     UpdateTotals();
     // The profiles were replaced: the panes show the restored ones.

@@ -353,9 +353,10 @@ void ZOA_DupGui::ExecuteActions() {
     if (proc->GetProcessLog()->Serialize(&copy)) m_actionLog.Deserialize(&copy);
     m_showActionLog = proc->GetProcessLog()->GetErrorCount() > 0;
     if (m_showActionLog) m_processErrors->show();
-    RemoveSelectedItems();
+    RemoveSelectedItems(*proc->GetActionList());
     RestartDisplay();
     UpdateTotals();
+    FollowReportInPanes();
     ClassifyDupSets();
 }
 

@@ -8,6 +8,7 @@
 #include "dialogs/DupSetRows.h"
 #include "dialogs/GuiFlows.h"
 #include "dialogs/ZOA_DupSetDlg.h"
+#include "dialogs/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_PathUtil.h"
 #include "zumgui/GuiMessage.h"
@@ -162,6 +163,18 @@ void ZOA_DupGui::RemoveSets(const std::vector<uint32_t>& ids) {
     RestartDisplay();
     ClassifyDupSets();
     UpdateTotals();
+    FollowReportInPanes();
+}
+
+void ZOA_DupGui::FollowReportInPanes() {
+    if (!m_sideBar) return;
+    // A loaded report shows its stored results, a search the engine's rows.
+    if (m_report->IsLoaded()) {
+        m_report->UpdateResults();
+        m_sideBar->UpdateStatus(m_report->GetResults());
+    } else if (m_engine.TakeReportCounters()) {
+        m_sideBar->UpdateStatus(static_cast<ZUM_ProcManager*>(&m_engine));
+    }
 }
 
 void ZOA_DupGui::ExcludeSelectedSets() {
@@ -242,13 +255,13 @@ void ZOA_DupGui::ExcludeDuplicatesByFileName() {
     ExcludeMatching(2);
 }
 
-int ZOA_DupGui::RemoveSelectedItems() {
-    // Sets whose actions did not all show on disk stay, beside their process-log entries.
+int ZOA_DupGui::RemoveSelectedItems(const tagZOA_DUP_ACTION_LIST& acted) {
+    // Sets with an action the workers did not report done stay, beside their process-log entries.
     ResetCls();
     m_display.StopProcess(0);
     m_setTree->clear();
     m_setsAdded = 0;
-    norv::RemoveActedSets(m_report);
+    norv::RemoveActedSets(m_report, acted);
     UpdateTotals();
     return 1;
 }

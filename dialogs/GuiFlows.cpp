@@ -1,5 +1,6 @@
 #include "dialogs/GuiFlows.h"
 
+#include "model/ZOA_DupActionRecord.h"
 #include "model/ZOA_DupReport.h"
 #include "model/ZOA_DupSet.h"
 #include "zoa/core/ZOA_Types.h"
@@ -15,7 +16,6 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <atomic>
@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace norv {
 
@@ -192,53 +193,23 @@ int ConfirmProtectedLocations(QWidget* parent, ZOA_DupReport* report) {
                : 0;
 }
 
-namespace {
-
-bool FullPath(ZOA_DupReport* report, const ZOA_DupFile* file, char* buffer, uint32_t size) {
-    return file && report->GetPathHash()->BuildFullName(file->GetDirId(), file->GetName(), buffer, size);
-}
-
-} // namespace
-
-bool IsActionDone(ZOA_DupReport* report, ZOA_DupSet* set, ZOA_DupFile* file) {
-    char path[ZOA_MAX_PATH] = {};
-    if (!FullPath(report, file, path, sizeof path)) return false;
-    struct stat dup {};
-    const bool exists = ::lstat(path, &dup) == 0;
-    switch (set->GetActionType()) {
-    case DupActionDelete:
-    case DupActionMove:
-    case DupActionCompress:
-    case DupActionCompressMove:
-        return !exists;
-    case DupActionShortcut:
-        return exists && S_ISLNK(dup.st_mode);
-    case DupActionHardLink: {
-        char original[ZOA_MAX_PATH] = {};
-        struct stat org {};
-        return exists && FullPath(report, set->GetOriginalFile(), original, sizeof original) &&
-               ::lstat(original, &org) == 0 && org.st_dev == dup.st_dev && org.st_ino == dup.st_ino;
-    }
-    default:
-        return false;
-    }
-}
-
-uint32_t RemoveActedSets(ZOA_DupReport* report) {
-    std::vector<uint32_t> done;
+uint32_t RemoveActedSets(ZOA_DupReport* report, const tagZOA_DUP_ACTION_LIST& acted) {
+    std::unordered_map<uint32_t, uint32_t> doneBySet;
+    for (const tagZOA_DUP_ACTION* action = acted.head; action; action = action->next)
+        if (action->selected == 1 && action->done) ++doneBySet[action->setId];
+    std::vector<uint32_t> gone;
     uint32_t kept = 0;
     for (ZOA_ListItem<ZOA_DupSet*>* item = report->GetSetList()->GetHead(); item; item = item->GetNext()) {
         ZOA_DupSet* set = item->GetData();
-        if (set->GetSelectedFileCount() == 0) continue;
-        bool all = true;
-        for (ZOA_ListItem<ZOA_DupFile*>* f = set->GetFileList()->GetHead(); f && all; f = f->GetNext())
-            if (f->GetData()->IsSelected() && !IsActionDone(report, set, f->GetData())) all = false;
-        if (all)
-            done.push_back(set->GetSetId());
+        const uint32_t marked = set->GetSelectedFileCount();
+        if (marked == 0) continue;
+        const auto done = doneBySet.find(set->GetSetId());
+        if (done != doneBySet.end() && done->second >= marked)
+            gone.push_back(set->GetSetId());
         else
             ++kept;
     }
-    for (uint32_t id : done)
+    for (uint32_t id : gone)
         report->DeleteSet(id);
     report->UpdateSelectedCounters();
     return kept;

@@ -16,6 +16,7 @@ class ZUM_Config;
 class ZUM_ConfigUser;
 class ZUM_MainWindow;
 class ZUM_ProcManager;
+struct tagZOA_DUP_ACTION_LIST;
 
 namespace norv {
 
@@ -42,14 +43,12 @@ uint32_t CountProtectedSets(ZOA_DupReport* report);
 // When sets with selected files lie in protected locations, asks before acting; 1 to go on.
 int ConfirmProtectedLocations(QWidget* parent, ZOA_DupReport* report);
 
-// True when the file's planned action shows on disk: a deleted, moved or compressed duplicate is
-// gone from its path, a shortcut is a symbolic link there, a hard link shares the original's inode.
-bool IsActionDone(ZOA_DupReport* report, ZOA_DupSet* set, ZOA_DupFile* file);
 // After the removal actions ran: deletes from the report every set with selected files whose
-// actions all show on disk; a set with a selected file that was not acted on (it failed, was
-// skipped or was unticked in the preview) stays, so its entry is still there beside its log
-// line. The caller has stopped every thread that reads the sets and cleared the rows. The number
-// of sets kept.
-uint32_t RemoveActedSets(ZOA_DupReport* report);
+// actions the workers all reported done; a set with a selected file that was not acted on (it
+// failed, was skipped or was unticked in the preview) stays, so its entry is still there beside
+// its log line. A file gone from its path proves nothing: a share path or a directory that may
+// not be searched never resolves here. The caller has joined the action workers, stopped every
+// thread that reads the sets and cleared the rows. The number of sets kept.
+uint32_t RemoveActedSets(ZOA_DupReport* report, const tagZOA_DUP_ACTION_LIST& acted);
 
 } // namespace norv

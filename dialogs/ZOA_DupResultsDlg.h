@@ -36,6 +36,7 @@ class ZOA_SearchRuleSet;
 class ZOA_StatusLabelEx;
 class ZUM_Config;
 class ZUM_MainWindow;
+struct tagZOA_DUP_ACTION_LIST;
 
 class ZOA_DupResultsDlg : public QDialog {
     Q_OBJECT
@@ -54,7 +55,8 @@ public:
     int SetAction(uint32_t type, const char* value);
     int CheckReportValid();
     int FileProperties(const char* path);
-    int RemoveSelectedItems();
+    // Takes out the sets whose marked files the finished run acted on.
+    int RemoveSelectedItems(const tagZOA_DUP_ACTION_LIST& acted);
     int KeyPressEventCls(QKeyEvent* event);
     int DoSaveReport(const char* file, unsigned long format, unsigned long mode, unsigned long maxSets,
                      int compress);

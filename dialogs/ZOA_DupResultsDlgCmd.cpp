@@ -124,8 +124,8 @@ int ZOA_DupResultsDlg::FileProperties(const char* path) {
     return 1;
 }
 
-int ZOA_DupResultsDlg::RemoveSelectedItems() {
-    norv::RemoveActedSets(m_report);
+int ZOA_DupResultsDlg::RemoveSelectedItems(const tagZOA_DUP_ACTION_LIST& acted) {
+    norv::RemoveActedSets(m_report, acted);
     UpdateStatusBar();
     return 1;
 }
@@ -155,7 +155,7 @@ void ZOA_DupResultsDlg::PreviewActions() {
     m_classifier.StopProcess();
     m_dupView->clear();
     m_rowsShown = 0;
-    RemoveSelectedItems();
+    RemoveSelectedItems(*proc->GetActionList());
     ResetDisplay();
     if (m_report->GetDupSetCount() == 0) {
         SetToolsEnabled(false);

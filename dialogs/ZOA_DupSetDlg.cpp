@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
@@ -141,6 +142,7 @@ int ZOA_DupSetDlg::CreateFileList() {
     m_files->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(m_files, &QTreeWidget::itemDoubleClicked, this, &ZOA_DupSetDlg::FileClicked);
     connect(m_files, &QTreeWidget::itemClicked, this, &ZOA_DupSetDlg::FileSelected);
+    connect(m_files, &QTreeWidget::itemChanged, this, &ZOA_DupSetDlg::ShowStoredMark);
     return 1;
 }
 
@@ -174,6 +176,7 @@ QString ZOA_DupSetDlg::PathOf(ZOA_DupFile* file) const {
 }
 
 int ZOA_DupSetDlg::UpdateFileList() {
+    const QSignalBlocker quiet(m_files); // the rows are built from the marks, not edits of them
     m_files->clear();
     for (ZOA_ListItem<ZOA_DupFile*>* item = m_set->GetFileList()->GetHead(); item; item = item->GetNext()) {
         ZOA_DupFile* file = item->GetData();
@@ -240,20 +243,32 @@ bool ZOA_DupSetDlg::MaySelectOneMore() const {
     return m_set->GetSelectedFileCount() + 1 < m_set->GetFileCount();
 }
 
+void ZOA_DupSetDlg::ShowStoredMark(QTreeWidgetItem* item, int column) {
+    if (column != 0 || !item) return;
+    ZOA_DupFile* file = FileOf(item);
+    if (!file || file == m_set->GetOriginalFile()) return;
+    // The view toggles a box on its own (a click on it, the space key); only FileSelected
+    // changes the mark, and the box always shows the mark.
+    const Qt::CheckState stored = file->IsSelected() ? Qt::Checked : Qt::Unchecked;
+    if (item->checkState(0) == stored) return;
+    const QSignalBlocker quiet(m_files);
+    item->setCheckState(0, stored);
+}
+
 void ZOA_DupSetDlg::FileSelected(QTreeWidgetItem* item, int column) {
     if (column != 0 || !item || !item->isSelected()) return;
     ZOA_DupFile* file = FileOf(item);
     if (!file || file == m_set->GetOriginalFile()) return;
     if (file->IsSelected()) {
         file->SetSelected(0);
-        item->setCheckState(0, Qt::Unchecked);
     } else if (MaySelectOneMore()) {
         file->SetSelected(1);
-        item->setCheckState(0, Qt::Checked);
     } else {
-        item->setCheckState(0, Qt::Unchecked);
+        ShowStoredMark(item, 0);
         norv::ShowInfo(this, kLastFileMessage);
+        return;
     }
+    ShowStoredMark(item, 0);
 }
 
 void ZOA_DupSetDlg::FileClicked(QTreeWidgetItem*, int) {

@@ -62,6 +62,8 @@ public slots:
     void SetOriginalFile();
     void BrowseActionValue();
     void CloseDialog();
+    // Puts a row's box back to its file's stored mark.
+    void ShowStoredMark(QTreeWidgetItem* item, int column);
 
 protected:
     int CreateFileList();

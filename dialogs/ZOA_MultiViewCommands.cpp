@@ -30,8 +30,17 @@ constexpr const char* kSpecialCharacters =
     "The specified profile name contains one\nor more special characters: '\\/.:*?<>\"'.\n";
 constexpr int kOk = 0x00000400;
 constexpr int kCancel = 0x00400000;
+
 constexpr int kYes = 0x00004000;
 constexpr int kNo = 0x00010000;
+
+// What an export wrote: the full success text only when every chosen profile was written.
+QString ExportOutcome(int written, int kept) {
+    if (kept == 0) return "Export Successfully Completed";
+    const QString existing = QString("%1 Existing File%2 Kept").arg(kept).arg(kept == 1 ? "" : "s");
+    if (written == 0) return "Nothing Exported: " + existing;
+    return QString("%1 Profile%2 Exported, ").arg(written).arg(written == 1 ? "" : "s") + existing;
+}
 
 } // namespace
 
@@ -299,6 +308,7 @@ void ZOA_MultiViewCommands::ExportCommand() {
     const QString dir = QFileDialog::getExistingDirectory(
         m_pane, "Select Destination Directory", QString::fromUtf8(start), QFileDialog::ShowDirsOnly);
     if (dir.isEmpty()) return;
+    int written = 0, kept = 0;
     for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_view->topLevelItem(i);
         if (!row->isSelected()) continue;
@@ -312,11 +322,14 @@ void ZOA_MultiViewCommands::ExportCommand() {
             norv::ShowMessage(this, norv::MessageKind::Question, "Warning",
                               QString("The file '%1' already exists.\nDo you want to replace it?")
                                   .arg(QString::fromUtf8(path)),
-                              kYes | kNo) != kYes)
+                              kYes | kNo) != kYes) {
+            ++kept;
             continue;
+        }
         if (!command->ExportXml(m_config, path)) return;
+        ++written;
     }
-    norv::ShowInfo(this, "Export Successfully Completed");
+    norv::ShowInfo(this, ExportOutcome(written, kept));
     m_view->clearSelection();
 }
 

@@ -180,8 +180,7 @@ ZOA_DupClassifier::PerFile ZOA_DupClassifier::PerFileOf(uint32_t mode) const {
     case ZOA_CLS_MODE_SIZE:
         return &ZOA_DupClassifier::ClassifyFileBySize;
     case ZOA_CLS_MODE_USER:
-        return search ? &ZOA_DupClassifier::ClassifyEngineFileByOwner
-                      : &ZOA_DupClassifier::ClassifyFileByUser;
+        return search ? &ZOA_DupClassifier::ClassifyEngineFileByUser : &ZOA_DupClassifier::ClassifyFileByUser;
     case ZOA_CLS_MODE_GROUP:
         return search ? &ZOA_DupClassifier::ClassifyEngineFileByOwner
                       : &ZOA_DupClassifier::ClassifyFileByGroup;
@@ -741,7 +740,8 @@ int ZOA_DupClassifier::ClassifyFile(ZOA_DupReport* report, ZUM_PathHash* paths,
                             file->attributes,
                             signature && signature->sizeRecord ? signature->sizeRecord->size : 0,
                             {file->creationTime, file->modificationTime, file->accessTime},
-                            1};
+                            1,
+                            file->ownerUid};
         result = (this->*perFile)(view);
     }
     m_searchTime = false;
@@ -777,6 +777,17 @@ int ZOA_DupClassifier::ClassifyEngineFileByPlugin(const FileView& file) {
 // While a search runs only the report's owner list names a file's user or group: no file lookups.
 int ZOA_DupClassifier::ClassifyEngineFileByOwner(const FileView& file) {
     return AddToCategory(OwnerName(file).c_str(), file, 0);
+}
+
+int ZOA_DupClassifier::ClassifyEngineFileByUser(const FileView& file) {
+    std::string name = OwnerName(file);
+    // The report's owner list names only what a search with owners recorded; the scan's uid
+    // names the others, so that the live categories are not all "Unknown".
+    if (name == ZOA_UNKNOWN_USER && file.ownerUid != ZOA_NO_ID) {
+        const std::string known = norv::UserNameOfUid(file.ownerUid);
+        if (!known.empty()) name = known;
+    }
+    return AddToCategory(name.c_str(), file, 0);
 }
 
 int ZOA_DupClassifier::ClassifyEngineFileByDomain(const FileView& file) {

@@ -169,6 +169,7 @@ private:
         uint64_t size;
         uint64_t times[3]; // creation, modification, last access
         int filtered;
+        uint32_t ownerUid = ZOA_NO_ID; // as the scan saw it; search time only
     };
     using PerFile = int (ZOA_DupClassifier::*)(const FileView& file);
 
@@ -234,6 +235,8 @@ private:
     // The search-time forms that differ from a run's.
     int ClassifyEngineFileByPlugin(const FileView& file);
     int ClassifyEngineFileByOwner(const FileView& file);
+    // The owner's name from the report's list or, before the names are loaded, from the scan's uid.
+    int ClassifyEngineFileByUser(const FileView& file);
     int ClassifyEngineFileByDomain(const FileView& file);
 
     // The host and share of a directory path; false when the file is skipped.

@@ -2,8 +2,14 @@
 
 #include "zoa/files/SmbClient.h"
 
-#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace norv {
 
@@ -49,6 +55,56 @@ const char* DupHoldSide(HeldEntry* entry, const char* anchor, const char* path, 
     return nullptr;
 }
 
+// The held file itself opened for reading: its O_PATH handle reopened, never its name again.
+int OpenHeld(const HeldEntry& entry) {
+    const std::string self = "/proc/self/fd/" + std::to_string(entry.Self());
+    return ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+}
+
+// Reads up to size bytes; the count read, or -errno.
+ssize_t ReadBlock(int fd, char* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -errno;
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// 1 when both held files have the same bytes, 0 when they differ, -errno when one cannot be read.
+int SameContent(const HeldEntry& a, const HeldEntry& b) {
+    const int fa = OpenHeld(a);
+    if (fa < 0) return -errno;
+    const int fb = OpenHeld(b);
+    if (fb < 0) {
+        const int error = errno;
+        ::close(fa);
+        return -error;
+    }
+    constexpr size_t kBlock = 256 * 1024;
+    std::vector<char> left(kBlock), right(kBlock);
+    int result = 1;
+    for (;;) {
+        const ssize_t na = ReadBlock(fa, left.data(), kBlock);
+        const ssize_t nb = ReadBlock(fb, right.data(), kBlock);
+        if (na < 0 || nb < 0) {
+            result = static_cast<int>(na < 0 ? na : nb);
+            break;
+        }
+        if (na != nb || std::memcmp(left.data(), right.data(), static_cast<size_t>(na)) != 0) {
+            result = 0;
+            break;
+        }
+        if (na == 0) break;
+    }
+    ::close(fa);
+    ::close(fb);
+    return result;
+}
+
 } // namespace
 
 const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const DupActionPlace& place,
@@ -76,6 +132,18 @@ const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const DupActionPlace
                           action.orgInode, action.orgChangeTime, place.originalOwnChange};
     if (action.orgSize != action.fileSize || !DupStillAsSeen(org, orgSeen))
         return "Skipped, Original Changed After The Search";
+    // A report read back from storage keeps only sizes and times, which a rewrite can put back:
+    // there only the bytes show that the duplicate is still a copy of the original. The change
+    // time taken with the hold is checked again just before the action, so a later rewrite shows.
+    const bool identified = (action.dupDevice || action.dupInode) && (action.orgDevice || action.orgInode);
+    if (!identified) {
+        const int same = SameContent(files->duplicate, files->original);
+        if (same < 0) {
+            *code = static_cast<uint32_t>(-same);
+            return "Cannot Read File";
+        }
+        if (same == 0) return "Skipped, Duplicate Content Differs From The Original";
+    }
     return nullptr;
 }
 

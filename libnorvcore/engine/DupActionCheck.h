@@ -7,7 +7,9 @@
 // holds. Both files must be regular files (a link is not followed), two different files, and each
 // must still be the file that was hashed: same device and inode, size and modification time, and
 // the same inode change time, which no user can set back (an own change of this run excepted:
-// the processor knows the change times its hard links gave an original).
+// the processor knows the change times its hard links gave an original). A record without
+// device and inode (a report read back from storage) gets its bytes compared with the original's
+// instead, since a rewrite can put size and modification time back.
 #pragma once
 
 #include "model/ZOA_DupActionRecord.h"
@@ -34,7 +36,8 @@ struct DupActionPlace {
 
 // Null when the action may go on; otherwise the process-log text that says why the file is
 // skipped. A walk that fails for another reason than a changed tree (a permission, say) gives
-// "Cannot Open File" with the code in *code; *code is 0 for every skip.
+// "Cannot Open File", a comparison that cannot read a file "Cannot Read File", each with the code
+// in *code; *code is 0 for every skip.
 const char* CheckDupAction(const tagZOA_DUP_ACTION& action, const DupActionPlace& place,
                            DupActionFiles* files, uint32_t* code);
 

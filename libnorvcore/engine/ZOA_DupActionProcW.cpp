@@ -149,10 +149,12 @@ uint32_t ZOA_DupActionProcW::ThreadFunc() {
         if (got == ZOA_WAIT_SIGNALED && action) {
             if (action->actionType == 0) break;
             const int done = DoAction(action);
-            if (done)
+            if (done) {
+                action->done = 1;
                 m_processor->AddDoneFile();
-            else
+            } else {
                 m_processor->AddErrorFile();
+            }
             m_processed.fetch_add(1);
             m_processor->ReleaseAction(action);
             if (!done && m_abortEvent->Wait(0) == ZOA_WAIT_SIGNALED) break;

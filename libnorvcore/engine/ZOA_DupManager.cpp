@@ -113,6 +113,14 @@ int ZOA_DupManager::BuildProgressString(char* buffer, uint32_t size) {
     return 1;
 }
 
+int ZOA_DupManager::TakeReportCounters() {
+    if (m_status.load() == ZOA_STATUS_RUNNING) return 0;
+    m_counters.dupSets.store(m_report.GetDupSets());
+    m_counters.dupFiles.store(m_report.GetDupFiles());
+    m_counters.diskSpace.store(m_report.GetDiskSpace());
+    return 1;
+}
+
 int ZOA_DupManager::GetStatusInfo(uint32_t row, char* label, char* value) {
     if (row >= ZOA_DUP_STATUS_ROWS) {
         if (label) norv::CopyText(label, ZUM_PROC_STATUS_TEXT, "NA");

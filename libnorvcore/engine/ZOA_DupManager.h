@@ -161,6 +161,9 @@ public:
     uint32_t GetDupFiles() const { return m_counters.dupFiles.load(); }
     uint32_t GetDupSets() const { return m_counters.dupSets.load(); }
     uint64_t GetDiskSpace() const { return m_counters.diskSpace.load(); }
+    // Once the run is over its sets may leave the report (acted on, excluded): the duplicate
+    // counters and status rows then follow the report. 0 while a run is on.
+    int TakeReportCounters();
     uint32_t GetTotalDirs() const { return m_counters.totalDirs.load(); }
     double GetFilesPerSec() const { return m_counters.filesPerSec.load(); }
     // Milliseconds of search time.

@@ -26,6 +26,8 @@ typedef struct tagZOA_DUP_ACTION {
     uint64_t orgDevice;
     uint64_t orgInode;
     uint64_t orgChangeTime;
+    uint32_t setId; // the set of the report the list was built from
+    uint32_t done;  // 1 once a worker carried the action out; read after the workers were joined
     struct tagZOA_DUP_ACTION* next;
 } ZOA_DUP_ACTION;
 

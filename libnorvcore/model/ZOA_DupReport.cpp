@@ -253,6 +253,7 @@ int ZOA_DupReport::BuildActionList(ZOA_MemPool* pool, tagZOA_DUP_ACTION_LIST* li
             action->orgDevice = original->GetDevice();
             action->orgInode = original->GetInode();
             action->orgChangeTime = original->GetChangeTime();
+            action->setId = set->GetSetId();
             action->dupName = dupReportPoolText(pool, file->GetName());
             // Linked only once it is whole, so the list never holds a half-filled record.
             if (!action->dupName) {

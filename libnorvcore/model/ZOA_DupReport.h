@@ -113,6 +113,8 @@ public:
     // The same from the search command of the run (title, name, host, inputs, show-users flag,
     // signature type). 0 for a null command.
     int UpdateResults(ZOA_DupCommand* command);
+    // Rebuilds the "Results" object from the report's fields (after sets left it, say). 1.
+    int UpdateResults();
     // Counts the selected files and their space over all sets. 1.
     int UpdateSelectedCounters();
     // Files in all sets, the originals included.
@@ -163,9 +165,6 @@ public:
     int Load(ZOA_SqlManager* sql, ZOA_ProgressObj* progress, uint32_t reportId);
 
 protected:
-    // Rebuilds the "Results" object. 1.
-    int UpdateResults();
-
     int SerializeReportState(ZOA_ConfigObj* state) const;
     int DeserializeReportState(const ZOA_ConfigObj* state);
     int SerializeSetList(ZOA_StringStor* store);

@@ -23,6 +23,8 @@ struct ChartModel {
     bool showValues = true; // bars: the value over each bar
     std::vector<ChartSlice> slices;
     uint64_t total = 0; // sum of every value, also of those summed into "Others"
+    // What the total counts, as the header names it.
+    std::string totalLabel = "Total";
 
     // The value as the chart prints it ("1.50 MB" or "1,234").
     std::string FormatValue(uint64_t value) const;

@@ -14,6 +14,10 @@ namespace norv {
 
 namespace {
 
+// A category table counts every file of every set, the originals too: the total says so, beside
+// the status bar's duplicates, which leave each original out.
+const char* const kCategoryTotal = "All Files of the Sets";
+
 const char* const kChartMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -158,6 +162,7 @@ bool ChartModelBuilder::FromCategories(const ZOA_NameHashTable<tagZOA_CLS_CATEGO
             KeepLargest(&slices, kPieSlices);
         model->valueKind = valueKind;
         model->bars = bars;
+        model->totalLabel = kCategoryTotal;
         model->slices.swap(slices);
         SetPercents(model, total);
     } catch (const std::bad_alloc&) {
@@ -173,6 +178,7 @@ bool ChartModelBuilder::FromChartData(ZOA_ChartData* chart, ChartModel* model) {
         model->subtitle = chart->GetFooter();
         model->valueKind = chart->GetChartMode() == 1 ? 1 : 0;
         model->bars = ZUM_GetClsModeChartType(chart->GetClsMode()) == ZOA_CLS_CHART_BARS;
+        model->totalLabel = kCategoryTotal;
         std::vector<ChartSlice> slices;
         uint64_t total = 0;
         for (const ZOA_ListItem<tagZOA_CHART_VALUE*>& item : *chart->GetValueList()) {

@@ -91,7 +91,8 @@ int ChartPainter::PaintHeader(QPainter* painter, const QRect& rect, const ChartM
     painter->setPen(QColor(kChartMuted));
     QString line = QString::fromStdString(model.subtitle);
     if (model.total) {
-        const QString total = "Total: " + QString::fromStdString(model.FormatValue(model.total));
+        const QString total =
+            QString::fromStdString(model.totalLabel + ": " + model.FormatValue(model.total));
         line = line.isEmpty() ? total : line + "  \u2022  " + total;
     }
     if (!line.isEmpty()) {

@@ -7,10 +7,14 @@
 #include "support/TestSupport.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_Report.h"
+#include "zoa/text/ZOA_Time.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/config/ZUM_ShellExtension.h"
 #include "zum/records/ZOA_ClsModuleList.h"
 #include "zum/records/ZOA_SoundList.h"
+#include "zum/rules/ZOA_SearchRule.h"
+#include "zum/rules/ZOA_SearchRuleFactory.h"
+#include "zum/rules/ZOA_SearchRuleSet.h"
 #include "zumgui/GuiMessage.h"
 #include "zumgui/ZOA_ClsPluginsDlg.h"
 #include "zumgui/ZOA_SoundListDlg.h"
@@ -18,6 +22,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -26,7 +32,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -183,6 +193,85 @@ TEST_F(ConfigManagementTest, RestoreDuringASearchStopsItFirst) {
     EXPECT_FALSE(m_gui->IsSearchRunning());
     EXPECT_TRUE(answers.Messages().contains("Message: Product configuration imported."));
     EXPECT_FALSE(User()->IsCommandExists("Made During The Search"));
+    EXPECT_EQ(m_gui->GetReport()->GetDupSetCount(), 0u);
+}
+
+// The clock of the age rules, held at its first reading until the test lets it go.
+struct RuleClockGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false; // the search's own readings pass
+    bool entered = false;
+    bool released = false;
+};
+RuleClockGate* g_gate = nullptr;
+
+uint64_t GatedRuleClock() {
+    std::unique_lock lock(g_gate->mutex);
+    if (g_gate->armed && !g_gate->entered) {
+        g_gate->entered = true;
+        g_gate->changed.notify_all();
+        g_gate->changed.wait(lock, [] { return g_gate->released; });
+    }
+    return ZOA_GetAbsTime();
+}
+
+// The classifier of the search's report is held inside its first file (the custom rules read the
+// clock) while the configuration is restored: restoring replaces those rules and frees the sets,
+// so the classifier and the feeder must be stopped first, and nothing reads freed memory.
+TEST_F(ConfigManagementTest, RestoreStopsTheClassifierOfTheSearchBeforeFreeingWhatItReads) {
+    Answers answers(QMessageBox::No);
+    const std::string file = Backup(answers);
+    for (int i = 0; i < 40; ++i)
+        for (const char* copy : {"a", "b"})
+            WriteFile(m_tree / (std::string(copy) + "/f" + std::to_string(i)),
+                      "content " + std::to_string(i));
+    ZOA_SearchRuleFactory factory(User(), 1);
+    std::unique_ptr<ZOA_SearchRule> rule(factory.CreateRule(ZOA_RULE_KIND_CREATION_AGE));
+    ASSERT_NE(rule, nullptr);
+    rule->SetOperator(ZOA_RULE_OP_GE);
+    std::string why;
+    ASSERT_EQ(rule->SetValueText("0 DAYS", &why), 1) << why;
+    ASSERT_EQ(User()->GetCustomRules()->AddRuleList("Aged", &factory, rule.get()), 1);
+    QComboBox* modes = m_gui->GetClsModeCombo();
+    modes->setCurrentIndex(modes->findData(QVariant::fromValue(qulonglong(ZOA_CLS_MODE_RULES))));
+
+    RuleClockGate gate;
+    g_gate = &gate;
+    norv::SetRuleClock(&GatedRuleClock);
+    ASSERT_NO_FATAL_FAILURE(norv::test::StartDefaultSearch(m_gui.get(), m_tree.path()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return m_gui->GetSearchesFinished() == 1 &&
+                   m_gui->GetClassifier()->GetProcessStatus() != ZOA_STATUS_RUNNING;
+        },
+        60000));
+    ASSERT_EQ(m_gui->GetReport()->GetDupSetCount(), 40u);
+    {
+        std::lock_guard lock(gate.mutex);
+        gate.armed = true;
+    }
+    // The search's sets classified again, as after a removal.
+    ASSERT_EQ(m_gui->ClassifyDupSets(), 1);
+    {
+        std::unique_lock lock(gate.mutex);
+        ASSERT_TRUE(gate.changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate.entered; }));
+    }
+    EXPECT_EQ(m_gui->GetClassifier()->GetProcessStatus(), ZOA_STATUS_RUNNING);
+    // Let the classifier go a while after the restore began; a restore that waits for it ends then.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::lock_guard lock(gate.mutex);
+        gate.released = true;
+        gate.changed.notify_all();
+    });
+    Restore(file);
+    releaser.join();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_gui->GetClassifier()->GetProcessStatus() != ZOA_STATUS_RUNNING; }, 30000));
+    norv::SetRuleClock(nullptr);
+    g_gate = nullptr;
+    EXPECT_TRUE(answers.Messages().contains("Message: Product configuration imported."));
     EXPECT_EQ(m_gui->GetReport()->GetDupSetCount(), 0u);
 }
 

@@ -8,6 +8,7 @@
 #include "support/MainWindowSetup.h"
 #include "support/PopupMenuText.h"
 #include "support/TestSupport.h"
+#include "zoa/files/ZOA_FileOwner.h"
 #include "zumgui/ZOA_StatusLabelEx.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,6 +178,24 @@ TEST_F(MainCategoryPanelTest, SortingByUserLoadsTheOwnerNamesFirst) {
     // Every file of the tree belongs to the user running the test.
     ASSERT_EQ(m_gui->GetClsTree()->topLevelItemCount(), 1);
     EXPECT_EQ(m_gui->GetClsTree()->topLevelItem(0)->text(2), "4");
+}
+
+// A search that records no owners, with the panel sorting by user name: the categories name the
+// owners when the search ends, without choosing the mode again.
+TEST_F(MainCategoryPanelTest, ASearchSortedByUserNamesTheOwnersWithoutASecondChoice) {
+    QComboBox* modes = m_gui->GetClsModeCombo();
+    modes->setCurrentIndex(modes->findData(QVariant::fromValue(qulonglong(ZOA_CLS_MODE_USER))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 10000));
+    ZOA_DupCommand* profile = nullptr;
+    ASSERT_TRUE(m_gui->GetUserConfig()->GetCommand("Default Profile", &profile));
+    profile->SetShowUsers(0);
+    ASSERT_TRUE(m_gui->StartSearch(profile));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_gui->GetSearchesFinished() == 2 && Settled(); }, 60000));
+    EXPECT_EQ(m_gui->GetReport()->GetShowUsers(), 0);
+    QTreeWidget* tree = m_gui->GetClsTree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(1).toStdString(), norv::UserNameOfUid(::getuid()));
+    EXPECT_EQ(tree->topLevelItem(0)->text(2), "4");
 }
 
 TEST_F(MainCategoryPanelTest, FiltersWaitForARunningSearch) {

@@ -4,12 +4,15 @@
 // and opened back from it; a bad file leaves the window empty.
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
+#include "dialogs/ZOA_DupPreviewDlg.h"
 #include "dialogs/ZOA_DupSaveReportDlg.h"
+#include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
 #include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
 #include "zum/sql/ZOA_SqlManager.h"
 #include "zumgui/ZOA_CheckBox.h"
+#include "zumgui/ZOA_ProcessDlg.h"
 #include "zumgui/ZOA_ProgressDlgEx.h"
 #include "zumgui/ZOA_SqlReportsDlg.h"
 
@@ -18,11 +21,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -215,6 +222,57 @@ TEST_F(MainWindowReportsTest, SavedFilesAreACompressedHtmlOfOneEntryAndANativeRe
     EXPECT_TRUE(messages.Messages()[0].startsWith("Warning: The file \""))
         << messages.Messages()[0].toStdString();
     EXPECT_EQ(ReadFile(m_dir / "a.kvr"), before);
+}
+
+// A report read back from its file knows sizes and times only. A duplicate rewritten since with
+// other bytes of the same size, its time put back, is no copy any more: the removal skips it and
+// its set stays, while the untouched set is acted on and leaves.
+TEST_F(MainWindowReportsTest, ALoadedReportDeletesOnlyWhatIsStillACopy) {
+    MessageRecorder messages{QMessageBox::Ok}; // also: the unsaved search may go
+    ASSERT_NO_FATAL_FAILURE(Search());
+    Save(3, 5, m_dir / "r.kvr", false);
+    ASSERT_TRUE(FileExists(m_dir / "r.kvr"));
+    const std::string rewritten = m_tree / "b/one";
+    struct stat seen {};
+    ASSERT_EQ(::stat(rewritten.c_str(), &seen), 0);
+    WriteFile(rewritten, std::string(3000, 'z'));
+    const struct timespec times[2] = {seen.st_atim, seen.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, rewritten.c_str(), times, 0), 0);
+
+    Load(m_dir / "r.kvr");
+    WaitShown();
+    ASSERT_TRUE(Report()->IsLoaded());
+    ASSERT_EQ(Report()->GetDupSetCount(), 2u);
+    // In each set the copy under a/ is kept and the one under b/ deleted.
+    for (ZOA_ListItem<ZOA_DupSet*>& item : *Report()->GetSetList()) {
+        ZOA_DupSet* set = item.GetData();
+        for (ZOA_ListItem<ZOA_DupFile*>& file : *set->GetFileList()) {
+            const std::string dir = Report()->GetPathHash()->GetPath(file.GetData()->GetDirId());
+            const bool keep = dir == m_tree / "a";
+            if (keep) set->SetOriginalFile(file.GetData());
+            file.GetData()->SetSelected(keep ? 0 : 1);
+        }
+        set->SetActionType(norv::DupActionDelete);
+    }
+    Report()->UpdateSelectedCounters();
+    messages.SetAnswer(QMessageBox::Yes); // no way back: yes
+    norv::test::WhenModalOf<ZOA_DupPreviewDlg>(
+        [](ZOA_DupPreviewDlg*) { return true; },
+        [](ZOA_DupPreviewDlg* preview) {
+            norv::test::WhenModalOf<ZOA_ProcessDlg>(
+                [](ZOA_ProcessDlg* run) { return run->IsProcessEnded() != 0; },
+                [](ZOA_ProcessDlg* run) { run->GetCloseButton()->click(); });
+            preview->GetExecuteButton()->click();
+        });
+    m_gui->ExecuteActions();
+
+    EXPECT_EQ(ReadFile(rewritten), std::string(3000, 'z'));
+    EXPECT_FALSE(FileExists(m_tree / "b/two"));
+    EXPECT_TRUE(FileExists(m_tree / "a/one"));
+    EXPECT_TRUE(FileExists(m_tree / "a/two"));
+    ASSERT_EQ(Report()->GetDupSetCount(), 1u);
+    EXPECT_EQ(Report()->GetSetList()->GetHead()->GetData()->GetFileSize(), 3000u);
+    EXPECT_FALSE(m_gui->GetProcessErrorsButton()->isHidden());
 }
 
 TEST_F(MainWindowReportsTest, UnsavedListsAskBeforeABadFileLeavesTheWindowEmpty) {

@@ -4,10 +4,13 @@
 #include "desktop/ZOA_DupMainView.h"
 #include "dialogs/DupSetRows.h"
 #include "dialogs/ZOA_DupPreviewDlg.h"
+#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/ZOA_MultiViewStatus.h"
 #include "support/GuiTestApp.h"
 #include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
 #include "zumgui/ZOA_ProcessDlg.h"
+#include "zumgui/ZOA_StatusList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include <sys/time.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -48,6 +52,19 @@ protected:
     void TearDown() override { norv::test::CloseMainWindow(&m_gui); }
 
     // The default profile over the tree, run without the search editor until its sets are shown.
+    // The rows of the side bar's process status pane, label to value.
+    std::map<std::string, std::string> StatusPaneRows() {
+        std::map<std::string, std::string> rows;
+        ZOA_MultiViewStatus* pane = nullptr;
+        for (QWidget* widget : m_gui->GetSideBar()->findChildren<QWidget*>())
+            if (auto* status = dynamic_cast<ZOA_MultiViewStatus*>(widget)) pane = status;
+        EXPECT_NE(pane, nullptr);
+        if (!pane) return rows;
+        QTreeWidget* list = pane->GetStatusList();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows[list->topLevelItem(i)->text(0).toStdString()] = list->topLevelItem(i)->text(1).toStdString();
+        return rows;
+    }
     void Search() {
         SCOPED_TRACE("search");
         ASSERT_NO_FATAL_FAILURE(norv::test::SearchDefault(m_gui.get(), m_tree.path()));
@@ -166,6 +183,12 @@ TEST_F(MainWindowTest, ExecutedDeletionsLeaveOneCopyAndKeepTheSetThatFailed) {
     EXPECT_FALSE(m_gui->GetProcessErrorsButton()->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_gui->IsDisplayRunning(); }, 10000));
     EXPECT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 1);
+    // Every pane counts what is left: one set with one copy beyond its original.
+    EXPECT_EQ(m_gui->GetDuplicatesLabel()->text().toStdString().rfind("Duplicates: 1 File, ", 0), 0u)
+        << m_gui->GetDuplicatesLabel()->text().toStdString();
+    const std::map<std::string, std::string> status = StatusPaneRows();
+    EXPECT_EQ(status.count("Dup Sets") ? status.at("Dup Sets") : "", "1");
+    EXPECT_EQ(status.count("Dup Files") ? status.at("Dup Files") : "", "1");
 }
 
 TEST_F(MainWindowTest, ADoubleClickedCategoryNarrowsTheSetsAndClearingBringsThemBack) {

@@ -5,6 +5,7 @@
 
 #include "desktop/ZOA_DupGui.h"
 #include "dialogs/ZOA_DupDlg.h"
+#include "dialogs/ZOA_DupPreviewDlg.h"
 #include "model/ZOA_DupReport.h"
 #include "support/MainWindowSetup.h"
 #include "support/SmbdServer.h"
@@ -14,15 +15,18 @@
 #include "zumgui/ZOA_NetDiskListDlg.h"
 #include "zumgui/ZOA_NetEnumDlg.h"
 #include "zumgui/ZOA_NetEnumModeDlg.h"
+#include "zumgui/ZOA_ProcessDlg.h"
 #include "zumgui/ZOA_SharesDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -171,6 +175,45 @@ TEST_F(NetworkGuiTest, NetworkSearchOfTheLoopbackShareFindsItsSets) {
                         {share + "/y1.txt", share + "/y2.txt", share + "/deep/y3.txt"},
                     }));
     EXPECT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 2);
+}
+
+// The workers refuse removal actions on a share reached without a mount; the set stays in the
+// report and in every figure, since nothing was done to it.
+TEST_F(NetworkGuiTest, ARefusedShareRemovalKeepsItsSet) {
+    const std::string dir = g_smbd->dir + "/A/removal";
+    WriteFile(dir + "/r1.bin", std::string(5000, 'r'));
+    WriteFile(dir + "/deep/r2.bin", std::string(5000, 'r'));
+    ASSERT_NO_FATAL_FAILURE(norv::test::SearchDefault(m_gui.get(), g_smbd->Share("A") + "/removal"));
+    ZOA_DupReport* report = m_gui->GetReport();
+    ASSERT_EQ(report->GetDupSetCount(), 1u);
+    auto shown = [&] {
+        return QTest::qWaitFor(
+            [&] { return !m_gui->IsDisplayRunning() && m_gui->GetSetTree()->topLevelItemCount() == 1; },
+            10000);
+    };
+    m_gui->SelectNewestDuplicates();
+    ASSERT_TRUE(shown());
+    m_gui->DeleteDuplicates();
+    ASSERT_TRUE(shown());
+    ASSERT_EQ(report->GetSelectedFiles(), 1u);
+    WhenModalOf<ZOA_DupPreviewDlg>([](ZOA_DupPreviewDlg*) { return true; },
+                                   [](ZOA_DupPreviewDlg* preview) {
+                                       WhenModalOf<ZOA_ProcessDlg>(
+                                           [](ZOA_ProcessDlg* run) { return run->IsProcessEnded() != 0; },
+                                           [](ZOA_ProcessDlg* run) { run->GetCloseButton()->click(); });
+                                       preview->GetExecuteButton()->click();
+                                   });
+    m_gui->ExecuteActions();
+
+    EXPECT_TRUE(norv::test::FileExists(dir + "/r1.bin"));
+    EXPECT_TRUE(norv::test::FileExists(dir + "/deep/r2.bin"));
+    ASSERT_EQ(report->GetDupSetCount(), 1u);
+    EXPECT_EQ(report->GetDupFiles(), 1u);
+    EXPECT_EQ(report->GetSelectedFiles(), 1u);
+    EXPECT_FALSE(m_gui->GetProcessErrorsButton()->isHidden());
+    EXPECT_EQ(m_gui->GetDuplicatesLabel()->text().toStdString().rfind("Duplicates: 1 File, ", 0), 0u)
+        << m_gui->GetDuplicatesLabel()->text().toStdString();
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(NetworkGuiTest, CancelingTheEnumerationOpensNoShareList) {

@@ -97,6 +97,42 @@ TEST_F(DupSetDlgTest, TheLastUnselectedFileCannotBeSelected) {
     EXPECT_EQ(m_messages.Messages().size(), 2);
 }
 
+// The view toggles a box by itself (the space key on the current row, a click on the box); the
+// box must still show only the stored mark, on every row, and a reopened dialog the same.
+TEST_F(DupSetDlgTest, ABoxShowsOnlyTheStoredMark) {
+    Build(3, true);
+    ZOA_DupSetDlg dialog(nullptr, nullptr, nullptr, nullptr, &m_report, m_set);
+    dialog.FillDialog();
+    dialog.show();
+    QTreeWidget* view = dialog.GetFileView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto boxesMatchMarks = [&] {
+        for (int row = 1; row < 3; ++row)
+            if ((view->topLevelItem(row)->checkState(0) == Qt::Checked) != (File(row)->IsSelected() != 0))
+                return false;
+        return true;
+    };
+    // Space on a current row that is not selected.
+    view->clearSelection();
+    view->setCurrentItem(view->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
+    view->setFocus();
+    QTest::keyClick(view->viewport(), Qt::Key_Space);
+    EXPECT_FALSE(File(1)->IsSelected());
+    EXPECT_TRUE(boxesMatchMarks());
+    // A click on the box of a row that is not selected, and of one that is.
+    for (int clicks = 0; clicks < 2; ++clicks) {
+        const QRect cell = view->visualRect(view->model()->index(2, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(cell.left() + 8, cell.center().y()));
+        EXPECT_TRUE(boxesMatchMarks()) << clicks;
+    }
+    ZOA_DupSetDlg again(nullptr, nullptr, nullptr, nullptr, &m_report, m_set);
+    again.FillDialog();
+    for (int row = 1; row < 3; ++row)
+        EXPECT_EQ(again.GetFileView()->topLevelItem(row)->checkState(0) == Qt::Checked,
+                  File(row)->IsSelected() != 0);
+}
+
 TEST_F(DupSetDlgTest, SetAsOriginalSwapsTheMarks) {
     Build(3, true);
     File(1)->SetSelected(1);

@@ -180,11 +180,22 @@ TEST_F(ProfilesPaneTest, ExportAsksBeforeReplacingAndImportAddsNewNamesOnly) {
     m_pane->ExportCommand();
     EXPECT_TRUE(messages.Messages().join("|").contains("already exists"));
     EXPECT_EQ(norv::test::ReadFile(weekly), "mine");
+    // Nothing was written, and the closing message says so.
+    EXPECT_EQ(messages.Messages().last().toStdString(), "Message: Nothing Exported: 1 Existing File Kept");
+    // Two chosen, one kept: the message counts both.
+    Select("Weekly");
+    m_pane->GetView()->findItems("Nightly", Qt::MatchExactly, 1).value(0)->setSelected(true);
+    AnswerFiles({QString::fromStdString(dir.path())});
+    m_pane->ExportCommand();
+    EXPECT_EQ(norv::test::ReadFile(weekly), "mine");
+    EXPECT_TRUE(norv::test::FileExists(dir / "Nightly.xml"));
+    EXPECT_EQ(messages.Messages().last().toStdString(), "Message: 1 Profile Exported, 1 Existing File Kept");
     messages.SetAnswer(kYes);
     Select("Weekly");
     ChooseInFileDialog(kExportTitle, {QString::fromStdString(dir.path())});
     m_pane->ExportCommand();
     EXPECT_NE(norv::test::ReadFile(weekly).find("<duplicates name='Weekly'>"), std::string::npos);
+    EXPECT_EQ(messages.Messages().last().toStdString(), "Message: Export Successfully Completed");
     Select("Nightly");
     ChooseInFileDialog(kExportTitle, {QString::fromStdString(dir.path())});
     m_pane->ExportCommand();

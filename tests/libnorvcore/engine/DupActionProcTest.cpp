@@ -646,6 +646,14 @@ TEST(DupActionProc, HostileChangesBetweenSearchAndAction) {
          "Skipped, Original Changed After The Search"},
         {"duplicate replaced by another file", true, [](const HostileTree& t) { t.Replace(t.duplicate); },
          "Skipped, Duplicate Changed After The Search"},
+        // A report read back from storage knows no inode or change time: the bytes decide.
+        {"nothing, in a report without identities", false, [](const HostileTree&) {}, nullptr},
+        {"duplicate rewritten in a report without identities", false,
+         [](const HostileTree& t) { t.Rewrite(t.duplicate); },
+         "Skipped, Duplicate Content Differs From The Original"},
+        {"original rewritten in a report without identities", false,
+         [](const HostileTree& t) { t.Rewrite(t.original); },
+         "Skipped, Duplicate Content Differs From The Original"},
     };
     const uint32_t actions[] = {ZOA_ACTION_DELETE, ZOA_ACTION_SHORTCUT, ZOA_ACTION_HARD_LINK,
                                 ZOA_ACTION_MOVE,   ZOA_ACTION_COMPRESS, ZOA_ACTION_COMPRESS_MOVE};

@@ -5,6 +5,7 @@
 #include "model/ZOA_DupReport.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_DiskVolumes.h"
+#include "zoa/files/ZOA_FileOwner.h"
 #include "zoa/text/ZOA_Text.h"
 #include "zoa/text/ZOA_Time.h"
 #include "zoa/threads/ZOA_VirtualEvent.h"
@@ -15,6 +16,8 @@
 #include "zum/tables/ZUM_PathHash.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -455,6 +458,7 @@ TEST(DupClassifier, ClassifiesEngineFilesDuringASearch) {
         files[i].name = names[i];
         files[i].dirId = dir;
         files[i].ownerId = i == 2 ? 9 : 1;
+        files[i].ownerUid = ZOA_NO_ID;
         files[i].attributes = 0x20;
         files[i].creationTime = ClsLocal(2024, 3, 5, 9, 15);
     }
@@ -485,6 +489,21 @@ TEST(DupClassifier, ClassifiesEngineFilesDuringASearch) {
         for (std::thread& t : threads)
             t.join();
         EXPECT_EQ(ClsCountsOf(classifier), c.expected);
+    }
+
+    {
+        // A search that records no owners leaves every file "Unknown" in the list: the scan's uid
+        // names the owner then (the group mode keeps to the list).
+        files[2].ownerUid = static_cast<uint32_t>(::getuid());
+        const std::string own = norv::UserNameOfUid(files[2].ownerUid);
+        ASSERT_FALSE(own.empty());
+        for (uint32_t mode : {ZOA_CLS_MODE_USER, ZOA_CLS_MODE_GROUP}) {
+            ZOA_DupClassifier classifier(&cfg.config, &cfg.user, nullptr, nullptr);
+            ASSERT_EQ(classifier.Init(), 1);
+            ASSERT_EQ(classifier.ClassifyFile(&report, &paths, &signature, &files[2], mode), 1);
+            EXPECT_EQ(ClsCountsOf(classifier).count(mode == ZOA_CLS_MODE_USER ? own : "Unknown"), 1u) << mode;
+        }
+        files[2].ownerUid = ZOA_NO_ID;
     }
 
     {

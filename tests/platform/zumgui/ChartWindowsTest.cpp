@@ -116,6 +116,8 @@ TEST(ChartModelTest, APieKeepsTheLargestAndSumsTheRestIntoOthers) {
     EXPECT_EQ(model.slices[9].name, "Others");
     EXPECT_EQ(model.slices[9].value, 10000u); // C1 ... C4
     EXPECT_EQ(model.total, total);
+    // A category counts the originals too; the total says so.
+    EXPECT_EQ(model.totalLabel, "All Files of the Sets");
     double percents = 0;
     for (const auto& slice : model.slices)
         percents += slice.percent;
