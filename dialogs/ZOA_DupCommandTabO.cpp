@@ -129,6 +129,8 @@ ZOA_DupCommandTabO::ZOA_DupCommandTabO(QWidget* parent, ZUM_Config* config, ZUM_
     connect(m_saveFormat, &QComboBox::currentIndexChanged, this,
             &ZOA_DupCommandTabO::SaveReportFormatChanged);
     connect(m_browse, &QToolButton::clicked, this, &ZOA_DupCommandTabO::BrowseSaveReportFile);
+    // The fixed page leaves the destination little room: its whole text is the tool tip.
+    connect(m_saveFile, &QLineEdit::textChanged, m_saveFile, &QWidget::setToolTip);
     connect(m_send, &QCheckBox::clicked, this, &ZOA_DupCommandTabO::SendReportClicked);
     connect(m_sendOptions, &QToolButton::clicked, this, &ZOA_DupCommandTabO::SendReportOptionsClicked);
 }

@@ -180,6 +180,10 @@ TEST_F(DupCommandDlgTest, GeneralPageEnablingAndStoredDefaults) {
     page.GetTitleEdit()->setText("   ");
     page.UpdateTab(&m_command);
     EXPECT_STREQ(m_command.GetReportTitle(), "   ");
+    // The narrow destination field shows its whole text as a tool tip.
+    const QString deep = "/home/user/reports/2026/december/weekly/duplicates-of-the-photo-archive.html";
+    page.GetSaveFile()->setText(deep);
+    EXPECT_EQ(page.GetSaveFile()->toolTip(), deep);
 }
 
 TEST_F(DupCommandDlgTest, GeneralPageCutsLongTextsAtAWholeCharacter) {
