@@ -104,18 +104,10 @@ protected:
 
 TEST_F(BatchSearch, OneTaskPerShareSavesEachReportAndLeavesNoBatchCommand) {
     // The console holds no account for B: the server searches it with its own.
+    ASSERT_NO_FATAL_FAILURE(GiveServerShareB());
     {
-        // The server gets its own account for B through its share list.
-        ServerClientPtr admin = ConnectAdmin(port, CertFile());
-        ZOA_NetShareList shares;
-        auto* share = new ZOA_NetShareInfo();
-        share->SetShareName(g_smbd->Share("B").c_str());
-        share->SetUseCustomLogin(1);
-        share->SetUserName(g_smbd->user.c_str());
-        share->SetPassword(g_smbd->password.c_str());
-        ASSERT_EQ(shares.AddShare(share), 1);
-        ASSERT_EQ(admin->SetNetShareList(&shares), 1);
         // What comes back carries no password.
+        ServerClientPtr admin = ConnectAdmin(port, CertFile());
         ZOA_NetShareList back;
         ASSERT_EQ(admin->GetNetShareList(&back), 1);
         ZOA_NetShareInfo* read = nullptr;
