@@ -63,11 +63,7 @@ protected:
         return m_gui->GetSearchesFinished() > 0 && !m_gui->IsDisplayRunning() &&
                m_gui->GetClassifier()->GetProcessStatus() == ZOA_STATUS_IDLE;
     }
-    bool Shown(int rows) {
-        return QTest::qWaitFor(
-            [&] { return !m_gui->IsDisplayRunning() && m_gui->GetSetTree()->topLevelItemCount() == rows; },
-            10000);
-    }
+    bool Shown(int rows) { return norv::test::ShowsSetRows(m_gui.get(), rows); }
     QTreeWidgetItem* Row(const char* name) {
         const auto found = m_gui->GetClsTree()->findItems(name, Qt::MatchExactly, 1);
         return found.isEmpty() ? nullptr : found[0];

@@ -144,11 +144,7 @@ TEST_F(MainWindowTest, ExecutedDeletionsLeaveOneCopyAndKeepTheSetThatFailed) {
     ASSERT_EQ(::chmod((m_tree / "locked").c_str(), 0555), 0);
 
     // Each command refills the tree; the next one acts on the rows shown.
-    auto shown = [&] {
-        return QTest::qWaitFor(
-            [&] { return !m_gui->IsDisplayRunning() && m_gui->GetSetTree()->topLevelItemCount() == 3; },
-            10000);
-    };
+    auto shown = [&] { return norv::test::ShowsSetRows(m_gui.get(), 3); };
     m_gui->SelectNewestDuplicates();
     ASSERT_TRUE(shown());
     m_gui->DeleteDuplicates();
@@ -206,11 +202,7 @@ TEST_F(MainWindowTest, ADoubleClickedCategoryNarrowsTheSetsAndClearingBringsThem
     ASSERT_EQ(txt.size(), 1);
     txt[0]->setSelected(true);
     emit tree->itemDoubleClicked(txt[0], 1);
-    auto shown = [&](int rows) {
-        return QTest::qWaitFor(
-            [&] { return !m_gui->IsDisplayRunning() && m_gui->GetSetTree()->topLevelItemCount() == rows; },
-            10000);
-    };
+    auto shown = [&](int rows) { return norv::test::ShowsSetRows(m_gui.get(), rows); };
     ASSERT_TRUE(shown(2));
     m_gui->ClsClearFilters();
     ASSERT_TRUE(shown(3));

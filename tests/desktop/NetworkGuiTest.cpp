@@ -186,11 +186,7 @@ TEST_F(NetworkGuiTest, ARefusedShareRemovalKeepsItsSet) {
     ASSERT_NO_FATAL_FAILURE(norv::test::SearchDefault(m_gui.get(), g_smbd->Share("A") + "/removal"));
     ZOA_DupReport* report = m_gui->GetReport();
     ASSERT_EQ(report->GetDupSetCount(), 1u);
-    auto shown = [&] {
-        return QTest::qWaitFor(
-            [&] { return !m_gui->IsDisplayRunning() && m_gui->GetSetTree()->topLevelItemCount() == 1; },
-            10000);
-    };
+    auto shown = [&] { return norv::test::ShowsSetRows(m_gui.get(), 1); };
     m_gui->SelectNewestDuplicates();
     ASSERT_TRUE(shown());
     m_gui->DeleteDuplicates();

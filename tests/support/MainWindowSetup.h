@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,12 @@ inline void SearchDefault(ZOA_DupGui* gui, const std::string& dir) {
     ASSERT_NO_FATAL_FAILURE(StartDefaultSearch(gui, dir));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return gui->GetSearchesFinished() > before && !gui->IsDisplayRunning(); }, 60000));
+}
+
+// Waits until the display run ended and the set tree holds this many rows.
+inline bool ShowsSetRows(ZOA_DupGui* gui, int rows) {
+    return QTest::qWaitFor(
+        [&] { return !gui->IsDisplayRunning() && gui->GetSetTree()->topLevelItemCount() == rows; }, 10000);
 }
 
 } // namespace norv::test
