@@ -185,7 +185,7 @@ TEST_F(ProfilesPaneTest, ExportAsksBeforeReplacingAndImportAddsNewNamesOnly) {
     // Two chosen, one kept: the message counts both.
     Select("Weekly");
     m_pane->GetView()->findItems("Nightly", Qt::MatchExactly, 1).value(0)->setSelected(true);
-    AnswerFiles({QString::fromStdString(dir.path())});
+    ChooseInFileDialog(kExportTitle, {QString::fromStdString(dir.path())});
     m_pane->ExportCommand();
     EXPECT_EQ(norv::test::ReadFile(weekly), "mine");
     EXPECT_TRUE(norv::test::FileExists(dir / "Nightly.xml"));
