@@ -4,12 +4,12 @@
 #pragma once
 
 #include "desktop/ZOA_DupGui.h"
+#include "desktop/ZOA_DupMainView.h"
 #include "model/ZOA_DupCommand.h"
 #include "model/ZOA_DupConfigUser.h"
 
 #include <QApplication>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
