@@ -8,6 +8,8 @@
 #include "zum/config/ZUM_Config.h"
 #include "zum/records/ZOA_ClsModuleInfo.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,6 +112,9 @@ TEST(DupReportDisplay, CachesOneSortedListPerModeAndDropsItWhenTheReportChanges)
 
 TEST(DupReportDisplay, AFailedClassificationLeavesTheCacheAsItWas) {
     DisplayFixture fx;
+    // A plug-in folder of its own, empty: a program's shipped plug-in may lie beside the test.
+    norv::test::TempDir plugins;
+    fx.config.SetPluginsDir(plugins.path().c_str());
     fx.Fill({{"a.jpg", 900}});
     ZOA_DupReportDisplay display(&fx.config, &fx.user, nullptr, nullptr, 1);
     ZOA_DupCategories* categories = nullptr;
