@@ -69,7 +69,7 @@ ZOA_DupManager::ZOA_DupManager(ZUM_Config* config, ZUM_ConfigUser* userConfig, Z
 
 ZOA_DupManager::~ZOA_DupManager() {
     // Threads held in a share call are cut loose first, or the join below waits on the host.
-    if (m_status.load() == ZOA_STATUS_RUNNING) norv::SmbClient::CancelRun();
+    if (m_status.load() == ZOA_STATUS_RUNNING) norv::SmbClient::CancelRun(m_shareRun);
     Unlock("ZOA_DupManager::~ZOA_DupManager");
     m_runGate.Set();
     m_scanner.StopAll();
@@ -78,7 +78,7 @@ ZOA_DupManager::~ZOA_DupManager() {
     ReleaseTasks();
     m_sizes.Clear();
     m_index.Clear();
-    if (m_shareRun) norv::SmbClient::EndRun();
+    norv::SmbClient::EndRun(m_shareRun);
 }
 
 // ---------------------------------------------------------------------------- status
@@ -341,7 +341,7 @@ int ZOA_DupManager::CheckShareInput(const char* path) {
 
 uint32_t ZOA_DupManager::ReportLostHosts() {
     uint32_t count = 0;
-    for (const norv::SmbClient::DownHost& host : norv::SmbClient::DownHosts()) {
+    for (const norv::SmbClient::DownHost& host : norv::SmbClient::DownHosts(m_shareRun)) {
         std::string inputs;
         for (ZOA_ListItem<uint32_t>& item : *m_command.GetInputs()) {
             const char* path = item.GetName() ? item.GetName() : "";
@@ -381,10 +381,11 @@ int ZOA_DupManager::InitExcludeDirs() {
 int ZOA_DupManager::Init(ZOA_DupCommand* command) {
     if (!m_valid || !command) return 0;
     ResetAll();
-    // Share hosts that went down in an earlier run are tried again in this one.
-    if (m_shareRun) norv::SmbClient::EndRun();
-    norv::SmbClient::BeginRun();
-    m_shareRun = true;
+    // Share hosts that went down in an earlier run are tried again in this one. The checks of the
+    // inputs below are calls of this run.
+    norv::SmbClient::EndRun(m_shareRun);
+    m_shareRun = norv::SmbClient::BeginRun();
+    const norv::SmbClient::RunBinding binding(m_shareRun);
     if (m_userConfig && m_userConfig->GetAdvancedOption("Request Admin Scanning Permissions")) {
         uint32_t error = 0;
         ZOA_EnableBackupPermissions(1, &error);

@@ -41,6 +41,7 @@
 #include "zoa/core/ZOA_MemPool1.h"
 #include "zoa/core/ZOA_PerfCounter.h"
 #include "zoa/core/ZOA_Queue.h"
+#include "zoa/files/SmbClient.h"
 #include "zoa/threads/ZOA_Event.h"
 #include "zoa/threads/ZOA_FastDataQueue.h"
 #include "zoa/threads/ZOA_ThreadObj.h"
@@ -264,7 +265,7 @@ private:
     ZOA_ConfigObj* m_params;
     std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};
     std::atomic<int> m_stopping{0};
-    bool m_shareRun = false; // SmbClient::BeginRun without its EndRun
+    norv::SmbClient::Run m_shareRun; // from SmbClient::BeginRun, until its EndRun
     uint32_t m_readLength = norv::SignatureCalc::kDefaultPartialLength;
     uint32_t m_crcThreshold = ZOA_DUP_CRC_MIN_SIZE;
     uint32_t m_sessionId = 0;

@@ -34,6 +34,8 @@ void DupTakeHashedIdentity(tagZOA_DUP_FILE* file, const ZOA_FileTask* task) {
 } // namespace norv
 
 uint32_t ZOA_DupManager::ThreadFunc() {
+    // The search thread, and the scanner and processor workers it starts, call in this run.
+    const norv::SmbClient::RunBinding binding(m_shareRun);
     if (DoProcess()) {
         m_status.store(ZOA_STATUS_COMPLETED);
         return 1;

@@ -20,7 +20,7 @@ int ZOA_DupManager::StopProcess(int cancel) {
     // A share call in progress would hold up the joins below for as long as its host keeps
     // silent: the run's share calls are cut off and no new one starts. Only a running search:
     // after its end nothing of it waits, and another engine's run goes on.
-    if (m_status.load() == ZOA_STATUS_RUNNING) norv::SmbClient::CancelRun();
+    if (m_status.load() == ZOA_STATUS_RUNNING) norv::SmbClient::CancelRun(m_shareRun);
     m_stopping.store(1);
     m_runGate.Set();
     Unlock("ZOA_DupManager::StopProcess");
@@ -43,10 +43,8 @@ int ZOA_DupManager::StopProcess(int cancel) {
 
     // A lost host leaves the result partial: the run fails, whatever else went right.
     const bool lost = ReportLostHosts() > 0;
-    if (m_shareRun) {
-        norv::SmbClient::EndRun();
-        m_shareRun = false;
-    }
+    norv::SmbClient::EndRun(m_shareRun);
+    m_shareRun.reset();
     if (cancel) {
         m_status.store(ZOA_STATUS_CANCELED);
         SetStatusText("Operation Canceled");

@@ -212,7 +212,9 @@ struct SmbContextBox {
 };
 using SmbContextRef = std::shared_ptr<SmbContextBox>;
 
-// What is known of one host in this run.
+} // namespace
+
+// What one run knows of one host.
 struct SmbHost {
     std::string host; // lower case, with ":port" when one was given
     bool down = false;
@@ -222,10 +224,22 @@ struct SmbHost {
     uint32_t unreached = 0;
 };
 
+// One search's share state (under healthLock), or that of the calls bound to no run.
+struct SmbRunState {
+    bool outside = false; // the calls of no run: a host is down for one deadline only
+    bool canceled = false;
+    std::vector<SmbHost> hosts;
+};
+
+namespace {
+
+using SmbRunRef = std::shared_ptr<SmbRunState>;
+
 struct SmbCall {
     uint64_t id;
     std::string host;
     std::chrono::steady_clock::time_point start;
+    SmbRunRef run;
 };
 
 struct SmbState {
@@ -240,11 +254,14 @@ struct SmbState {
 
     std::mutex healthLock; // hosts, calls, cancel, the watchdog
     std::condition_variable healthWake;
-    std::vector<SmbHost> hosts;
     std::vector<SmbCall> calls;
     uint64_t nextCall = 1;
-    bool canceled = false;
-    uint32_t runs = 0; // BeginRun without EndRun
+    std::vector<SmbRunRef> runs; // BeginRun without EndRun
+    SmbRunRef outside = [] {
+        auto run = std::make_shared<SmbRunState>();
+        run->outside = true;
+        return run;
+    }();
     bool watchdog = false;
 };
 
@@ -379,13 +396,20 @@ SmbContextRef SmbThreadContext() {
 
 // ---------------------------------------------------------------------------- hosts that fail
 
-SmbHost& SmbHostRecord(SmbState& state, const std::string& host) {
-    for (SmbHost& h : state.hosts)
+thread_local SmbRunRef t_run; // the run of this thread's share calls; null: none
+
+// The run of the calling thread's calls, the state of no run when it is bound to none.
+SmbRunRef SmbCallerRun() {
+    return t_run ? t_run : SmbGlobal().outside;
+}
+
+SmbHost& SmbHostRecord(SmbRunState& run, const std::string& host) {
+    for (SmbHost& h : run.hosts)
         if (h.host == host) return h;
     SmbHost fresh;
     fresh.host = host;
-    state.hosts.push_back(std::move(fresh));
-    return state.hosts.back();
+    run.hosts.push_back(std::move(fresh));
+    return run.hosts.back();
 }
 
 // Errors that say the host itself is gone, not one file.
@@ -417,9 +441,9 @@ std::string SmbReasonOf(int code) {
     return std::strerror(code);
 }
 
-// Marks host down (healthLock held); true when it was not down before.
-bool SmbMarkDown(SmbState& state, const std::string& host, int code) {
-    SmbHost& h = SmbHostRecord(state, host);
+// Marks host down for run (healthLock held); true when it was not down before.
+bool SmbMarkDown(SmbRunState& run, const std::string& host, int code) {
+    SmbHost& h = SmbHostRecord(run, host);
     if (h.down) return false;
     h.down = true;
     h.downAt = std::chrono::steady_clock::now();
@@ -428,13 +452,13 @@ bool SmbMarkDown(SmbState& state, const std::string& host, int code) {
     return true;
 }
 
-// Whether host is down now (healthLock held). Within a run a host stays down to its end; outside
-// one (browsing, a login check) for one deadline, so that the calls waiting on it fail together
-// and a host that comes back is tried again.
-bool SmbIsDown(SmbState& state, const std::string& host) {
-    SmbHost& h = SmbHostRecord(state, host);
+// Whether host is down now for run (healthLock held). Within a run a host stays down to its end;
+// outside one (browsing, a login check) for one deadline, so that the calls waiting on it fail
+// together and a host that comes back is tried again.
+bool SmbIsDown(SmbRunState& run, const std::string& host) {
+    SmbHost& h = SmbHostRecord(run, host);
     if (!h.down) return false;
-    if (state.runs > 0 ||
+    if (!run.outside ||
         std::chrono::steady_clock::now() - h.downAt < std::chrono::milliseconds(SmbDeadlineMs()))
         return true;
     h.down = false;
@@ -523,6 +547,37 @@ void SmbCutOff(const std::vector<std::string>& hosts) {
     ::closedir(fds);
 }
 
+// The hosts whose connections are to be shut now (healthLock held): a call of a run that sees
+// the host down or was canceled waits on it, and no run that still sees it up has a call in
+// progress to it (shutting the process's connections would fail that call too). For a cancel
+// alone the host must also be unused by every other run that sees it up: one of its files may be
+// open between two reads.
+std::vector<std::string> SmbHostsToCut(SmbState& state) {
+    std::vector<std::string> hosts;
+    for (const SmbCall& call : state.calls) {
+        const std::string& host = call.host;
+        if (std::find(hosts.begin(), hosts.end(), host) != hosts.end()) continue;
+        bool down = false, canceled = false, busy = false;
+        for (const SmbCall& other : state.calls) {
+            if (other.host != host) continue;
+            const bool sees = SmbIsDown(*other.run, host);
+            down = down || sees;
+            canceled = canceled || other.run->canceled;
+            busy = busy || (!sees && !other.run->canceled);
+        }
+        if (busy || !(down || canceled)) continue;
+        bool used = false;
+        for (const SmbRunRef& run : state.runs) {
+            if (run->canceled) continue;
+            for (const SmbHost& h : run->hosts)
+                used = used || (h.host == host && !h.down);
+        }
+        if (!down && used) continue;
+        hosts.push_back(host);
+    }
+    return hosts;
+}
+
 // Waits beside the calls in progress and declares down the host of any that outlives the
 // deadline: the library's own time-out restarts with each reconnection it tries.
 void SmbWatchdog() {
@@ -537,14 +592,11 @@ void SmbWatchdog() {
         const auto now = std::chrono::steady_clock::now();
         // A call that opened its connection after the last cut is cut off on the next round.
         auto next = now + std::chrono::milliseconds(200);
-        std::vector<std::string> cut;
         for (const SmbCall& call : state.calls) {
-            if (now - call.start >= deadline) SmbMarkDown(state, call.host, ETIMEDOUT);
-            if ((state.canceled || SmbIsDown(state, call.host)) &&
-                std::find(cut.begin(), cut.end(), call.host) == cut.end())
-                cut.push_back(call.host);
+            if (now - call.start >= deadline) SmbMarkDown(*call.run, call.host, ETIMEDOUT);
             next = std::min(next, call.start + deadline);
         }
+        const std::vector<std::string> cut = SmbHostsToCut(state);
         if (!cut.empty()) {
             lock.unlock();
             SmbCutOff(cut);
@@ -554,18 +606,19 @@ void SmbWatchdog() {
     }
 }
 
-// Runs call on the thread's context, unless the run was canceled or the host is down; a call
-// that shows the host gone marks it down and cuts off every other call to it.
-template <typename Call> int SmbGuarded(const std::string& url, SmbContextBox* box, Call call) {
+// Runs call on the thread's context, unless run was canceled or sees the host down; a call that
+// shows the host gone marks it down for run and cuts off the other calls to it.
+template <typename Call>
+int SmbGuarded(const std::string& url, SmbContextBox* box, const SmbRunRef& run, Call call) {
     SmbState& state = SmbGlobal();
     const std::string host = SmbHostOf(url);
     uint64_t id = 0;
     {
         std::lock_guard<std::mutex> lock(state.healthLock);
-        if (state.canceled) return ECANCELED;
-        if (SmbIsDown(state, host)) return EHOSTDOWN;
+        if (run->canceled) return ECANCELED;
+        if (SmbIsDown(*run, host)) return EHOSTDOWN;
         id = state.nextCall++;
-        state.calls.push_back({id, host, std::chrono::steady_clock::now()});
+        state.calls.push_back({id, host, std::chrono::steady_clock::now(), run});
         if (!state.watchdog) {
             state.watchdog = true;
             std::thread(SmbWatchdog).detach();
@@ -583,23 +636,23 @@ template <typename Call> int SmbGuarded(const std::string& url, SmbContextBox* b
         errno = 0;
         code = call(box->context);
     }
-    bool cut = false;
+    std::vector<std::string> cut;
     {
         std::lock_guard<std::mutex> lock(state.healthLock);
         state.calls.erase(std::find_if(state.calls.begin(), state.calls.end(),
                                        [id](const SmbCall& c) { return c.id == id; }));
         if (code != 0) {
-            if (state.canceled) {
+            if (run->canceled) {
                 code = ECANCELED;
-            } else if (SmbIsDown(state, host)) {
+            } else if (SmbIsDown(*run, host)) {
                 code = EHOSTDOWN;
             } else if (SmbIsConnectionLoss(code)) {
-                cut = SmbMarkDown(state, host, code);
+                if (SmbMarkDown(*run, host, code)) cut = SmbHostsToCut(state);
                 code = EHOSTDOWN;
             }
         }
     }
-    if (cut) SmbCutOff({host});
+    if (!cut.empty()) SmbCutOff(cut);
     return code;
 }
 
@@ -621,7 +674,8 @@ void SmbCheckAuth(SMBCCTX* context, const char*, const char*, char*, int, char* 
 template <typename Call> int SmbRun(const std::string& url, Call call) {
     SmbContextRef box = SmbThreadContext();
     if (!box) return ENOSYS;
-    const int code = SmbGuarded(url, box.get(), call);
+    const SmbRunRef run = SmbCallerRun();
+    const int code = SmbGuarded(url, box.get(), run, call);
     if (code != EACCES && code != EPERM) return code;
     SmbState& state = SmbGlobal();
     std::lock_guard<std::mutex> ask(state.promptLock);
@@ -644,7 +698,7 @@ template <typename Call> int SmbRun(const std::string& url, Call call) {
         state.credentials.push_back(std::move(c));
         state.generation.fetch_add(1);
     }
-    return SmbGuarded(url, box.get(), call);
+    return SmbGuarded(url, box.get(), run, call);
 }
 
 void SmbFillStat(const struct stat& st, std::string_view url, FileStat* out) {
@@ -725,7 +779,7 @@ int SmbClient::CheckLogin(const std::string& share, const std::string& user, con
     box.generation = SmbGlobal().generation.load();
     Smb()->setOptionUserData(box.context, &check);
     struct stat st = {};
-    return SmbGuarded(url, &box, [&](SMBCCTX* context) {
+    return SmbGuarded(url, &box, SmbCallerRun(), [&](SMBCCTX* context) {
         return Smb()->getFunctionStat(context)(context, url.c_str(), &st) == 0 ? 0 : (errno ? errno : EIO);
     });
 }
@@ -840,6 +894,7 @@ struct SmbOpenFile {
     SmbContextRef box; // the context that opened it
     SMBCFILE* file = nullptr;
     std::string url;
+    SmbRunRef run; // that of the thread that opened it: a reader thread may have none
 };
 
 int SmbClient::OpenRead(const char* path, SmbOpenFile** file) {
@@ -852,7 +907,7 @@ int SmbClient::OpenRead(const char* path, SmbOpenFile** file) {
         return opened ? 0 : (errno ? errno : EIO);
     });
     if (code) return code;
-    auto* handle = new (std::nothrow) SmbOpenFile{SmbThreadContext(), opened, url};
+    auto* handle = new (std::nothrow) SmbOpenFile{SmbThreadContext(), opened, url, SmbCallerRun()};
     if (!handle) {
         SmbContextRef box = SmbThreadContext();
         std::lock_guard<std::mutex> lock(box->lock);
@@ -867,7 +922,7 @@ int SmbClient::ReadAt(SmbOpenFile* file, void* buffer, uint32_t length, uint64_t
     if (done) *done = 0;
     if (!file || !file->box) return EBADF;
     uint32_t total = 0;
-    const int code = SmbGuarded(file->url, file->box.get(), [&](SMBCCTX* context) {
+    const int code = SmbGuarded(file->url, file->box.get(), file->run, [&](SMBCCTX* context) {
         if (Smb()->getFunctionLseek(context)(context, file->file, static_cast<off_t>(offset), SEEK_SET) < 0)
             return errno ? errno : EIO;
         while (total < length) {
@@ -890,7 +945,7 @@ int SmbClient::ReadAt(SmbOpenFile* file, void* buffer, uint32_t length, uint64_t
 int SmbClient::StatOpen(SmbOpenFile* file, FileStat* out) {
     if (!file || !file->box) return EBADF;
     struct stat st = {};
-    const int code = SmbGuarded(file->url, file->box.get(), [&](SMBCCTX* context) {
+    const int code = SmbGuarded(file->url, file->box.get(), file->run, [&](SMBCCTX* context) {
         return Smb()->getFunctionFstat(context)(context, file->file, &st) == 0 ? 0 : (errno ? errno : EIO);
     });
     if (code == 0 && out) SmbFillStat(st, file->url, out);
@@ -902,7 +957,7 @@ int SmbClient::Close(SmbOpenFile* file) {
     std::unique_ptr<SmbOpenFile> owned(file);
     if (!owned->box) return EBADF;
     // Closing on a host that is down would wait for it: the handle goes with its connection.
-    const int code = SmbGuarded(owned->url, owned->box.get(), [&](SMBCCTX* context) {
+    const int code = SmbGuarded(owned->url, owned->box.get(), owned->run, [&](SMBCCTX* context) {
         return Smb()->getFunctionClose(context)(context, owned->file) == 0 ? 0 : (errno ? errno : EIO);
     });
     return code == EHOSTDOWN || code == ECANCELED ? 0 : code;
@@ -910,45 +965,53 @@ int SmbClient::Close(SmbOpenFile* file) {
 
 // ---------------------------------------------------------------------------- runs
 
-void SmbClient::BeginRun() {
+SmbClient::Run SmbClient::BeginRun() {
+    auto run = std::make_shared<SmbRunState>();
     SmbState& state = SmbGlobal();
     std::lock_guard<std::mutex> lock(state.healthLock);
-    if (state.runs++ > 0) return;
-    state.canceled = false;
-    // A host found down just before (while the inputs were checked) stays down; older ones are
-    // tried again.
-    const auto now = std::chrono::steady_clock::now();
-    const auto deadline = std::chrono::milliseconds(SmbDeadlineMs());
-    std::erase_if(state.hosts, [&](const SmbHost& h) { return !h.down || now - h.downAt >= deadline; });
-    for (SmbHost& h : state.hosts)
-        h.unreached = 0;
+    state.runs.push_back(run);
+    return run;
 }
 
-void SmbClient::EndRun() {
+void SmbClient::EndRun(const Run& run) {
+    if (!run) return;
     SmbState& state = SmbGlobal();
     std::lock_guard<std::mutex> lock(state.healthLock);
-    if (state.runs > 0 && --state.runs == 0) state.canceled = false;
+    std::erase(state.runs, run);
 }
 
-void SmbClient::CancelRun() {
+void SmbClient::CancelRun(const Run& run) {
+    if (!run) return;
     SmbState& state = SmbGlobal();
     std::vector<std::string> hosts;
     {
         std::lock_guard<std::mutex> lock(state.healthLock);
-        state.canceled = true;
-        for (const SmbCall& call : state.calls)
-            if (std::find(hosts.begin(), hosts.end(), call.host) == hosts.end()) hosts.push_back(call.host);
+        run->canceled = true;
+        hosts = SmbHostsToCut(state);
     }
     SmbCutOff(hosts);
 }
 
-std::vector<SmbClient::DownHost> SmbClient::DownHosts() {
+std::vector<SmbClient::DownHost> SmbClient::DownHosts(const Run& run) {
+    std::vector<DownHost> down;
+    if (!run) return down;
     SmbState& state = SmbGlobal();
     std::lock_guard<std::mutex> lock(state.healthLock);
-    std::vector<DownHost> down;
-    for (const SmbHost& h : state.hosts)
+    for (const SmbHost& h : run->hosts)
         if (h.down) down.push_back({h.host, h.code, h.reason, h.unreached});
     return down;
+}
+
+SmbClient::Run SmbClient::CurrentRun() {
+    return t_run;
+}
+
+SmbClient::RunBinding::RunBinding(Run run) : m_previous(std::move(t_run)) {
+    t_run = std::move(run);
+}
+
+SmbClient::RunBinding::~RunBinding() {
+    t_run = std::move(m_previous);
 }
 
 bool SmbClient::IsHostLoss(uint32_t code) {
@@ -960,7 +1023,7 @@ void SmbClient::CountUnreached(const char* path) {
     if (url.empty()) return;
     SmbState& state = SmbGlobal();
     std::lock_guard<std::mutex> lock(state.healthLock);
-    ++SmbHostRecord(state, SmbHostOf(url)).unreached;
+    ++SmbHostRecord(*SmbCallerRun(), SmbHostOf(url)).unreached;
 }
 
 std::string SmbClient::DownReason(const char* path) {
@@ -968,7 +1031,7 @@ std::string SmbClient::DownReason(const char* path) {
     if (url.empty()) return {};
     SmbState& state = SmbGlobal();
     std::lock_guard<std::mutex> lock(state.healthLock);
-    const SmbHost& h = SmbHostRecord(state, SmbHostOf(url));
+    const SmbHost& h = SmbHostRecord(*SmbCallerRun(), SmbHostOf(url));
     return h.down ? h.reason : std::string();
 }
 

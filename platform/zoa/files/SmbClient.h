@@ -9,6 +9,13 @@
 // every later call to it fails at once with EHOSTDOWN; DownHosts says which and why. After
 // CancelRun no call starts (ECANCELED) and the calls in progress are cut off the same way.
 //
+// A search is a run of its own: its cancel and the hosts it found down are its own, so that a
+// server running several searches at once stops one without the others. A call belongs to the
+// run its thread is bound to (RunBinding; a thread started by a ZOA_ThreadObj takes the run of
+// the thread that started it), a call on an open file to the run that opened it. The connections
+// are the process's, not a run's: a host is cut off only while no run that still sees it up has
+// a call in progress to it, and for a cancel alone only when no such run has used it at all.
+//
 // Credentials come from SetCredentials (the user configuration's share list) or from the prompt
 // hook, asked once per share after the server refused the guest; never from a path: a path that
 // carries a user or a password ("smb://user:pw@host/...") is refused with EINVAL, so that no
@@ -21,6 +28,7 @@
 #include "zoa/files/ZOA_VirtualFile.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +36,7 @@
 namespace norv {
 
 struct SmbOpenFile;
+struct SmbRunState;
 
 class SmbClient {
 public:
@@ -82,17 +91,31 @@ public:
         std::string reason;
         uint32_t unreached; // files and directories given to CountUnreached
     };
-    // A search starts: unless another is on, the hosts that went down and a cancel are forgotten.
-    // Within a run a host that went down stays down; outside one, for one deadline.
-    static void BeginRun();
-    static void EndRun();
-    // No share call starts any more; those in progress are cut off.
-    static void CancelRun();
-    static std::vector<DownHost> DownHosts();
+    using Run = std::shared_ptr<SmbRunState>;
+    // A search starts with no host down and no cancel. Within a run a host that went down stays
+    // down; outside one, for one deadline.
+    static Run BeginRun();
+    static void EndRun(const Run& run);
+    // No share call of run starts any more; those in progress are cut off.
+    static void CancelRun(const Run& run);
+    static std::vector<DownHost> DownHosts(const Run& run);
+    // The run the calling thread is bound to; null outside one.
+    static Run CurrentRun();
+    // Binds the calling thread to run (null: to none) for its life, then back to the one before.
+    class RunBinding {
+    public:
+        explicit RunBinding(Run run);
+        ~RunBinding();
+        RunBinding(const RunBinding&) = delete;
+        RunBinding& operator=(const RunBinding&) = delete;
+
+    private:
+        Run m_previous;
+    };
     // Whether code is what a call gets from a host that is down or from a canceled run: the
     // caller counts the item (CountUnreached) instead of naming it.
     static bool IsHostLoss(uint32_t code);
-    // One more file or directory of path's host that could not be reached.
+    // One more file or directory of path's host that could not be reached (in the thread's run).
     static void CountUnreached(const char* path);
     // The reason why path's host is down ("No answer within 30 s", "Connection refused"), empty
     // while it is not.

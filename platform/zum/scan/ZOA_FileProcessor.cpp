@@ -19,6 +19,7 @@ int ZOA_FileProcessor::StartProcess(ZOA_VirtualEvent* runGate, ZOA_FileTaskFunc 
         ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_FileProcessor::StartProcess: Already running");
         return 0;
     }
+    m_shareRun = norv::SmbClient::CurrentRun();
     if (!m_inputQueue || !m_outputQueue || !function) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_FileProcessor::StartProcess: no queue or no task function");
         return 0;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "zoa/core/ZOA_List.h"
+#include "zoa/files/SmbClient.h"
 #include "zoa/threads/ZOA_Event.h"
 #include "zoa/threads/ZOA_FastDataQueue.h"
 #include "zum/tasks/ZOA_FileTask.h"
@@ -31,13 +32,14 @@ public:
     ~ZOA_FileProcessor() override;
 
     // Starts the workers (the worker count, at least 1 and at most ZOA_MAX_PROCESS_WORKERS).
-    // runGate may be null (never paused). 0 when running already, without queues or function, or
-    // when no thread starts.
+    // runGate may be null (never paused). The workers run in the share run of the calling thread.
+    // 0 when running already, without queues or function, or when no thread starts.
     int StartProcess(ZOA_VirtualEvent* runGate, ZOA_FileTaskFunc function, void* userData);
     // Stops and joins the workers; 1.
     int StopAll();
 
     ZOA_List<ZOA_FileProcessorW*>* GetWorkerList() { return &m_workers; }
+    const norv::SmbClient::Run& GetShareRun() const { return m_shareRun; }
     ZOA_FastDataQueue<ZOA_FileTask*>* GetInputQueue() const { return m_inputQueue; }
     void SetInputQueue(ZOA_FastDataQueue<ZOA_FileTask*>* queue) { m_inputQueue = queue; }
     ZOA_FastDataQueue<ZOA_FileTask*>* GetOutputQueue() const { return m_outputQueue; }
@@ -67,6 +69,7 @@ private:
     void DeleteWorkers();
 
     ZOA_List<ZOA_FileProcessorW*> m_workers;
+    norv::SmbClient::Run m_shareRun; // set before the workers start
     ZOA_FastDataQueue<ZOA_FileTask*>* m_inputQueue = nullptr;
     ZOA_FastDataQueue<ZOA_FileTask*>* m_outputQueue = nullptr;
     uint32_t m_workerCount = 1;

@@ -53,6 +53,7 @@ bool ZOA_FileProcessorW::PassGate(ZOA_VirtualEvent* gate) {
 }
 
 uint32_t ZOA_FileProcessorW::ThreadFunc() {
+    const norv::SmbClient::RunBinding binding(m_processor->GetShareRun());
     m_status.store(ZOA_STATUS_RUNNING);
     ZOA_FastDataQueue<ZOA_FileTask*>* input = m_processor->GetInputQueue();
     ZOA_FastDataQueue<ZOA_FileTask*>* output = m_processor->GetOutputQueue();

@@ -95,6 +95,7 @@ int ZOA_FileScanner::StartProcess() {
         ZOA_REPORT(ZOA_LEVEL_WARNING, "ZOA_FileScanner::StartProcess: Already running");
         return 0;
     }
+    m_shareRun = norv::SmbClient::CurrentRun();
     if (!m_inputQueue || !m_outputQueue) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_FileScanner::StartProcess: no input or output queue");
         return 0;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "zoa/core/ZOA_List.h"
+#include "zoa/files/SmbClient.h"
 #include "zoa/threads/ZOA_Event.h"
 #include "zoa/threads/ZOA_FastDataQueue.h"
 #include "zum/scan/ScanFeeder.h"
@@ -55,7 +56,8 @@ public:
     int AddInputs(ZOA_List<uint32_t>* inputs);
     uint32_t GetInputCount() const { return static_cast<uint32_t>(m_inputs.size()); }
 
-    // Starts the scanner threads; 0 when running already, without queues, or when no thread starts.
+    // Starts the scanner threads, in the share run of the calling thread; 0 when running already,
+    // without queues, or when no thread starts.
     int StartProcess();
     // Stops and joins the threads; directories not walked yet are reported canceled. 1.
     int StopAll();
@@ -71,6 +73,7 @@ public:
     uint32_t GetProgress() const;
 
     ZOA_List<ZOA_FileScannerW*>* GetScannerList() { return &m_workers; }
+    const norv::SmbClient::Run& GetShareRun() const { return m_shareRun; }
     ZOA_ExcludeDirs* GetExcludeDirs() { return &m_excludeDirs; }
     uint32_t GetExcludedDirs() const { return m_walk.Counters().excludedDirs.load(); }
     void AddExcludedDir() { m_walk.Counters().excludedDirs.fetch_add(1); }
@@ -167,6 +170,7 @@ private:
     ZOA_FastDataQueue<ZOA_FileTask*>* m_inputQueue = nullptr;
     ZOA_FastDataQueue<ZOA_FileTask*>* m_outputQueue = nullptr;
     ZOA_List<ZOA_FileScannerW*> m_workers;
+    norv::SmbClient::Run m_shareRun; // set before the workers start
     ZOA_ExcludeDirs m_excludeDirs;
     std::vector<norv::ScanInput> m_inputs;
     norv::ScanWalk m_walk;

@@ -17,6 +17,7 @@ ZOA_FileScannerW::~ZOA_FileScannerW() {
 }
 
 uint32_t ZOA_FileScannerW::ThreadFunc() {
+    const norv::SmbClient::RunBinding binding(m_scanner->GetShareRun());
     m_scanner->GetWalk().Run(*this);
     return 1;
 }

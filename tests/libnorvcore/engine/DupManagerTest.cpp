@@ -9,12 +9,14 @@
 #include "zum/logs/ZOA_ProcessOp.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 
+#include "support/SmbdServer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -643,6 +646,56 @@ TEST(DupManager, StatusRows) {
     EXPECT_STREQ(report->GetCommandName(), "engine test");
     EXPECT_EQ(report->GetInputs()->Count(), 1u);
     EXPECT_EQ(std::string(report->GetInputDescription()), root);
+}
+
+// Two searches over one share at once, as the server runs them: stopping one during its walk
+// leaves the other's share calls alone, and it ends with the sets it finds when it runs alone.
+TEST(DupManager, StoppingOneShareSearchLeavesAnotherRunning) {
+    std::string why;
+    std::unique_ptr<norv::test::SmbdServer> smbd = norv::test::SmbdServer::Start(&why);
+    if (!smbd) GTEST_SKIP() << why;
+    const std::string root = smbd->dir + "/A";
+    // Folders of files of distinct sizes make long walks; the kept search also has equal pairs.
+    for (const char* tree : {"stopped", "kept"})
+        for (int d = 0; d < 150; ++d)
+            for (int f = 0; f < 8; ++f)
+                WriteFile(root + "/" + tree + "/d" + std::to_string(d) + "/f" + std::to_string(f),
+                          std::string(1 + d * 8 + f, 'w'));
+    for (int p = 0; p < 4; ++p) {
+        const std::string bytes = dupTestBytes(200000, static_cast<char>('a' + p));
+        WriteFile(root + "/kept/pair" + std::to_string(p), bytes);
+        WriteFile(root + "/kept/d" + std::to_string(p * 30) + "/pair" + std::to_string(p), bytes);
+    }
+    norv::test::RunCommand("chmod -R a+rX " + norv::test::ShellQuote(root));
+
+    std::vector<std::vector<std::string>> alone;
+    {
+        DupEngineRun kept({smbd->Share("A") + "/kept"});
+        ASSERT_EQ(kept.Run(), static_cast<uint32_t>(ZOA_STATUS_COMPLETED));
+        alone = kept.Sets();
+        ASSERT_EQ(alone.size(), 4u);
+    }
+
+    DupEngineRun stopped({smbd->Share("A") + "/stopped"});
+    DupEngineRun kept({smbd->Share("A") + "/kept"});
+    ASSERT_TRUE(stopped.Init() && kept.Init());
+    ASSERT_TRUE(kept.engine->StartProcess() && stopped.engine->StartProcess());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (stopped.engine->GetTotalFiles() < 50) {
+        ASSERT_EQ(stopped.engine->Wait(0), 15u) << "the stopped search ended before it was stopped";
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the stopped search walked nothing";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(kept.engine->Wait(0), 15u) << "the kept search ended before the other was stopped";
+    stopped.engine->StopProcess(1);
+    EXPECT_EQ(stopped.engine->GetProcessStatus(), static_cast<uint32_t>(ZOA_STATUS_CANCELED));
+
+    ASSERT_EQ(kept.engine->Wait(120000), 1u) << "the kept search did not end within 120 s";
+    kept.engine->StopProcess(0);
+    EXPECT_EQ(kept.engine->GetProcessStatus(), static_cast<uint32_t>(ZOA_STATUS_COMPLETED))
+        << kept.engine->GetStatusString();
+    EXPECT_EQ(kept.engine->GetProcessLog()->GetErrorCount(), 0u) << "no host lost, nothing unreached";
+    EXPECT_EQ(kept.Sets(), alone);
 }
 
 } // namespace
