@@ -13,6 +13,7 @@
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_Keyboard.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/files/SmbClient.h"
 #include "zoa/files/ZOA_PathUtil.h"
 #include "zoa/net/ZOA_NetEnum.h"
 #include "zoa/text/ZOA_Format.h"
@@ -21,6 +22,7 @@
 #include "zum/records/ZOA_BatchCommand.h"
 #include "zum/records/ZOA_BatchTask.h"
 #include "zum/records/ZOA_BatchTaskList.h"
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -91,7 +93,10 @@ int ZOA_Norvale::BatchSearch(ZOA_NorvaleInterface* client, int* canceled) {
         if (const int code = norv::ListHostShares(host, false, &shares)) {
             char reason[ZOA_MAX_NAME] = {};
             ZOA_GetErrorDescr(static_cast<uint32_t>(code), reason, sizeof reason);
-            std::printf("Cannot reach host - %s (%s)\n", host, reason);
+            // A host found down by an earlier call is refused at once: say why it went down.
+            const std::string why =
+                code == EHOSTDOWN ? norv::SmbClient::DownReason(("smb://" + std::string(host)).c_str()) : "";
+            std::printf("Cannot reach host - %s (%s)\n", host, why.empty() ? reason : why.c_str());
             ++unreached;
             continue;
         }
