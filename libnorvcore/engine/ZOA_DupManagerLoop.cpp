@@ -34,6 +34,10 @@ void DupTakeHashedIdentity(tagZOA_DUP_FILE* file, const ZOA_FileTask* task) {
 
 uint32_t ZOA_DupManager::ThreadFunc() {
     if (DoProcess()) {
+        // The sets are built here, before the end shows: a caller that polls the status finds a
+        // finished report, and StopProcess only joins this thread.
+        EndRun();
+        m_setsBuilt.store(1);
         m_status.store(ZOA_STATUS_COMPLETED);
         return 1;
     }

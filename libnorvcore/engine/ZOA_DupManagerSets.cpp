@@ -21,20 +21,9 @@ int ZOA_DupManager::StopProcess(int cancel) {
     Unlock("ZOA_DupManager::StopProcess");
     // A run whose thread failed has nothing to show: it stays failed instead of "completed".
     const bool failed = m_status.load() == ZOA_STATUS_ERROR;
-    m_scanner.StopAll();
-    m_processor.StopAll();
-    ClearQueues();
-    // The sets are built from the group lists alone: the lookup index goes first, and the memory
-    // the run's threads freed goes back to the system before the report takes its own.
-    m_index.Clear();
-    malloc_trim(0);
-
-    m_report.UpdateResults(&m_command);
-    // The sets carry signatures of the type the run used, which a parameter may have changed.
-    m_report.SetSignatureType(m_signatureType);
-    BuildSetList(nullptr);
-    m_report.UpdateSelectedCounters();
-    ClearWorkingData();
+    // A run that ended has built its sets on its own thread; one that never got there (not
+    // started, or failed) gets them here.
+    if (!m_setsBuilt.exchange(0)) EndRun();
 
     if (cancel) {
         m_status.store(ZOA_STATUS_CANCELED);
@@ -60,6 +49,23 @@ int ZOA_DupManager::StopProcess(int cancel) {
     }
     m_stopping.store(0);
     return 1;
+}
+
+void ZOA_DupManager::EndRun() {
+    m_scanner.StopAll();
+    m_processor.StopAll();
+    ClearQueues();
+    // The sets are built from the group lists alone: the lookup index goes first, and the memory
+    // the run's threads freed goes back to the system before the report takes its own.
+    m_index.Clear();
+    malloc_trim(0);
+
+    m_report.UpdateResults(&m_command);
+    // The sets carry signatures of the type the run used, which a parameter may have changed.
+    m_report.SetSignatureType(m_signatureType);
+    BuildSetList(nullptr);
+    m_report.UpdateSelectedCounters();
+    ClearWorkingData();
 }
 
 int ZOA_DupManager::FinishSearch() {
