@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -239,8 +240,17 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
         }
     }
     if (m_paused) m_engine.Continue(); // a paused run must be able to see its stop
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point start) {
+        return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+    };
+    const Clock::time_point start = Clock::now();
     m_engine.StopProcess(cancel);
+    m_finishTimes.engineUs = since(start);
+    const Clock::time_point stored = Clock::now();
     if (m_report->GetDupFiles() > 0) DoSaveReport(m_engine.GetDupCommand(), m_report);
+    m_finishTimes.storeUs = since(stored);
+    const Clock::time_point rest = Clock::now();
     const uint32_t status = m_engine.GetProcessStatus();
     PlayNotificationSound(ZUM_GetProcStatusSoundType(status));
     ShowSearchState(SearchState::Idle);
@@ -286,6 +296,7 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     if (command->GetActionsMode() == 1 && command->GetActionList()->Count() > 0 &&
         m_report->GetSelectedFiles() > 0)
         ExecuteActions();
+    m_finishTimes.restUs = since(rest);
     return 1;
 }
 
