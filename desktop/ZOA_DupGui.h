@@ -366,6 +366,8 @@ private:
     int m_searchRunning = 0;
     int m_paused = 0;
     int m_finishing = 0;
+    // The user stopped the run: the engine ends it on its own thread and the timer finishes it.
+    int m_stopAsked = 0;
     int m_confirmOnClose = 1;
     // The process log of the last removal run, shown by the process-errors button after it.
     ZOA_ProcessLog m_actionLog;

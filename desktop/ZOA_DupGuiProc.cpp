@@ -204,7 +204,7 @@ void ZOA_DupGui::ShowSearchNotStarted(uint64_t reportedBefore) {
 }
 
 void ZOA_DupGui::PauseProcess() {
-    if (!m_searchRunning || m_paused) return;
+    if (!m_searchRunning || m_paused || m_stopAsked) return;
     m_engine.Pause();
     m_paused = 1;
     m_clsStatus->SetStatusString(4, "Search Paused");
@@ -225,13 +225,22 @@ void ZOA_DupGui::ContinueProcess() {
 }
 
 void ZOA_DupGui::StopProcess() {
-    FinishSearch(1, 1);
+    if (!m_searchRunning || m_finishing || m_stopAsked) return;
+    m_finishing = 1; // the timer leaves the run alone while the user answers
+    PauseProcess();
+    const bool stop = norv::AskYesNo(this, "Duplicate files search is in progress, do you want to stop?");
+    m_finishing = 0;
+    ContinueProcess();
+    if (!stop) return;
+    // The click does not wait for the run to end and its sets to be built.
+    m_stopAsked = 1;
+    m_engine.RequestStop();
 }
 
 int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     if (!m_searchRunning || m_finishing) return 0;
     m_finishing = 1;
-    if (ask) {
+    if (ask && !m_stopAsked) {
         PauseProcess();
         if (!norv::AskYesNo(this, "Duplicate files search is in progress, do you want to stop?")) {
             m_finishing = 0;
@@ -271,6 +280,7 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     m_runtimeDisplay.Clear();
     m_runtimeFilters.Clear();
     m_finishing = 0;
+    m_stopAsked = 0;
     m_searchRunning = 0;
     m_paused = 0;
     ++m_searchesFinished;

@@ -131,7 +131,7 @@ void ZOA_DupGui::timerEvent(QTimerEvent* event) {
     const auto start = std::chrono::steady_clock::now();
     const uint32_t finished = m_searchesFinished;
     if (m_searchRunning && m_engine.GetProcessStatus() != ZOA_STATUS_RUNNING && !m_finishing)
-        FinishSearch(0, 0);
+        FinishSearch(m_stopAsked, 0);
     ProcessScanTaskEvents();
     if (m_searchRunning && !m_paused) {
         if (m_tickCount % 5 == 0) UpdateRuntimeViews();

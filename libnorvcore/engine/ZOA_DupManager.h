@@ -85,6 +85,9 @@ public:
     int Pause() override;
     int Continue() override;
     int StopProcess(int cancel) override;
+    // Asks a run to stop and returns at once: the search thread builds the sets of what it found
+    // and ends; StopProcess(1) then only joins it. A paused run is let go to see the stop.
+    int RequestStop();
     int IsProgressReported() override { return 0; }
     uint32_t GetProgress() override { return 0; }
     uint32_t GetProcessStatus() override { return m_status.load(); }

@@ -6,6 +6,7 @@
 
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
 #include "zum/config/ZUM_ConfigUser.h"
 #include "zum/logs/ZOA_CrashLog.h"
 
@@ -66,6 +67,13 @@ void ZOA_DupManager::EndRun() {
     BuildSetList(nullptr);
     m_report.UpdateSelectedCounters();
     ClearWorkingData();
+}
+
+int ZOA_DupManager::RequestStop() {
+    // The stop first: a paused run that wakes must see it.
+    if (ZOA_VirtualEvent* stop = GetStopEvent()) stop->Set();
+    m_runGate.Set();
+    return 1;
 }
 
 int ZOA_DupManager::FinishSearch() {

@@ -547,6 +547,23 @@ TEST(DupManager, PauseHoldsTheRunAndStopEndsItCanceled) {
         EXPECT_EQ(run.engine->GetStatusString(), std::string("Operation Canceled"));
     }
     {
+        // A stop asked without waiting lets a paused run go: its thread ends by itself, with the
+        // sets of what it found built, and StopProcess only joins it.
+        DupEngineRun run({root});
+        ASSERT_TRUE(run.Init());
+        PauseAtFirstDuplicate pauser(run.engine);
+        pauser.mayPause.Set();
+        ASSERT_TRUE(run.engine->StartProcess());
+        ASSERT_EQ(pauser.paused.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+        ASSERT_TRUE(run.engine->RequestStop());
+        ASSERT_EQ(run.engine->Wait(30000), ZOA_WAIT_SIGNALED) << "the stopped run did not end";
+        EXPECT_NE(run.engine->GetProcessStatus(), ZOA_STATUS_RUNNING);
+        EXPECT_GE(run.engine->GetDupReport()->GetDupSetCount(), 1u);
+        ASSERT_TRUE(run.engine->StopProcess(1));
+        EXPECT_EQ(run.engine->GetProcessStatus(), ZOA_STATUS_CANCELED);
+        EXPECT_EQ(run.engine->GetDupReport()->GetDupSetCount(), run.engine->GetDupSets());
+    }
+    {
         // Continue lets the same kind of run finish whole.
         DupEngineRun run({root});
         ASSERT_TRUE(run.Init());
