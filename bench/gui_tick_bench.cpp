@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
                 "finishing tick left out)\n",
                 searchSeconds, static_cast<unsigned long long>(searchTicks), double(searchLongest) / 1000.0);
     std::printf("live tree: at most %d rows while searching\n", maxLiveRows);
+    std::printf("ticks over 50 ms, finishing ticks left out: %llu\n",
+                static_cast<unsigned long long>(window->GetSlowTickCount()));
     std::printf("after: %d rows shown, %llu ticks in all, longest tick %.2f ms (the feed of the finished "
                 "report included)\n",
                 window->GetSetTree()->topLevelItemCount(),
@@ -85,6 +87,10 @@ int main(int argc, char** argv) {
                 double(window->GetLongestTickUs()) / 1000.0);
     std::printf("the tick that finished the search (engine stopped, sets built, report stored): %.2f ms\n",
                 double(window->GetLongestFinishTickUs()) / 1000.0);
+    const ZOA_DupGui::FinishTimes& finish = window->GetFinishTimes();
+    std::printf("  of which: engine stop %.2f ms, report stored %.2f ms, views restarted %.2f ms\n",
+                double(finish.engineUs) / 1000.0, double(finish.storeUs) / 1000.0,
+                double(finish.restUs) / 1000.0);
 
     // The check before removal actions with the newest file of every set marked: how long the
     // event loop waited at most meanwhile (a 1 ms timer's longest gap), against the whole check.

@@ -215,6 +215,15 @@ public:
     uint64_t GetLongestTickUs() const { return m_longestTickUs; }
     uint64_t GetLongestFinishTickUs() const { return m_longestFinishTickUs; }
     uint64_t GetTickCount() const { return m_ticks; }
+    // Ticks, finishing ones left out, that took longer than 50 ms.
+    uint64_t GetSlowTickCount() const { return m_slowTicks; }
+    // Where the last finish of a search spent its time on the GUI thread, in microseconds.
+    struct FinishTimes {
+        uint64_t engineUs = 0; // StopProcess
+        uint64_t storeUs = 0;  // the report stored in the report list
+        uint64_t restUs = 0;   // status, action rules, display and classifier restarted
+    };
+    const FinishTimes& GetFinishTimes() const { return m_finishTimes; }
 
 public slots:
     void SetClicked(QTreeWidgetItem* item, int column);
@@ -364,6 +373,8 @@ private:
     int m_searchRunning = 0;
     int m_paused = 0;
     int m_finishing = 0;
+    // The user stopped the run: the engine ends it on its own thread and the timer finishes it.
+    int m_stopAsked = 0;
     int m_confirmOnClose = 1;
     // The process log of the last removal run, shown by the process-errors button after it.
     ZOA_ProcessLog m_actionLog;
@@ -378,5 +389,7 @@ private:
     void PrintCategoriesAndClose();
     uint64_t m_longestTickUs = 0;
     uint64_t m_longestFinishTickUs = 0;
+    FinishTimes m_finishTimes;
+    uint64_t m_slowTicks = 0;
     uint64_t m_ticks = 0;
 };

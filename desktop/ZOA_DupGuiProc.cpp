@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -203,7 +204,7 @@ void ZOA_DupGui::ShowSearchNotStarted(uint64_t reportedBefore) {
 }
 
 void ZOA_DupGui::PauseProcess() {
-    if (!m_searchRunning || m_paused) return;
+    if (!m_searchRunning || m_paused || m_stopAsked) return;
     m_engine.Pause();
     m_paused = 1;
     m_clsStatus->SetStatusString(4, "Search Paused");
@@ -224,13 +225,22 @@ void ZOA_DupGui::ContinueProcess() {
 }
 
 void ZOA_DupGui::StopProcess() {
-    FinishSearch(1, 1);
+    if (!m_searchRunning || m_finishing || m_stopAsked) return;
+    m_finishing = 1; // the timer leaves the run alone while the user answers
+    PauseProcess();
+    const bool stop = norv::AskYesNo(this, "Duplicate files search is in progress, do you want to stop?");
+    m_finishing = 0;
+    ContinueProcess();
+    if (!stop) return;
+    // The click does not wait for the run to end and its sets to be built.
+    m_stopAsked = 1;
+    m_engine.RequestStop();
 }
 
 int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     if (!m_searchRunning || m_finishing) return 0;
     m_finishing = 1;
-    if (ask) {
+    if (ask && !m_stopAsked) {
         PauseProcess();
         if (!norv::AskYesNo(this, "Duplicate files search is in progress, do you want to stop?")) {
             m_finishing = 0;
@@ -239,8 +249,17 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
         }
     }
     if (m_paused) m_engine.Continue(); // a paused run must be able to see its stop
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point start) {
+        return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+    };
+    const Clock::time_point start = Clock::now();
     m_engine.StopProcess(cancel);
+    m_finishTimes.engineUs = since(start);
+    const Clock::time_point stored = Clock::now();
     if (m_report->GetDupFiles() > 0) DoSaveReport(m_engine.GetDupCommand(), m_report);
+    m_finishTimes.storeUs = since(stored);
+    const Clock::time_point rest = Clock::now();
     const uint32_t status = m_engine.GetProcessStatus();
     PlayNotificationSound(ZUM_GetProcStatusSoundType(status));
     ShowSearchState(SearchState::Idle);
@@ -261,6 +280,7 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     m_runtimeDisplay.Clear();
     m_runtimeFilters.Clear();
     m_finishing = 0;
+    m_stopAsked = 0;
     m_searchRunning = 0;
     m_paused = 0;
     ++m_searchesFinished;
@@ -286,6 +306,7 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     if (command->GetActionsMode() == 1 && command->GetActionList()->Count() > 0 &&
         m_report->GetSelectedFiles() > 0)
         ExecuteActions();
+    m_finishTimes.restUs = since(rest);
     return 1;
 }
 

@@ -131,7 +131,7 @@ void ZOA_DupGui::timerEvent(QTimerEvent* event) {
     const auto start = std::chrono::steady_clock::now();
     const uint32_t finished = m_searchesFinished;
     if (m_searchRunning && m_engine.GetProcessStatus() != ZOA_STATUS_RUNNING && !m_finishing)
-        FinishSearch(0, 0);
+        FinishSearch(m_stopAsked, 0);
     ProcessScanTaskEvents();
     if (m_searchRunning && !m_paused) {
         if (m_tickCount % 5 == 0) UpdateRuntimeViews();
@@ -154,7 +154,8 @@ void ZOA_DupGui::timerEvent(QTimerEvent* event) {
         QTimer::singleShot(100, this, &ZOA_DupGui::ShowFirstStartDialog);
     }
     if (m_displayRunning) {
-        if (m_displayQueue->Count() > 0) UpdateDupView(500);
+        // The tick that finished a search has stored the report: the rows wait for the next one.
+        if (m_displayQueue->Count() > 0 && finished == m_searchesFinished) UpdateDupView(500);
         const bool running = m_display.GetProcessStatus() == ZOA_STATUS_RUNNING ||
                              m_display.GetSubmittedSets() != m_setsAdded || m_displayQueue->Count() > 0;
         if (running) {
@@ -187,5 +188,6 @@ void ZOA_DupGui::timerEvent(QTimerEvent* event) {
             .count());
     uint64_t& longest = finished != m_searchesFinished ? m_longestFinishTickUs : m_longestTickUs;
     longest = std::max(longest, us);
+    if (finished == m_searchesFinished && us > 50000) ++m_slowTicks;
     ++m_ticks;
 }

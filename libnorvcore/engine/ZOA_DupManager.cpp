@@ -202,6 +202,7 @@ int ZOA_DupManager::ResetAll() {
     m_status.store(ZOA_STATUS_IDLE);
     SetStatusText("Idle");
     m_stopping.store(0);
+    m_setsBuilt.store(0);
     m_canceled.store(0);
     m_aborted.store(0);
     m_abortCode.store(ZOA_NO_ID);

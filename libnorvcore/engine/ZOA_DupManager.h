@@ -27,7 +27,9 @@
 //
 // Threads: the caller's thread runs construction, Init, StartProcess, Pause, Continue,
 // StopProcess and the accessors; the search thread owns the group tree, the path table, the pool
-// and the report while a run is on; workers only touch their task and the process log.
+// and the report while a run is on, and builds the report's sets before the status leaves
+// "running" (so StopProcess after the end only joins it); workers only touch their task and the
+// process log.
 #pragma once
 
 #include "engine/DupGroupIndex.h"
@@ -84,6 +86,9 @@ public:
     int Pause() override;
     int Continue() override;
     int StopProcess(int cancel) override;
+    // Asks a run to stop and returns at once: the search thread builds the sets of what it found
+    // and ends; StopProcess(1) then only joins it. A paused run is let go to see the stop.
+    int RequestStop();
     int IsProgressReported() override { return 0; }
     uint32_t GetProgress() override { return 0; }
     uint32_t GetProcessStatus() override { return m_status.load(); }
@@ -225,6 +230,8 @@ private:
     // One diagnostic line per stage at the end of a run, so that a slow stage shows.
     void ReportStages() const;
     void SetStatusText(const char* text);
+    // Stops the scanner and the workers and turns the group tree into the report's sets.
+    void EndRun();
 
     // The loop (search thread).
     int HandleTask(ZOA_FileTask* task);
@@ -266,6 +273,8 @@ private:
     std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};
     std::atomic<int> m_stopping{0};
     norv::SmbClient::Run m_shareRun; // from SmbClient::BeginRun, until its EndRun
+    // The search thread built the sets before it ended; StopProcess takes it back to 0.
+    std::atomic<int> m_setsBuilt{0};
     uint32_t m_readLength = norv::SignatureCalc::kDefaultPartialLength;
     uint32_t m_crcThreshold = ZOA_DUP_CRC_MIN_SIZE;
     uint32_t m_sessionId = 0;

@@ -37,6 +37,10 @@ uint32_t ZOA_DupManager::ThreadFunc() {
     // The search thread, and the scanner and processor workers it starts, call in this run.
     const norv::SmbClient::RunBinding binding(m_shareRun);
     if (DoProcess()) {
+        // The sets are built here, before the end shows: a caller that polls the status finds a
+        // finished report, and StopProcess only joins this thread.
+        EndRun();
+        m_setsBuilt.store(1);
         m_status.store(ZOA_STATUS_COMPLETED);
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
 #include "zoa/files/SmbClient.h"
+#include "zoa/threads/ZOA_VirtualEvent.h"
 #include "zum/config/ZUM_ConfigUser.h"
 #include "zum/logs/ZOA_CrashLog.h"
 
@@ -26,20 +27,9 @@ int ZOA_DupManager::StopProcess(int cancel) {
     Unlock("ZOA_DupManager::StopProcess");
     // A run whose thread failed has nothing to show: it stays failed instead of "completed".
     const bool failed = m_status.load() == ZOA_STATUS_ERROR;
-    m_scanner.StopAll();
-    m_processor.StopAll();
-    ClearQueues();
-    // The sets are built from the group lists alone: the lookup index goes first, and the memory
-    // the run's threads freed goes back to the system before the report takes its own.
-    m_index.Clear();
-    malloc_trim(0);
-
-    m_report.UpdateResults(&m_command);
-    // The sets carry signatures of the type the run used, which a parameter may have changed.
-    m_report.SetSignatureType(m_signatureType);
-    BuildSetList(nullptr);
-    m_report.UpdateSelectedCounters();
-    ClearWorkingData();
+    // A run that ended has built its sets on its own thread; one that never got there (not
+    // started, or failed) gets them here.
+    if (!m_setsBuilt.exchange(0)) EndRun();
 
     // A lost host leaves the result partial: the run fails, whatever else went right.
     const bool lost = ReportLostHosts() > 0;
@@ -72,6 +62,32 @@ int ZOA_DupManager::StopProcess(int cancel) {
         m_userConfig->GetCrashLog()->AddMessage(0, "%-20s %s", "--- Stop Operation:", m_statusText.c_str());
     }
     m_stopping.store(0);
+    return 1;
+}
+
+void ZOA_DupManager::EndRun() {
+    m_scanner.StopAll();
+    m_processor.StopAll();
+    ClearQueues();
+    // The sets are built from the group lists alone: the lookup index goes first, and the memory
+    // the run's threads freed goes back to the system before the report takes its own.
+    m_index.Clear();
+    malloc_trim(0);
+
+    m_report.UpdateResults(&m_command);
+    // The sets carry signatures of the type the run used, which a parameter may have changed.
+    m_report.SetSignatureType(m_signatureType);
+    BuildSetList(nullptr);
+    m_report.UpdateSelectedCounters();
+    ClearWorkingData();
+}
+
+int ZOA_DupManager::RequestStop() {
+    // A share call on a silent host would keep the run from ending: cut the run's calls off.
+    if (m_status.load() == ZOA_STATUS_RUNNING) norv::SmbClient::CancelRun(m_shareRun);
+    // The stop first: a paused run that wakes must see it.
+    if (ZOA_VirtualEvent* stop = GetStopEvent()) stop->Set();
+    m_runGate.Set();
     return 1;
 }
 

@@ -130,6 +130,31 @@ TEST_F(MainWindowTest, StopAnsweredNoKeepsTheSearchRunning) {
     EXPECT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 7);
 }
 
+// Stop answered Yes: the click returns at once, the engine ends the run and builds its sets on
+// its own thread, and the timer finishes the search as canceled.
+TEST_F(MainWindowTest, StopAnsweredYesDoesNotWaitForTheRunToEnd) {
+    for (int i = 0; i < 200; ++i)
+        Put(m_tree / ("d" + std::to_string(i % 10) + "/f" + std::to_string(i)), 4096, char('a' + i % 7), i);
+    ASSERT_NO_FATAL_FAILURE(norv::test::StartDefaultSearch(m_gui.get(), m_tree.path()));
+    m_messages.SetAnswer(QMessageBox::Yes);
+    m_gui->StopProcess();
+    ASSERT_EQ(m_messages.Messages().size(), 1);
+    EXPECT_TRUE(m_gui->IsSearchRunning());
+    EXPECT_EQ(m_gui->GetSearchesFinished(), 0u);
+    // A second click or a pause while the run ends asks nothing more.
+    m_gui->StopProcess();
+    m_gui->PauseProcess();
+    EXPECT_EQ(m_messages.Messages().size(), 1);
+    EXPECT_FALSE(m_gui->IsPaused());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_gui->GetSearchesFinished() == 1 && !m_gui->IsDisplayRunning(); }, 60000));
+    EXPECT_FALSE(m_gui->IsSearchRunning());
+    EXPECT_EQ(m_gui->GetStatusText()->text(), "Canceled");
+    EXPECT_TRUE(m_gui->GetFindAction()->isEnabled());
+    EXPECT_FALSE(m_gui->GetStopAction()->isEnabled());
+    EXPECT_EQ(m_gui->GetEngine()->GetProcessStatus(), ZOA_STATUS_CANCELED);
+}
+
 TEST_F(MainWindowTest, ExecutedDeletionsLeaveOneCopyAndKeepTheSetThatFailed) {
     Put(m_tree / "one/a.bin", 5000, 'a', 1);
     Put(m_tree / "two/a.bin", 5000, 'a', 2);

@@ -550,6 +550,23 @@ TEST(DupManager, PauseHoldsTheRunAndStopEndsItCanceled) {
         EXPECT_EQ(run.engine->GetStatusString(), std::string("Operation Canceled"));
     }
     {
+        // A stop asked without waiting lets a paused run go: its thread ends by itself, with the
+        // sets of what it found built, and StopProcess only joins it.
+        DupEngineRun run({root});
+        ASSERT_TRUE(run.Init());
+        PauseAtFirstDuplicate pauser(run.engine);
+        pauser.mayPause.Set();
+        ASSERT_TRUE(run.engine->StartProcess());
+        ASSERT_EQ(pauser.paused.Wait(ZOA_INFINITE), ZOA_WAIT_SIGNALED);
+        ASSERT_TRUE(run.engine->RequestStop());
+        ASSERT_EQ(run.engine->Wait(30000), ZOA_WAIT_SIGNALED) << "the stopped run did not end";
+        EXPECT_NE(run.engine->GetProcessStatus(), ZOA_STATUS_RUNNING);
+        EXPECT_GE(run.engine->GetDupReport()->GetDupSetCount(), 1u);
+        ASSERT_TRUE(run.engine->StopProcess(1));
+        EXPECT_EQ(run.engine->GetProcessStatus(), ZOA_STATUS_CANCELED);
+        EXPECT_EQ(run.engine->GetDupReport()->GetDupSetCount(), run.engine->GetDupSets());
+    }
+    {
         // Continue lets the same kind of run finish whole.
         DupEngineRun run({root});
         ASSERT_TRUE(run.Init());
@@ -566,6 +583,59 @@ TEST(DupManager, PauseHoldsTheRunAndStopEndsItCanceled) {
         EXPECT_EQ(run.Sets().size(), 3u);
         EXPECT_EQ(run.engine->GetDupFiles(), 297u);
     }
+}
+
+// A caller that polls the status (the desktop's timer) finds the report's sets complete as soon as
+// the run shows it has ended, before it calls StopProcess; StopProcess then leaves them as they are.
+TEST(DupManager, TheSetsAreBuiltBeforeTheEndShows) {
+    TempDir dir;
+    const std::string root = dir.path();
+    MakeDirs(root + "/d");
+    for (int i = 0; i < 3; ++i) {
+        WriteFile(root + "/big" + std::to_string(i), dupTestBytes(4096 + i, 'b'));
+        WriteFile(root + "/d/big" + std::to_string(i), dupTestBytes(4096 + i, 'b'));
+        WriteFile(root + "/d/small" + std::to_string(i), "small " + std::to_string(i % 2));
+    }
+    WriteFile(root + "/lone", "no twin");
+
+    DupEngineRun run({root});
+    ASSERT_TRUE(run.Init());
+    ASSERT_TRUE(run.engine->StartProcess());
+    for (int waits = 0; run.engine->GetProcessStatus() == ZOA_STATUS_RUNNING; ++waits) {
+        ASSERT_LT(waits, 300) << "the search did not end within 30 s";
+        run.engine->WaitForEnd(100);
+    }
+    EXPECT_EQ(run.engine->GetProcessStatus(), ZOA_STATUS_COMPLETED);
+    // The report in its own order: each set's signature, size and paths.
+    auto snapshot = [&] {
+        std::vector<std::string> rows;
+        ZOA_DupReport* report = run.engine->GetDupReport();
+        char path[ZOA_MAX_PATH];
+        for (ZOA_ListItem<ZOA_DupSet*>& item : *report->GetSetList()) {
+            ZOA_DupSet* set = item.GetData();
+            std::string row = std::string(set->GetSignature()) + " " + std::to_string(set->GetFileSize());
+            for (ZOA_ListItem<ZOA_DupFile*>& f : *set->GetFileList()) {
+                EXPECT_TRUE(report->GetPathHash()->BuildFullName(f.GetData()->GetDirId(),
+                                                                 f.GetData()->GetName(), path, sizeof path));
+                row += std::string(" ") + path;
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const std::vector<std::string> atEnd = snapshot();
+    EXPECT_EQ(run.engine->GetDupReport()->GetDupSetCount(), 4u);
+    EXPECT_EQ(run.Sets(), (std::vector<std::vector<std::string>>{
+                              {root + "/big0", root + "/d/big0"},
+                              {root + "/big1", root + "/d/big1"},
+                              {root + "/big2", root + "/d/big2"},
+                              {root + "/d/small0", root + "/d/small2"},
+                          }));
+
+    ASSERT_TRUE(run.engine->StopProcess(0));
+    EXPECT_EQ(run.engine->GetProcessStatus(), ZOA_STATUS_COMPLETED);
+    EXPECT_EQ(run.engine->GetStatusString(), std::string("Operation Successfully Completed"));
+    EXPECT_EQ(snapshot(), atEnd);
 }
 
 TEST(DupManager, UnreadableFileEndsWithErrors) {
