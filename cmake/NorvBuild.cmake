@@ -82,7 +82,7 @@ endfunction()
 
 # norv_test(name DIRS d1 ... LIBS l1 ...): one GoogleTest program per test folder group.
 function(norv_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "DIRS;LIBS" ${ARGN})
   set(_all "")
   foreach(d ${A_DIRS})
     norv_sources(_s ${d})
@@ -102,11 +102,22 @@ function(norv_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   # Tests keep what a person should look at (rendered pages, workbooks) in the build tree.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/artefacts)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "NORVALE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;NORVALE_TEST_PLUGINS=${CMAKE_SOURCE_DIR}/share/norvale/plugins;NORV_ARTEFACT_DIR=${CMAKE_BINARY_DIR}/artefacts;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+  set(_env "NORVALE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;NORVALE_TEST_PLUGINS=${CMAKE_SOURCE_DIR}/share/norvale/plugins;NORV_ARTEFACT_DIR=${CMAKE_BINARY_DIR}/artefacts;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+  # A program whose tests mostly wait on servers runs as SHARDS processes (gtest's own sharding),
+  # so that CTest runs them side by side and each keeps its own time-out.
+  if(NOT A_SHARDS OR A_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${_env}")
+    return()
+  endif()
+  math(EXPR _last "${A_SHARDS} - 1")
+  foreach(_i RANGE ${_last})
+    add_test(NAME ${name}_${_i} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}_${_i} PROPERTIES TIMEOUT ${A_TIMEOUT}
+      ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${_i}")
+  endforeach()
 endfunction()
 
 # A program finds its data relative to its own directory, as in an installed tree (<prefix>/bin and

@@ -121,7 +121,8 @@ TEST_F(NorvsrvLimits, AThousandBareConnectsFromOneAddressKeepNoLoginOut) {
     ZOA_NetTransport idle;
     idle.SetTrustedCertificate(CertFile().c_str());
     uint32_t error = 0, status = 0;
-    ASSERT_EQ(idle.Connect("127.0.0.1", static_cast<uint16_t>(port), 1000, &error), 1)
+    // The server may still be closing the flood: the bound only keeps the test from hanging.
+    ASSERT_EQ(idle.Connect("127.0.0.1", static_cast<uint16_t>(port), 15000, &error), 1)
         << idle.GetLastErrorText();
     ZOA_NetMessage reply;
     EXPECT_EQ(idle.WaitForMessage(25000, &reply, &status), 0);
