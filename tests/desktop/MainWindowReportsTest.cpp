@@ -256,15 +256,7 @@ TEST_F(MainWindowReportsTest, ALoadedReportDeletesOnlyWhatIsStillACopy) {
     }
     Report()->UpdateSelectedCounters();
     messages.SetAnswer(QMessageBox::Yes); // no way back: yes
-    norv::test::WhenModalOf<ZOA_DupPreviewDlg>(
-        [](ZOA_DupPreviewDlg*) { return true; },
-        [](ZOA_DupPreviewDlg* preview) {
-            norv::test::WhenModalOf<ZOA_ProcessDlg>(
-                [](ZOA_ProcessDlg* run) { return run->IsProcessEnded() != 0; },
-                [](ZOA_ProcessDlg* run) { run->GetCloseButton()->click(); });
-            preview->GetExecuteButton()->click();
-        });
-    m_gui->ExecuteActions();
+    norv::test::ExecuteThroughPreview([&] { m_gui->ExecuteActions(); });
 
     EXPECT_EQ(ReadFile(rewritten), std::string(3000, 'z'));
     EXPECT_FALSE(FileExists(m_tree / "b/two"));

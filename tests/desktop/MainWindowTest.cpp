@@ -175,16 +175,9 @@ TEST_F(MainWindowTest, ExecutedDeletionsLeaveOneCopyAndKeepTheSetThatFailed) {
     m_gui->DeleteDuplicates();
     ASSERT_TRUE(shown());
     EXPECT_EQ(m_gui->GetReport()->GetSelectedFiles(), 4u);
-    WhenModalOf<ZOA_DupPreviewDlg>([](ZOA_DupPreviewDlg*) { return true; },
-                                   [](ZOA_DupPreviewDlg* preview) {
-                                       WhenModalOf<ZOA_ProcessDlg>(
-                                           [](ZOA_ProcessDlg* run) { return run->IsProcessEnded() != 0; },
-                                           [](ZOA_ProcessDlg* run) { run->GetCloseButton()->click(); });
-                                       preview->GetExecuteButton()->click();
-                                   });
     {
         ObeyPermissions obey; // root too is refused the locked directory
-        m_gui->ExecuteActions();
+        norv::test::ExecuteThroughPreview([&] { m_gui->ExecuteActions(); });
     }
     ::chmod((m_tree / "locked").c_str(), 0755);
 

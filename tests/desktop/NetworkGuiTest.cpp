@@ -192,14 +192,7 @@ TEST_F(NetworkGuiTest, ARefusedShareRemovalKeepsItsSet) {
     m_gui->DeleteDuplicates();
     ASSERT_TRUE(shown());
     ASSERT_EQ(report->GetSelectedFiles(), 1u);
-    WhenModalOf<ZOA_DupPreviewDlg>([](ZOA_DupPreviewDlg*) { return true; },
-                                   [](ZOA_DupPreviewDlg* preview) {
-                                       WhenModalOf<ZOA_ProcessDlg>(
-                                           [](ZOA_ProcessDlg* run) { return run->IsProcessEnded() != 0; },
-                                           [](ZOA_ProcessDlg* run) { run->GetCloseButton()->click(); });
-                                       preview->GetExecuteButton()->click();
-                                   });
-    m_gui->ExecuteActions();
+    norv::test::ExecuteThroughPreview([&] { m_gui->ExecuteActions(); });
 
     EXPECT_TRUE(norv::test::FileExists(dir + "/r1.bin"));
     EXPECT_TRUE(norv::test::FileExists(dir + "/deep/r2.bin"));

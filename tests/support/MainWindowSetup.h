@@ -5,8 +5,11 @@
 
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
+#include "dialogs/ZOA_DupPreviewDlg.h"
 #include "model/ZOA_DupCommand.h"
 #include "model/ZOA_DupConfigUser.h"
+#include "support/GuiTestApp.h"
+#include "zumgui/ZOA_ProcessDlg.h"
 
 #include <QApplication>
 #include <QTest>
@@ -57,6 +60,19 @@ inline void SearchDefault(ZOA_DupGui* gui, const std::string& dir) {
 inline bool ShowsSetRows(ZOA_DupGui* gui, int rows) {
     return QTest::qWaitFor(
         [&] { return !gui->IsDisplayRunning() && gui->GetSetTree()->topLevelItemCount() == rows; }, 10000);
+}
+
+// Answers the removal preview with Execute and closes the process window once it ended; then
+// act (ExecuteActions, or whatever opens the preview) runs.
+template <class Act> void ExecuteThroughPreview(Act act) {
+    WhenModalOf<ZOA_DupPreviewDlg>([](ZOA_DupPreviewDlg*) { return true; },
+                                   [](ZOA_DupPreviewDlg* preview) {
+                                       WhenModalOf<ZOA_ProcessDlg>(
+                                           [](ZOA_ProcessDlg* run) { return run->IsProcessEnded() != 0; },
+                                           [](ZOA_ProcessDlg* run) { run->GetCloseButton()->click(); });
+                                       preview->GetExecuteButton()->click();
+                                   });
+    act();
 }
 
 } // namespace norv::test
