@@ -374,12 +374,13 @@ protected:
             EXPECT_TRUE(smbd->Stop().empty()) << "processes of the test smbd outlived its stop";
         }
     }
-    // Many folders of small files of distinct sizes: a long walk and nothing to hash.
+    // Many folders of small files of distinct sizes: a long walk and nothing to hash. Each folder
+    // costs the walk a round trip, so there are many, lest a fast run end before the host fails.
     void MakeWalkTree() {
-        for (int d = 0; d < 400; ++d)
-            for (int f = 0; f < 8; ++f)
+        for (int d = 0; d < 1600; ++d)
+            for (int f = 0; f < 2; ++f)
                 WriteFile(smbd->dir + "/A/d" + std::to_string(d) + "/f" + std::to_string(f),
-                          std::string(1 + d * 8 + f, 'w'));
+                          std::string(1 + d * 2 + f, 'w'));
         RunCommand("chmod -R a+rX " + ShellQuote(smbd->dir + "/A"));
     }
     // One folder of large files of one size in equal pairs: every byte is read.
