@@ -667,7 +667,7 @@ int ZOA_DupManager::ProcessTask(uint32_t, ZOA_FileTask* task, ZOA_VirtualEvent* 
                    static_cast<long>(task->GetTaskType()));
         return 0;
     }
-    if (result != 1 && norv::SmbClient::IsHostLoss(result)) {
+    if (result != 1 && norv::SmbClient::IsHostLossAt(task->GetFullPath(), result)) {
         norv::SmbClient::CountUnreached(task->GetFullPath());
     } else if (result != 1 && !(stop && stop->Wait(0) == ZOA_WAIT_SIGNALED)) {
         char text[ZOA_MAX_NAME];

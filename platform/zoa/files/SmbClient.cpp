@@ -1018,6 +1018,10 @@ bool SmbClient::IsHostLoss(uint32_t code) {
     return code == EHOSTDOWN || code == ECANCELED;
 }
 
+bool SmbClient::IsHostLossAt(const char* path, uint32_t code) {
+    return IsHostLoss(code) || (code != 0 && IsSharePath(path ? path : "") && !DownReason(path).empty());
+}
+
 void SmbClient::CountUnreached(const char* path) {
     const std::string url = ToUrl(path ? path : "");
     if (url.empty()) return;

@@ -115,6 +115,10 @@ public:
     // Whether code is what a call gets from a host that is down or from a canceled run: the
     // caller counts the item (CountUnreached) instead of naming it.
     static bool IsHostLoss(uint32_t code);
+    // Whether a failure of path with code comes from its host being lost: the code says so, or
+    // the host is down for the caller's run (a read torn off with its connection may fail with
+    // another code, such as EINVAL).
+    static bool IsHostLossAt(const char* path, uint32_t code);
     // One more file or directory of path's host that could not be reached (in the thread's run).
     static void CountUnreached(const char* path);
     // The reason why path's host is down ("No answer within 30 s", "Connection refused"), empty

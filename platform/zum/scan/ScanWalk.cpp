@@ -233,7 +233,7 @@ void ScanWalk::DirectoryEvent(ZOA_FileScanTask* task, uint32_t status) {
 void ScanWalk::LogError(const std::string& name, ErrorKind kind, uint32_t code) {
     // A share host that is down fails everything below it: the run names the host once and
     // counts what it could not reach, instead of a line for each.
-    if (SmbClient::IsHostLoss(code)) {
+    if (SmbClient::IsHostLossAt(name.c_str(), code)) {
         SmbClient::CountUnreached(name.c_str());
         return;
     }
