@@ -70,16 +70,8 @@ std::string EscapeControlText(std::string_view text) {
 }
 
 bool IsPrintableName(std::string_view text) {
-    if (text.empty()) return false;
-    for (size_t at = 0; at < text.size();) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        const size_t n = Utf8SequenceLength(text, at);
-        if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F))) return false;
-        // U+0080..U+009F, the C1 controls.
-        if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0) return false;
-        at += n;
-    }
-    return true;
+    // Printable exactly when the escaping rule has nothing to escape.
+    return !text.empty() && EscapeControlText(text) == text;
 }
 
 } // namespace norv
