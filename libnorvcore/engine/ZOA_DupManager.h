@@ -232,6 +232,7 @@ private:
     void SetStatusText(const char* text);
     // Stops the scanner and the workers and turns the group tree into the report's sets.
     void EndRun();
+    void CountKeptDuplicates();
 
     // The loop (search thread).
     int HandleTask(ZOA_FileTask* task);

@@ -78,8 +78,28 @@ void ZOA_DupManager::EndRun() {
     // The sets carry signatures of the type the run used, which a parameter may have changed.
     m_report.SetSignatureType(m_signatureType);
     BuildSetList(nullptr);
+    if (m_report.GetDupSetCount() < m_report.GetDupSets()) CountKeptDuplicates();
     m_report.UpdateSelectedCounters();
     ClearWorkingData();
+}
+
+void ZOA_DupManager::CountKeptDuplicates() {
+    // Past the maximum, the copies and the space they waste are those of the sets kept, as the
+    // status bar, the category panel and a saved report count them. The set counter keeps every
+    // set found, so that a listing can say it shows the top ones.
+    uint32_t copies = 0;
+    uint64_t space = 0;
+    for (const ZOA_ListItem<ZOA_DupSet*>& item : *m_report.GetSetList()) {
+        const ZOA_DupSet* set = item.GetData();
+        const uint32_t beyond = set->GetFileCount() > 0 ? set->GetFileCount() - 1 : 0;
+        copies += beyond;
+        space += static_cast<uint64_t>(beyond) * set->GetFileSize();
+    }
+    m_report.SetDupFiles(copies);
+    m_report.SetDiskSpace(space);
+    m_report.UpdateResults();
+    m_counters.dupFiles.store(copies);
+    m_counters.diskSpace.store(space);
 }
 
 int ZOA_DupManager::RequestStop() {

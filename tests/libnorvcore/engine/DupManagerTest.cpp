@@ -402,8 +402,24 @@ TEST(DupManager, MaxDupSetKeepsTheHeaviestSets) {
             EXPECT_EQ(std::min(sizes[1], sizes[2]), 100u);
             EXPECT_EQ(std::max(sizes[1], sizes[2]), 150u);
         }
-        // Counters cover every set found, not only those kept.
+        // The set counter covers every set found, so that a listing can say it shows the top
+        // ones; the duplicates and their space count the sets kept, in the report's header, its
+        // "Results" and the engine's status rows alike.
         EXPECT_EQ(run.engine->GetDupSets(), 4u);
+        ZOA_DupReport* report = run.engine->GetDupReport();
+        uint32_t copies = 0;
+        uint64_t space = 0;
+        for (ZOA_ListItem<ZOA_DupSet*>& item : *report->GetSetList()) {
+            copies += item.GetData()->GetFileCount() - 1;
+            space += uint64_t(item.GetData()->GetFileCount() - 1) * item.GetData()->GetFileSize();
+        }
+        EXPECT_EQ(report->GetDupFiles(), copies);
+        EXPECT_EQ(report->GetDiskSpace(), space);
+        EXPECT_EQ(run.engine->GetDupFiles(), copies);
+        EXPECT_EQ(run.engine->GetDiskSpace(), space);
+        uint32_t shown = 0;
+        ASSERT_EQ(report->GetResults()->GetField("Duplicates", &shown), 1);
+        EXPECT_EQ(shown, copies);
     }
 }
 
