@@ -1,8 +1,50 @@
 #include "desktop/ZOA_ClsView.h"
 
 #include "desktop/ZOA_DupGui.h"
+#include "zoa/text/ZOA_Format.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+
+ZOA_ClsView::ZOA_ClsView(QWidget* parent, ZOA_DupGui* owner)
+    : QTreeWidget(parent), m_owner(owner), m_total(new QLabel(this)) {
+    m_total->setObjectName("CategoryTotal");
+    m_total->setIndent(6);
+    m_total->setAutoFillBackground(true);
+    m_total->hide();
+}
+
+void ZOA_ClsView::SetTotal(uint64_t files, uint64_t space) {
+    QString text;
+    if (files > 0) {
+        char size[ZOA_MAX_NAME] = {};
+        ZOA_FormatSize(space, size, sizeof size);
+        text = QString("All Files of the Sets: %1 File%2, %3")
+                   .arg(files)
+                   .arg(files == 1 ? "" : "s")
+                   .arg(QString::fromUtf8(size));
+    }
+    if (text == m_total->text() && m_total->isHidden() == text.isEmpty()) return;
+    m_total->setText(text);
+    m_total->setVisible(!text.isEmpty());
+    updateGeometries();
+}
+
+void ZOA_ClsView::updateGeometries() {
+    QTreeWidget::updateGeometries();
+    const int bottom = m_total->isHidden() ? 0 : fontMetrics().height() + 6;
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != bottom)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), bottom);
+    PlaceTotal();
+}
+
+void ZOA_ClsView::PlaceTotal() {
+    if (m_total->isHidden()) return;
+    const QRect rows = viewport()->geometry();
+    m_total->setGeometry(rows.left(), rows.bottom() + 1, rows.width(), viewportMargins().bottom());
+    m_total->raise();
+}
 
 void ZOA_ClsView::keyPressEvent(QKeyEvent* event) {
     if (m_owner->HandleShortcut(event)) return;

@@ -65,6 +65,7 @@ int ZOA_DupGui::ResetCls() {
     m_classifier.ClearAll();
     m_runtimeFilters.Clear();
     m_clsTree->clear();
+    m_clsTree->SetTotal(0, 0);
     m_clsStatus->m_active = 0;
     m_clsStatus->SetStatusString(0, "File Categories");
     m_progress->setValue(0);
@@ -82,6 +83,7 @@ int ZOA_DupGui::ClassifyDupSets() {
     m_classifier.ClearAll();
     m_runtimeFilters.Clear();
     m_clsTree->clear();
+    m_clsTree->SetTotal(0, 0);
     m_clsStatus->m_active = 1;
     m_clsStatus->SetStatusString(4, "Updating File Categories ...");
     if (!m_displayRunning) {
@@ -111,8 +113,10 @@ int ZOA_DupGui::ClsUpdateCompleted() {
 int ZOA_DupGui::ClsUpdateView() {
     // The live rows of a search belong to the runtime view; the finished tree is built anew.
     m_runtimeFilters.Clear();
-    return norv::FillCategoryTree(m_clsTree, &m_classifier, m_clsModeCombo->currentData().toUInt(), &m_icons,
-                                  norv::kMainPanel);
+    const int filled = norv::FillCategoryTree(
+        m_clsTree, &m_classifier, m_clsModeCombo->currentData().toUInt(), &m_icons, norv::kMainPanel);
+    m_clsTree->SetTotal(filled ? m_classifier.GetTotalFiles() : 0, m_classifier.GetTotalSpace());
+    return filled;
 }
 
 void ZOA_DupGui::ClsModeChanged(int) {

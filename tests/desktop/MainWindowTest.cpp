@@ -9,12 +9,16 @@
 #include "support/GuiTestApp.h"
 #include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
+#include "zoa/text/ZOA_Format.h"
+#include "zumgui/ZOA_ChartDlg.h"
 #include "zumgui/ZOA_ProcessDlg.h"
 #include "zumgui/ZOA_StatusList.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -203,6 +207,95 @@ TEST_F(MainWindowTest, ExecutedDeletionsLeaveOneCopyAndKeepTheSetThatFailed) {
     const std::map<std::string, std::string> status = StatusPaneRows();
     EXPECT_EQ(status.count("Dup Sets") ? status.at("Dup Sets") : "", "1");
     EXPECT_EQ(status.count("Dup Files") ? status.at("Dup Files") : "", "1");
+}
+
+// The category panel counts every file of the sets, as the chart's total does; the status bar and
+// the process status pane count the copies beyond the original. Both follow a removal.
+TEST_F(MainWindowTest, ThePanelCountsAllFilesOfTheSetsAndTheStatusBarTheCopies) {
+    Put(m_tree / "one/a.jpg", 5000, 'a', 1);
+    Put(m_tree / "two/a.jpg", 5000, 'a', 2);
+    Put(m_tree / "three/a.jpg", 5000, 'a', 3);
+    Put(m_tree / "one/b.txt", 700, 'b', 1);
+    Put(m_tree / "two/b.txt", 700, 'b', 2);
+    // This set's newer copy cannot be deleted: it stays after the removal.
+    Put(m_tree / "open/c.txt", 900, 'c', 1);
+    Put(m_tree / "locked/c.txt", 900, 'c', 2);
+    Search();
+    ASSERT_EQ(m_gui->GetSetTree()->topLevelItemCount(), 3);
+    QTreeWidget* panel = m_gui->GetClsTree();
+    auto* caption = panel->findChild<QLabel*>("CategoryTotal");
+    ASSERT_NE(caption, nullptr) << "the category panel says nothing of what it counts";
+    auto size = [](uint64_t bytes) {
+        char text[ZOA_MAX_NAME] = {};
+        return std::string(ZOA_FormatSize(bytes, text, sizeof text));
+    };
+    auto panelFiles = [&] {
+        uint64_t files = 0;
+        for (int i = 0; i < panel->topLevelItemCount(); ++i)
+            files += panel->topLevelItem(i)->text(2).toULongLong();
+        return files;
+    };
+    // The chart of the file types: its files and space totals.
+    auto chartTotals = [&] {
+        std::pair<uint64_t, uint64_t> totals{0, 0};
+        bool shown = false;
+        WhenModalOf<ZOA_ChartDlg>([&](ZOA_ChartDlg* window) {
+            shown = true;
+            totals = {window->GetChart(1)->total, window->GetChart(0)->total};
+            EXPECT_EQ(window->GetChart(1)->totalLabel, "All Files of the Sets");
+            window->reject();
+        });
+        QAction* byType = nullptr;
+        for (QMenu* menu : m_gui->menuBar()->findChildren<QMenu*>())
+            if (menu->title() == "View Pie Charts")
+                for (QAction* action : menu->actions())
+                    if (action->data().toULongLong() == 100) byType = action;
+        EXPECT_NE(byType, nullptr);
+        if (byType) byType->trigger();
+        EXPECT_TRUE(shown);
+        return totals;
+    };
+    auto check = [&](uint64_t allFiles, uint64_t allSpace, uint64_t copies, uint64_t copySpace) {
+        const std::string all =
+            "All Files of the Sets: " + std::to_string(allFiles) + " Files, " + size(allSpace);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return m_gui->GetClassifier()->GetProcessStatus() == ZOA_STATUS_IDLE &&
+                       !m_gui->IsDisplayRunning() && caption->text().toStdString() == all;
+            },
+            10000))
+            << "waited for \"" << all << "\", the panel says \"" << caption->text().toStdString() << "\"";
+        EXPECT_FALSE(caption->isHidden());
+        EXPECT_EQ(panelFiles(), allFiles);
+        EXPECT_EQ(chartTotals(), std::make_pair(allFiles, allSpace));
+        const std::string dups = "Duplicates: " + std::to_string(copies) +
+                                 (copies == 1 ? " File, " : " Files, ") + size(copySpace);
+        EXPECT_EQ(m_gui->GetDuplicatesLabel()->text().toStdString(), dups);
+        const std::map<std::string, std::string> status = StatusPaneRows();
+        EXPECT_EQ(status.count("Dup Files") ? status.at("Dup Files") : "", std::to_string(copies));
+        EXPECT_EQ(status.count("Disk Space") ? status.at("Disk Space") : "", size(copySpace));
+    };
+    {
+        SCOPED_TRACE("after the search");
+        check(7, 3 * 5000 + 2 * 700 + 2 * 900, 4, 2 * 5000 + 700 + 900);
+    }
+
+    ASSERT_EQ(::chmod((m_tree / "locked").c_str(), 0555), 0);
+    auto shown = [&] { return norv::test::ShowsSetRows(m_gui.get(), 3); };
+    m_gui->SelectNewestDuplicates();
+    ASSERT_TRUE(shown());
+    m_gui->DeleteDuplicates();
+    ASSERT_TRUE(shown());
+    {
+        ObeyPermissions obey;
+        norv::test::ExecuteThroughPreview([&] { m_gui->ExecuteActions(); });
+    }
+    ::chmod((m_tree / "locked").c_str(), 0755);
+    ASSERT_EQ(m_gui->GetReport()->GetDupSetCount(), 1u);
+    {
+        SCOPED_TRACE("after the removal");
+        check(2, 2 * 900, 1, 900);
+    }
 }
 
 TEST_F(MainWindowTest, ADoubleClickedCategoryNarrowsTheSetsAndClearingBringsThemBack) {
