@@ -114,22 +114,24 @@ ZOA_DupCommandTabO::ZOA_DupCommandTabO(QWidget* parent, ZUM_Config* config, ZUM_
     m_layout.addWidget(m_maxDupSets, 1, 2, 1, 3);
     m_layout.addWidget(m_maxDisplaySetsLabel, 2, 0, 1, 2);
     m_layout.addWidget(m_maxDisplaySets, 2, 2, 1, 3);
+    // Beside the labels and the two combos a path would get a hundred pixels of the fixed page: the
+    // destination takes a row of its own under them, where the page has the height to spare.
     m_layout.addWidget(m_save, 3, 0);
     m_layout.addWidget(m_saveFormat, 3, 1);
     m_layout.addWidget(m_saveKind, 3, 2);
-    m_layout.addWidget(m_saveFile, 3, 3);
-    m_layout.addWidget(m_browse, 3, 4);
-    m_layout.addWidget(m_send, 4, 0);
-    m_layout.addWidget(m_sendFormat, 4, 1);
-    m_layout.addWidget(m_sendKind, 4, 2);
-    m_layout.addWidget(m_sendAddress, 4, 3);
-    m_layout.addWidget(m_sendOptions, 4, 4);
+    m_layout.addWidget(m_saveFile, 4, 1, 1, 3);
+    m_layout.addWidget(m_browse, 4, 4);
+    m_layout.addWidget(m_send, 5, 0);
+    m_layout.addWidget(m_sendFormat, 5, 1);
+    m_layout.addWidget(m_sendKind, 5, 2);
+    m_layout.addWidget(m_sendAddress, 5, 3);
+    m_layout.addWidget(m_sendOptions, 5, 4);
 
     connect(m_save, &QCheckBox::clicked, this, &ZOA_DupCommandTabO::SaveReportClicked);
     connect(m_saveFormat, &QComboBox::currentIndexChanged, this,
             &ZOA_DupCommandTabO::SaveReportFormatChanged);
     connect(m_browse, &QToolButton::clicked, this, &ZOA_DupCommandTabO::BrowseSaveReportFile);
-    // The fixed page leaves the destination little room: its whole text is the tool tip.
+    // A path longer than the field shows whole as the tool tip.
     connect(m_saveFile, &QLineEdit::textChanged, m_saveFile, &QWidget::setToolTip);
     connect(m_send, &QCheckBox::clicked, this, &ZOA_DupCommandTabO::SendReportClicked);
     connect(m_sendOptions, &QToolButton::clicked, this, &ZOA_DupCommandTabO::SendReportOptionsClicked);

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -184,6 +185,46 @@ TEST_F(DupCommandDlgTest, GeneralPageEnablingAndStoredDefaults) {
     const QString deep = "/home/user/reports/2026/december/weekly/duplicates-of-the-photo-archive.html";
     page.GetSaveFile()->setText(deep);
     EXPECT_EQ(page.GetSaveFile()->toolTip(), deep);
+}
+
+// In the fixed 560 x 260 dialog the report destination gets room for a path, while each combo
+// still shows its longest entry whole and nothing of its row overlaps.
+TEST_F(DupCommandDlgTest, GeneralPageGivesTheDestinationItsRoom) {
+    ZOA_DupCommandDlg dialog(nullptr, &m_config, &m_user, &m_params, &m_command);
+    dialog.FillDialog(&m_command);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.size(), QSize(560, 260));
+    auto* page = static_cast<ZOA_DupCommandTabO*>(dialog.GetTab("General"));
+    EXPECT_GE(page->GetSaveFile()->width(), 200);
+    for (QComboBox* combo :
+         {page->GetSaveFormat(), page->GetSaveKind(), page->GetSendFormat(), page->GetSendKind()}) {
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        // Icon, text and the drop-down arrow.
+        EXPECT_GE(combo->width(), widest + combo->iconSize().width() + 24)
+            << combo->currentText().toStdString();
+    }
+    const std::vector<std::vector<QWidget*>> rows = {
+        {page->GetSaveBox(), page->GetSaveFormat(), page->GetSaveKind()},
+        {page->GetSaveFile(), page->GetBrowse()},
+        {page->GetSendBox(), page->GetSendFormat(), page->GetSendKind(), page->GetSendAddress(),
+         page->GetSendOptionsButton()}};
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        if (r > 0) {
+            EXPECT_GT(rows[r][0]->geometry().top(), rows[r - 1][0]->geometry().bottom());
+        }
+        for (size_t i = 0; i < rows[r].size(); ++i) {
+            if (i > 0) {
+                EXPECT_GT(rows[r][i]->geometry().left(), rows[r][i - 1]->geometry().right()) << i;
+            }
+            EXPECT_LE(rows[r][i]->geometry().right(), page->width()) << i;
+            EXPECT_LE(rows[r][i]->geometry().bottom(), page->height()) << i;
+        }
+    }
+    dialog.hide();
 }
 
 TEST_F(DupCommandDlgTest, GeneralPageCutsLongTextsAtAWholeCharacter) {
