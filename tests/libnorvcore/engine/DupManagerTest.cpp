@@ -420,6 +420,16 @@ TEST(DupManager, MaxDupSetKeepsTheHeaviestSets) {
         uint32_t shown = 0;
         ASSERT_EQ(report->GetResults()->GetField("Duplicates", &shown), 1);
         EXPECT_EQ(shown, copies);
+        // A saved report keeps the same figures.
+        TempDir out;
+        const std::string file = out.path() + "/cut.kvr";
+        uint32_t error = 0;
+        ASSERT_EQ(report->Save(file.c_str(), nullptr, &error), 1) << error;
+        ZOA_DupReport loaded(&run.config, &run.user, &run.params);
+        ASSERT_EQ(loaded.Load(file.c_str(), nullptr, 1, &error), 1) << error;
+        EXPECT_EQ(loaded.GetDupFiles(), copies);
+        EXPECT_EQ(loaded.GetDiskSpace(), space);
+        EXPECT_EQ(loaded.GetDupSetCount(), report->GetDupSetCount());
     }
 }
 
