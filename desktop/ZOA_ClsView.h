@@ -17,7 +17,6 @@ public:
 
     // "All Files of the Sets: N Files, X" under the rows; nothing while no file is classified.
     void SetTotal(uint64_t files, uint64_t space);
-    QLabel* GetTotalLabel() const { return m_total; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
