@@ -243,6 +243,9 @@ void ZOA_DupGui::AskSearchToStop() {
     ContinueProcess(); // the GUI's own pause state; the engine lets a paused run see the stop
     m_stopAsked = 1;
     m_engine.RequestStop();
+    // Pause and Stop have nothing left to do until the run has ended.
+    for (QAction* action : {m_pauseAction, m_pauseButton, m_stopAction, m_stopButton})
+        action->setEnabled(false);
     m_statusText->setText("Stopping ...");
 }
 

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "zoa/core/ZOA_Report.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -176,6 +177,8 @@ TEST_F(MainSearchEndTest, ClosingOrLowMemoryStopsTheSearchWithoutWaitingForIt) {
             EXPECT_TRUE(m_gui->isVisible());
             EXPECT_EQ(m_gui->IsClosingAfterStop(), c.closes ? 1 : 0);
             EXPECT_EQ(m_gui->GetStatusText()->text(), "Stopping ...");
+            EXPECT_FALSE(m_gui->GetStopAction()->isEnabled());
+            EXPECT_FALSE(m_gui->GetPauseAction()->isEnabled());
             hold.Release();
         }
         ASSERT_TRUE(QTest::qWaitFor(
