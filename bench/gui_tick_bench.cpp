@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     ZUM_InitGuiResources();
-    norv::SetMessageHook([](norv::MessageKind, const QString& title, const QString& text) {
+    norv::SetMessageHook([](norv::MessageKind kind, const QString& title, const QString& text) {
         std::printf("[%s] %s\n", title.toUtf8().constData(), text.toUtf8().constData());
-        return 0x00000400; // Ok
+        return kind == norv::MessageKind::Question ? 0x00004000 /* Yes */ : 0x00000400 /* Ok */;
     });
     auto window = std::make_unique<ZOA_DupGui>();
     char program[] = "norvwin";
@@ -85,8 +85,10 @@ int main(int argc, char** argv) {
                 window->GetSetTree()->topLevelItemCount(),
                 static_cast<unsigned long long>(window->GetTickCount()),
                 double(window->GetLongestTickUs()) / 1000.0);
-    std::printf("the tick that finished the search (engine stopped, sets built, report stored): %.2f ms\n",
-                double(window->GetLongestFinishTickUs()) / 1000.0);
+    std::printf(
+        "the tick that finished the search (engine joined; the report stored there only above 100,000 "
+        "duplicate files): %.2f ms\n",
+        double(window->GetLongestFinishTickUs()) / 1000.0);
     const ZOA_DupGui::FinishTimes& finish = window->GetFinishTimes();
     std::printf("  of which: engine stop %.2f ms, report stored %.2f ms, views restarted %.2f ms\n",
                 double(finish.engineUs) / 1000.0, double(finish.storeUs) / 1000.0,
@@ -119,6 +121,26 @@ int main(int argc, char** argv) {
                 "%.2f ms\n",
                 window->GetReport()->GetSelectedFiles(), goOn ? "go on" : "stopped", checkMs,
                 double(longestGap) / 1e6);
+
+    // Closing the window during a second search, the stop question answered Yes: how long the
+    // close held the GUI thread, and how long until the window had closed.
+    window->show();
+    if (!window->StartSearch(profile)) return 1;
+    clock.restart();
+    while (clock.elapsed() < 1000 && window->IsSearchRunning())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (window->IsSearchRunning()) {
+        clock.restart();
+        window->close();
+        const double closeMs = double(clock.nsecsElapsed()) / 1e6;
+        while (window->isVisible() && clock.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        std::printf("close during a search: the close call %.2f ms, the window closed after %.2f ms%s\n",
+                    closeMs, double(clock.nsecsElapsed()) / 1e6,
+                    window->isVisible() ? " (still open: gave up)" : "");
+    } else {
+        std::printf("close during a search: the second search ended before the close\n");
+    }
     window.reset();
     return 0;
 }

@@ -24,6 +24,7 @@ ZOA_DupGui::ZOA_DupGui()
     setWindowIcon(QIcon(":/images/norvwin_16px.png"));
     m_engine.GetFileScanner()->SetTaskCallback(&ZOA_DupGui::ScanTaskCallback, this);
     m_engine.SetUpdateCallback(&ZOA_DupGui::UpdateCallback, this);
+    m_engine.SetRunEndCallback(&ZOA_DupGui::RunEndCallback, this);
     resize(860, 620);
     setMinimumSize(860, 620);
     m_valid = 1;
@@ -72,10 +73,13 @@ void ZOA_DupGui::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (FinishSearch(1, m_confirmOnClose))
-        event->accept();
-    else
-        event->ignore();
+    // The engine's threads may take long to end (a share host gone silent): the window asks the
+    // run to stop, stays responsive, and closes once the timer has finished the search.
+    event->ignore();
+    if (m_closeWhenStopped || m_finishing) return;
+    if (!m_stopAsked && m_confirmOnClose && !ConfirmStop()) return;
+    m_closeWhenStopped = 1;
+    if (!m_stopAsked) AskSearchToStop();
 }
 
 int ZOA_DupGui::PlayNotificationSound(uint32_t soundType) {

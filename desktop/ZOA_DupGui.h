@@ -8,7 +8,9 @@
 // built elsewhere (ZOA_DupGuiPending).
 //
 // Threads: the engine calls back on its own threads (OnScanTask, OnNewDuplicate); those only
-// queue records and update the live list and the classifier under their locks. Everything else,
+// queue records and update the live list and the classifier under their locks. The search
+// thread also stores its finished report (StoreFinishedReport) through the report manager, whose
+// lock the report database window shares, and leaves the outcome in an atomic. Everything else,
 // and every widget, belongs to the GUI thread; its 100 ms timer drains what the threads left.
 #pragma once
 
@@ -26,6 +28,7 @@
 #include "zumgui/ZOA_PixmapFactory.h"
 #include "zumgui/ZUM_MainWindow.h"
 
+#include <atomic>
 #include <memory>
 
 class QAction;
@@ -97,6 +100,14 @@ public:
     int StopSearchIfRunning();
     int CheckSearchIdle();
     int DoSaveReport(ZOA_DupCommand* command, ZOA_DupReport* report);
+    // The search thread stores the finished report (at most 100000 duplicate files) before its
+    // run shows it has ended, so no tick waits on the store.
+    static void RunEndCallback(ZOA_DupReport* report, ZOA_DupCommand* command, void* context);
+    void StoreFinishedReport(ZOA_DupReport* report, ZOA_DupCommand* command);
+    // 1 while the search thread stores the report of its run.
+    int IsStoringReport() const { return m_store.load() == kStoring; }
+    // 1 while the window waits for a stopping search to end before it closes.
+    int IsClosingAfterStop() const { return m_closeWhenStopped; }
 
     // ---- Live feed and timer (ZOA_DupGuiUpdate) ----
     static int ScanTaskCallback(ZOA_FileScanTask* task, uint32_t status, void* context);
@@ -198,6 +209,7 @@ public:
     QAction* GetPauseAction() const { return m_pauseAction; }
     QAction* GetStopAction() const { return m_stopAction; }
     ZOA_DupManager* GetEngine() { return &m_engine; }
+    ZOA_DupReportManager* GetReportManager() { return &m_reportManager; }
     ZOA_DupReport* GetReport() const { return m_report; }
     ZOA_DupRuntimeDisplay* GetRuntimeDisplay() { return &m_runtimeDisplay; }
     ZOA_DupDisplay* GetDisplay() { return &m_display; }
@@ -307,6 +319,10 @@ private:
     void ShowSearchState(SearchState state);
     // A search that did not start says why: the errors reported since reportedBefore.
     void ShowSearchNotStarted(uint64_t reportedBefore);
+    // The stop question (the run pauses while it is up); true for Yes.
+    bool ConfirmStop();
+    // Asks the run to stop and returns at once: the timer finishes it once it has ended.
+    void AskSearchToStop();
     // The commands' common checks; "No duplicate files to process." (or to exclude) when empty.
     bool CommandReady(const char* emptyText);
     void RefreshSets();
@@ -376,6 +392,12 @@ private:
     // The user stopped the run: the engine ends it on its own thread and the timer finishes it.
     int m_stopAsked = 0;
     int m_confirmOnClose = 1;
+    // The window was closed during a search: it closes once the search has been finished.
+    int m_closeWhenStopped = 0;
+    // The store of the finished report on the search thread, and the last line reported before it.
+    enum StoreState : int { kNotStored = 0, kStoring, kStored, kStoreFailed };
+    std::atomic<int> m_store{kNotStored};
+    std::atomic<uint64_t> m_storeReportedBefore{0};
     // The process log of the last removal run, shown by the process-errors button after it.
     ZOA_ProcessLog m_actionLog;
     int m_showActionLog = 0;

@@ -226,15 +226,27 @@ void ZOA_DupGui::ContinueProcess() {
 
 void ZOA_DupGui::StopProcess() {
     if (!m_searchRunning || m_finishing || m_stopAsked) return;
+    // The click does not wait for the run to end and its sets to be built.
+    if (ConfirmStop()) AskSearchToStop();
+}
+
+bool ZOA_DupGui::ConfirmStop() {
     m_finishing = 1; // the timer leaves the run alone while the user answers
     PauseProcess();
     const bool stop = norv::AskYesNo(this, "Duplicate files search is in progress, do you want to stop?");
     m_finishing = 0;
     ContinueProcess();
-    if (!stop) return;
-    // The click does not wait for the run to end and its sets to be built.
+    return stop;
+}
+
+void ZOA_DupGui::AskSearchToStop() {
+    ContinueProcess(); // the GUI's own pause state; the engine lets a paused run see the stop
     m_stopAsked = 1;
     m_engine.RequestStop();
+    // Pause and Stop have nothing left to do until the run has ended.
+    for (QAction* action : {m_pauseAction, m_pauseButton, m_stopAction, m_stopButton})
+        action->setEnabled(false);
+    m_statusText->setText("Stopping ...");
 }
 
 int ZOA_DupGui::FinishSearch(int cancel, int ask) {
@@ -257,7 +269,10 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     m_engine.StopProcess(cancel);
     m_finishTimes.engineUs = since(start);
     const Clock::time_point stored = Clock::now();
-    if (m_report->GetDupFiles() > 0) DoSaveReport(m_engine.GetDupCommand(), m_report);
+    // The search thread stored the report already; a large one (under its progress window) and
+    // the sets of a run that ended without its thread are stored here.
+    const int store = m_store.exchange(kNotStored);
+    if (store == kNotStored && m_report->GetDupFiles() > 0) DoSaveReport(m_engine.GetDupCommand(), m_report);
     m_finishTimes.storeUs = since(stored);
     const Clock::time_point rest = Clock::now();
     const uint32_t status = m_engine.GetProcessStatus();
@@ -285,6 +300,14 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
     m_paused = 0;
     ++m_searchesFinished;
     if (m_engine.GetProcessLog()->GetErrorCount() > 0) m_processErrors->show();
+    if (store == kStoreFailed) {
+        // What the store reported says why; the console need not come up for it as well.
+        QString why;
+        for (const norv::ConsoleMessage& line : m_messages.Since(m_storeReportedBefore.load()))
+            if (line.level >= ZOA_LEVEL_ERROR) why += "\n" + QString::fromStdString(line.text);
+        m_consoleErrors = m_messages.GetErrorCount();
+        norv::ShowError(this, "Cannot store the report of this search in the report database." + why);
+    }
     if (status == ZOA_STATUS_ABORTED) {
         norv::ShowError(this, QString::fromUtf8(m_engine.GetStatusString()));
     } else if (m_report->GetDupFiles() == 0) {
@@ -307,6 +330,10 @@ int ZOA_DupGui::FinishSearch(int cancel, int ask) {
         m_report->GetSelectedFiles() > 0)
         ExecuteActions();
     m_finishTimes.restUs = since(rest);
+    if (m_closeWhenStopped) {
+        m_closeWhenStopped = 0;
+        QTimer::singleShot(0, this, &ZOA_DupGui::close);
+    }
     return 1;
 }
 
@@ -321,6 +348,20 @@ int ZOA_DupGui::CheckSearchIdle() {
         this, norv::MessageKind::Warning, "Message",
         "Duplicate files search is in progress.\nWait for the operation to complete and try again.");
     return 0;
+}
+
+void ZOA_DupGui::RunEndCallback(ZOA_DupReport* report, ZOA_DupCommand* command, void* context) {
+    static_cast<ZOA_DupGui*>(context)->StoreFinishedReport(report, command);
+}
+
+void ZOA_DupGui::StoreFinishedReport(ZOA_DupReport* report, ZOA_DupCommand* command) {
+    // A larger report is stored by FinishSearch under its progress window, as the user may stop it.
+    if (report->GetDupFiles() == 0 || report->GetDupFiles() > 100000) return;
+    m_storeReportedBefore.store(m_messages.GetLastNumber());
+    m_store.store(kStoring);
+    uint32_t id = 0;
+    const int stored = m_reportManager.AddReport(command, report, &id, nullptr);
+    m_store.store(stored ? kStored : kStoreFailed);
 }
 
 int ZOA_DupGui::DoSaveReport(ZOA_DupCommand* command, ZOA_DupReport* report) {

@@ -139,11 +139,12 @@ void ZOA_DupGui::timerEvent(QTimerEvent* event) {
             uint64_t total = 0, free = 0;
             uint32_t error = 0;
             const uint64_t minimum = uint64_t(m_userConfig.GetMinFreeMemory()) * 1048576ull;
-            if (ZOA_GetMemoryStatus(&total, &free, &error) && free < minimum) {
+            if (!m_stopAsked && ZOA_GetMemoryStatus(&total, &free, &error) && free < minimum) {
                 ZOA_REPORT(ZOA_LEVEL_ERROR, "Not enough system memory (less than %" PRIu32 " MB)",
                            m_userConfig.GetMinFreeMemory());
                 ZOA_REPORT(ZOA_LEVEL_ERROR, "Canceling all running tasks...");
-                FinishSearch(1, 0);
+                // The run ends on its own thread; a later tick finishes it.
+                AskSearchToStop();
             }
         }
         ++m_tickCount;

@@ -66,6 +66,9 @@ class ZUM_ConfigUser;
 
 // Called on the search thread each time a file joins a signature group of two or more files.
 typedef int (*ZOA_DupUpdateCallback)(tagZOA_DUP_SIGNATURE* signature, tagZOA_DUP_FILE* file, void* userData);
+// On the search thread, once a run's sets are built and before its status leaves "running": the
+// report and the command are still the search thread's alone, and nobody else changes them.
+typedef void (*ZOA_DupRunEndCallback)(ZOA_DupReport* report, ZOA_DupCommand* command, void* userData);
 
 // File tasks in flight: enough that the workers seldom wait for the search thread's hand-over.
 inline constexpr uint32_t ZOA_DUP_TASK_COUNT = 256;
@@ -118,6 +121,10 @@ public:
     void SetUpdateCallback(ZOA_DupUpdateCallback callback, void* userData) {
         m_updateCallback = callback;
         m_updateCallbackData = userData;
+    }
+    void SetRunEndCallback(ZOA_DupRunEndCallback callback, void* userData) {
+        m_runEndCallback = callback;
+        m_runEndCallbackData = userData;
     }
     int ResetAll();
     int ClearWorkingData();
@@ -306,6 +313,8 @@ private:
     ZOA_DupReport m_report;
     ZOA_DupUpdateCallback m_updateCallback = nullptr;
     void* m_updateCallbackData = nullptr;
+    ZOA_DupRunEndCallback m_runEndCallback = nullptr;
+    void* m_runEndCallbackData = nullptr;
 
     mutable std::mutex m_statusLock;
     std::string m_statusText{"Idle"};

@@ -40,6 +40,7 @@ uint32_t ZOA_DupManager::ThreadFunc() {
         // The sets are built here, before the end shows: a caller that polls the status finds a
         // finished report, and StopProcess only joins this thread.
         EndRun();
+        if (m_runEndCallback) m_runEndCallback(&m_report, &m_command, m_runEndCallbackData);
         m_setsBuilt.store(1);
         m_status.store(ZOA_STATUS_COMPLETED);
         return 1;

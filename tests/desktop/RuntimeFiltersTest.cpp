@@ -6,6 +6,7 @@
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "support/TestSupport.h"
+#include "zum/config/ZUM_Config.h"
 #include "zumgui/ZOA_PixmapFactory.h"
 
 #include <QTreeWidget>
