@@ -81,7 +81,14 @@ int ZOA_DupSideBar::SaveConfig() {
 }
 
 int ZOA_DupSideBar::AddView(uint32_t viewMode, ZOA_ConfigObj* viewConfig, ZOA_MultiView** view) {
-    auto* pane = new ZOA_MultiView(this, m_window, this, viewMode);
+    auto* pane = new ZOA_MultiView(this, m_window, m_userConfig, viewMode);
+    // What a pane's tool changed reaches the other panes through here, at once.
+    connect(pane, &ZOA_MultiView::CommandsChanged, this, [this] { UpdateCommandViews(); });
+    connect(pane, &ZOA_MultiView::InputsChanged, this, [this] { UpdateInputViews(); });
+    connect(pane, &ZOA_MultiView::CommandChanged, this,
+            [this](ZOA_MultiView* sender, uint32_t commandId) { NotifyCommandChanged(sender, commandId); });
+    connect(pane, &ZOA_MultiView::CommandSelected, this,
+            [this](uint32_t commandId) { SelectCommand(commandId, 1); });
     uint32_t id = 0;
     if (!m_views.AddItemToTail(pane, &id)) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupSideBar::AddView: cannot create multi-view object");

@@ -1,5 +1,6 @@
 #include "dialogs/ZOA_MultiView.h"
 
+#include "dialogs/SideBarHost.h"
 #include "dialogs/ZOA_MultiViewActivity.h"
 #include "dialogs/ZOA_MultiViewCommand.h"
 #include "dialogs/ZOA_MultiViewCommands.h"
@@ -7,6 +8,7 @@
 #include "dialogs/ZOA_MultiViewSpace.h"
 #include "dialogs/ZOA_MultiViewStatus.h"
 #include "dialogs/ZOA_MultiViewSystem.h"
+#include "model/ZOA_DupConfigUser.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 
 #include <QVBoxLayout>
@@ -33,9 +35,9 @@ const ViewKind& Kind(uint32_t mode) {
 
 } // namespace
 
-ZOA_MultiView::ZOA_MultiView(QWidget* parent, norv::SideBarHost* window, ZOA_DupSideBar* sideBar,
+ZOA_MultiView::ZOA_MultiView(QWidget* parent, norv::SideBarHost* window, ZOA_DupConfigUser* userConfig,
                              uint32_t viewMode)
-    : QWidget(parent), m_window(window), m_sideBar(sideBar), m_viewMode(viewMode) {
+    : QWidget(parent), m_window(window), m_userConfig(userConfig), m_viewMode(viewMode) {
     setMinimumWidth(140);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -49,6 +51,13 @@ ZOA_MultiView::~ZOA_MultiView() {
     // The tool first: a monitor's thread stops before anything it reports to goes.
     delete m_tool;
     m_tool = nullptr;
+}
+
+int ZOA_MultiView::GetCurrentCommand(ZOA_DupCommand** command) {
+    if (!m_window || !m_userConfig) return 0;
+    const int id = m_window->HostCurrentProfileId();
+    if (id < 0) return 0;
+    return m_userConfig->GetCommandList()->GetCommand(static_cast<uint32_t>(id), command);
 }
 
 const char* ZOA_MultiView::GetViewTitle(uint32_t viewMode) {

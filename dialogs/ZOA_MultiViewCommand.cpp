@@ -2,7 +2,6 @@
 
 #include "dialogs/DialogStyle.h"
 #include "dialogs/SideBarHost.h"
-#include "dialogs/ZOA_DupSideBar.h"
 #include "dialogs/ZOA_MultiView.h"
 #include "dialogs/ZOA_MultiViewInputs.h"
 #include "model/ZOA_DupCommand.h"
@@ -52,7 +51,7 @@ QTreeWidget* ZOA_MultiViewCommand::GetView() const {
 int ZOA_MultiViewCommand::UpdateView() {
     m_view->clear();
     ZOA_DupCommand* command = nullptr;
-    if (!m_pane || !m_pane->GetSideBar()->GetCurrentCommand(&command)) return 1;
+    if (!m_pane || !m_pane->GetCurrentCommand(&command)) return 1;
     const QIcon folder(":/images/folder_16px.png");
     const QIcon file(":/images/file_attr_16px.png");
     for (ZOA_ListItem<uint32_t>& input : *command->GetInputs()) {
@@ -117,7 +116,7 @@ void ZOA_MultiViewCommand::ShowContextMenu(const QPoint& position) {
 
 ZOA_DupCommand* ZOA_MultiViewCommand::ProfileToEdit() {
     ZOA_DupCommand* command = nullptr;
-    if (!m_pane || !m_pane->GetSideBar()->GetCurrentCommand(&command) || !command) {
+    if (!m_pane || !m_pane->GetCurrentCommand(&command) || !command) {
         norv::ShowInfo(m_pane, "Select a file classification profile.");
         return nullptr;
     }
@@ -126,7 +125,7 @@ ZOA_DupCommand* ZOA_MultiViewCommand::ProfileToEdit() {
 }
 
 void ZOA_MultiViewCommand::Changed() {
-    m_pane->GetSideBar()->UpdateInputViews();
+    emit m_pane->InputsChanged();
 }
 
 void ZOA_MultiViewCommand::ItemClicked(QTreeWidgetItem*, int) {

@@ -3,7 +3,6 @@
 #include "dialogs/DialogStyle.h"
 #include "dialogs/SideBarHost.h"
 #include "dialogs/ZOA_DupDlg.h"
-#include "dialogs/ZOA_DupSideBar.h"
 #include "dialogs/ZOA_MultiView.h"
 #include "dialogs/ZOA_MultiViewCommandsView.h"
 #include "model/ZOA_DupConfigUser.h"
@@ -159,7 +158,7 @@ void ZOA_MultiViewCommands::ItemSelected(QTreeWidgetItem*, int) {
             QString("%1 - %2").arg(QString::fromUtf8(product), QString::fromUtf8(command->GetName())));
     }
     m_window->HostSetCurrentProfileId(static_cast<int>(id));
-    m_pane->GetSideBar()->NotifyCommandChanged(m_pane, id);
+    emit m_pane->CommandChanged(m_pane, id);
 }
 
 void ZOA_MultiViewCommands::ItemClicked(QTreeWidgetItem*, int) {
@@ -207,8 +206,8 @@ void ZOA_MultiViewCommands::AddCommand() {
         uint32_t id = 0;
         if (editor.exec() == QDialog::Accepted && editor.UpdateCommand(&command) &&
             m_userConfig->GetCommandList()->AddCommand(&command, &id)) {
-            m_pane->GetSideBar()->UpdateCommandViews();
-            m_pane->GetSideBar()->SelectCommand(id, 1);
+            emit m_pane->CommandsChanged();
+            emit m_pane->CommandSelected(id);
         }
         return;
     }
@@ -233,7 +232,7 @@ void ZOA_MultiViewCommands::EditCommand() {
     if (editor.exec() != QDialog::Accepted) return;
     editor.UpdateCommand(clone.get());
     command->SetContent(clone.get());
-    m_pane->GetSideBar()->SelectCommand(id, 1);
+    emit m_pane->CommandSelected(id);
 }
 
 bool ZOA_MultiViewCommands::AskNewName(ZOA_EntryDlg* dialog, const char* oldName, char* name,
@@ -269,8 +268,7 @@ void ZOA_MultiViewCommands::CopyCommand() {
     dialog.AddEntry("New Profile Name:", oldName.c_str(), 130);
     char name[ZOA_MAX_NAME];
     if (!AskNewName(&dialog, oldName.c_str(), name, sizeof name)) return;
-    if (m_userConfig->GetCommandList()->CopyCommand(oldName.c_str(), name))
-        m_pane->GetSideBar()->UpdateCommandViews();
+    if (m_userConfig->GetCommandList()->CopyCommand(oldName.c_str(), name)) emit m_pane->CommandsChanged();
 }
 
 void ZOA_MultiViewCommands::RenameCommand() {
@@ -292,8 +290,8 @@ void ZOA_MultiViewCommands::RenameCommand() {
     char name[ZOA_MAX_NAME];
     if (!AskNewName(&dialog, oldName.c_str(), name, sizeof name)) return;
     if (m_userConfig->GetCommandList()->RenameCommand(oldName.c_str(), name)) {
-        m_pane->GetSideBar()->UpdateCommandViews();
-        m_pane->GetSideBar()->SelectCommand(id, 1);
+        emit m_pane->CommandsChanged();
+        emit m_pane->CommandSelected(id);
     }
 }
 
@@ -365,7 +363,7 @@ void ZOA_MultiViewCommands::ImportCommand() {
     if (m_userConfig->SaveConfig()) {
         norv::ShowInfo(this,
                        QString("%1 Classification Profile%2 Imported").arg(count).arg(count == 1 ? "" : "s"));
-        m_pane->GetSideBar()->UpdateCommandViews();
+        emit m_pane->CommandsChanged();
     } else {
         norv::ShowMessage(this, norv::MessageKind::Warning, "Error", "Cannot save configuration file.");
     }
@@ -379,8 +377,8 @@ void ZOA_MultiViewCommands::MoveCommandUp() {
     }
     if (!m_window->HostStopSearchIfRunning()) return;
     m_userConfig->GetCommandList()->MoveItemUp(id);
-    m_pane->GetSideBar()->UpdateCommandViews();
-    m_pane->GetSideBar()->SelectCommand(id, 1);
+    emit m_pane->CommandsChanged();
+    emit m_pane->CommandSelected(id);
 }
 
 void ZOA_MultiViewCommands::MoveCommandDown() {
@@ -391,8 +389,8 @@ void ZOA_MultiViewCommands::MoveCommandDown() {
     }
     if (!m_window->HostStopSearchIfRunning()) return;
     m_userConfig->GetCommandList()->MoveItemDown(id);
-    m_pane->GetSideBar()->UpdateCommandViews();
-    m_pane->GetSideBar()->SelectCommand(id, 1);
+    emit m_pane->CommandsChanged();
+    emit m_pane->CommandSelected(id);
 }
 
 void ZOA_MultiViewCommands::DeleteCommand() {
@@ -413,8 +411,8 @@ void ZOA_MultiViewCommands::DeleteCommand() {
     if (norv::ShowMessage(this, norv::MessageKind::Warning, "Warning", question, kOk | kCancel) != kOk)
         return;
     m_userConfig->GetCommandList()->DeleteCommand(id);
-    m_pane->GetSideBar()->UpdateCommandViews();
+    emit m_pane->CommandsChanged();
     ZOA_DupCommand* fallback = nullptr;
     if (m_userConfig->GetCommandList()->GetCommand(ZOA_DEFAULT_PROFILE, &fallback))
-        m_pane->GetSideBar()->SelectCommand(fallback->GetId(), 1);
+        emit m_pane->CommandSelected(fallback->GetId());
 }
