@@ -8,6 +8,7 @@
 #include "zumgui/GuiMessage.h"
 #include "zumgui/ZOA_DirEntryDlg.h"
 #include "zumgui/ZOA_ProcessDlg.h"
+#include "zumgui/ZUM_MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,10 +22,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace norv {
@@ -62,8 +65,10 @@ int AskDirectory(QWidget* parent, const char* title, char* buffer, uint32_t size
 
 int RunProcessWindow(QWidget* parent, ZUM_MainWindow* mainWindow, ZUM_Config* config, ZUM_ConfigUser* user,
                      ZOA_ConfigObj* params, ZUM_ProcManager* manager, const char* title, int option) {
-    ZOA_ProcessDlg dialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint, mainWindow, config, user,
-                          params, manager, title, 282);
+    std::function<void(uint32_t)> playSound;
+    if (mainWindow) playSound = [mainWindow](uint32_t type) { mainWindow->PlayNotificationSound(type); };
+    ZOA_ProcessDlg dialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint, std::move(playSound),
+                          config, user, params, manager, title, 282);
     dialog.m_closeWhenDone = option;
     dialog.StartProcess();
     dialog.exec();

@@ -5,7 +5,6 @@
 #include "zum/records/ZOA_SoundList.h"
 #include "zum/tasks/ZUM_ProcManager.h"
 #include "zumgui/ZOA_StatusLabel.h"
-#include "zumgui/ZUM_MainWindow.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -17,6 +16,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -43,10 +44,10 @@ QString ProcessElapsed(qint64 ms) {
 
 } // namespace
 
-ZOA_ProcessDlg::ZOA_ProcessDlg(QWidget* parent, Qt::WindowFlags windowFlags, ZUM_MainWindow* mainWindow,
-                               ZUM_Config*, ZUM_ConfigUser*, ZOA_ConfigObj*, ZUM_ProcManager* manager,
-                               const char* title, uint32_t flags)
-    : QDialog(parent, windowFlags | Qt::Dialog | Qt::CustomizeWindowHint), m_mainWindow(mainWindow),
+ZOA_ProcessDlg::ZOA_ProcessDlg(QWidget* parent, Qt::WindowFlags windowFlags,
+                               std::function<void(uint32_t)> playSound, ZUM_Config*, ZUM_ConfigUser*,
+                               ZOA_ConfigObj*, ZUM_ProcManager* manager, const char* title, uint32_t flags)
+    : QDialog(parent, windowFlags | Qt::Dialog | Qt::CustomizeWindowHint), m_playSound(std::move(playSound)),
       m_manager(manager), m_flags(flags), m_caption(new ZOA_StatusLabel(this)), m_rows(new QTreeWidget(this)),
       m_bar(new QProgressBar(this)), m_time(new QLabel(this)), m_pause(new QPushButton("Pause", this)),
       m_stop(new QPushButton("Stop", this)), m_close(new QPushButton("Close", this)),
@@ -188,7 +189,7 @@ void ZOA_ProcessDlg::Finish(int cancel) {
     m_close->setEnabled(true);
     m_close->setDefault(true);
     m_close->setFocus();
-    if (m_mainWindow) m_mainWindow->PlayNotificationSound(ZUM_GetProcStatusSoundType(status));
+    if (m_playSound) m_playSound(ZUM_GetProcStatusSoundType(status));
     if (m_closeWhenDone) accept();
 }
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -21,7 +22,6 @@ class ZOA_ConfigObj;
 class ZOA_StatusLabel;
 class ZUM_Config;
 class ZUM_ConfigUser;
-class ZUM_MainWindow;
 class ZUM_ProcManager;
 
 // Parts of the window, by flag (the usual set is 282: bar, rows, pause and results).
@@ -32,7 +32,9 @@ inline constexpr uint32_t ZOA_PROCESS_DLG_RESULTS = 0x100;
 
 class ZOA_ProcessDlg : public QDialog {
 public:
-    ZOA_ProcessDlg(QWidget* parent, Qt::WindowFlags windowFlags, ZUM_MainWindow* mainWindow,
+    // playSound: plays the notification sound of a type when the run ends (the main window's); may
+    // be empty.
+    ZOA_ProcessDlg(QWidget* parent, Qt::WindowFlags windowFlags, std::function<void(uint32_t)> playSound,
                    ZUM_Config* config, ZUM_ConfigUser* user, ZOA_ConfigObj* params, ZUM_ProcManager* manager,
                    const char* title, uint32_t flags);
 
@@ -63,7 +65,7 @@ private:
     void Finish(int cancel);
     void ShowResults();
 
-    ZUM_MainWindow* m_mainWindow;
+    std::function<void(uint32_t)> m_playSound;
     ZUM_ProcManager* m_manager;
     uint32_t m_flags;
     ZOA_StatusLabel* m_caption;

@@ -206,9 +206,10 @@ public:
 
 void ProgressWindows(ZOA_DupGui& window) {
     SampleWork work;
-    ZOA_ProcessDlg process(&window, Qt::WindowTitleHint | Qt::WindowSystemMenuHint, &window,
-                           window.GetConfig(), window.GetUserConfig(), window.GetParams(), &work,
-                           "Remove Duplicate Files", 282);
+    ZOA_ProcessDlg process(
+        &window, Qt::WindowTitleHint | Qt::WindowSystemMenuHint,
+        [&window](uint32_t type) { window.PlayNotificationSound(type); }, window.GetConfig(),
+        window.GetUserConfig(), window.GetParams(), &work, "Remove Duplicate Files", 282);
     process.StartProcess();
     ShotAfter(&process, "process-running", 400);
     process.GetStopButton()->click();
