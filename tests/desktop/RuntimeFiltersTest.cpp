@@ -6,7 +6,7 @@
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "support/TestSupport.h"
-#include "zumgui/ZOA_PixmapFactory.h"
+#include "zumgui/resources/ZOA_PixmapFactory.h"
 
 #include <QTreeWidget>
 
