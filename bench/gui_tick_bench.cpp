@@ -8,13 +8,13 @@
 //   build/.../bench/gui_tick_bench /tmp/norv-tree-200k
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/DupSetRows.h"
-#include "dialogs/GuiFlows.h"
+#include "dialogs/shared/DupSetRows.h"
+#include "dialogs/shared/GuiFlows.h"
 #include "model/ZOA_DupReport.h"
 #include "model/ZOA_DupSet.h"
 #include "zoa/core/ZOA_System.h"
-#include "zumgui/GuiMessage.h"
-#include "zumgui/GuiResources.h"
+#include "zumgui/resources/GuiResources.h"
+#include "zumgui/text/GuiMessage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

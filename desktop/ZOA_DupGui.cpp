@@ -2,9 +2,9 @@
 
 #include "desktop/SoundPlayer.h"
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
-#include "zumgui/GuiMessage.h"
+#include "zumgui/text/GuiMessage.h"
 
 #include <QCloseEvent>
 #include <QIcon>

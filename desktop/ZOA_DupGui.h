@@ -18,15 +18,15 @@
 #include "desktop/ZOA_ClsView.h"
 #include "desktop/ZOA_DupRuntimeDisplay.h"
 #include "desktop/ZOA_DupRuntimeFilters.h"
-#include "dialogs/SideBarHost.h"
+#include "dialogs/panes/SideBarHost.h"
 #include "engine/ZOA_DupDisplay.h"
 #include "engine/ZOA_DupManager.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "zoa/core/ZOA_Object.h"
 #include "zoa/threads/ZOA_DataQueue.h"
-#include "zumgui/ZOA_PixmapFactory.h"
-#include "zumgui/ZUM_MainWindow.h"
+#include "zumgui/resources/ZOA_PixmapFactory.h"
+#include "zumgui/window/ZUM_MainWindow.h"
 
 #include <atomic>
 #include <memory>

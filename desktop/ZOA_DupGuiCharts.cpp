@@ -2,9 +2,9 @@
 // current report, after stopping a running search when the user agrees.
 #include "desktop/ZOA_DupGui.h"
 
-#include "dialogs/ChartFlows.h"
+#include "dialogs/shared/ChartFlows.h"
 #include "model/ZOA_DupReport.h"
-#include "zumgui/GuiMessage.h"
+#include "zumgui/text/GuiMessage.h"
 
 #include <QAction>
 #include <QMenu>

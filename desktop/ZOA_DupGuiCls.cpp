@@ -3,15 +3,15 @@
 // clear button or menu entry brings every set back) and the tree's context menu.
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/CategoryFilter.h"
-#include "dialogs/CategoryRows.h"
-#include "dialogs/DialogStyle.h"
-#include "dialogs/DupSetRows.h"
+#include "dialogs/shared/CategoryFilter.h"
+#include "dialogs/shared/CategoryRows.h"
+#include "dialogs/shared/DialogStyle.h"
+#include "dialogs/shared/DupSetRows.h"
 #include "model/ZOA_DupReport.h"
 #include "zum/classify/ZOA_ClsCategory.h"
 #include "zum/rules/ZOA_SearchRuleList.h"
-#include "zumgui/ZOA_SearchRulesSetDlg.h"
-#include "zumgui/ZOA_StatusLabelEx.h"
+#include "zumgui/search/ZOA_SearchRulesSetDlg.h"
+#include "zumgui/widgets/ZOA_StatusLabelEx.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

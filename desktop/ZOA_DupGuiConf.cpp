@@ -7,15 +7,15 @@
 // replaces what the engine reads and clears the engine's data.
 #include "desktop/ZOA_DupGui.h"
 
-#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_PathUtil.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zum/config/ZUM_ShellExtension.h"
-#include "zumgui/GuiMessage.h"
-#include "zumgui/ZOA_SoundListDlg.h"
-#include "zumgui/ZUM_OptionsDlg.h"
+#include "zumgui/text/GuiMessage.h"
+#include "zumgui/window/ZOA_SoundListDlg.h"
+#include "zumgui/window/ZUM_OptionsDlg.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -3,10 +3,10 @@
 // while a search is going on.
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/DupExports.h"
-#include "dialogs/DupSetRows.h"
+#include "dialogs/shared/DupExports.h"
+#include "dialogs/shared/DupSetRows.h"
 #include "model/ZOA_DupReport.h"
-#include "zumgui/GuiMessage.h"
+#include "zumgui/text/GuiMessage.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // The main window's file search inside the current results.
 #include "desktop/ZOA_DupGui.h"
 
-#include "dialogs/ReportFileSearch.h"
+#include "dialogs/shared/ReportFileSearch.h"
 #include "model/ZOA_DupReport.h"
-#include "zumgui/GuiMessage.h"
+#include "zumgui/text/GuiMessage.h"
 
 void ZOA_DupGui::SearchFiles() {
     if (!StopSearchIfRunning()) return;

@@ -3,14 +3,14 @@
 #include "desktop/ZOA_DupGui.h"
 
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/DialogStyle.h"
-#include "dialogs/DupSetRows.h"
-#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/shared/DialogStyle.h"
+#include "dialogs/shared/DupSetRows.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zum/records/ZOA_KeyCommand.h"
-#include "zumgui/BarFit.h"
-#include "zumgui/ZOA_StatusIcon.h"
-#include "zumgui/ZOA_StatusLabelEx.h"
+#include "zumgui/widgets/BarFit.h"
+#include "zumgui/widgets/ZOA_StatusIcon.h"
+#include "zumgui/widgets/ZOA_StatusLabelEx.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -2,16 +2,16 @@
 // dialog.
 #include "desktop/ZOA_DupGui.h"
 
-#include "dialogs/ZOA_DupDlg.h"
-#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/command/ZOA_DupDlg.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_Types.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zoa/text/ZOA_Text.h"
-#include "zumgui/GuiMessage.h"
-#include "zumgui/ZOA_EntryDlg.h"
-#include "zumgui/ZOA_FirstStartDlg.h"
-#include "zumgui/ZOA_StatusLabel.h"
+#include "zumgui/text/GuiMessage.h"
+#include "zumgui/widgets/ZOA_EntryDlg.h"
+#include "zumgui/widgets/ZOA_StatusLabel.h"
+#include "zumgui/window/ZOA_FirstStartDlg.h"
 
 #include <QApplication>
 #include <QHeaderView>

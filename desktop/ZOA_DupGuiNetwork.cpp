@@ -4,7 +4,7 @@
 // them outlives the operation but the profile's inputs and the drive list.
 #include "desktop/ZOA_DupGui.h"
 
-#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
 #include "zoa/files/SmbClient.h"
@@ -12,14 +12,14 @@
 #include "zum/net/ZOA_NetDiskManager.h"
 #include "zum/net/ZOA_NetEnumManager.h"
 #include "zum/records/ZOA_NetShareList.h"
-#include "zumgui/GuiMessage.h"
-#include "zumgui/ZOA_ConnectNetworkDriveDlg.h"
-#include "zumgui/ZOA_NetDiskListDlg.h"
-#include "zumgui/ZOA_NetEnumDlg.h"
-#include "zumgui/ZOA_NetEnumModeDlg.h"
-#include "zumgui/ZOA_NetworkDlg.h"
-#include "zumgui/ZOA_ProgressDlg.h"
-#include "zumgui/ZOA_SharesDlg.h"
+#include "zumgui/network/ZOA_ConnectNetworkDriveDlg.h"
+#include "zumgui/network/ZOA_NetDiskListDlg.h"
+#include "zumgui/network/ZOA_NetEnumDlg.h"
+#include "zumgui/network/ZOA_NetEnumModeDlg.h"
+#include "zumgui/network/ZOA_NetworkDlg.h"
+#include "zumgui/network/ZOA_SharesDlg.h"
+#include "zumgui/progress/ZOA_ProgressDlg.h"
+#include "zumgui/text/GuiMessage.h"
 
 #include <QTimer>
 

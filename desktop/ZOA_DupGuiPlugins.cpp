@@ -1,7 +1,7 @@
 // The classification plug-ins from the main window's Tools menu.
 #include "desktop/ZOA_DupGui.h"
 
-#include "zumgui/ZOA_ClsPluginsDlg.h"
+#include "zumgui/window/ZOA_ClsPluginsDlg.h"
 
 void ZOA_DupGui::ManagePlugins() {
     // The dialog works on the live configuration; what it changed is saved with it.

@@ -6,8 +6,8 @@
 // by the reporter with bound values only, a save in one transaction.
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/ReportSaving.h"
-#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/shared/ReportSaving.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "exporters/ZOA_DupReporter.h"
 #include "reports/ZOA_DupReportWorker.h"
 #include "reports/ZOA_DupReporterSql.h"
@@ -15,9 +15,9 @@
 #include "zoa/files/ZOA_PathUtil.h"
 #include "zoa/files/ZOA_SysDir.h"
 #include "zum/sql/ZOA_SqlManager.h"
-#include "zumgui/GuiMessage.h"
-#include "zumgui/ZOA_ProgressDlg.h"
-#include "zumgui/ZOA_SqlReportsDlg.h"
+#include "zumgui/progress/ZOA_ProgressDlg.h"
+#include "zumgui/reports/ZOA_SqlReportsDlg.h"
+#include "zumgui/text/GuiMessage.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -3,16 +3,16 @@
 #include "desktop/ZOA_DupGui.h"
 
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/CategoryRows.h"
-#include "dialogs/DialogStyle.h"
-#include "dialogs/DupSetRows.h"
-#include "dialogs/GuiFlows.h"
-#include "dialogs/ZOA_DupSetDlg.h"
-#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/sets/ZOA_DupSetDlg.h"
+#include "dialogs/shared/CategoryRows.h"
+#include "dialogs/shared/DialogStyle.h"
+#include "dialogs/shared/DupSetRows.h"
+#include "dialogs/shared/GuiFlows.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_PathUtil.h"
-#include "zumgui/GuiMessage.h"
-#include "zumgui/ZOA_StatusLabel.h"
+#include "zumgui/text/GuiMessage.h"
+#include "zumgui/widgets/ZOA_StatusLabel.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 // What the side bar needs of the main window, and the report database window it opens.
 #include "desktop/ZOA_DupGui.h"
-#include "dialogs/ZOA_DupReportsDlg.h"
-#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/reports/ZOA_DupReportsDlg.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 
 ZUM_ProcManager* ZOA_DupGui::HostProcess() {
     return &m_engine;

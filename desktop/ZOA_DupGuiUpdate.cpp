@@ -2,13 +2,13 @@
 #include "desktop/ZOA_DupGui.h"
 
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/DupSetRows.h"
-#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/shared/DupSetRows.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
 #include "zoa/text/ZOA_Format.h"
 #include "zum/tasks/ZOA_FileScanTask.h"
-#include "zumgui/ZOA_StatusLabel.h"
+#include "zumgui/widgets/ZOA_StatusLabel.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -3,7 +3,7 @@
 #include "desktop/ZOA_DupGui.h"
 #include "views/ZOA_DupReportLoader.h"
 #include "zoa/core/ZOA_Report.h"
-#include "zumgui/ZOA_ProgressDlgEx.h"
+#include "zumgui/progress/ZOA_ProgressDlgEx.h"
 
 #include <cinttypes>
 

@@ -2,7 +2,7 @@
 // "Duplicate Files Search Wizard" that each use sets up again (inputs, rules and report title).
 #include "desktop/ZOA_DupGui.h"
 
-#include "dialogs/ZOA_DupSideBar.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/files/ZOA_DiskVolumes.h"
 #include "zum/commands/ZUM_Command.h"

@@ -1,6 +1,6 @@
 #include "desktop/ZOA_DupRuntimeDisplay.h"
 
-#include "dialogs/DupSetRows.h"
+#include "dialogs/shared/DupSetRows.h"
 #include "engine/ZOA_DupManager.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/text/ZOA_Format.h"

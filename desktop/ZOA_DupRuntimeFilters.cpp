@@ -1,11 +1,11 @@
 #include "desktop/ZOA_DupRuntimeFilters.h"
 
 #include "classifier/ZOA_DupClassifier.h"
-#include "dialogs/CategoryRows.h"
-#include "dialogs/DupSetRows.h"
+#include "dialogs/shared/CategoryRows.h"
+#include "dialogs/shared/DupSetRows.h"
 #include "zoa/text/ZOA_Format.h"
 #include "zum/classify/ZOA_ClsCategory.h"
-#include "zumgui/ZOA_PixmapFactory.h"
+#include "zumgui/resources/ZOA_PixmapFactory.h"
 
 #include <QPainter>
 #include <QTreeWidget>

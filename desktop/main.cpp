@@ -1,6 +1,6 @@
 #include "desktop/ZOA_DupGui.h"
 #include "zoa/core/ZOA_System.h"
-#include "zumgui/GuiResources.h"
+#include "zumgui/resources/GuiResources.h"
 
 #include <QApplication>
 

@@ -2,8 +2,9 @@
 """Refuses an include that points up the layers, and folders that include each other in a cycle.
 
 The layers, bottom up, are in LAYERS below and in docs/architecture.md; keep the two the same.
-A file may include headers of its own layer and of the layers below it. Inside platform/zoa and
-platform/zum the subfolders are ordered the same way (SUBFOLDERS). Project headers are included
+A file may include headers of its own layer and of the layers below it. Inside platform/zoa,
+platform/zum, platform/zumgui and dialogs the subfolders (rooms) are ordered the same way
+(SUBFOLDERS), and no source file stands at the top of those four. Project headers are included
 by folder from the root of their library:
 
     platform/     "zoa/core/ZOA_List.h", "zum/scan/ScanWalk.h"
@@ -38,12 +39,17 @@ LAYERS = [
     [("console", ["console"]), ("desktop", ["desktop"]), ("server", ["server"])],
 ]
 
-# The platform libraries' subfolders from the bottom up: each may include those before it.
+# The rooms of the platform libraries and of the dialog library from the bottom up: each may include
+# those before it. dialogs and platform/zumgui are one layer, but their rooms are two orders: a room
+# of one may include any room of the other (the cycle check still keeps the two apart).
 SUBFOLDERS = {
     "platform/zoa": ["text", "core", "threads", "config", "files", "xml", "sql", "zip", "sinks",
                      "documents", "mail", "net"],
     "platform/zum": ["records", "logs", "xml", "tasks", "rules", "config", "commands", "sql", "tables",
                      "search", "scan", "classify", "cmdtool", "monitors", "net"],
+    "platform/zumgui": ["text", "resources", "widgets", "progress", "charts", "network", "hash", "search",
+                        "reports", "window"],
+    "dialogs": ["shared", "command", "sets", "results", "reports", "panes", "sidebar"],
 }
 
 # Where an include by folder starts, by its first component.
@@ -85,7 +91,8 @@ def under(path, folder):
 
 
 def place(folder, layer_only=False):
-    """Where a folder sits: (layer or None, tier, subfolder index or None), or None if it has no place.
+    """Where a folder sits: (layer or None, tier, (library, room index) or None), or None if it has no
+    place.
     layer_only: the layer is enough (a test folder need not mirror a platform subfolder)."""
     for test_folder, layer in TEST_LAYERS.items():
         if under(folder, test_folder):
@@ -110,7 +117,7 @@ def place(folder, layer_only=False):
     rest = folder[len(base) + 1:].split("/")[0] if folder != base else ""
     if rest not in subs:
         return None
-    return (name, tier, subs.index(rest))
+    return (name, tier, (base, subs.index(rest)))
 
 
 def source_files(root):
@@ -212,8 +219,8 @@ def upward(here, there):
         return True
     if to_tier == tier and layer is not None and to_layer != layer:
         return True  # programs of one tier stay apart
-    if to_layer == layer and sub is not None and to_sub is not None and to_sub > sub:
-        return True
+    if to_layer == layer and sub is not None and to_sub is not None:
+        return to_sub[0] == sub[0] and to_sub[1] > sub[1]  # rooms of one library
     return False
 
 
@@ -293,6 +300,14 @@ def self_test():
         "tests/platform/zoa/TextTest.cpp": '#include "zoa/text/ZOA_Text.h"\n#include "Fixture.h"\n'
                                            '#include "support/TestSupport.h"\n',
         "tests/platform/zoa/Fixture.h": "",
+        "platform/zumgui/text/GuiText.h": '#include "zoa/text/ZOA_Text.h"\n',
+        "platform/zumgui/window/ZUM_Window.h": '#include "zumgui/text/GuiText.h"\n',
+        "dialogs/shared/DialogStyle.h": '#include "zumgui/text/GuiText.h"\n',
+        # A low room of one library may include a high room of the other.
+        "dialogs/results/ZOA_Results.h": '#include "dialogs/shared/DialogStyle.h"\n'
+                                         '#include "zumgui/window/ZUM_Window.h"\n',
+        "platform/zumgui/charts/ChartModel.h": "",
+        "dialogs/panes/ZOA_Pane.h": "",
     }
     plants = {
         "upward include": ("libnorvcore/model/ZOA_DupSet.h", '#include "engine/ZOA_DupManager.h"\n'),
@@ -301,6 +316,11 @@ def self_test():
         "plain include across folders": ("libnorvcore/engine/Loop.cpp", '#include "ZOA_DupReport.h"\n'),
         "folder without a place": ("libnorvcore/attic/Old.h", ""),
         "test above its layer": ("tests/platform/zoa/WalkTest.cpp", '#include "zum/scan/ScanWalk.h"\n'),
+        "upward room in zumgui": ("platform/zumgui/text/GuiNote.h", '#include "zumgui/charts/ChartModel.h"\n'),
+        "upward room in dialogs": ("dialogs/results/ZOA_ResultsCmd.cpp", '#include "dialogs/panes/ZOA_Pane.h"\n'),
+        "source at the top of dialogs": ("dialogs/ZOA_Loose.h", '#include "dialogs/shared/DialogStyle.h"\n'),
+        "source at the top of zumgui": ("platform/zumgui/GuiLoose.h", ""),
+        "room without a place": ("dialogs/attic/ZOA_Old.h", ""),
     }
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
@@ -315,8 +335,7 @@ def self_test():
                 failures.append(f"{name}: not found")
         # Folders of one layer have no order between them: only the cycle check sees this.
         tree = dict(clean)
-        tree["dialogs/ZOA_DlgSearch.h"] = '#include "zumgui/ZUM_Window.h"\n'
-        tree["platform/zumgui/ZUM_Window.h"] = '#include "dialogs/ZOA_DlgSearch.h"\n'
+        tree["platform/zumgui/window/ZUM_Frame.h"] = '#include "dialogs/results/ZOA_Results.h"\n'
         write_tree(tmp, "cycle", tree)
         found = check(os.path.join(tmp, "cycle"))
         if len(found) != 1 or "cycle" not in found[0]:

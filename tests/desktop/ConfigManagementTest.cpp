@@ -15,10 +15,10 @@
 #include "zum/rules/ZOA_SearchRule.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zum/rules/ZOA_SearchRuleSet.h"
-#include "zumgui/GuiMessage.h"
-#include "zumgui/ZOA_ClsPluginsDlg.h"
-#include "zumgui/ZOA_SoundListDlg.h"
-#include "zumgui/ZUM_OptionsDlg.h"
+#include "zumgui/text/GuiMessage.h"
+#include "zumgui/window/ZOA_ClsPluginsDlg.h"
+#include "zumgui/window/ZOA_SoundListDlg.h"
+#include "zumgui/window/ZUM_OptionsDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "support/PopupMenuText.h"
 #include "support/TestSupport.h"
 #include "zoa/files/ZOA_FileOwner.h"
-#include "zumgui/ZOA_StatusLabelEx.h"
+#include "zumgui/widgets/ZOA_StatusLabelEx.h"
 
 #include <QApplication>
 #include <QComboBox>

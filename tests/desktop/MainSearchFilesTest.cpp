@@ -4,8 +4,8 @@
 #include "support/MainWindowSetup.h"
 #include "support/ModalScript.h"
 #include "support/TestSupport.h"
-#include "zumgui/ZOA_FindDialog.h"
-#include "zumgui/ZOA_SearchResultsDlg.h"
+#include "zumgui/search/ZOA_FindDialog.h"
+#include "zumgui/search/ZOA_SearchResultsDlg.h"
 
 #include <QApplication>
 #include <QLineEdit>

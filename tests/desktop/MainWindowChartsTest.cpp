@@ -5,7 +5,7 @@
 #include "support/GuiTestApp.h"
 #include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
-#include "zumgui/ZOA_ChartDlg.h"
+#include "zumgui/charts/ZOA_ChartDlg.h"
 
 #include <QAction>
 #include <QApplication>

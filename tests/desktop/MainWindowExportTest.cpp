@@ -3,13 +3,13 @@
 // the category table to a file and one report per selected category.
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/DupSetRows.h"
+#include "dialogs/shared/DupSetRows.h"
 #include "support/GuiTestApp.h"
 #include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
 #include "zoa/sql/ZOA_SqlInterface.h"
-#include "zumgui/ZOA_EntryDlg.h"
-#include "zumgui/ZOA_SaveReportBatchDlg.h"
+#include "zumgui/reports/ZOA_SaveReportBatchDlg.h"
+#include "zumgui/widgets/ZOA_EntryDlg.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,13 +4,13 @@
 // the exclude prompts start from the current set's values.
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/GuiFlows.h"
+#include "dialogs/shared/GuiFlows.h"
 #include "support/GuiTestApp.h"
 #include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
-#include "zumgui/PathElideDelegate.h"
-#include "zumgui/ZOA_EntryDlg.h"
-#include "zumgui/ZOA_StatusIcon.h"
+#include "zumgui/widgets/PathElideDelegate.h"
+#include "zumgui/widgets/ZOA_EntryDlg.h"
+#include "zumgui/widgets/ZOA_StatusIcon.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,17 +4,17 @@
 // and opened back from it; a bad file leaves the window empty.
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/ZOA_DupPreviewDlg.h"
-#include "dialogs/ZOA_DupSaveReportDlg.h"
+#include "dialogs/sets/ZOA_DupPreviewDlg.h"
+#include "dialogs/shared/ZOA_DupSaveReportDlg.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
 #include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
 #include "zum/sql/ZOA_SqlManager.h"
-#include "zumgui/ZOA_CheckBox.h"
-#include "zumgui/ZOA_ProcessDlg.h"
-#include "zumgui/ZOA_ProgressDlgEx.h"
-#include "zumgui/ZOA_SqlReportsDlg.h"
+#include "zumgui/progress/ZOA_ProcessDlg.h"
+#include "zumgui/progress/ZOA_ProgressDlgEx.h"
+#include "zumgui/reports/ZOA_SqlReportsDlg.h"
+#include "zumgui/widgets/ZOA_CheckBox.h"
 
 #include <QApplication>
 #include <QComboBox>

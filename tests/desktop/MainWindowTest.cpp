@@ -2,17 +2,17 @@
 // and select newest, delete, preview and execute against the files on disk.
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/DupSetRows.h"
-#include "dialogs/ZOA_DupPreviewDlg.h"
-#include "dialogs/ZOA_DupSideBar.h"
-#include "dialogs/ZOA_MultiViewStatus.h"
+#include "dialogs/panes/ZOA_MultiViewStatus.h"
+#include "dialogs/sets/ZOA_DupPreviewDlg.h"
+#include "dialogs/shared/DupSetRows.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "support/GuiTestApp.h"
 #include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
 #include "zoa/text/ZOA_Format.h"
-#include "zumgui/ZOA_ChartDlg.h"
-#include "zumgui/ZOA_ProcessDlg.h"
-#include "zumgui/ZOA_StatusList.h"
+#include "zumgui/charts/ZOA_ChartDlg.h"
+#include "zumgui/progress/ZOA_ProcessDlg.h"
+#include "zumgui/widgets/ZOA_StatusList.h"
 
 #include <QAction>
 #include <QApplication>

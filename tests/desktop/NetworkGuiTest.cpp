@@ -4,19 +4,19 @@
 #include "support/GuiTestApp.h"
 
 #include "desktop/ZOA_DupGui.h"
-#include "dialogs/ZOA_DupDlg.h"
-#include "dialogs/ZOA_DupPreviewDlg.h"
+#include "dialogs/command/ZOA_DupDlg.h"
+#include "dialogs/sets/ZOA_DupPreviewDlg.h"
 #include "model/ZOA_DupReport.h"
 #include "support/MainWindowSetup.h"
 #include "support/SmbdServer.h"
 #include "support/TestSupport.h"
 #include "zoa/files/SmbClient.h"
-#include "zumgui/ZOA_ConnectNetworkDriveDlg.h"
-#include "zumgui/ZOA_NetDiskListDlg.h"
-#include "zumgui/ZOA_NetEnumDlg.h"
-#include "zumgui/ZOA_NetEnumModeDlg.h"
-#include "zumgui/ZOA_ProcessDlg.h"
-#include "zumgui/ZOA_SharesDlg.h"
+#include "zumgui/network/ZOA_ConnectNetworkDriveDlg.h"
+#include "zumgui/network/ZOA_NetDiskListDlg.h"
+#include "zumgui/network/ZOA_NetEnumDlg.h"
+#include "zumgui/network/ZOA_NetEnumModeDlg.h"
+#include "zumgui/network/ZOA_SharesDlg.h"
+#include "zumgui/progress/ZOA_ProcessDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>

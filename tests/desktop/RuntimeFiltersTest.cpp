@@ -7,7 +7,7 @@
 #include "model/ZOA_DupReport.h"
 #include "support/TestSupport.h"
 #include "zum/config/ZUM_Config.h"
-#include "zumgui/ZOA_PixmapFactory.h"
+#include "zumgui/resources/ZOA_PixmapFactory.h"
 
 #include <QTreeWidget>
 

@@ -2,7 +2,7 @@
 // disk mounts with the preset's rules, the search dialog it opens, and the owner presets that ask
 // for a name.
 #include "desktop/ZOA_DupGui.h"
-#include "dialogs/ZOA_DupDlg.h"
+#include "dialogs/command/ZOA_DupDlg.h"
 #include "support/GuiTestApp.h"
 #include "support/MainWindowSetup.h"
 #include "support/TestSupport.h"
@@ -11,8 +11,8 @@
 #include "zum/classify/ZOA_ClsModule.h"
 #include "zum/classify/ZOA_SearchRuleCategory.h"
 #include "zum/rules/ZOA_SearchRuleText.h"
-#include "zumgui/GuiMessage.h"
-#include "zumgui/ZOA_EntryDlg.h"
+#include "zumgui/text/GuiMessage.h"
+#include "zumgui/widgets/ZOA_EntryDlg.h"
 
 #include <QAction>
 #include <QApplication>

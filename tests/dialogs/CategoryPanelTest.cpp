@@ -1,9 +1,9 @@
 // The results window's category panel: the mode selector, the rows' icons and drawn share bars,
 // the busy caption, the file-type filter of the default plug-in and the tree's context menu.
 #include "classifier/ZOA_DupClassifier.h"
-#include "dialogs/DupSetRows.h"
-#include "dialogs/ZOA_DupResultsDlg.h"
-#include "dialogs/ZOA_DupView.h"
+#include "dialogs/results/ZOA_DupResultsDlg.h"
+#include "dialogs/results/ZOA_DupView.h"
+#include "dialogs/shared/DupSetRows.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
@@ -12,8 +12,8 @@
 #include "zum/config/ZUM_Config.h"
 #include "zum/records/ZOA_ClsModuleInfo.h"
 #include "zum/rules/ZOA_SearchRuleSet.h"
-#include "zumgui/ZOA_SearchRulesSetDlg.h"
-#include "zumgui/ZOA_StatusLabelEx.h"
+#include "zumgui/search/ZOA_SearchRulesSetDlg.h"
+#include "zumgui/widgets/ZOA_StatusLabelEx.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

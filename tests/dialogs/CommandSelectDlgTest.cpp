@@ -1,6 +1,6 @@
 // The command selection: the listed commands, choosing by button or double click, and GetData.
 #include "support/GuiTestApp.h"
-#include "dialogs/ZOA_CommandSelectDlg.h"
+#include "dialogs/command/ZOA_CommandSelectDlg.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "zum/config/ZUM_Config.h"
 

@@ -1,11 +1,11 @@
 // The action dialog: its form, its checks and messages, and what Ok and Cancel leave in the action.
-#include "dialogs/ZOA_DupActionDlg.h"
+#include "dialogs/command/ZOA_DupActionDlg.h"
 #include "model/ZOA_DupAction.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "support/GuiTestApp.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
-#include "zumgui/ZOA_SearchRules.h"
+#include "zumgui/search/ZOA_SearchRules.h"
 
 #include <QComboBox>
 #include <QLineEdit>

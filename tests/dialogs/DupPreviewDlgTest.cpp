@@ -1,11 +1,11 @@
 // The removal-actions preview: ticks by mouse and by keyboard, bulk selection, texts and the
 // final question.
 #include "support/GuiTestApp.h"
-#include "dialogs/ZOA_DupActionView.h"
-#include "dialogs/ZOA_DupPreviewDlg.h"
+#include "dialogs/sets/ZOA_DupActionView.h"
+#include "dialogs/sets/ZOA_DupPreviewDlg.h"
 #include "model/ZOA_DupActionRecord.h"
 #include "zum/tables/ZUM_PathHash.h"
-#include "zumgui/ZOA_StatusLabel.h"
+#include "zumgui/widgets/ZOA_StatusLabel.h"
 
 #include <QHeaderView>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The results window on a report in memory: the feed into the set tree (order, cap, progress),
 // the size bars and the commands on the shown sets.
-#include "dialogs/DupSetRows.h"
-#include "dialogs/ZOA_DupResultsDlg.h"
-#include "dialogs/ZOA_DupView.h"
+#include "dialogs/results/ZOA_DupResultsDlg.h"
+#include "dialogs/results/ZOA_DupView.h"
+#include "dialogs/shared/DupSetRows.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
 

@@ -1,14 +1,14 @@
 // The duplicate-set dialog on a set of real files: the selection rule, the original, the action
 // and its directory on closing, and the signatures of the hash flow against sha256sum's.
-#include "dialogs/ZOA_DupSetDlg.h"
-#include "dialogs/ZOA_DupSetFileView.h"
+#include "dialogs/sets/ZOA_DupSetDlg.h"
+#include "dialogs/sets/ZOA_DupSetFileView.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
 #include "zoa/text/ZOA_Time.h"
-#include "zumgui/PathElideDelegate.h"
-#include "zumgui/ZOA_HashDlg.h"
-#include "zumgui/ZOA_HashResultsDlg.h"
+#include "zumgui/hash/ZOA_HashDlg.h"
+#include "zumgui/hash/ZOA_HashResultsDlg.h"
+#include "zumgui/widgets/PathElideDelegate.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // Which directories count as protected system locations before removal actions, and the question
 // asked before acting on marked files there.
-#include "dialogs/GuiFlows.h"
+#include "dialogs/shared/GuiFlows.h"
 #include "model/ZOA_DupReport.h"
 #include "model/ZOA_DupSet.h"
 #include "support/GuiTestApp.h"

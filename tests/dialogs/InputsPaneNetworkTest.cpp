@@ -2,18 +2,18 @@
 // hosts and of servers picked from the network become directory inputs once, and only those that
 // can be opened.
 #include "SideBarTestHost.h"
-#include "dialogs/ZOA_DupSideBar.h"
-#include "dialogs/ZOA_MultiView.h"
-#include "dialogs/ZOA_MultiViewCommand.h"
+#include "dialogs/panes/ZOA_MultiView.h"
+#include "dialogs/panes/ZOA_MultiViewCommand.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "support/GuiTestApp.h"
 #include "support/SmbdServer.h"
 #include "support/TestSupport.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/files/SmbClient.h"
-#include "zumgui/ZOA_NetEnumSharesDlg.h"
-#include "zumgui/ZOA_NetServersDlg.h"
-#include "zumgui/ZOA_NetSharesDlg.h"
-#include "zumgui/ZOA_SharesBrowseDlg.h"
+#include "zumgui/network/ZOA_NetEnumSharesDlg.h"
+#include "zumgui/network/ZOA_NetServersDlg.h"
+#include "zumgui/network/ZOA_NetSharesDlg.h"
+#include "zumgui/network/ZOA_SharesBrowseDlg.h"
 
 #include <QApplication>
 #include <QLineEdit>

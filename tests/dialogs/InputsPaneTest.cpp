@@ -2,14 +2,14 @@
 // typed directories normalised and checked, edits kept as typed, deletes, and the guards of a
 // missing profile and a running search.
 #include "SideBarTestHost.h"
-#include "dialogs/ZOA_DupSideBar.h"
-#include "dialogs/ZOA_MultiView.h"
-#include "dialogs/ZOA_MultiViewCommand.h"
+#include "dialogs/panes/ZOA_MultiView.h"
+#include "dialogs/panes/ZOA_MultiViewCommand.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/files/ZOA_DiskVolumes.h"
-#include "zumgui/ZOA_InputDlg.h"
+#include "zumgui/widgets/ZOA_InputDlg.h"
 
 #include <QLineEdit>
 #include <QMenu>

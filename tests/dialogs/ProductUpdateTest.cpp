@@ -1,6 +1,6 @@
 // The product-update entry presents an update only for operations 3, 4 and 5.
 #include "support/GuiTestApp.h"
-#include "dialogs/ZOA_DupCheckProductUpdate.h"
+#include "dialogs/shared/ZOA_DupCheckProductUpdate.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/records/ZUM_Update.h"
 

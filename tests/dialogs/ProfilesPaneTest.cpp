@@ -2,14 +2,14 @@
 // search dialogs, export to XML files (asking before one is replaced) and import (a file of another
 // kind refused), and the protection of "Default Profile".
 #include "SideBarTestHost.h"
-#include "dialogs/ZOA_DupDlg.h"
-#include "dialogs/ZOA_DupSideBar.h"
-#include "dialogs/ZOA_MultiView.h"
-#include "dialogs/ZOA_MultiViewCommands.h"
-#include "dialogs/ZOA_MultiViewCommandsView.h"
+#include "dialogs/command/ZOA_DupDlg.h"
+#include "dialogs/panes/ZOA_MultiView.h"
+#include "dialogs/panes/ZOA_MultiViewCommands.h"
+#include "dialogs/panes/ZOA_MultiViewCommandsView.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "support/GuiTestApp.h"
 #include "zoa/core/ZOA_Report.h"
-#include "zumgui/ZOA_EntryDlg.h"
+#include "zumgui/widgets/ZOA_EntryDlg.h"
 
 #include "support/TestSupport.h"
 

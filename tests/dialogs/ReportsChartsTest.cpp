@@ -1,15 +1,15 @@
 // The report database window's "View Charts": the files of the chosen stored reports, classified
 // together, in a pie window (extensions) or a bars window (years), and the selection message.
-#include "dialogs/ZOA_DupReportsDlg.h"
-#include "dialogs/ZOA_DupReportsView.h"
+#include "dialogs/reports/ZOA_DupReportsDlg.h"
+#include "dialogs/reports/ZOA_DupReportsView.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "support/GuiTestApp.h"
 #include "zoa/text/ZOA_Time.h"
 #include "zum/config/ZUM_Config.h"
-#include "zumgui/ZOA_BarsChartDlg.h"
-#include "zumgui/ZOA_ChartDlg.h"
+#include "zumgui/charts/ZOA_BarsChartDlg.h"
+#include "zumgui/charts/ZOA_ChartDlg.h"
 
 #include "support/SummaryReportStore.h"
 #include "support/SummaryTestReports.h"

@@ -1,14 +1,14 @@
 // The report database window over a real report store: the list and its filter, deleting,
 // a summary workbook saved through the window's own choosers, and one separate window per report.
-#include "dialogs/ZOA_DupReportsDlg.h"
-#include "dialogs/ZOA_DupReportsView.h"
+#include "dialogs/reports/ZOA_DupReportsDlg.h"
+#include "dialogs/reports/ZOA_DupReportsView.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "reports/ZOA_DupReportManager.h"
 #include "support/GuiTestApp.h"
 #include "zum/config/ZUM_Config.h"
-#include "zumgui/ZOA_ListDlg.h"
-#include "zumgui/ZOA_SummaryReportDlg.h"
+#include "zumgui/reports/ZOA_SummaryReportDlg.h"
+#include "zumgui/widgets/ZOA_ListDlg.h"
 
 #include "support/SummaryReportStore.h"
 #include "support/SummaryTestReports.h"

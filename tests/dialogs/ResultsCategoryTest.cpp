@@ -2,10 +2,10 @@
 // the set tree to the sets with such files, Escape that brings every set back, and the filter
 // rules each mode builds from its category names.
 #include "classifier/ZOA_DupClassifier.h"
-#include "dialogs/CategoryFilter.h"
-#include "dialogs/DupSetRows.h"
-#include "dialogs/ZOA_DupResultsDlg.h"
-#include "dialogs/ZOA_DupView.h"
+#include "dialogs/results/ZOA_DupResultsDlg.h"
+#include "dialogs/results/ZOA_DupView.h"
+#include "dialogs/shared/CategoryFilter.h"
+#include "dialogs/shared/DupSetRows.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
 #include "support/ResultsWindowRows.h"

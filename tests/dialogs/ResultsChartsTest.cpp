@@ -1,18 +1,18 @@
 // The results window's charts menu and slide show over a small report: the chart of a mode holds
 // the categories the classifier gives, bars of a year mode cover the last sixteen years, an
 // active category filter narrows the chart to the marked files, and the empty cases say so.
-#include "dialogs/ZOA_DupResultsDlg.h"
+#include "dialogs/results/ZOA_DupResultsDlg.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
 #include "support/ModalScript.h"
 #include "support/TestSupport.h"
 #include "zoa/files/ZOA_FileOwner.h"
 #include "zoa/text/ZOA_Time.h"
-#include "zumgui/ZOA_BarsChartDlg.h"
-#include "zumgui/ZOA_ChartDlg.h"
-#include "zumgui/ZOA_FilterProgressDlg.h"
-#include "zumgui/ZOA_SlidesSelectDlg.h"
-#include "zumgui/ZOA_SlidesView.h"
+#include "zumgui/charts/ZOA_BarsChartDlg.h"
+#include "zumgui/charts/ZOA_ChartDlg.h"
+#include "zumgui/charts/ZOA_SlidesSelectDlg.h"
+#include "zumgui/charts/ZOA_SlidesView.h"
+#include "zumgui/progress/ZOA_FilterProgressDlg.h"
 
 #include <QApplication>
 #include <QComboBox>

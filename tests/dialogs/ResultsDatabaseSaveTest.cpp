@@ -1,7 +1,7 @@
 // The results window's save into the report database (the embedded SQLite file of a private
 // home): stored once and whole, refused the second time, and never tried while it is off.
-#include "dialogs/ZOA_DupResultsDlg.h"
-#include "dialogs/ZOA_DupSaveReportDlg.h"
+#include "dialogs/results/ZOA_DupResultsDlg.h"
+#include "dialogs/shared/ZOA_DupSaveReportDlg.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"

@@ -1,10 +1,10 @@
 // The results window's exports: sets and categories into a database table of a real SQLite file
 // through ODBC, the category table to files of every format (read back with the format's own
 // tools), the sets' clipboard text and the batch export of one report per category.
-#include "dialogs/DupExports.h"
-#include "dialogs/DupSetRows.h"
-#include "dialogs/ZOA_DupResultsDlg.h"
-#include "dialogs/ZOA_DupView.h"
+#include "dialogs/results/ZOA_DupResultsDlg.h"
+#include "dialogs/results/ZOA_DupView.h"
+#include "dialogs/shared/DupExports.h"
+#include "dialogs/shared/DupSetRows.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
@@ -16,8 +16,8 @@
 #include "zum/config/ZUM_Config.h"
 #include "zum/tables/ZOA_UserInfo.h"
 #include "zum/tables/ZOA_UserList.h"
-#include "zumgui/ZOA_EntryDlg.h"
-#include "zumgui/ZOA_SaveReportBatchDlg.h"
+#include "zumgui/reports/ZOA_SaveReportBatchDlg.h"
+#include "zumgui/widgets/ZOA_EntryDlg.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // File search and report properties from the results window and the report database window: a
 // report the real engine made of a temporary tree, searched by name masks through the find
 // dialog, the finder and the search-results window.
-#include "dialogs/ZOA_DupReportsDlg.h"
-#include "dialogs/ZOA_DupReportsView.h"
-#include "dialogs/ZOA_DupResultsDlg.h"
+#include "dialogs/reports/ZOA_DupReportsDlg.h"
+#include "dialogs/reports/ZOA_DupReportsView.h"
+#include "dialogs/results/ZOA_DupResultsDlg.h"
 #include "engine/ZOA_DupManager.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
@@ -16,9 +16,9 @@
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_System.h"
 #include "zum/config/ZUM_Config.h"
-#include "zumgui/ZOA_FindDialog.h"
-#include "zumgui/ZOA_ReportInfoDlg.h"
-#include "zumgui/ZOA_SearchResultsDlg.h"
+#include "zumgui/reports/ZOA_ReportInfoDlg.h"
+#include "zumgui/search/ZOA_FindDialog.h"
+#include "zumgui/search/ZOA_SearchResultsDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>

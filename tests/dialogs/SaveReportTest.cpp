@@ -2,13 +2,13 @@
 // advanced area keeps its values) and the results window's saving through it: compressed HTML
 // becomes a ZIP of one entry, the native format loads back, an existing file is replaced only
 // after the user agreed.
-#include "dialogs/ZOA_DupResultsDlg.h"
-#include "dialogs/ZOA_DupSaveReportDlg.h"
+#include "dialogs/results/ZOA_DupResultsDlg.h"
+#include "dialogs/shared/ZOA_DupSaveReportDlg.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
-#include "zumgui/ZOA_CheckBox.h"
+#include "zumgui/widgets/ZOA_CheckBox.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 // Opening a file for the user: xdg-open gets the path as one argument, never through a shell.
 #include "support/TestSupport.h"
-#include "zumgui/ZOA_ShellExecute.h"
+#include "zumgui/text/ZOA_ShellExecute.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // profile), a plain widget as the window, and a search that is only a flag.
 #pragma once
 
-#include "dialogs/SideBarHost.h"
+#include "dialogs/panes/SideBarHost.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "zum/config/ZUM_Config.h"
 

@@ -1,11 +1,11 @@
 #include "support/GuiTestApp.h"
 
 #include "zoa/core/ZOA_System.h"
-#include "zumgui/GuiMessage.h"
-#include "zumgui/GuiResources.h"
-#include "zumgui/ZOA_FilterProgressDlg.h"
-#include "zumgui/ZOA_NetEnumDlg.h"
-#include "zumgui/ZOA_ProgressDlgEx.h"
+#include "zumgui/network/ZOA_NetEnumDlg.h"
+#include "zumgui/progress/ZOA_FilterProgressDlg.h"
+#include "zumgui/progress/ZOA_ProgressDlgEx.h"
+#include "zumgui/resources/GuiResources.h"
+#include "zumgui/text/GuiMessage.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -5,11 +5,11 @@
 
 #include "desktop/ZOA_DupGui.h"
 #include "desktop/ZOA_DupMainView.h"
-#include "dialogs/ZOA_DupPreviewDlg.h"
+#include "dialogs/sets/ZOA_DupPreviewDlg.h"
 #include "model/ZOA_DupCommand.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "support/GuiTestApp.h"
-#include "zumgui/ZOA_ProcessDlg.h"
+#include "zumgui/progress/ZOA_ProcessDlg.h"
 
 #include <QApplication>
 #include <QTest>

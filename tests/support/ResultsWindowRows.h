@@ -1,9 +1,9 @@
 // What the results window's set view shows, for the tests of its filters.
 #pragma once
 
-#include "dialogs/DupSetRows.h"
-#include "dialogs/ZOA_DupResultsDlg.h"
-#include "dialogs/ZOA_DupView.h"
+#include "dialogs/results/ZOA_DupResultsDlg.h"
+#include "dialogs/results/ZOA_DupView.h"
+#include "dialogs/shared/DupSetRows.h"
 
 #include <set>
 #include <string>

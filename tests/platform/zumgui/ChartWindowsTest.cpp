@@ -4,13 +4,13 @@
 #include "support/GuiTestApp.h"
 #include "zum/classify/ZOA_CatReport.h"
 #include "zum/classify/ZOA_ChartList.h"
-#include "zumgui/ChartModelBuilder.h"
-#include "zumgui/ChartPainter.h"
-#include "zumgui/ChartView.h"
-#include "zumgui/ZOA_BarsChartDlg.h"
-#include "zumgui/ZOA_ChartDlg.h"
-#include "zumgui/ZOA_SlidesSelectDlg.h"
-#include "zumgui/ZOA_SlidesView.h"
+#include "zumgui/charts/ChartModelBuilder.h"
+#include "zumgui/charts/ChartPainter.h"
+#include "zumgui/charts/ChartView.h"
+#include "zumgui/charts/ZOA_BarsChartDlg.h"
+#include "zumgui/charts/ZOA_ChartDlg.h"
+#include "zumgui/charts/ZOA_SlidesSelectDlg.h"
+#include "zumgui/charts/ZOA_SlidesView.h"
 
 #include <QImage>
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "zum/rules/ZOA_SearchRule.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zum/rules/ZOA_SearchRuleList.h"
-#include "zumgui/ZOA_ClsPluginsDlg.h"
+#include "zumgui/window/ZOA_ClsPluginsDlg.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The directory prompt: what Ok accepts, the messages for what it refuses, and GetData's copy.
 #include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
-#include "zumgui/ZOA_DirEntryDlg.h"
+#include "zumgui/widgets/ZOA_DirEntryDlg.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

@@ -7,9 +7,9 @@
 #include "zum/config/ZUM_Config.h"
 #include "zum/config/ZUM_MgmConfigUser.h"
 #include "zum/search/ZOA_SearchCommand.h"
-#include "zumgui/ZOA_FindDialog.h"
-#include "zumgui/ZOA_ReportInfoDlg.h"
-#include "zumgui/ZOA_SearchRules.h"
+#include "zumgui/reports/ZOA_ReportInfoDlg.h"
+#include "zumgui/search/ZOA_FindDialog.h"
+#include "zumgui/search/ZOA_SearchRules.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -6,9 +6,9 @@
 #include "zoa/core/ZOA_Report.h"
 #include "zum/records/ZUM_Update.h"
 #include "zum/tasks/ZUM_UpdateManager.h"
-#include "zumgui/ZUM_CheckProductUpdate.h"
-#include "zumgui/ZUM_MainWindow.h"
-#include "zumgui/ZUM_MessageConsole.h"
+#include "zumgui/window/ZUM_CheckProductUpdate.h"
+#include "zumgui/window/ZUM_MainWindow.h"
+#include "zumgui/window/ZUM_MessageConsole.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 #include "CountingWork.h"
 #include "support/GuiTestApp.h"
 #include "zoa/config/ZOA_ConfigObj.h"
-#include "zumgui/ZOA_DataLabel.h"
-#include "zumgui/ZOA_DataLabelStats.h"
-#include "zumgui/ZOA_StatusList.h"
+#include "zumgui/widgets/ZOA_DataLabel.h"
+#include "zumgui/widgets/ZOA_DataLabelStats.h"
+#include "zumgui/widgets/ZOA_StatusList.h"
 
 #include <QLabel>
 #include <QTest>

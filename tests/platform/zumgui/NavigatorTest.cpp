@@ -3,8 +3,8 @@
 #include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
 #include "zum/classify/ZOA_ViewClassifier.h"
-#include "zumgui/ZOA_FileNavigatorDlg.h"
-#include "zumgui/ZOA_FilterProgressDlg.h"
+#include "zumgui/progress/ZOA_FilterProgressDlg.h"
+#include "zumgui/widgets/ZOA_FileNavigatorDlg.h"
 
 #include <QFileSystemModel>
 #include <QItemSelectionModel>

@@ -2,8 +2,8 @@
 // showing an empty list.
 #include "support/GuiTestApp.h"
 #include "zum/net/ZOA_NetEnumManager.h"
-#include "zumgui/ZOA_NetworkDlg.h"
-#include "zumgui/ZOA_SharesDlg.h"
+#include "zumgui/network/ZOA_NetworkDlg.h"
+#include "zumgui/network/ZOA_SharesDlg.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

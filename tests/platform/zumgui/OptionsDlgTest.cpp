@@ -4,7 +4,7 @@
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/config/ZUM_MgmConfigUser.h"
-#include "zumgui/ZUM_OptionsDlg.h"
+#include "zumgui/window/ZUM_OptionsDlg.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

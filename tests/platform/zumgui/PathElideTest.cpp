@@ -1,6 +1,6 @@
 // A path cut to fit a column keeps its file name whole and loses the middle of its directories.
 #include "support/GuiTestApp.h"
-#include "zumgui/PathElideDelegate.h"
+#include "zumgui/widgets/PathElideDelegate.h"
 
 #include <QApplication>
 #include <QFontMetrics>

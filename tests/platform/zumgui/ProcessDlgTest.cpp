@@ -3,8 +3,8 @@
 // returns from exec() with the manager still running.
 #include "CountingWork.h"
 #include "support/GuiTestApp.h"
-#include "zumgui/ZOA_ProcessDlg.h"
-#include "zumgui/ZOA_StatusLabel.h"
+#include "zumgui/progress/ZOA_ProcessDlg.h"
+#include "zumgui/widgets/ZOA_StatusLabel.h"
 
 #include <QPushButton>
 #include <QTest>

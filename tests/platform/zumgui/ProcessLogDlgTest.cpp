@@ -2,8 +2,8 @@
 // than the run had errors.
 #include "support/GuiTestApp.h"
 #include "zum/logs/ZOA_ProcessLog.h"
-#include "zumgui/ZOA_ProcessLogDlg.h"
-#include "zumgui/ZOA_StatusLabel.h"
+#include "zumgui/progress/ZOA_ProcessLogDlg.h"
+#include "zumgui/widgets/ZOA_StatusLabel.h"
 
 #include <QTreeWidget>
 

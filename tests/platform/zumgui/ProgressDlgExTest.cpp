@@ -3,9 +3,9 @@
 // a user's close leaves the worker running for the caller to stop.
 #include "support/GuiTestApp.h"
 #include "zoa/core/ZOA_ProgressObjEx.h"
-#include "zumgui/ZOA_LoaderProgressDlg.h"
-#include "zumgui/ZOA_ProgressDlg.h"
-#include "zumgui/ZOA_ProgressDlgEx.h"
+#include "zumgui/progress/ZOA_LoaderProgressDlg.h"
+#include "zumgui/progress/ZOA_ProgressDlg.h"
+#include "zumgui/progress/ZOA_ProgressDlgEx.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -6,8 +6,8 @@
 #include "zum/config/ZUM_MgmConfigUser.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zum/rules/ZOA_SearchRuleSet.h"
-#include "zumgui/ZOA_SearchRules.h"
-#include "zumgui/ZOA_SearchRulesSetDlg.h"
+#include "zumgui/search/ZOA_SearchRules.h"
+#include "zumgui/search/ZOA_SearchRulesSetDlg.h"
 
 #include <QListWidget>
 

@@ -3,7 +3,7 @@
 #include "support/GuiTestApp.h"
 #include "support/TestSupport.h"
 #include "zum/sql/ZOA_SqlManager.h"
-#include "zumgui/ZOA_SqlReportsDlg.h"
+#include "zumgui/reports/ZOA_SqlReportsDlg.h"
 
 #include <QTest>
 #include <QToolButton>

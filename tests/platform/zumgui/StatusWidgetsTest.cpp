@@ -1,10 +1,10 @@
 // The status light and the extended status line draw what their state says: a picture per status
 // code or kind, a turning ring while active, and the text the caller gave.
 #include "support/GuiTestApp.h"
-#include "zumgui/ZOA_PixmapFactory.h"
-#include "zumgui/ZOA_StatusIcon.h"
-#include "zumgui/ZOA_StatusLabel.h"
-#include "zumgui/ZOA_StatusLabelEx.h"
+#include "zumgui/resources/ZOA_PixmapFactory.h"
+#include "zumgui/widgets/ZOA_StatusIcon.h"
+#include "zumgui/widgets/ZOA_StatusLabel.h"
+#include "zumgui/widgets/ZOA_StatusLabelEx.h"
 
 #include <QImage>
 #include <QTest>

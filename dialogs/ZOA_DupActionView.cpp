@@ -1,7 +1,0 @@
-#include "dialogs/ZOA_DupActionView.h"
-
-#include "dialogs/ZOA_DupPreviewDlg.h"
-
-void ZOA_DupActionView::contextMenuEvent(QContextMenuEvent* event) {
-    m_owner->ContextMenuEvent(event);
-}

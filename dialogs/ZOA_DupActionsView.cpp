@@ -1,7 +1,0 @@
-#include "dialogs/ZOA_DupActionsView.h"
-
-#include "dialogs/ZOA_DupCommandTabA.h"
-
-void ZOA_DupActionsView::contextMenuEvent(QContextMenuEvent* event) {
-    m_owner->ContextMenuEvent(event);
-}

@@ -1,8 +1,0 @@
-#include "dialogs/ZOA_SystemStatusLabel.h"
-
-#include "dialogs/ZOA_MultiViewSystem.h"
-
-void ZOA_SystemStatusLabel::contextMenuEvent(QContextMenuEvent* event) {
-    // No menu: the system status has nothing to choose.
-    (void)event;
-}
