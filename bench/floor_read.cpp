@@ -14,18 +14,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,7 +246,9 @@ int main(int argc, char** argv) {
     const bool hash = i + 2 == argc && std::strcmp(argv[i], "--sha256") == 0;
     if (hash) ++i;
     if (i + 1 != argc) {
-        std::fprintf(stderr, "usage: floor_read [--threads N] [--sha256] LIST | floor_read [--threads N] --walk DIR\n");
+        std::fprintf(
+            stderr,
+            "usage: floor_read [--threads N] [--sha256] LIST | floor_read [--threads N] --walk DIR\n");
         return 2;
     }
     return RunReads(argv[i], threads, hash);
