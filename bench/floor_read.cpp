@@ -3,27 +3,29 @@
 //
 //   floor_read [--threads N] LIST      LIST: records "HEAD_LEN\tTAIL_OFF\tTAIL_LEN\tPATH\0"
 //   floor_read [--threads N] --walk DIR   lists and lstat()s every entry below DIR with N threads
+//   floor_read [--threads N] --sha256 LIST   the same reads, each file's bytes hashed with SHA-256
 //
 // Each record reads HEAD_LEN bytes from offset 0, then TAIL_LEN bytes from TAIL_OFF. Parsing the
 // list is not timed; opening, reading and closing are. Output: one line of key=value pairs.
 #include <dirent.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,7 +64,8 @@ bool ParseJobs(const std::string& text, std::vector<ReadJob>& jobs) {
 }
 
 // Reads len bytes from off; returns the bytes read, stops early at end of file or on an error.
-uint64_t ReadRange(int fd, uint64_t off, uint64_t len, std::vector<char>& buffer, bool& failed) {
+uint64_t ReadRange(int fd, uint64_t off, uint64_t len, std::vector<char>& buffer, bool& failed,
+                   EVP_MD_CTX* digest) {
     uint64_t done = 0;
     while (done < len) {
         size_t want = static_cast<size_t>(std::min<uint64_t>(len - done, buffer.size()));
@@ -73,12 +76,13 @@ uint64_t ReadRange(int fd, uint64_t off, uint64_t len, std::vector<char>& buffer
             break;
         }
         if (got == 0) break;
+        if (digest) EVP_DigestUpdate(digest, buffer.data(), static_cast<size_t>(got));
         done += static_cast<uint64_t>(got);
     }
     return done;
 }
 
-int RunReads(const char* listPath, unsigned threads) {
+int RunReads(const char* listPath, unsigned threads, bool hash) {
     std::ifstream in(listPath, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "floor_read: cannot open %s\n", listPath);
@@ -96,6 +100,8 @@ int RunReads(const char* listPath, unsigned threads) {
     std::atomic<uint64_t> errors{0};
     auto worker = [&]() {
         std::vector<char> buffer(kBufferSize);
+        EVP_MD_CTX* digest = hash ? EVP_MD_CTX_new() : nullptr;
+        unsigned char sum[EVP_MAX_MD_SIZE];
         uint64_t bytes = 0;
         uint64_t failures = 0;
         for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
@@ -106,11 +112,14 @@ int RunReads(const char* listPath, unsigned threads) {
                 continue;
             }
             bool failed = false;
-            bytes += ReadRange(fd, 0, job.headLen, buffer, failed);
-            if (job.tailLen > 0) bytes += ReadRange(fd, job.tailOff, job.tailLen, buffer, failed);
+            if (digest) EVP_DigestInit_ex(digest, EVP_sha256(), nullptr);
+            bytes += ReadRange(fd, 0, job.headLen, buffer, failed, digest);
+            if (job.tailLen > 0) bytes += ReadRange(fd, job.tailOff, job.tailLen, buffer, failed, digest);
+            if (digest) EVP_DigestFinal_ex(digest, sum, nullptr);
             close(fd);
             if (failed) ++failures;
         }
+        EVP_MD_CTX_free(digest);
         totalBytes += bytes;
         errors += failures;
     };
@@ -234,9 +243,13 @@ int main(int argc, char** argv) {
         i += 2;
     }
     if (i + 2 == argc && std::strcmp(argv[i], "--walk") == 0) return RunWalk(argv[i + 1], threads);
+    const bool hash = i + 2 == argc && std::strcmp(argv[i], "--sha256") == 0;
+    if (hash) ++i;
     if (i + 1 != argc) {
-        std::fprintf(stderr, "usage: floor_read [--threads N] LIST | floor_read [--threads N] --walk DIR\n");
+        std::fprintf(
+            stderr,
+            "usage: floor_read [--threads N] [--sha256] LIST | floor_read [--threads N] --walk DIR\n");
         return 2;
     }
-    return RunReads(argv[i], threads);
+    return RunReads(argv[i], threads, hash);
 }

@@ -386,17 +386,18 @@ def build_floor_reader():
     binary = os.path.join(out_dir, "floor_read")
     if not os.path.exists(binary) or os.path.getmtime(binary) < os.path.getmtime(source):
         os.makedirs(out_dir, exist_ok=True)
-        subprocess.run(["g++", "-O2", "-std=c++20", "-Wall", "-Wextra", "-pthread", source, "-o", binary],
+        subprocess.run(["g++", "-O2", "-std=c++20", "-Wall", "-Wextra", "-pthread", source, "-o", binary, "-lcrypto"],
                        check=True)
     return binary
 
 
-def run_floor(binary, jobs, threads, workdir):
+def run_floor(binary, jobs, threads, workdir, sha256=False):
     list_path = os.path.join(workdir, "floor.list")
     with open(list_path, "wb") as f:
         for head, tail_off, tail_len, path in jobs:
             f.write(b"%d\t%d\t%d\t" % (head, tail_off, tail_len) + os.fsencode(path) + b"\0")
-    out = subprocess.run([binary, "--threads", str(threads), list_path], check=True,
+    out = subprocess.run([binary, "--threads", str(threads)] + (["--sha256"] if sha256 else []) + [list_path],
+                         check=True,
                          capture_output=True).stdout.decode()
     fields = dict(kv.split("=") for kv in out.split())
     return float(fields["seconds"]), int(fields["bytes"])
@@ -546,7 +547,7 @@ class Report:
             print("  %s, %s, %s: %s%s" % (tool_name, where, name, " | ".join(paths[:4]), more))
 
 
-def measure_floor(reader, manifest, runs, threads, workdir):
+def measure_floor(reader, manifest, runs, threads, workdir, sha256=False):
     """Median seconds of the floor with 1 and with N streams, its bytes, and the walk time.
 
     On a tree without a manifest the floor includes the walk, with as many threads as reads."""
@@ -564,6 +565,9 @@ def measure_floor(reader, manifest, runs, threads, workdir):
           "%.3f s with %d streams" % (fmt_int(len(jobs)), one[0][1] / MIB, read_one, read_many, threads))
     print("Walk:  %s entries listed and lstat()ed in %.3f s with 1 thread, %.3f s with %d threads"
           % (fmt_int(walks[0][1]), walk_one, walk_many, threads))
+    if sha256:
+        hashed = median(run_floor(reader, jobs, 1, workdir, sha256=True)[0] for _ in range(runs))
+        print("SHA-256: the same reads with every file's bytes hashed, on one core: %.3f s" % hashed)
     if isinstance(manifest, RealTree):
         print("Floor: walk + reads = %.3f s with 1 stream, %.3f s with %d streams"
               % (walk_one + read_one, walk_many + read_many, threads))
@@ -732,6 +736,8 @@ def main():
     p.add_argument("--tools", default=",".join(t.name for t in PEERS),
                    help="comma-separated peers to run (default: all)")
     p.add_argument("--timeout", type=float, default=900, help="seconds before a run is ended (default 900)")
+    p.add_argument("--sha256", action="store_true",
+                   help="also time the floor's reads with SHA-256 of every file's bytes, on one core")
     p.add_argument("--no-install", action="store_true", help="do not run scripts/setup.sh")
     args = p.parse_args()
     if args.runs < 1:
@@ -765,7 +771,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="norv-bench-") as workdir:
         run_floor(reader, manifest.all_jobs(), args.threads, workdir)  # warms the page cache
         run_walk(reader, manifest.root)  # and the dentry and inode caches
-        floors = measure_floor(reader, manifest, args.runs, args.threads, workdir)
+        floors = measure_floor(reader, manifest, args.runs, args.threads, workdir, args.sha256)
         print()
         tool_dir = os.path.join(workdir, "tool")
         os.mkdir(tool_dir)
