@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Refuses an include that points up the layers, and folders that include each other in a cycle.
+"""Refuses an include that points up the layers, folders that include each other in a cycle, and
+files of the GUI libraries that include each other in a cycle.
 
 The layers, bottom up, are in LAYERS below and in docs/architecture.md; keep the two the same.
 A file may include headers of its own layer and of the layers below it. Inside platform/zoa,
@@ -13,6 +14,10 @@ by folder from the root of their library:
     tests/        "support/TestSupport.h" (shared test helpers)
 
 Only tests and benchmarks include a helper header beside them by its plain name.
+
+Inside FILE_CYCLE_FOLDERS no two files include each other, directly or around a circle: a widget
+tells its owner what the user asked through a Qt signal and never includes it. A header and the
+sources of its class (X.h, X.cpp, XPart.cpp) count as one unit.
 
     scripts/check_layers.py [--root DIR]   checks a tree (default: this one); exit 1 on any fault
     scripts/check_layers.py --self-test    plants faults in small trees and checks that each is found
@@ -51,6 +56,9 @@ SUBFOLDERS = {
                         "reports", "window"],
     "dialogs": ["shared", "command", "sets", "results", "reports", "panes", "sidebar"],
 }
+
+# Libraries in which files may not include each other in a cycle (see units()).
+FILE_CYCLE_FOLDERS = ["dialogs", "platform/zumgui"]
 
 # Where an include by folder starts, by its first component.
 INCLUDE_ROOTS = {
@@ -173,6 +181,8 @@ def check(root):
     for f in files:
         all_names.setdefault(os.path.basename(f), []).append(f)
     edges = {}  # folder -> {folder: (file, line)}
+    unit_of = units(files)
+    unit_edges = {}  # unit -> {unit: (file, line)}
     for f in files:
         folder = os.path.dirname(f)
         here = place(folder)
@@ -193,6 +203,8 @@ def check(root):
                 if target is None:
                     continue
                 to_folder = os.path.dirname(target)
+                if f in unit_of and target in unit_of and unit_of[f] != unit_of[target]:
+                    unit_edges.setdefault(unit_of[f], {}).setdefault(unit_of[target], (f, number))
                 if to_folder == folder or under(to_folder, "tests/support"):
                     continue
                 there = place(to_folder)
@@ -209,7 +221,34 @@ def check(root):
             f, number = edges[a][b]
             steps.append(f"{a} -> {b} ({f}:{number})")
         faults.append("include cycle between folders: " + "; ".join(steps))
+    for members, cycle in cycle_groups(unit_edges):
+        steps = []
+        for a, b in zip(cycle, cycle[1:] + cycle[:1]):
+            f, number = unit_edges[a][b]
+            steps.append(f"{a} -> {b} ({f}:{number})")
+        faults.append(f"include cycle between files, {len(members)} in it ({', '.join(members)}), one way "
+                      "round: " + "; ".join(steps) + " (let the lower one signal its owner instead of "
+                      "including it)")
     return faults
+
+
+def units(files):
+    """file -> its unit (folder/stem of its class) for the files of FILE_CYCLE_FOLDERS. A source
+    belongs to the header of its own stem beside it, or else to the longest header stem beside it
+    that starts its name (ZOA_DupReportsDlgOps.cpp: ZOA_DupReportsDlg)."""
+    chosen = [f for f in files if any(under(f, top) for top in FILE_CYCLE_FOLDERS)]
+    headers = {}
+    for f in chosen:
+        stem, ext = os.path.splitext(f)
+        if ext in (".h", ".hpp"):
+            headers.setdefault(os.path.dirname(f), set()).add(os.path.basename(stem))
+    result = {}
+    for f in chosen:
+        folder = os.path.dirname(f)
+        stem = os.path.splitext(os.path.basename(f))[0]
+        owners = [h for h in headers.get(folder, ()) if stem.startswith(h)]
+        result[f] = os.path.join(folder, max(owners, key=len) if owners else stem)
+    return result
 
 
 def upward(here, there):
@@ -225,7 +264,12 @@ def upward(here, there):
 
 
 def cycles(edges):
-    """Strongly connected folder groups of more than one folder, each as one cycle through them."""
+    """Strongly connected groups of more than one node, each as one cycle through them."""
+    return [path for _, path in cycle_groups(edges)]
+
+
+def cycle_groups(edges):
+    """Strongly connected groups of more than one node: (sorted members, one cycle through them)."""
     index = {}
     low = {}
     stack = []
@@ -263,7 +307,7 @@ def cycles(edges):
     for group in groups:
         start = min(group)
         path = find_cycle(edges, group, start)
-        result.append(path)
+        result.append((sorted(group), path))
     return result
 
 
@@ -308,6 +352,15 @@ def self_test():
                                          '#include "zumgui/window/ZUM_Window.h"\n',
         "platform/zumgui/charts/ChartModel.h": "",
         "dialogs/panes/ZOA_Pane.h": "",
+        # A widget and the window that owns it: the window includes the widget, never back.
+        "dialogs/reports/ZOA_ReportsView.h": "",
+        "dialogs/reports/ZOA_ReportsView.cpp": '#include "dialogs/reports/ZOA_ReportsView.h"\n',
+        "dialogs/reports/ZOA_ReportsDlg.h": "",
+        "dialogs/reports/ZOA_ReportsDlg.cpp": '#include "dialogs/reports/ZOA_ReportsDlg.h"\n',
+        "dialogs/reports/ZOA_ReportsDlgOps.cpp": '#include "dialogs/reports/ZOA_ReportsDlg.h"\n'
+                                                 '#include "dialogs/reports/ZOA_ReportsView.h"\n',
+        "platform/zumgui/charts/ChartView.h": "",
+        "platform/zumgui/charts/ChartSlide.cpp": '#include "zumgui/charts/ChartView.h"\n',
     }
     plants = {
         "upward include": ("libnorvcore/model/ZOA_DupSet.h", '#include "engine/ZOA_DupManager.h"\n'),
@@ -340,6 +393,31 @@ def self_test():
         found = check(os.path.join(tmp, "cycle"))
         if len(found) != 1 or "cycle" not in found[0]:
             failures.append("folder cycle: " + ("; ".join(found) or "not found"))
+        # Files of one room that include each other: directly, through a part of a class
+        # (ZOA_ReportsDlgOps.cpp), or around three files; each circle is one fault naming its members.
+        file_cycles = {
+            "file cycle in dialogs": ({"dialogs/reports/ZOA_ReportsView.cpp":
+                                       '#include "dialogs/reports/ZOA_ReportsView.h"\n'
+                                       '#include "dialogs/reports/ZOA_ReportsDlg.h"\n'},
+                                      ["dialogs/reports/ZOA_ReportsView", "dialogs/reports/ZOA_ReportsDlg"]),
+            "file cycle through a part": ({"dialogs/reports/ZOA_ReportsView.h":
+                                           '#include "dialogs/reports/ZOA_ReportsDlg.h"\n'},
+                                          ["dialogs/reports/ZOA_ReportsView", "dialogs/reports/ZOA_ReportsDlg"]),
+            "file cycle in zumgui": ({"platform/zumgui/charts/ChartView.h": '#include "zumgui/charts/ChartSlide.h"\n',
+                                      "platform/zumgui/charts/ChartSlide.h": '#include "zumgui/charts/ChartModel.h"\n',
+                                      "platform/zumgui/charts/ChartModel.h": '#include "zumgui/charts/ChartView.h"\n'},
+                                     ["platform/zumgui/charts/ChartView", "platform/zumgui/charts/ChartSlide",
+                                      "platform/zumgui/charts/ChartModel"]),
+        }
+        for name, (planted, members) in file_cycles.items():
+            tree = dict(clean)
+            tree.update(planted)
+            write_tree(tmp, name, tree)
+            found = check(os.path.join(tmp, name))
+            if len(found) != 1 or "cycle between files" not in found[0] or \
+                    f"({', '.join(sorted(members))})" not in found[0] or \
+                    not all(m + " ->" in found[0] for m in members):
+                failures.append(name + ": " + ("; ".join(found) or "not found"))
     for f in failures:
         print("check_layers self-test: " + f, file=sys.stderr)
     return 1 if failures else 0

@@ -1,17 +1,19 @@
-// The list of removal actions; its context menu is the owner's.
+// The list of removal actions; the tab that owns it shows its context menu.
 #pragma once
 
+#include <QContextMenuEvent>
 #include <QTreeWidget>
 
-class ZOA_DupCommandTabA;
-
 class ZOA_DupActionsView : public QTreeWidget {
+    Q_OBJECT
+
 public:
-    ZOA_DupActionsView(QWidget* parent, ZOA_DupCommandTabA* owner) : QTreeWidget(parent), m_owner(owner) {}
+    explicit ZOA_DupActionsView(QWidget* parent) : QTreeWidget(parent) {}
+
+signals:
+    // The user asked for the context menu; the owner shows it before the event returns.
+    void ContextMenuAsked(QContextMenuEvent* event);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    ZOA_DupCommandTabA* m_owner;
 };

@@ -48,9 +48,10 @@ const char* ZOA_DupCommandTabA::GetActionIcon(uint32_t type) {
 
 ZOA_DupCommandTabA::ZOA_DupCommandTabA(QWidget* parent, ZUM_Config* config, ZUM_ConfigUser* user,
                                        ZOA_ConfigObj* params)
-    : ZOA_DupCommandTab(parent), m_layout(this), m_view(new ZOA_DupActionsView(this, this)), m_config(config),
+    : ZOA_DupCommandTab(parent), m_layout(this), m_view(new ZOA_DupActionsView(this)), m_config(config),
       m_user(user), m_params(params) {
     m_layout.setContentsMargins(0, 0, 0, 0);
+    connect(m_view, &ZOA_DupActionsView::ContextMenuAsked, this, &ZOA_DupCommandTabA::ContextMenuEvent);
     m_view->setRootIsDecorated(false);
     m_view->setUniformRowHeights(true);
     m_view->setSortingEnabled(false);

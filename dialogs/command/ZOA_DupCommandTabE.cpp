@@ -33,8 +33,9 @@ const char* kExistsMessage = "The specified exclude directory already exists.";
 } // namespace
 
 ZOA_DupCommandTabE::ZOA_DupCommandTabE(QWidget* parent)
-    : ZOA_DupCommandTab(parent), m_layout(this), m_view(new ZOA_DupExcludeView(this, this)) {
+    : ZOA_DupCommandTab(parent), m_layout(this), m_view(new ZOA_DupExcludeView(this)) {
     m_layout.setContentsMargins(0, 0, 0, 0);
+    connect(m_view, &ZOA_DupExcludeView::ContextMenuAsked, this, &ZOA_DupCommandTabE::ContextMenuEvent);
     m_view->setStyleSheet(norv::kTreeSelectionStyle);
     m_view->setRootIsDecorated(false);
     m_view->setUniformRowHeights(true);

@@ -1,17 +1,19 @@
-// The list of exclude directories; its context menu is the owner's.
+// The list of exclude directories; the tab that owns it shows its context menu.
 #pragma once
 
+#include <QContextMenuEvent>
 #include <QTreeWidget>
 
-class ZOA_DupCommandTabE;
-
 class ZOA_DupExcludeView : public QTreeWidget {
+    Q_OBJECT
+
 public:
-    ZOA_DupExcludeView(QWidget* parent, ZOA_DupCommandTabE* owner) : QTreeWidget(parent), m_owner(owner) {}
+    explicit ZOA_DupExcludeView(QWidget* parent) : QTreeWidget(parent) {}
+
+signals:
+    // The user asked for the context menu; the owner shows it before the event returns.
+    void ContextMenuAsked(QContextMenuEvent* event);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    ZOA_DupCommandTabE* m_owner;
 };

@@ -1,18 +1,21 @@
-// The disk activity pane's reading; its context menu narrows the pane to one disk.
+// The disk activity pane's reading; the pane shows its context menu, which narrows it to one disk.
 #pragma once
 
 #include "zumgui/widgets/ZOA_DataLabel.h"
 
-class ZOA_MultiViewActivity;
+#include <QContextMenuEvent>
 
 class ZOA_DiskActivityLabel : public ZOA_DataLabel {
+    Q_OBJECT
+
 public:
-    ZOA_DiskActivityLabel(QWidget* parent, ZOA_MultiViewActivity* tool, const char* title)
-        : ZOA_DataLabel(parent, title, 2, 1, 0xFFFFFFFFu), m_tool(tool) {}
+    ZOA_DiskActivityLabel(QWidget* parent, const char* title)
+        : ZOA_DataLabel(parent, title, 2, 1, 0xFFFFFFFFu) {}
+
+signals:
+    // The user asked for the context menu; the pane shows it before the event returns.
+    void ContextMenuAsked(QContextMenuEvent* event);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    ZOA_MultiViewActivity* m_tool;
 };

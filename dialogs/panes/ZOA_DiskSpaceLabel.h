@@ -1,18 +1,21 @@
-// The disk space pane's reading; its context menu narrows the pane to one disk.
+// The disk space pane's reading; the pane shows its context menu, which narrows it to one disk.
 #pragma once
 
 #include "zumgui/widgets/ZOA_DataLabel.h"
 
-class ZOA_MultiViewSpace;
+#include <QContextMenuEvent>
 
 class ZOA_DiskSpaceLabel : public ZOA_DataLabel {
+    Q_OBJECT
+
 public:
-    ZOA_DiskSpaceLabel(QWidget* parent, ZOA_MultiViewSpace* tool, const char* title)
-        : ZOA_DataLabel(parent, title, 2, 1, 0xFFFFFFFFu), m_tool(tool) {}
+    ZOA_DiskSpaceLabel(QWidget* parent, const char* title)
+        : ZOA_DataLabel(parent, title, 2, 1, 0xFFFFFFFFu) {}
+
+signals:
+    // The user asked for the context menu; the pane shows it before the event returns.
+    void ContextMenuAsked(QContextMenuEvent* event);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    ZOA_MultiViewSpace* m_tool;
 };

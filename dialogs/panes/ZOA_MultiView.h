@@ -1,11 +1,12 @@
 // One pane of the side bar: a header (icon, title, view-type button) above the tool of its view
 // mode. The pane owns its tool: SetViewMode deletes the old one before it builds the new one, so a
 // monitor's thread always stops before its pane shows anything else. A tool tells the side bar what
-// it changed through the pane's signals, so that the panes never call the side bar back.
-//
-// View modes: 0 profiles, 1 the current profile's directories, 2 process status, 3 disk space,
-// 4 disk activity, 5 system status; any other value is kept but gives no tool.
+// it changed through the pane's signals, so that the panes never call the side bar back. The pane
+// builds its tools with the factory it is given, and so knows none of them but their base.
+// The view modes are in ZOA_MultiViewHeader.h.
 #pragma once
+
+#include "dialogs/panes/ZOA_MultiViewHeader.h"
 
 #include <QWidget>
 
@@ -15,27 +16,22 @@ class QVBoxLayout;
 class ZOA_ConfigObj;
 class ZOA_DupCommand;
 class ZOA_DupConfigUser;
-class ZOA_MultiViewHeader;
 class ZOA_MultiViewTool;
 
 namespace norv {
 class SideBarHost;
 }
 
-inline constexpr uint32_t ZOA_VIEW_PROFILES = 0;
-inline constexpr uint32_t ZOA_VIEW_DIRECTORIES = 1;
-inline constexpr uint32_t ZOA_VIEW_STATUS = 2;
-inline constexpr uint32_t ZOA_VIEW_SPACE = 3;
-inline constexpr uint32_t ZOA_VIEW_ACTIVITY = 4;
-inline constexpr uint32_t ZOA_VIEW_SYSTEM = 5;
-
 class ZOA_MultiView : public QWidget {
     Q_OBJECT
 
 public:
+    // The tool of a view mode for the pane, null for a mode without one.
+    using ToolFactory = ZOA_MultiViewTool* (*)(ZOA_MultiView* pane, uint32_t viewMode);
+
     // userConfig: the side bar's, where the current profile is looked up.
     ZOA_MultiView(QWidget* parent, norv::SideBarHost* window, ZOA_DupConfigUser* userConfig,
-                  uint32_t viewMode);
+                  uint32_t viewMode, ToolFactory tools);
     ~ZOA_MultiView() override;
 
     // Replaces the tool by the one of the mode, configured from viewConfig when given, then Init;
@@ -43,10 +39,6 @@ public:
     int SetViewMode(uint32_t viewMode, ZOA_ConfigObj* viewConfig);
     // "ViewMode", "ViewWidth", "ViewHeight", then the tool's own fields.
     int SaveConfig(ZOA_ConfigObj* viewConfig);
-
-    // Title and icon of a view mode (the invalid ones for any other value).
-    static const char* GetViewTitle(uint32_t viewMode);
-    static const char* GetViewIcon(uint32_t viewMode);
 
     norv::SideBarHost* GetWindow() const { return m_window; }
     // The window's current profile; 0 when none is current or the id names no profile.
@@ -68,9 +60,8 @@ signals:
     void CommandSelected(uint32_t commandId);
 
 private:
-    ZOA_MultiViewTool* CreateTool(uint32_t viewMode);
-
     norv::SideBarHost* m_window;
+    ToolFactory m_tools;
     ZOA_DupConfigUser* m_userConfig;
     uint32_t m_id = 0;
     uint32_t m_viewMode;

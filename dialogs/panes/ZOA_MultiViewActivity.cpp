@@ -2,6 +2,7 @@
 
 #include "dialogs/panes/SideBarHost.h"
 #include "dialogs/panes/ZOA_DiskActivityLabel.h"
+#include "dialogs/panes/ZOA_MultiView.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zoa/core/ZOA_Report.h"
@@ -21,10 +22,12 @@
 #include <string>
 
 ZOA_MultiViewActivity::ZOA_MultiViewActivity(ZOA_MultiView* host)
-    : ZOA_MultiViewTool(host), m_monitor(m_window ? m_window->HostUserConfig() : nullptr) {
+    : ZOA_MultiViewTool(host, host, host ? host->GetWindow() : nullptr),
+      m_monitor(m_window ? m_window->HostUserConfig() : nullptr) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_label = new ZOA_DiskActivityLabel(this, this, m_title);
+    m_label = new ZOA_DiskActivityLabel(this, m_title);
+    connect(m_label, &ZOA_DiskActivityLabel::ContextMenuAsked, this, &ZOA_MultiViewActivity::ShowDiskMenu);
     // The statistics line is wider than a narrow side bar: let it take two lines there.
     m_label->GetStatsLabel()->setWordWrap(true);
     m_layout->addWidget(m_label, 1);

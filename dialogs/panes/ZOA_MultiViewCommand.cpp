@@ -23,7 +23,8 @@
 #include <memory>
 #include <string>
 
-ZOA_MultiViewCommand::ZOA_MultiViewCommand(ZOA_MultiView* host) : ZOA_MultiViewTool(host) {
+ZOA_MultiViewCommand::ZOA_MultiViewCommand(ZOA_MultiView* host)
+    : ZOA_MultiViewTool(host, host, host ? host->GetWindow() : nullptr) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_view = new ZOA_MultiViewInputs(this, [this](const QPoint& at) { ShowContextMenu(at); });

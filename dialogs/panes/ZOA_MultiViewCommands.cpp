@@ -44,12 +44,15 @@ QString ExportOutcome(int written, int kept) {
 } // namespace
 
 ZOA_MultiViewCommands::ZOA_MultiViewCommands(ZOA_MultiView* host)
-    : ZOA_MultiViewTool(host), m_config(m_window ? m_window->HostConfig() : nullptr),
+    : ZOA_MultiViewTool(host, host, host ? host->GetWindow() : nullptr),
+      m_config(m_window ? m_window->HostConfig() : nullptr),
       m_userConfig(m_window ? m_window->HostUserConfig() : nullptr),
       m_params(m_window ? m_window->HostParams() : nullptr) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new ZOA_MultiViewCommandsView(this, this);
+    m_view = new ZOA_MultiViewCommandsView(this);
+    connect(m_view, &ZOA_MultiViewCommandsView::ContextMenuAsked, this,
+            &ZOA_MultiViewCommands::ShowContextMenu);
     m_view->setStyleSheet(norv::kTreeViewSelectionStyle);
     m_view->header()->hide();
     m_view->setUniformRowHeights(true);

@@ -1,18 +1,19 @@
-// The profile list of the profiles pane; its context menu is the pane's.
+// The profile list of the profiles pane; the pane shows its context menu.
 #pragma once
 
+#include <QContextMenuEvent>
 #include <QTreeWidget>
 
-class ZOA_MultiViewCommands;
-
 class ZOA_MultiViewCommandsView : public QTreeWidget {
+    Q_OBJECT
+
 public:
-    ZOA_MultiViewCommandsView(QWidget* parent, ZOA_MultiViewCommands* pane)
-        : QTreeWidget(parent), m_pane(pane) {}
+    explicit ZOA_MultiViewCommandsView(QWidget* parent) : QTreeWidget(parent) {}
+
+signals:
+    // The user asked for the context menu; the pane shows it before the event returns.
+    void ContextMenuAsked(QContextMenuEvent* event);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    ZOA_MultiViewCommands* m_pane;
 };

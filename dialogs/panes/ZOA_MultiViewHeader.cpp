@@ -1,13 +1,13 @@
 #include "dialogs/panes/ZOA_MultiViewHeader.h"
 
-#include "dialogs/panes/ZOA_MultiView.h"
-
 #include <QAction>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+
+#include <iterator>
 
 namespace {
 
@@ -17,9 +17,27 @@ constexpr const char* kViewButtonStyle =
     "x2: 0, y2: 1, stop: 0.0 #f8fdff, stop: 0.3 #d8dddf, stop: 0.7 #d8dddf, stop: 1.0 #f8fdff); } "
     "QToolButton:hover { background-color: #f4f8fd; } QToolButton::menu-indicator { background: none; }";
 
+struct ViewKind {
+    const char* title;
+    const char* icon;
+};
+constexpr ViewKind kViewKinds[] = {
+    {"Profiles", ":/images/plugin_16px.png"},
+    {"Directories", ":/images/folder_16px.png"},
+    {"Process Status", ":/images/options_16px.png"},
+    {"Disk Space Monitor", ":/images/chart_16px.png"},
+    {"Disk Activity Monitor", ":/images/history_16px.png"},
+    {"System Status Monitor", ":/images/performance_16px.png"},
+};
+constexpr ViewKind kInvalidView = {"INV View Mode", ":/images/minus_16px.png"};
+
+const ViewKind& Kind(uint32_t mode) {
+    return mode < std::size(kViewKinds) ? kViewKinds[mode] : kInvalidView;
+}
+
 } // namespace
 
-ZOA_MultiViewHeader::ZOA_MultiViewHeader(ZOA_MultiView* pane) : QFrame(pane), m_pane(pane) {
+ZOA_MultiViewHeader::ZOA_MultiViewHeader(QWidget* pane) : QFrame(pane) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFixedHeight(26);
     m_layout = new QHBoxLayout(this);
@@ -44,8 +62,7 @@ ZOA_MultiViewHeader::ZOA_MultiViewHeader(ZOA_MultiView* pane) : QFrame(pane), m_
     m_button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_button);
     for (uint32_t mode = ZOA_VIEW_PROFILES; mode <= ZOA_VIEW_SYSTEM; ++mode)
-        menu->addAction(QIcon(ZOA_MultiView::GetViewIcon(mode)), ZOA_MultiView::GetViewTitle(mode))
-            ->setData(mode);
+        menu->addAction(QIcon(GetViewIcon(mode)), GetViewTitle(mode))->setData(mode);
     connect(menu, &QMenu::triggered, this, &ZOA_MultiViewHeader::ViewSelected);
     m_button->setMenu(menu);
     row->addWidget(m_icon, 0);
@@ -56,11 +73,19 @@ ZOA_MultiViewHeader::ZOA_MultiViewHeader(ZOA_MultiView* pane) : QFrame(pane), m_
 }
 
 int ZOA_MultiViewHeader::SetViewMode(uint32_t viewMode) {
-    m_icon->setPixmap(QIcon(ZOA_MultiView::GetViewIcon(viewMode)).pixmap(16, 16));
-    m_title->setText(ZOA_MultiView::GetViewTitle(viewMode));
+    m_icon->setPixmap(QIcon(GetViewIcon(viewMode)).pixmap(16, 16));
+    m_title->setText(GetViewTitle(viewMode));
     return 1;
 }
 
 void ZOA_MultiViewHeader::ViewSelected(QAction* action) {
-    if (action && m_pane) m_pane->SetViewMode(action->data().toUInt(), nullptr);
+    if (action) emit ViewModeChosen(action->data().toUInt());
+}
+
+const char* ZOA_MultiViewHeader::GetViewTitle(uint32_t viewMode) {
+    return Kind(viewMode).title;
+}
+
+const char* ZOA_MultiViewHeader::GetViewIcon(uint32_t viewMode) {
+    return Kind(viewMode).icon;
 }

@@ -1,13 +1,15 @@
 #include "dialogs/panes/ZOA_MultiViewStatus.h"
 
 #include "dialogs/panes/SideBarHost.h"
+#include "dialogs/panes/ZOA_MultiView.h"
 #include "dialogs/shared/DialogStyle.h"
 #include "zumgui/widgets/ZOA_StatusList.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-ZOA_MultiViewStatus::ZOA_MultiViewStatus(ZOA_MultiView* host) : ZOA_MultiViewTool(host) {
+ZOA_MultiViewStatus::ZOA_MultiViewStatus(ZOA_MultiView* host)
+    : ZOA_MultiViewTool(host, host, host ? host->GetWindow() : nullptr) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_list = new ZOA_StatusList(this, 80, 1, "Status");

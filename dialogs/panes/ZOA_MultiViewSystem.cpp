@@ -1,6 +1,7 @@
 #include "dialogs/panes/ZOA_MultiViewSystem.h"
 
 #include "dialogs/panes/SideBarHost.h"
+#include "dialogs/panes/ZOA_MultiView.h"
 #include "dialogs/panes/ZOA_SystemStatusLabel.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "zoa/core/ZOA_Report.h"
@@ -13,10 +14,11 @@
 #include <cinttypes>
 
 ZOA_MultiViewSystem::ZOA_MultiViewSystem(ZOA_MultiView* host)
-    : ZOA_MultiViewTool(host), m_monitor(m_window ? m_window->HostUserConfig() : nullptr) {
+    : ZOA_MultiViewTool(host, host, host ? host->GetWindow() : nullptr),
+      m_monitor(m_window ? m_window->HostUserConfig() : nullptr) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_label = new ZOA_SystemStatusLabel(this, this, m_title);
+    m_label = new ZOA_SystemStatusLabel(this, m_title);
     // The statistics line is wider than a narrow side bar: let it take two lines there.
     m_label->GetStatsLabel()->setWordWrap(true);
     m_layout->addWidget(m_label, 1);

@@ -19,8 +19,9 @@ class SideBarHost;
 
 class ZOA_MultiViewTool : public QWidget, public ZOA_Object {
 public:
-    // The pane becomes the widget's parent; the tool also takes the pane's window.
-    explicit ZOA_MultiViewTool(ZOA_MultiView* pane);
+    // parent: the pane as a widget; window: the pane's. A tool passes its pane as both pane and
+    // parent, so that this base needs only the pane's name: the pane includes it, not back.
+    ZOA_MultiViewTool(ZOA_MultiView* pane, QWidget* parent, norv::SideBarHost* window);
     ~ZOA_MultiViewTool() override = default;
 
     void Destroy() override { delete this; }

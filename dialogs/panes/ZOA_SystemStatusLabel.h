@@ -3,16 +3,11 @@
 
 #include "zumgui/widgets/ZOA_DataLabel.h"
 
-class ZOA_MultiViewSystem;
-
 class ZOA_SystemStatusLabel : public ZOA_DataLabel {
 public:
-    ZOA_SystemStatusLabel(QWidget* parent, ZOA_MultiViewSystem* tool, const char* title)
-        : ZOA_DataLabel(parent, title, 2, 1, 0xFFFFFFFFu), m_tool(tool) {}
+    ZOA_SystemStatusLabel(QWidget* parent, const char* title)
+        : ZOA_DataLabel(parent, title, 2, 1, 0xFFFFFFFFu) {}
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    ZOA_MultiViewSystem* m_tool;
 };

@@ -153,7 +153,8 @@ int ZOA_DupReportsDlg::CreateFilterRow(QVBoxLayout* column) {
 }
 
 int ZOA_DupReportsDlg::CreateReportList() {
-    m_list = new ZOA_DupReportsView(this, this);
+    m_list = new ZOA_DupReportsView(this);
+    connect(m_list, &ZOA_DupReportsView::ContextMenuAsked, this, &ZOA_DupReportsDlg::ShowContextMenu);
     m_list->setStyleSheet(norv::kTreeSelectionStyle);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);

@@ -1,7 +1,5 @@
 #include "dialogs/reports/ZOA_DupReportsView.h"
 
-#include "dialogs/reports/ZOA_DupReportsDlg.h"
-
 #include <QHeaderView>
 
 #include <algorithm>
@@ -17,7 +15,7 @@ constexpr int kMostTitle = 240;
 } // namespace
 
 void ZOA_DupReportsView::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_dialog) m_dialog->ShowContextMenu(event);
+    emit ContextMenuAsked(event);
 }
 
 void ZOA_DupReportsView::KeepFirstWidths() {

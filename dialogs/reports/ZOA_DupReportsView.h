@@ -1,26 +1,30 @@
-// The report list of the report database window: a tree whose context menu is the window's.
+// The report list of the report database window: a tree whose context menu the window shows.
 // Its columns follow what they show (date, time and inputs never below their first widths), the
 // inputs with what the title does not need, the title with the rest.
 #pragma once
 
+#include <QContextMenuEvent>
 #include <QTreeWidget>
 #include <QVector>
 
-class ZOA_DupReportsDlg;
-
 class ZOA_DupReportsView : public QTreeWidget {
+    Q_OBJECT
+
 public:
-    ZOA_DupReportsView(QWidget* parent, ZOA_DupReportsDlg* dialog) : QTreeWidget(parent), m_dialog(dialog) {}
+    explicit ZOA_DupReportsView(QWidget* parent) : QTreeWidget(parent) {}
 
     // The section widths now are the least each column gets.
     void KeepFirstWidths();
     void FitColumns();
+
+signals:
+    // The user asked for the context menu; the window shows it before the event returns.
+    void ContextMenuAsked(QContextMenuEvent* event);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    ZOA_DupReportsDlg* m_dialog;
     QVector<int> m_firstWidths;
 };

@@ -1,17 +1,19 @@
-// The list of planned actions; its context menu is the owner's.
+// The list of planned actions; the dialog that owns it shows its context menu.
 #pragma once
 
+#include <QContextMenuEvent>
 #include <QTreeWidget>
 
-class ZOA_DupPreviewDlg;
-
 class ZOA_DupActionView : public QTreeWidget {
+    Q_OBJECT
+
 public:
-    ZOA_DupActionView(QWidget* parent, ZOA_DupPreviewDlg* owner) : QTreeWidget(parent), m_owner(owner) {}
+    explicit ZOA_DupActionView(QWidget* parent) : QTreeWidget(parent) {}
+
+signals:
+    // The user asked for the context menu; the owner shows it before the event returns.
+    void ContextMenuAsked(QContextMenuEvent* event);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    ZOA_DupPreviewDlg* m_owner;
 };

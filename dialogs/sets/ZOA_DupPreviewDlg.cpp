@@ -57,7 +57,8 @@ ZOA_DupPreviewDlg::ZOA_DupPreviewDlg(QWidget* parent, ZUM_Config* config, ZUM_Co
     m_status->setFixedHeight(48);
     m_status->SetStatusString(3, "Select Actions and Press 'Execute'");
     column->addWidget(m_status);
-    m_view = new ZOA_DupActionView(this, this);
+    m_view = new ZOA_DupActionView(this);
+    connect(m_view, &ZOA_DupActionView::ContextMenuAsked, this, &ZOA_DupPreviewDlg::ContextMenuEvent);
     CreateDupView();
     column->addWidget(m_view, 1);
     auto* line = new QFrame(this);

@@ -1,5 +1,6 @@
 #include "dialogs/sidebar/ZOA_DupSideBar.h"
 
+#include "dialogs/panes/PaneTools.h"
 #include "dialogs/panes/SideBarHost.h"
 #include "dialogs/panes/ZOA_MultiView.h"
 #include "dialogs/panes/ZOA_MultiViewTool.h"
@@ -81,7 +82,7 @@ int ZOA_DupSideBar::SaveConfig() {
 }
 
 int ZOA_DupSideBar::AddView(uint32_t viewMode, ZOA_ConfigObj* viewConfig, ZOA_MultiView** view) {
-    auto* pane = new ZOA_MultiView(this, m_window, m_userConfig, viewMode);
+    auto* pane = new ZOA_MultiView(this, m_window, m_userConfig, viewMode, &norv::CreatePaneTool);
     // What a pane's tool changed reaches the other panes through here, at once.
     connect(pane, &ZOA_MultiView::CommandsChanged, this, [this] { UpdateCommandViews(); });
     connect(pane, &ZOA_MultiView::InputsChanged, this, [this] { UpdateInputViews(); });

@@ -13,6 +13,7 @@
 #include "model/ZOA_DupCommand.h"
 #include "model/ZOA_DupConfigUser.h"
 #include "support/GuiTestApp.h"
+#include "support/PopupMenuText.h"
 #include "zum/config/ZUM_Config.h"
 #include "zum/rules/ZOA_SearchRuleFactory.h"
 #include "zum/tasks/ZUM_ProcThreads.h"
@@ -284,6 +285,19 @@ TEST_F(DupCommandDlgTest, ExcludePageListsAddsAndDeletes) {
     });
     page.AddExcludeDir();
     EXPECT_EQ(messages.Messages(), QStringList{"Message: The specified exclude directory already exists."});
+}
+
+TEST_F(DupCommandDlgTest, RightClicksOnTheActionsAndExcludeListsOpenTheirPagesMenus) {
+    ZOA_DupCommandTabA actions(nullptr, &m_config, &m_user, &m_params);
+    actions.FillTab(&m_command);
+    ZOA_DupCommandTabE excludes(nullptr);
+    excludes.FillTab(&m_command);
+    const auto first = [](QWidget* widget) {
+        const auto lines = norv::test::PopupMenuLines([widget] { norv::test::RightClick(widget); });
+        return lines.empty() ? std::string() : lines.front();
+    };
+    EXPECT_EQ(first(actions.GetView()), "Edit Action ...");
+    EXPECT_EQ(first(excludes.GetView()), "Add Exclude Directory ...");
 }
 
 TEST_F(DupCommandDlgTest, ActionsPageAddCancelOkDeleteAndMove) {

@@ -1,9 +1,10 @@
 // The removal-actions preview: ticks by mouse and by keyboard, bulk selection, texts and the
 // final question.
-#include "support/GuiTestApp.h"
 #include "dialogs/sets/ZOA_DupActionView.h"
 #include "dialogs/sets/ZOA_DupPreviewDlg.h"
 #include "model/ZOA_DupActionRecord.h"
+#include "support/GuiTestApp.h"
+#include "support/PopupMenuText.h"
 #include "zum/tables/ZUM_PathHash.h"
 #include "zumgui/widgets/ZOA_StatusLabel.h"
 
@@ -116,6 +117,17 @@ TEST_F(DupPreviewDlgTest, TicksByMouseAndKeyboardKeepTheCounts) {
     EXPECT_EQ(dialog.GetSelectedFiles(), 0u);
     EXPECT_EQ(dialog.GetSelectedSpace(), 0u);
     EXPECT_FALSE(dialog.GetExecuteButton()->isEnabled());
+}
+
+TEST_F(DupPreviewDlgTest, RightClickOnTheActionListOpensTheDialogsMenu) {
+    Build({1, 3});
+    ZOA_DupPreviewDlg dialog(nullptr, nullptr, nullptr, nullptr, &m_paths, &m_list);
+    dialog.UpdateDialog();
+    dialog.GetView()->setCurrentItem(dialog.GetView()->topLevelItem(0));
+    dialog.GetView()->topLevelItem(0)->setSelected(true); // the menu is for a highlighted row
+    const auto lines = norv::test::PopupMenuLines([&] { norv::test::RightClick(dialog.GetView()); });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Open With ...");
 }
 
 TEST_F(DupPreviewDlgTest, BulkSelections) {

@@ -10,6 +10,7 @@
 #include "zumgui/reports/ZOA_SummaryReportDlg.h"
 #include "zumgui/widgets/ZOA_ListDlg.h"
 
+#include "support/PopupMenuText.h"
 #include "support/SummaryReportStore.h"
 #include "support/SummaryTestReports.h"
 #include "support/TestSupport.h"
@@ -88,6 +89,13 @@ TEST_F(ReportsDlgTest, ListShowsTheStoreOldestFirst) {
     EXPECT_EQ(List()->topLevelItem(2)->text(4).toStdString(), "nas-02");
     EXPECT_EQ(m_dialog->GetReportCountLabel()->text().toStdString(), "Reports: 3");
     EXPECT_EQ(m_dialog->GetDisplayedLabel()->text().toStdString(), "Dispalyed: 3");
+}
+
+TEST_F(ReportsDlgTest, RightClickOnTheListOpensTheWindowsMenu) {
+    List()->setCurrentItem(List()->topLevelItem(0));
+    const auto lines = norv::test::PopupMenuLines([&] { norv::test::RightClick(List()); });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Open Report ...");
 }
 
 TEST_F(ReportsDlgTest, FilterNarrowsTheListByOneField) {

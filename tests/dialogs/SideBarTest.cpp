@@ -1,11 +1,9 @@
 // The side bar in a plain window: default and restored panes, the header's view switch, the
 // relays, profile selection, and the monitor panes on this machine (free space against df, the
 // change queue fed from another thread, a chosen disk kept over a restart).
-#include "support/GuiTestApp.h"
 #include "SideBarTestHost.h"
 #include "dialogs/panes/ZOA_DiskActivityLabel.h"
 #include "dialogs/panes/ZOA_DiskSpaceLabel.h"
-#include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "dialogs/panes/ZOA_MultiView.h"
 #include "dialogs/panes/ZOA_MultiViewActivity.h"
 #include "dialogs/panes/ZOA_MultiViewCommands.h"
@@ -13,9 +11,12 @@
 #include "dialogs/panes/ZOA_MultiViewHeader.h"
 #include "dialogs/panes/ZOA_MultiViewSpace.h"
 #include "dialogs/panes/ZOA_MultiViewSystem.h"
+#include "dialogs/sidebar/ZOA_DupSideBar.h"
+#include "support/GuiTestApp.h"
 #include "zoa/config/ZOA_ConfigObj.h"
 #include "zumgui/widgets/ZOA_DataLabelStats.h"
 
+#include "support/PopupMenuText.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -183,6 +184,23 @@ TEST_F(SideBarTest, HeaderMenuSwitchesThePaneAndAnInvalidModeStaysEmpty) {
     bar->SaveConfig();
     using Child = std::pair<std::string, uint32_t>;
     EXPECT_EQ(Saved(m_host.user), (std::vector<Child>{{"0", 0}, {"1", 9}}));
+}
+
+TEST_F(SideBarTest, RightClicksOnAListOrReadingOpenTheMenuOfItsPane) {
+    StoreSideBar(m_host.user, {0, 3, 4});
+    auto bar = MakeBar();
+    ASSERT_EQ(bar->LoadConfig(), 1);
+    auto* profiles = dynamic_cast<ZOA_MultiViewCommands*>(Pane(*bar, 0)->GetTool());
+    auto* space = dynamic_cast<ZOA_MultiViewSpace*>(Pane(*bar, 1)->GetTool());
+    auto* activity = dynamic_cast<ZOA_MultiViewActivity*>(Pane(*bar, 2)->GetTool());
+    ASSERT_TRUE(profiles && space && activity);
+    const auto first = [](QWidget* widget) {
+        const auto lines = norv::test::PopupMenuLines([widget] { norv::test::RightClick(widget); });
+        return lines.empty() ? std::string() : lines.front();
+    };
+    EXPECT_EQ(first(profiles->GetView()), "Add Profile ...");
+    EXPECT_EQ(first(space->GetLabel()), space->DiskMenuEntries().front().first.toStdString());
+    EXPECT_EQ(first(activity->GetLabel()), activity->DiskMenuEntries().front().first.toStdString());
 }
 
 TEST_F(SideBarTest, SelectingAProfileNeedsOneThatExists) {

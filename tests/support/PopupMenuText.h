@@ -1,8 +1,10 @@
 // Reads the popup menu a widget opens with exec(): its entries as text, then closes it.
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -52,6 +54,14 @@ inline std::vector<std::string> PopupMenuLines(const std::function<void()>& open
         ADD_FAILURE() << "no popup menu opened";
     }
     return lines;
+}
+
+// The right-click a user gives widget near its top left corner, as Qt delivers it: to the viewport
+// of a list, to the widget itself otherwise. The menu it opens is the caller's to read.
+inline void RightClick(QWidget* widget) {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace norv::test
