@@ -1,19 +1,9 @@
 // The list of removal actions; the tab that owns it shows its context menu.
 #pragma once
 
-#include <QContextMenuEvent>
-#include <QTreeWidget>
+#include "zumgui/widgets/MenuTree.h"
 
-class ZOA_DupActionsView : public QTreeWidget {
-    Q_OBJECT
-
+class ZOA_DupActionsView : public norv::MenuTree {
 public:
-    explicit ZOA_DupActionsView(QWidget* parent) : QTreeWidget(parent) {}
-
-signals:
-    // The user asked for the context menu; the owner shows it before the event returns.
-    void ContextMenuAsked(QContextMenuEvent* event);
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    explicit ZOA_DupActionsView(QWidget* parent) : norv::MenuTree(parent) {}
 };

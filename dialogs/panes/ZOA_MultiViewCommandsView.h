@@ -1,19 +1,9 @@
 // The profile list of the profiles pane; the pane shows its context menu.
 #pragma once
 
-#include <QContextMenuEvent>
-#include <QTreeWidget>
+#include "zumgui/widgets/MenuTree.h"
 
-class ZOA_MultiViewCommandsView : public QTreeWidget {
-    Q_OBJECT
-
+class ZOA_MultiViewCommandsView : public norv::MenuTree {
 public:
-    explicit ZOA_MultiViewCommandsView(QWidget* parent) : QTreeWidget(parent) {}
-
-signals:
-    // The user asked for the context menu; the pane shows it before the event returns.
-    void ContextMenuAsked(QContextMenuEvent* event);
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    explicit ZOA_MultiViewCommandsView(QWidget* parent) : norv::MenuTree(parent) {}
 };

@@ -14,10 +14,6 @@ constexpr int kMostTitle = 240;
 
 } // namespace
 
-void ZOA_DupReportsView::contextMenuEvent(QContextMenuEvent* event) {
-    emit ContextMenuAsked(event);
-}
-
 void ZOA_DupReportsView::KeepFirstWidths() {
     m_firstWidths.clear();
     for (int i = 0; i < columnCount(); ++i)
@@ -44,6 +40,6 @@ void ZOA_DupReportsView::FitColumns() {
 }
 
 void ZOA_DupReportsView::resizeEvent(QResizeEvent* event) {
-    QTreeWidget::resizeEvent(event);
+    norv::MenuTree::resizeEvent(event);
     FitColumns();
 }

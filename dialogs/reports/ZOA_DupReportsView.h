@@ -3,26 +3,21 @@
 // inputs with what the title does not need, the title with the rest.
 #pragma once
 
-#include <QContextMenuEvent>
-#include <QTreeWidget>
+#include "zumgui/widgets/MenuTree.h"
+
 #include <QVector>
 
-class ZOA_DupReportsView : public QTreeWidget {
+class ZOA_DupReportsView : public norv::MenuTree {
     Q_OBJECT
 
 public:
-    explicit ZOA_DupReportsView(QWidget* parent) : QTreeWidget(parent) {}
+    explicit ZOA_DupReportsView(QWidget* parent) : norv::MenuTree(parent) {}
 
     // The section widths now are the least each column gets.
     void KeepFirstWidths();
     void FitColumns();
 
-signals:
-    // The user asked for the context menu; the window shows it before the event returns.
-    void ContextMenuAsked(QContextMenuEvent* event);
-
 protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
