@@ -1,7 +1,7 @@
 #include "desktop/ZOA_ClsView.h"
 
 #include "desktop/ZOA_DupGui.h"
-#include "zoa/text/ZOA_Format.h"
+#include "zumgui/text/GuiText.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,15 +15,8 @@ ZOA_ClsView::ZOA_ClsView(QWidget* parent, ZOA_DupGui* owner)
 }
 
 void ZOA_ClsView::SetTotal(uint64_t files, uint64_t space) {
-    QString text;
-    if (files > 0) {
-        char size[ZOA_MAX_NAME] = {};
-        ZOA_FormatSize(space, size, sizeof size);
-        text = QString("All Files of the Sets: %1 File%2, %3")
-                   .arg(files)
-                   .arg(files == 1 ? "" : "s")
-                   .arg(QString::fromUtf8(size));
-    }
+    const QString text =
+        files > 0 ? norv::FilesCounterText("All Files of the Sets", files, space) : QString();
     if (text == m_total->text() && m_total->isHidden() == text.isEmpty()) return;
     m_total->setText(text);
     m_total->setVisible(!text.isEmpty());

@@ -6,8 +6,8 @@
 #include "dialogs/sidebar/ZOA_DupSideBar.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_System.h"
-#include "zoa/text/ZOA_Format.h"
 #include "zum/tasks/ZOA_FileScanTask.h"
+#include "zumgui/text/GuiText.h"
 #include "zumgui/widgets/ZOA_StatusLabel.h"
 
 #include <QLabel>
@@ -18,20 +18,6 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstring>
-
-namespace {
-
-QString Counter(const char* what, uint64_t files, uint64_t space) {
-    char size[ZOA_MAX_NAME] = {};
-    ZOA_FormatSize(space, size, sizeof size);
-    return QString("%1: %2 File%3, %4")
-        .arg(what)
-        .arg(files)
-        .arg(files == 1 ? "" : "s")
-        .arg(QString::fromUtf8(size));
-}
-
-} // namespace
 
 int ZOA_DupGui::ScanTaskCallback(ZOA_FileScanTask* task, uint32_t status, void* context) {
     return static_cast<ZOA_DupGui*>(context)->OnScanTask(task, status);
@@ -93,18 +79,23 @@ int ZOA_DupGui::UpdateRuntimeViews() {
     }
     m_runtimeDisplay.UpdateView(m_setTree);
     m_runtimeFilters.UpdateView(m_clsTree, &m_classifier, m_classifier.GetTotalSpace(), m_clsMode);
-    m_totalLabel->setText(Counter("Total", m_engine.GetTotalFiles(), m_engine.GetTotalSpace()));
+    m_totalLabel->setText(
+        norv::FilesCounterText("Total", m_engine.GetTotalFiles(), m_engine.GetTotalSpace()));
     // The report's own counters belong to the search thread while it runs: its mirrors are read.
-    m_duplicatesLabel->setText(Counter("Duplicates", m_engine.GetDupFiles(), m_engine.GetDiskSpace()));
+    m_duplicatesLabel->setText(
+        norv::FilesCounterText("Duplicates", m_engine.GetDupFiles(), m_engine.GetDiskSpace()));
     if (m_sideBar) m_sideBar->UpdateStatus(static_cast<ZUM_ProcManager*>(&m_engine));
     return 1;
 }
 
 int ZOA_DupGui::UpdateTotals() {
     if (!m_totalLabel) return 1;
-    m_totalLabel->setText(Counter("Total", m_report->GetTotalFiles(), m_report->GetTotalSpace()));
-    m_duplicatesLabel->setText(Counter("Duplicates", m_report->GetDupFiles(), m_report->GetDiskSpace()));
-    m_selectedLabel->setText(Counter("Selected", m_report->GetSelectedFiles(), m_report->GetSelectedSpace()));
+    m_totalLabel->setText(
+        norv::FilesCounterText("Total", m_report->GetTotalFiles(), m_report->GetTotalSpace()));
+    m_duplicatesLabel->setText(
+        norv::FilesCounterText("Duplicates", m_report->GetDupFiles(), m_report->GetDiskSpace()));
+    m_selectedLabel->setText(
+        norv::FilesCounterText("Selected", m_report->GetSelectedFiles(), m_report->GetSelectedSpace()));
     return 1;
 }
 

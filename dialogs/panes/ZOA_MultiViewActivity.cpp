@@ -85,8 +85,8 @@ int ZOA_MultiViewActivity::Update() {
     return 1;
 }
 
-std::vector<std::pair<QString, uint32_t>> ZOA_MultiViewActivity::DiskMenuEntries() const {
-    std::vector<std::pair<QString, uint32_t>> entries{{"View Activity For All Disks", 0}};
+norv::DiskMenuItems ZOA_MultiViewActivity::DiskMenuEntries() const {
+    norv::DiskMenuItems entries{{"View Activity For All Disks", 0}};
     for (const ZOA_DiskActivityStat& stat : m_monitor.GetDiskStats())
         if (std::strcmp(stat.GetDiskName(), "All Disks") != 0)
             entries.emplace_back(QString("View Activity For %1").arg(QString::fromUtf8(stat.GetDiskName())),
@@ -95,19 +95,9 @@ std::vector<std::pair<QString, uint32_t>> ZOA_MultiViewActivity::DiskMenuEntries
 }
 
 void ZOA_MultiViewActivity::ShowDiskMenu(QContextMenuEvent* event) {
-    QMenu menu(this);
-    const auto entries = DiskMenuEntries();
-    menu.addAction(QIcon(":/images/server_16px.png"), entries.front().first, this,
-                   &ZOA_MultiViewActivity::ViewAllDisks);
-    menu.addSeparator();
-    auto* group = new QActionGroup(&menu);
-    for (size_t i = 1; i < entries.size(); ++i) {
-        QAction* action = menu.addAction(QIcon(":/images/hard_disk_16px.png"), entries[i].first);
-        action->setData(entries[i].second);
-        group->addAction(action);
-    }
-    connect(group, &QActionGroup::triggered, this, &ZOA_MultiViewActivity::ViewSpecificDisk);
-    menu.exec(event ? event->globalPos() : QCursor::pos());
+    norv::ExecDiskMenu(
+        this, DiskMenuEntries(), event, [this] { ViewAllDisks(); },
+        [this](QAction* action) { ViewSpecificDisk(action); });
 }
 
 void ZOA_MultiViewActivity::SetDisk(uint32_t id, const char* name) {

@@ -3,6 +3,7 @@
 // "CurrentDisk" (the disk's name; empty for all disks).
 #pragma once
 
+#include "dialogs/panes/DiskMenu.h"
 #include "dialogs/panes/ZOA_MultiViewTool.h"
 #include "zum/monitors/ZOA_DiskActivityMonitor.h"
 
@@ -24,7 +25,7 @@ public:
     int Update();
     void ShowDiskMenu(QContextMenuEvent* event);
     // The entries ShowDiskMenu offers: (text, disk id), "All Disks" first with id 0.
-    std::vector<std::pair<QString, uint32_t>> DiskMenuEntries() const;
+    norv::DiskMenuItems DiskMenuEntries() const;
 
     ZOA_DiskActivityLabel* GetLabel() const { return m_label; }
     const char* GetTitle() const { return m_title; }

@@ -146,8 +146,8 @@ int ZOA_MultiViewSpace::QueueChange(uint32_t code, const char* diskName, uint64_
     return 1;
 }
 
-std::vector<std::pair<QString, uint32_t>> ZOA_MultiViewSpace::DiskMenuEntries() const {
-    std::vector<std::pair<QString, uint32_t>> entries{{"View Space For All Disks", 0}};
+norv::DiskMenuItems ZOA_MultiViewSpace::DiskMenuEntries() const {
+    norv::DiskMenuItems entries{{"View Space For All Disks", 0}};
     for (const ZOA_DiskSpaceStat& stat : m_monitor.GetDiskStats())
         entries.emplace_back(QString("View Space For Disk %1").arg(QString::fromUtf8(stat.GetDiskName())),
                              stat.GetDiskId());
@@ -155,19 +155,9 @@ std::vector<std::pair<QString, uint32_t>> ZOA_MultiViewSpace::DiskMenuEntries() 
 }
 
 void ZOA_MultiViewSpace::ShowDiskMenu(QContextMenuEvent* event) {
-    QMenu menu(this);
-    const auto entries = DiskMenuEntries();
-    menu.addAction(QIcon(":/images/server_16px.png"), entries.front().first, this,
-                   &ZOA_MultiViewSpace::ViewAllDisks);
-    menu.addSeparator();
-    auto* group = new QActionGroup(&menu);
-    for (size_t i = 1; i < entries.size(); ++i) {
-        QAction* action = menu.addAction(QIcon(":/images/hard_disk_16px.png"), entries[i].first);
-        action->setData(entries[i].second);
-        group->addAction(action);
-    }
-    connect(group, &QActionGroup::triggered, this, &ZOA_MultiViewSpace::ViewSpecificDisk);
-    menu.exec(event ? event->globalPos() : QCursor::pos());
+    norv::ExecDiskMenu(
+        this, DiskMenuEntries(), event, [this] { ViewAllDisks(); },
+        [this](QAction* action) { ViewSpecificDisk(action); });
 }
 
 void ZOA_MultiViewSpace::SetDisk(const char* name) {

@@ -9,6 +9,7 @@
 // stops the monitor before it drains the queue, so no callback runs against a dying pane.
 #pragma once
 
+#include "dialogs/panes/DiskMenu.h"
 #include "dialogs/panes/ZOA_MultiViewTool.h"
 #include "zoa/threads/ZOA_FastDataQueue.h"
 #include "zum/monitors/ZOA_DiskSpaceMonitor.h"
@@ -46,7 +47,7 @@ public:
     void Tick();
     void ShowDiskMenu(QContextMenuEvent* event);
     // The entries ShowDiskMenu offers: (text, disk id), "All Disks" first with id 0.
-    std::vector<std::pair<QString, uint32_t>> DiskMenuEntries() const;
+    norv::DiskMenuItems DiskMenuEntries() const;
     // Runs on the monitor's thread; 1 when the change was queued or is not for the shown disk.
     static int DiskSpaceChangeCallback(uint32_t code, const char* diskName, uint64_t value1, uint64_t value2,
                                        uint64_t value3, uint64_t value4, void* context);

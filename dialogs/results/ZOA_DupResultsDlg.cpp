@@ -9,8 +9,8 @@
 #include "model/ZOA_DupConfigUser.h"
 #include "model/ZOA_DupReport.h"
 #include "zoa/core/ZOA_Report.h"
-#include "zoa/text/ZOA_Format.h"
 #include "zumgui/text/GuiMessage.h"
+#include "zumgui/text/GuiText.h"
 #include "zumgui/widgets/ZOA_StatusLabelEx.h"
 #include "zumgui/window/ZUM_MainWindow.h"
 
@@ -41,16 +41,6 @@ QFrame* Line(QWidget* parent, QFrame::Shape shape, int fixed) {
     else
         line->setFixedWidth(fixed);
     return line;
-}
-
-QString CounterText(const char* what, uint64_t files, uint64_t space) {
-    char size[ZOA_MAX_NAME] = {};
-    ZOA_FormatSize(space, size, sizeof size);
-    return QString("%1: %2 File%3, %4")
-        .arg(what)
-        .arg(files)
-        .arg(files == 1 ? "" : "s")
-        .arg(QString::fromUtf8(size));
 }
 
 } // namespace
@@ -296,8 +286,10 @@ int ZOA_DupResultsDlg::UpdateDupView(uint32_t maximum) {
 }
 
 int ZOA_DupResultsDlg::UpdateStatusBar() {
-    m_dupLabel->setText(CounterText("Duplicates", m_report->GetDupFiles(), m_report->GetDiskSpace()));
-    m_selLabel->setText(CounterText("Selected", m_report->GetSelectedFiles(), m_report->GetSelectedSpace()));
+    m_dupLabel->setText(
+        norv::FilesCounterText("Duplicates", m_report->GetDupFiles(), m_report->GetDiskSpace()));
+    m_selLabel->setText(
+        norv::FilesCounterText("Selected", m_report->GetSelectedFiles(), m_report->GetSelectedSpace()));
     return 1;
 }
 
