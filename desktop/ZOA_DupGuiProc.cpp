@@ -36,6 +36,9 @@
 
 namespace {
 
+// A report with more duplicate files is stored under a progress window the user may stop.
+constexpr uint32_t kStoredAtOnceFiles = 100000;
+
 struct StatusLook {
     uint32_t status;
     const char* text;
@@ -356,7 +359,7 @@ void ZOA_DupGui::RunEndCallback(ZOA_DupReport* report, ZOA_DupCommand* command, 
 
 void ZOA_DupGui::StoreFinishedReport(ZOA_DupReport* report, ZOA_DupCommand* command) {
     // A larger report is stored by FinishSearch under its progress window, as the user may stop it.
-    if (report->GetDupFiles() == 0 || report->GetDupFiles() > 100000) return;
+    if (report->GetDupFiles() == 0 || report->GetDupFiles() > kStoredAtOnceFiles) return;
     m_storeReportedBefore.store(m_messages.GetLastNumber());
     m_store.store(kStoring);
     uint32_t id = 0;
@@ -365,7 +368,7 @@ void ZOA_DupGui::StoreFinishedReport(ZOA_DupReport* report, ZOA_DupCommand* comm
 }
 
 int ZOA_DupGui::DoSaveReport(ZOA_DupCommand* command, ZOA_DupReport* report) {
-    if (report->GetDupFiles() <= 100000) {
+    if (report->GetDupFiles() <= kStoredAtOnceFiles) {
         uint32_t id = 0;
         m_reportManager.AddReport(command, report, &id, nullptr);
         return 1;
