@@ -24,16 +24,17 @@ inline constexpr uint32_t ZOA_TASK_CRC_SIG = 4; // both in one read
 inline constexpr uint32_t ZOA_TASK_DIR = 6;     // the scanner found a directory
 
 // The platform's description of one file.
+// The numbers first, so that they share a cache line.
 typedef struct tagZUM_FILE_INFO {
-    char fullPath[ZOA_MAX_PATH];
-    char name[ZUM_FILE_NAME_SIZE];
-    char dirName[ZOA_MAX_PATH];
-    char ext[ZUM_FILE_EXT_SIZE];
-    uint8_t signature[ZUM_SIGNATURE_SIZE];
-    uint32_t sigLength;
-    uint32_t reserved;
     uint64_t size;
     tagZOA_FILE_DATE date;
+    uint32_t sigLength;
+    uint32_t reserved;
+    uint8_t signature[ZUM_SIGNATURE_SIZE];
+    char ext[ZUM_FILE_EXT_SIZE];
+    char name[ZUM_FILE_NAME_SIZE];
+    char dirName[ZOA_MAX_PATH];
+    char fullPath[ZOA_MAX_PATH];
 } ZUM_FILE_INFO;
 
 class ZOA_FileTask : public ZOA_Object {
@@ -176,8 +177,7 @@ public:
 private:
     static int SetSig(tagZUM_FILE_INFO* info, const uint8_t* bytes, uint32_t length);
 
-    tagZUM_FILE_INFO m_info;
-    tagZUM_FILE_INFO m_refInfo;
+    // Every number before the texts: the threads that pass a task on touch these and a path.
     uint32_t m_dirAttributes = 0;
     tagZOA_FILE_DATE m_dirDate{};
     uint32_t m_status = ZOA_STATUS_IDLE;
@@ -197,19 +197,21 @@ private:
     uint32_t m_matchCount = 0;
     uint64_t m_sizeOnDisk = 0;
     void* m_userData = nullptr;
-    char m_scanRoot[ZOA_MAX_PATH];
     int m_directScan = 0;
-    char m_destFileName[ZOA_MAX_PATH];
-    char m_sourceSignature[ZOA_MAX_NAME];
     int m_destError = 0;
-    char m_errorObjectName[ZOA_MAX_PATH];
-    char m_errorDescription[ZOA_MAX_NAME];
-    char m_userName[ZOA_MAX_NAME];
-    char m_dirUserName[ZOA_MAX_NAME];
     uint32_t m_actionId = ZOA_NO_ID;
     uint64_t m_device = 0;
     uint64_t m_inode = 0;
     uint64_t m_changeTime = 0;
     uint32_t m_ownerId = ZOA_NO_ID;
     bool m_scanStat = false;
+    tagZUM_FILE_INFO m_info;
+    tagZUM_FILE_INFO m_refInfo;
+    char m_scanRoot[ZOA_MAX_PATH];
+    char m_destFileName[ZOA_MAX_PATH];
+    char m_sourceSignature[ZOA_MAX_NAME];
+    char m_errorObjectName[ZOA_MAX_PATH];
+    char m_errorDescription[ZOA_MAX_NAME];
+    char m_userName[ZOA_MAX_NAME];
+    char m_dirUserName[ZOA_MAX_NAME];
 };
