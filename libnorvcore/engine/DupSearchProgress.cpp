@@ -7,17 +7,16 @@ namespace norv {
 void DupSearchProgress::Begin() {
     m_done = 0;
     m_remaining = 0;
-    m_groups.clear();
     m_busy.store(true, std::memory_order_relaxed);
     m_percent.store(0, std::memory_order_relaxed);
 }
 
-void DupSearchProgress::FirstQueued(const tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second) {
+void DupSearchProgress::FirstQueued(tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second) {
     m_remaining += first + second;
-    ++m_groups[group].firstReads;
+    ++group->firstReadsOut;
 }
 
-void DupSearchProgress::FirstDone(const tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second,
+void DupSearchProgress::FirstDone(tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second,
                                   FirstRead outcome) {
     m_done += first;
     Remove(first);
@@ -27,7 +26,7 @@ void DupSearchProgress::FirstDone(const tagZOA_DUP_SIZE* group, uint64_t first, 
         Remove(second);
         break;
     case FirstRead::Lone:
-        m_groups[group].lone += second;
+        group->loneUnits += second;
         break;
     case FirstRead::NeedsSecond:
         break;
@@ -35,26 +34,24 @@ void DupSearchProgress::FirstDone(const tagZOA_DUP_SIZE* group, uint64_t first, 
     FirstBack(group);
 }
 
-void DupSearchProgress::FirstDropped(const tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second) {
+void DupSearchProgress::FirstDropped(tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second) {
     Remove(first + second);
     FirstBack(group);
 }
 
-void DupSearchProgress::FirstBack(const tagZOA_DUP_SIZE* group) {
-    auto it = m_groups.find(group);
-    if (it == m_groups.end()) return;
-    if (it->second.firstReads > 0) --it->second.firstReads;
-    if (it->second.firstReads > 0) return;
+void DupSearchProgress::FirstBack(tagZOA_DUP_SIZE* group) {
+    if (!group) return;
+    if (group->firstReadsOut > 0) --group->firstReadsOut;
+    if (group->firstReadsOut > 0) return;
     // No read of the group is out: a CRC alone now stays alone unless the walk brings another
     // file of this size, which queues its own work.
-    Remove(it->second.lone);
-    m_groups.erase(it);
+    Remove(group->loneUnits);
+    group->loneUnits = 0;
 }
 
-void DupSearchProgress::LonePaired(const tagZOA_DUP_SIZE* group, uint64_t second) {
-    auto it = m_groups.find(group);
-    if (it != m_groups.end() && it->second.lone >= second) {
-        it->second.lone -= second; // still counted in the work left, now as a queued read
+void DupSearchProgress::LonePaired(tagZOA_DUP_SIZE* group, uint64_t second) {
+    if (group->loneUnits >= second) {
+        group->loneUnits -= second; // still counted in the work left, now as a queued read
         return;
     }
     m_remaining += second; // given up on earlier, while the walk still ran
@@ -79,7 +76,6 @@ void DupSearchProgress::Publish(bool walkOver) {
 }
 
 void DupSearchProgress::End(bool completed) {
-    m_groups.clear();
     if (completed) m_percent.store(100, std::memory_order_relaxed);
     m_busy.store(false, std::memory_order_relaxed);
 }

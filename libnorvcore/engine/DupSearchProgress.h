@@ -9,14 +9,15 @@
 // Work is counted in bytes, with the cost of opening a file counted as kFileCost bytes, so that a
 // tree of many small files moves the figure as much as one of few large ones.
 //
-// The engine's search thread writes (everything but the two readers); any thread reads.
+// The engine's search thread writes (everything but the two readers); any thread reads. What it
+// counts per size group lives in the group's record, which the search thread owns: a lookup fewer
+// for every file.
 #pragma once
 
 #include "model/ZOA_DupGroups.h"
 
 #include <atomic>
 #include <cstdint>
-#include <unordered_map>
 
 namespace norv {
 
@@ -38,12 +39,12 @@ public:
     void Begin();
     // A first read of a file of the group is queued; first and second are the units of the first
     // read and of a whole read.
-    void FirstQueued(const tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second);
-    void FirstDone(const tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second, FirstRead outcome);
+    void FirstQueued(tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second);
+    void FirstDone(tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second, FirstRead outcome);
     // A queued first read that will not happen (its path cannot be built).
-    void FirstDropped(const tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second);
+    void FirstDropped(tagZOA_DUP_SIZE* group, uint64_t first, uint64_t second);
     // A file whose CRC was alone met a second one: its whole read is queued.
-    void LonePaired(const tagZOA_DUP_SIZE* group, uint64_t second);
+    void LonePaired(tagZOA_DUP_SIZE* group, uint64_t second);
     void SecondDone(uint64_t second);
     void SecondDropped(uint64_t second);
     // Recomputes the figure; walkOver once the walk has ended and each file it found is grouped.
@@ -56,17 +57,11 @@ public:
     uint32_t GetPercent() const { return m_percent.load(std::memory_order_relaxed); }
 
 private:
-    struct Group {
-        uint32_t firstReads = 0; // queued and not back yet
-        uint64_t lone = 0;       // second-read units of files whose CRC is alone so far
-    };
     void Remove(uint64_t units) { m_remaining -= units < m_remaining ? units : m_remaining; }
-    void FirstBack(const tagZOA_DUP_SIZE* group);
+    void FirstBack(tagZOA_DUP_SIZE* group);
 
     uint64_t m_done = 0;
     uint64_t m_remaining = 0;
-    // Only groups with first reads out: the rest of the tree needs no bookkeeping.
-    std::unordered_map<const tagZOA_DUP_SIZE*, Group> m_groups;
     std::atomic<bool> m_busy{true};
     std::atomic<uint32_t> m_percent{0};
 };

@@ -19,6 +19,10 @@ typedef struct tagZOA_DUP_SIZE {
     tagZOA_DUP_NODE* crcHead;
     tagZOA_DUP_NODE* crcTail;
     uint32_t crcCount;
+    // The search's progress figure (DupSearchProgress): first reads of the group out and not back,
+    // and the second-read units of its files whose CRC is alone so far.
+    uint32_t firstReadsOut;
+    uint64_t loneUnits;
 } ZOA_DUP_SIZE;
 
 typedef struct tagZOA_DUP_CRC {
