@@ -108,6 +108,8 @@ int ZOA_DupManager::RequestStop() {
     // The stop first: a paused run that wakes must see it.
     if (ZOA_VirtualEvent* stop = GetStopEvent()) stop->Set();
     m_runGate.Set();
+    // The search thread may be asleep on its empty queue: it sees the stop now.
+    m_outputQueue.Wake();
     return 1;
 }
 

@@ -76,6 +76,9 @@ public:
     // While on, a consumer that waits on the empty queue returns at once with nothing, and those
     // asleep wake: an owner ends its consumers' waits with it. Elements are taken as always.
     int Interrupt(int on) { return m_valid ? m_gate.GetSemaphore()->Interrupt(on) : 0; }
+    // Ends one consumer's wait on the empty queue (the one asleep, or the next), with nothing
+    // taken: the consumer looks at its other conditions at once instead of at its next time-out.
+    int Wake() { return m_valid ? m_gate.GetSemaphore()->Wake() : 0; }
 
     uint32_t Count() const {
         uint32_t n = 0;

@@ -21,6 +21,7 @@ public:
     int ReleaseMany(uint32_t count) override { return m_semaphore ? m_semaphore->ReleaseMany(count) : 0; }
     uint32_t TryWaitMany(uint32_t max) override { return m_semaphore ? m_semaphore->TryWaitMany(max) : 0; }
     int Interrupt(int on) override { return m_semaphore ? m_semaphore->Interrupt(on) : 0; }
+    int Wake() override { return m_semaphore ? m_semaphore->Wake() : 0; }
 
 private:
     ZOA_VirtualSemaphore* m_semaphore;

@@ -237,7 +237,8 @@ public:
             spinFor(
                 [&] {
                     taken = m_count.load(std::memory_order_relaxed) > 0 && TryTake();
-                    return taken || m_interrupted.load(std::memory_order_relaxed);
+                    return taken || m_interrupted.load(std::memory_order_relaxed) ||
+                           m_wakePending.load(std::memory_order_relaxed);
                 },
                 std::chrono::nanoseconds(spin));
         }
@@ -256,7 +257,7 @@ public:
                 result = ZOA_WAIT_SIGNALED;
                 break;
             }
-            if (m_interrupted.load()) break;
+            if (m_interrupted.load() || m_wakePending.exchange(false)) break;
             if (!infinite && std::chrono::steady_clock::now() >= deadline) break;
             if (syncFutexWait(&m_sequence, sequence, infinite ? nullptr : &deadline)) m_woken.fetch_sub(1);
         }
@@ -299,6 +300,16 @@ public:
         }
         return 1;
     }
+    // The flag is raised before the waiters are read, and a waiter is counted before it looks at
+    // the flag (both sequentially consistent): a sleeper is woken, or a waiter to come finds it.
+    int Wake() override {
+        m_wakePending.store(true);
+        if (m_waiters.load() > 0) {
+            m_sequence.fetch_add(1);
+            m_woken.fetch_add(syncFutexWake(&m_sequence, UINT32_MAX));
+        }
+        return 1;
+    }
 
 private:
     void LearnSpin(uint32_t spin, bool worthIt) {
@@ -319,6 +330,7 @@ private:
     // moment, or fall short after a spurious wake-up, which only costs a wake that finds no one.
     std::atomic<int32_t> m_woken{0};
     std::atomic<bool> m_interrupted{false};
+    std::atomic<bool> m_wakePending{false}; // a Wake that no wait has taken yet
     std::atomic<uint32_t> m_spinNs{kSemaphoreSpinMaxNs}; // the next look's length
     const uint32_t m_max;
 };

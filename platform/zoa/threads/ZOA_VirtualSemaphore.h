@@ -24,6 +24,10 @@ public:
         (void)on;
         return 0;
     }
+    // Ends one wait that finds no count, as a time-out (15): the one asleep, or the next one to
+    // come. For an owner that must look at something other than the counts now (a producer that
+    // ended) without polling. 1, or 0 when the semaphore cannot be woken.
+    virtual int Wake() { return 0; }
 };
 
 ZOA_VirtualSemaphore* ZOA_CreateSemaphore(uint32_t initialCount, uint32_t maximumCount);

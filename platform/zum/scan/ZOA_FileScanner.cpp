@@ -88,6 +88,9 @@ void ZOA_FileScanner::WalkEnded(void* self) {
     } else if (!scanner->m_walk.IsStopped() && scanner->m_walk.IsComplete()) {
         scanner->m_status.store(ZOA_STATUS_COMPLETED);
     }
+    // The consumer may be asleep on the empty queue: it learns of the end now, not at the end of
+    // its poll (100 ms for the engine, on every search).
+    if (scanner->m_outputQueue) scanner->m_outputQueue->Wake();
 }
 
 int ZOA_FileScanner::StartProcess() {

@@ -242,3 +242,29 @@ TEST(Sync, AnInterruptedSemaphoreEndsWaitsButStillGivesItsCounts) {
     ASSERT_EQ(semaphore.Release(), 1);
     late.join();
 }
+
+TEST(Sync, AWokenSemaphoreEndsOneCountlessWaitTheOneAsleepOrTheNext) {
+    // The bound of each wait is far above any wake-up: a wait that ends near it was not woken.
+    constexpr uint32_t kBoundMs = 20000;
+    const auto woken = [](ZOA_Semaphore& semaphore, uint32_t expected) {
+        const auto t0 = steady_clock::now();
+        EXPECT_EQ(semaphore.Wait(kBoundMs), expected);
+        EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - t0).count(), kBoundMs / 2)
+            << "the wait ran into its bound instead of being woken";
+    };
+    ZOA_Semaphore semaphore(0, 4);
+    // A sleeper ends as on a time-out, without a count.
+    std::thread sleeper([&] { woken(semaphore, ZOA_WAIT_TIMEOUT); });
+    std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_EQ(semaphore.Wake(), 1);
+    sleeper.join();
+    // A wake that finds nobody waiting is kept for the next countless wait, and only for that one.
+    EXPECT_EQ(semaphore.Wake(), 1);
+    ASSERT_EQ(semaphore.Release(), 1);
+    woken(semaphore, ZOA_WAIT_SIGNALED); // a count is taken as always
+    woken(semaphore, ZOA_WAIT_TIMEOUT);  // the kept wake
+    EXPECT_EQ(semaphore.Wait(30), ZOA_WAIT_TIMEOUT);
+    std::thread late([&] { woken(semaphore, ZOA_WAIT_SIGNALED); });
+    ASSERT_EQ(semaphore.Release(), 1);
+    late.join();
+}

@@ -234,6 +234,37 @@ TEST(FileScanner, StopAllEndsAScanThatWaitsForTasksAndKeepsEveryTask) {
     EXPECT_EQ(events.events.back(), std::make_tuple(tmp.path(), 1u, 0u, ZOA_ERR_CANCELED, true));
 }
 
+TEST(FileScanner, TheEndOfTheWalkWakesItsConsumerAtOnce) {
+    // The engine sleeps on the empty output queue between its looks at the scanner's status; the
+    // walk's end must end that sleep, or every search ends a whole poll late.
+    for (const bool withFiles : {false, true}) {
+        TempDir tmp;
+        MakeDirs(tmp / "tree");
+        if (withFiles) WriteFile(tmp / "tree/a", "1");
+        ZOA_ProcessLog log(10);
+        ZOA_FileScanner scanner(nullptr, &log);
+        ScanPool pool;
+        pool.Attach(scanner);
+        scanner.AddInput(0, (tmp / "tree").c_str());
+        ASSERT_TRUE(scanner.StartProcess());
+        constexpr uint32_t kBoundMs = 20000;
+        const auto t0 = std::chrono::steady_clock::now();
+        size_t found = 0;
+        for (;;) {
+            ZOA_FileTask* task = nullptr;
+            if (pool.output.Pop(&task, kBoundMs) != ZOA_WAIT_SIGNALED) break;
+            ++found;
+            pool.free.Push(task);
+        }
+        const auto waited = std::chrono::steady_clock::now() - t0;
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), kBoundMs / 2)
+            << "the consumer slept until its time-out" << (withFiles ? " (one file)" : " (empty tree)");
+        EXPECT_EQ(scanner.GetProcessStatus(), ZOA_STATUS_COMPLETED);
+        EXPECT_EQ(found, withFiles ? 1u : 0u);
+        scanner.StopAll();
+    }
+}
+
 TEST(FileScanner, SubmitsDirectoriesWhenAsked) {
     TempDir tmp;
     WriteFile(tmp / "a/f", "1");
