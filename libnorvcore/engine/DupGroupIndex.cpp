@@ -177,13 +177,25 @@ void DupGroupIndex::AddFile(const tagZOA_DUP_SIGNATURE* record, tagZOA_DUP_FILE*
         m_files.try_emplace(FileKey{record, file->device, file->inode}, file);
 }
 
+tagZOA_DUP_FILE* DupGroupIndex::FindOtherName(const tagZOA_DUP_SIZE* size, uint64_t device,
+                                              uint64_t inode) const {
+    if (m_names.empty() || (device == 0 && inode == 0)) return nullptr;
+    auto found = m_names.find(NameKey{size, device, inode});
+    return found == m_names.end() ? nullptr : found->second;
+}
+
+void DupGroupIndex::AddName(const tagZOA_DUP_SIZE* size, tagZOA_DUP_FILE* file) {
+    if (file->device != 0 || file->inode != 0) m_names.try_emplace(NameKey{size, file->device, file->inode}, file);
+}
+
 size_t DupGroupIndex::GetMemoryBytes() const {
     // A node of a standard map: the entry, the next pointer, the cached hash and the allocator's
     // header; and a bucket pointer per element at most.
     constexpr size_t kNodeExtra = 3 * sizeof(void*) + sizeof(void*);
     return m_crcSlots.capacity() * sizeof(CrcSlot) + m_sizeSlots.capacity() * sizeof(tagZOA_DUP_SIZE*) +
            m_signatures.size() * (sizeof(SigKey) + sizeof(void*) + kNodeExtra) +
-           m_files.size() * (sizeof(FileKey) + sizeof(void*) + kNodeExtra);
+           m_files.size() * (sizeof(FileKey) + sizeof(void*) + kNodeExtra) +
+           m_names.size() * (sizeof(NameKey) + sizeof(void*) + kNodeExtra);
 }
 
 void DupGroupIndex::Clear() {
@@ -194,6 +206,7 @@ void DupGroupIndex::Clear() {
     m_nextSizeId = 0;
     m_signatures = {};
     m_files = {};
+    m_names = {};
 }
 
 } // namespace norv

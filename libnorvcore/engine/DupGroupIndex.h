@@ -50,6 +50,12 @@ public:
     // Call after the file was appended to the record's list.
     void AddFile(const tagZOA_DUP_SIGNATURE* record, tagZOA_DUP_FILE* file);
 
+    // The record of another name of the same file (device and inode as the scan saw them) in the size
+    // group; null when none. Only names of files with more than one link are kept, so the index stays
+    // small. Throws std::bad_alloc when the index cannot grow.
+    tagZOA_DUP_FILE* FindOtherName(const tagZOA_DUP_SIZE* size, uint64_t device, uint64_t inode) const;
+    void AddName(const tagZOA_DUP_SIZE* size, tagZOA_DUP_FILE* file);
+
     void Clear();
     // The bytes the index holds; the standard maps' nodes are estimated.
     size_t GetMemoryBytes() const;
@@ -96,6 +102,12 @@ private:
         uint64_t inode;
         bool operator==(const FileKey&) const = default;
     };
+    struct NameKey {
+        const tagZOA_DUP_SIZE* size;
+        uint64_t device;
+        uint64_t inode;
+        bool operator==(const NameKey&) const = default;
+    };
     struct KeyHash {
         static size_t Mix(uint64_t a, uint64_t b) {
             uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
@@ -104,6 +116,9 @@ private:
         size_t operator()(const SigKey& k) const { return Mix(reinterpret_cast<uintptr_t>(k.crc), k.prefix); }
         size_t operator()(const FileKey& k) const {
             return Mix(reinterpret_cast<uintptr_t>(k.record), Mix(k.device, k.inode));
+        }
+        size_t operator()(const NameKey& k) const {
+            return Mix(reinterpret_cast<uintptr_t>(k.size), Mix(k.device, k.inode));
         }
     };
     static uint64_t Prefix(const uint8_t* signature, uint32_t length) {
@@ -119,6 +134,7 @@ private:
     uint32_t m_nextSizeId = 0;
     std::unordered_map<SigKey, tagZOA_DUP_SIGNATURE*, KeyHash> m_signatures;
     std::unordered_map<FileKey, tagZOA_DUP_FILE*, KeyHash> m_files;
+    std::unordered_map<NameKey, tagZOA_DUP_FILE*, KeyHash> m_names;
 };
 
 } // namespace norv

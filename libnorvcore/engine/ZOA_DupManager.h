@@ -20,6 +20,8 @@
 //     duplicate: every file that joins a signature group is compared by device and inode, as the
 //     scan saw them, with the files already in the group; the group keeps the path that sorts
 //     first (PathSortsBefore), so a set is the same whichever path the scan's threads met first;
+//     the names of a local file with several links that the scan shows in one size group are read
+//     once: the later names only offer their path to the first one's record;
 //   - lookups of sizes, CRC records and signature records stay O(1) for groups of any size (an
 //     index beside the lists, whose order is the order the sets are built in);
 //   - the tasks are owned by the engine alone (the queues carry pointers) and freed once;
@@ -147,6 +149,8 @@ public:
     // The order that picks one path of a file reached by several: fewer directory levels, then
     // the directory's bytes, then the name's.
     bool PathSortsBefore(const tagZOA_DUP_FILE* a, const tagZOA_DUP_FILE* b) const;
+    // Two names of one file: held, the one the group keeps, takes the other's path when it sorts first.
+    void KeepFirstName(tagZOA_DUP_FILE* held, const tagZOA_DUP_FILE* other) const;
 
     // ---- Finishing ----
     int BuildSetList(ZOA_Event* event);

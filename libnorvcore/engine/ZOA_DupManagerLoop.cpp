@@ -227,6 +227,22 @@ int ZOA_DupManager::HandleScanTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
         return ReleaseTask(task);
     }
     AddTotalFile(group->size);
+    // Another name of a file already in the group (a hard link) has its bytes: it is not read
+    // again, and the file keeps the name that sorts first, as when both names were read.
+    const bool linked = task->HasScanStat() && task->GetHardLinks() > 1 &&
+                        !norv::SmbClient::IsSharePath(task->GetFullPath());
+    if (linked) {
+        try {
+            if (tagZOA_DUP_FILE* held = m_index.FindOtherName(group, file->device, file->inode)) {
+                KeepFirstName(held, file);
+                return ReleaseTask(task);
+            }
+            m_index.AddName(group, file);
+        } catch (const std::bad_alloc&) {
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot create dup file");
+            return 0;
+        }
+    }
     ++group->fileCount;
     if (!group->firstFile) {
         group->firstFile = file;
@@ -514,11 +530,7 @@ int ZOA_DupManager::AddSignature(tagZOA_DUP_CRC* crc, tagZOA_DUP_SIZE* size, con
         // One file reached by two paths (hard links, overlapping inputs, a bind mount) joins once,
         // under the path that sorts first: which path the scan met first must not show.
         if (tagZOA_DUP_FILE* held = m_index.FindFile(record, file)) {
-            if (PathSortsBefore(file, held)) {
-                held->dirId = file->dirId;
-                held->name = file->name;
-                held->attributes = file->attributes;
-            }
+            KeepFirstName(held, file);
             return 1;
         }
         // A small file gets its signature with its CRC and so joins at once, except the first of
@@ -619,6 +631,13 @@ bool ZOA_DupManager::PathSortsBefore(const tagZOA_DUP_FILE* a, const tagZOA_DUP_
     if (levelsA != levelsB) return levelsA < levelsB;
     if (dirA != dirB) return dirA < dirB;
     return std::string_view(a->name ? a->name : "") < std::string_view(b->name ? b->name : "");
+}
+
+void ZOA_DupManager::KeepFirstName(tagZOA_DUP_FILE* held, const tagZOA_DUP_FILE* other) const {
+    if (!PathSortsBefore(other, held)) return;
+    held->dirId = other->dirId;
+    held->name = other->name;
+    held->attributes = other->attributes;
 }
 
 int ZOA_DupManager::BuildFullName(const tagZOA_DUP_FILE* file, char* buffer, uint32_t capacity) {

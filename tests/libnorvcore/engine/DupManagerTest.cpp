@@ -213,6 +213,31 @@ TEST(DupManager, OneFileReachedTwiceIsNeverItsOwnDuplicate) {
     }
 }
 
+TEST(DupManager, EachFileIsReadOnceWhateverTheNumberOfItsNames) {
+    TempDir dir;
+    const std::string root = dir.path();
+    const std::string content = dupTestBytes(3000, 'q');
+    WriteFile(root + "/z/a3", content);
+    MakeDirs(root + "/sub");
+    ASSERT_EQ(link((root + "/z/a3").c_str(), (root + "/sub/a").c_str()), 0);
+    ASSERT_EQ(link((root + "/z/a3").c_str(), (root + "/sub/a_link").c_str()), 0);
+    WriteFile(root + "/b", content);
+    // Two names of one file that no other file's size matches: nothing to read at all.
+    WriteFile(root + "/solo/y", dupTestBytes(5000, 'y'));
+    ASSERT_EQ(link((root + "/solo/y").c_str(), (root + "/solo/y2").c_str()), 0);
+
+    DupEngineRun run({root});
+    ASSERT_EQ(run.Run(), ZOA_STATUS_COMPLETED);
+    // The file of three names and its copy; the set names it by the path that sorts first.
+    EXPECT_EQ(run.Sets(), (std::vector<std::vector<std::string>>{{root + "/b", root + "/sub/a"}}));
+    EXPECT_EQ(run.engine->GetDupFiles(), 1u);
+    EXPECT_EQ(run.engine->GetTotalFiles(), 6u) << "every name is counted as found";
+    // One partial CRC and one whole read for each of the two files, not one for each name.
+    EXPECT_EQ(run.engine->GetCrcStage().GetFilesIn(), 2u);
+    EXPECT_EQ(run.engine->GetSignatureStage().GetFilesIn(), 2u);
+    EXPECT_EQ(run.engine->GetSignatureStage().GetBytesRead(), 6000u);
+}
+
 // A bind mount of a directory at a path, undone (lazily) when the object goes: before the
 // temporary tree is removed, so that the removal never walks through it.
 class DupTestBindMount {
