@@ -82,15 +82,16 @@ int ZOA_FileScanner::DirectoryEvent(ZOA_FileScanTask* task, uint32_t status, voi
 // The last scanner thread leaves the walk: every task it filled is in the output queue by now.
 void ZOA_FileScanner::WalkEnded(void* self) {
     auto* scanner = static_cast<ZOA_FileScanner*>(self);
+    // The consumer may be asleep on the empty queue: it learns of the end now, not at the end of
+    // its poll (100 ms for the engine, on every search). The wake comes before the status: an owner
+    // that sees the scan ended may free the queue at once.
+    if (scanner->m_outputQueue) scanner->m_outputQueue->Wake();
     if (scanner->m_walk.IsAborted()) {
         scanner->m_abortCode.store(scanner->m_walk.GetAbortCode());
         scanner->m_status.store(ZOA_STATUS_ERROR);
     } else if (!scanner->m_walk.IsStopped() && scanner->m_walk.IsComplete()) {
         scanner->m_status.store(ZOA_STATUS_COMPLETED);
     }
-    // The consumer may be asleep on the empty queue: it learns of the end now, not at the end of
-    // its poll (100 ms for the engine, on every search).
-    if (scanner->m_outputQueue) scanner->m_outputQueue->Wake();
 }
 
 int ZOA_FileScanner::StartProcess() {

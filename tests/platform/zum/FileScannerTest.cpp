@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -259,6 +260,10 @@ TEST(FileScanner, TheEndOfTheWalkWakesItsConsumerAtOnce) {
         const auto waited = std::chrono::steady_clock::now() - t0;
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), kBoundMs / 2)
             << "the consumer slept until its time-out" << (withFiles ? " (one file)" : " (empty tree)");
+        // The wake comes just before the status shows the end.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (scanner.GetProcessStatus() == ZOA_STATUS_RUNNING && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(scanner.GetProcessStatus(), ZOA_STATUS_COMPLETED);
         EXPECT_EQ(found, withFiles ? 1u : 0u);
         scanner.StopAll();
