@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -133,11 +134,15 @@ TEST_P(DupReporterSql, BackupThenRestoreRoundTripsEveryReport) {
     EXPECT_EQ(reporter.GetWrittenFiles().size(), reporter.GetDoneReports());
     // Every file of ours reads back as its database report.
     uint32_t ours = 0;
+    std::vector<std::string> others;
     for (const std::string& file : reporter.GetWrittenFiles()) {
         ZOA_DupReport copy(nullptr, nullptr, nullptr);
         uint32_t error = 0;
         ASSERT_TRUE(copy.Load(file.c_str(), nullptr, 1, &error)) << file;
-        if (copy.GetHostName() != m_host) continue;
+        if (copy.GetHostName() != m_host) {
+            others.push_back(file);
+            continue;
+        }
         ++ours;
         SCOPED_TRACE(file);
         ExpectSame(*m_originals.at(copy.GetTime()), copy);
@@ -150,6 +155,10 @@ TEST_P(DupReporterSql, BackupThenRestoreRoundTripsEveryReport) {
     for (const std::string& name : norv::test::ListNames(m_backup))
         inDirectory.push_back(m_backup + "/" + name);
     EXPECT_EQ(inDirectory, written);
+    // The restore below brings back only ours: on a shared server another test program may have
+    // deleted its own reports meanwhile, and must not find them back.
+    for (const std::string& file : others)
+        ASSERT_EQ(std::remove(file.c_str()), 0) << file;
 
     // The database loses them; the restore brings every one back.
     reporter.SetReportIds(ids);
