@@ -118,10 +118,13 @@ TEST_P(DupReporterSql, BackupThenRestoreRoundTripsEveryReport) {
     const uint32_t status = Run(reporter, ZOA_SQL_OP_BACKUP, m_backup);
     EXPECT_STREQ(reporter.GetOperationName(), "Backup");
     EXPECT_EQ(reporter.GetProgress(), 100u);
-    EXPECT_EQ(reporter.GetTotalReports(), stored.Count());
+    // Alone on the embedded database; a shared server may gain or lose other programs' reports
+    // meanwhile, never ours.
+    if (GetParam() == BackupDb::Sqlite) EXPECT_EQ(reporter.GetTotalReports(), stored.Count());
+    EXPECT_GE(reporter.GetTotalReports(), 4u);
     EXPECT_GE(reporter.GetSkippedReports(), 1u);
     EXPECT_EQ(reporter.GetDoneReports() + reporter.GetSkippedReports() + reporter.GetFailedReports(),
-              stored.Count());
+              reporter.GetTotalReports());
     // A shared server may hold damaged reports other tests left on purpose: they fail alone.
     if (GetParam() == BackupDb::Sqlite || reporter.GetFailedReports() == 0) {
         EXPECT_EQ(status, ZOA_STATUS_COMPLETED);
@@ -177,8 +180,15 @@ TEST_P(DupReporterSql, BackupThenRestoreRoundTripsEveryReport) {
     }
 
     // Restoring again adds nothing and says so.
-    ZOA_SqlReportList before;
-    ASSERT_TRUE(m_sql->GetReportInfoList(ZOA_NO_ID, &before));
+    const auto countOurs = [&] {
+        ZOA_SqlReportList all;
+        EXPECT_TRUE(m_sql->GetReportInfoList(ZOA_NO_ID, &all));
+        uint32_t count = 0;
+        for (const auto& item : all)
+            if (item.GetData()->GetHostName() == m_host) ++count;
+        return count;
+    };
+    const uint32_t before = countOurs();
     norv::ReportCapture capture;
     ASSERT_EQ(Run(reporter, ZOA_SQL_OP_RESTORE, m_backup), ZOA_STATUS_COMPLETED);
     EXPECT_EQ(reporter.GetDoneReports(), 0u);
@@ -186,9 +196,7 @@ TEST_P(DupReporterSql, BackupThenRestoreRoundTripsEveryReport) {
     const std::string notice = "This report (" + std::to_string(FindStored(*m_originals.begin()->second)) +
                                ") is already in the database.";
     EXPECT_TRUE(capture.Contains(notice, 3)) << notice;
-    ZOA_SqlReportList after;
-    ASSERT_TRUE(m_sql->GetReportInfoList(ZOA_NO_ID, &after));
-    EXPECT_EQ(after.Count(), before.Count());
+    EXPECT_EQ(countOurs(), before);
 }
 
 TEST_P(DupReporterSql, DamagedFilesAreReportedAndSkipped) {
