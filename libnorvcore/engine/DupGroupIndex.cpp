@@ -180,12 +180,12 @@ void DupGroupIndex::AddFile(const tagZOA_DUP_SIGNATURE* record, tagZOA_DUP_FILE*
 tagZOA_DUP_FILE* DupGroupIndex::FindOtherName(const tagZOA_DUP_SIZE* size, uint64_t device,
                                               uint64_t inode) const {
     if (m_names.empty() || (device == 0 && inode == 0)) return nullptr;
-    auto found = m_names.find(NameKey{size, device, inode});
+    auto found = m_names.find(FileKey{size, device, inode});
     return found == m_names.end() ? nullptr : found->second;
 }
 
 void DupGroupIndex::AddName(const tagZOA_DUP_SIZE* size, tagZOA_DUP_FILE* file) {
-    if (file->device != 0 || file->inode != 0) m_names.try_emplace(NameKey{size, file->device, file->inode}, file);
+    if (file->device != 0 || file->inode != 0) m_names.try_emplace(FileKey{size, file->device, file->inode}, file);
 }
 
 size_t DupGroupIndex::GetMemoryBytes() const {
@@ -195,7 +195,7 @@ size_t DupGroupIndex::GetMemoryBytes() const {
     return m_crcSlots.capacity() * sizeof(CrcSlot) + m_sizeSlots.capacity() * sizeof(tagZOA_DUP_SIZE*) +
            m_signatures.size() * (sizeof(SigKey) + sizeof(void*) + kNodeExtra) +
            m_files.size() * (sizeof(FileKey) + sizeof(void*) + kNodeExtra) +
-           m_names.size() * (sizeof(NameKey) + sizeof(void*) + kNodeExtra);
+           m_names.size() * (sizeof(FileKey) + sizeof(void*) + kNodeExtra);
 }
 
 void DupGroupIndex::Clear() {

@@ -52,7 +52,7 @@ public:
 
     // The record of another name of the same file (device and inode as the scan saw them) in the size
     // group; null when none. Only names of files with more than one link are kept, so the index stays
-    // small. Throws std::bad_alloc when the index cannot grow.
+    // small. AddName throws std::bad_alloc when the index cannot grow.
     tagZOA_DUP_FILE* FindOtherName(const tagZOA_DUP_SIZE* size, uint64_t device, uint64_t inode) const;
     void AddName(const tagZOA_DUP_SIZE* size, tagZOA_DUP_FILE* file);
 
@@ -96,17 +96,13 @@ private:
         uint64_t prefix; // the signature's first bytes; a clash falls back to the list
         bool operator==(const SigKey&) const = default;
     };
+    // A file's identity within what holds it: a signature record (its files) or a size group (the
+    // names of its files with several links).
     struct FileKey {
-        const tagZOA_DUP_SIGNATURE* record;
+        const void* owner;
         uint64_t device;
         uint64_t inode;
         bool operator==(const FileKey&) const = default;
-    };
-    struct NameKey {
-        const tagZOA_DUP_SIZE* size;
-        uint64_t device;
-        uint64_t inode;
-        bool operator==(const NameKey&) const = default;
     };
     struct KeyHash {
         static size_t Mix(uint64_t a, uint64_t b) {
@@ -115,10 +111,7 @@ private:
         }
         size_t operator()(const SigKey& k) const { return Mix(reinterpret_cast<uintptr_t>(k.crc), k.prefix); }
         size_t operator()(const FileKey& k) const {
-            return Mix(reinterpret_cast<uintptr_t>(k.record), Mix(k.device, k.inode));
-        }
-        size_t operator()(const NameKey& k) const {
-            return Mix(reinterpret_cast<uintptr_t>(k.size), Mix(k.device, k.inode));
+            return Mix(reinterpret_cast<uintptr_t>(k.owner), Mix(k.device, k.inode));
         }
     };
     static uint64_t Prefix(const uint8_t* signature, uint32_t length) {
@@ -134,7 +127,7 @@ private:
     uint32_t m_nextSizeId = 0;
     std::unordered_map<SigKey, tagZOA_DUP_SIGNATURE*, KeyHash> m_signatures;
     std::unordered_map<FileKey, tagZOA_DUP_FILE*, KeyHash> m_files;
-    std::unordered_map<NameKey, tagZOA_DUP_FILE*, KeyHash> m_names;
+    std::unordered_map<FileKey, tagZOA_DUP_FILE*, KeyHash> m_names;
 };
 
 } // namespace norv

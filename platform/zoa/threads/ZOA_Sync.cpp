@@ -294,24 +294,24 @@ public:
     }
     int Interrupt(int on) override {
         m_interrupted.store(on != 0);
-        if (on && m_waiters.load() > 0) {
-            m_sequence.fetch_add(1);
-            m_woken.fetch_add(syncFutexWake(&m_sequence, UINT32_MAX));
-        }
+        if (on) WakeSleepers();
         return 1;
     }
-    // The flag is raised before the waiters are read, and a waiter is counted before it looks at
-    // the flag (both sequentially consistent): a sleeper is woken, or a waiter to come finds it.
     int Wake() override {
         m_wakePending.store(true);
-        if (m_waiters.load() > 0) {
-            m_sequence.fetch_add(1);
-            m_woken.fetch_add(syncFutexWake(&m_sequence, UINT32_MAX));
-        }
+        WakeSleepers();
         return 1;
     }
 
 private:
+    // After raising a flag that ends waits: the flag is raised before the waiters are read, and a
+    // waiter is counted before it looks at the flag (both sequentially consistent), so a sleeper is
+    // woken or a waiter to come finds the flag.
+    void WakeSleepers() {
+        if (m_waiters.load() == 0) return;
+        m_sequence.fetch_add(1);
+        m_woken.fetch_add(syncFutexWake(&m_sequence, UINT32_MAX));
+    }
     void LearnSpin(uint32_t spin, bool worthIt) {
         m_spinNs.store(worthIt ? std::min(kSemaphoreSpinMaxNs, 2 * spin + kSemaphoreSpinMinNs) : spin / 2,
                        std::memory_order_relaxed);
