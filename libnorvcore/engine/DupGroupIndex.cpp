@@ -22,8 +22,8 @@ tagZOA_DUP_SIZE* DupGroupIndex::FindSize(uint64_t size) const {
     if (m_sizeSlots.empty()) return nullptr;
     const size_t mask = m_sizeSlots.size() - 1;
     for (size_t i = SizeHash(size) & mask;; i = (i + 1) & mask) {
-        tagZOA_DUP_SIZE* record = m_sizeSlots[i];
-        if (!record || record->size == size) return record;
+        const SizeSlot& slot = m_sizeSlots[i];
+        if (!slot.record || slot.size == size) return slot.record;
     }
 }
 
@@ -31,25 +31,23 @@ void DupGroupIndex::AddSize(tagZOA_DUP_SIZE* record) {
     // The id goes into CRC slots beside a flag bit.
     if (m_nextSizeId >= kLoneFile) throw std::bad_alloc();
     if (dupIndexNeedsGrowth(m_sizeUsed, m_sizeSlots.size())) GrowSizes();
-    const size_t mask = m_sizeSlots.size() - 1;
-    size_t i = SizeHash(record->size) & mask;
-    while (m_sizeSlots[i])
-        i = (i + 1) & mask;
-    m_sizeSlots[i] = record;
+    PlaceSize(m_sizeSlots, SizeSlot{record->size, record});
     ++m_sizeUsed;
     record->indexId = m_nextSizeId++;
 }
 
-void DupGroupIndex::GrowSizes() {
-    std::vector<tagZOA_DUP_SIZE*> slots(m_sizeSlots.empty() ? 1024 : m_sizeSlots.size() * 2, nullptr);
+void DupGroupIndex::PlaceSize(std::vector<SizeSlot>& slots, const SizeSlot& slot) {
     const size_t mask = slots.size() - 1;
-    for (tagZOA_DUP_SIZE* record : m_sizeSlots) {
-        if (!record) continue;
-        size_t i = SizeHash(record->size) & mask;
-        while (slots[i])
-            i = (i + 1) & mask;
-        slots[i] = record;
-    }
+    size_t i = SizeHash(slot.size) & mask;
+    while (slots[i].record)
+        i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+void DupGroupIndex::GrowSizes() {
+    std::vector<SizeSlot> slots(m_sizeSlots.empty() ? 1024 : m_sizeSlots.size() * 2, SizeSlot{0, nullptr});
+    for (const SizeSlot& slot : m_sizeSlots)
+        if (slot.record) PlaceSize(slots, slot);
     m_sizeSlots.swap(slots);
 }
 
@@ -192,7 +190,7 @@ size_t DupGroupIndex::GetMemoryBytes() const {
     // A node of a standard map: the entry, the next pointer, the cached hash and the allocator's
     // header; and a bucket pointer per element at most.
     constexpr size_t kNodeExtra = 3 * sizeof(void*) + sizeof(void*);
-    return m_crcSlots.capacity() * sizeof(CrcSlot) + m_sizeSlots.capacity() * sizeof(tagZOA_DUP_SIZE*) +
+    return m_crcSlots.capacity() * sizeof(CrcSlot) + m_sizeSlots.capacity() * sizeof(SizeSlot) +
            m_signatures.size() * (sizeof(SigKey) + sizeof(void*) + kNodeExtra) +
            m_files.size() * (sizeof(FileKey) + sizeof(void*) + kNodeExtra) +
            m_names.size() * (sizeof(FileKey) + sizeof(void*) + kNodeExtra);

@@ -85,6 +85,12 @@ private:
     static size_t SlotOf(size_t hash, size_t count) {
         return static_cast<size_t>((static_cast<unsigned __int128>(hash) * count) >> 64);
     }
+    // A size slot keeps the size beside its record: a probe that passes other sizes reads no record.
+    struct SizeSlot {
+        uint64_t size;
+        tagZOA_DUP_SIZE* record; // null for a free slot
+    };
+    static void PlaceSize(std::vector<SizeSlot>& slots, const SizeSlot& slot);
     static constexpr size_t kNoSlot = ~size_t{0};
     size_t FindCrcSlot(uint32_t group, uint32_t crc) const;
     void InsertCrc(const CrcSlot& slot);
@@ -122,7 +128,7 @@ private:
 
     std::vector<CrcSlot> m_crcSlots;
     size_t m_crcUsed = 0;
-    std::vector<tagZOA_DUP_SIZE*> m_sizeSlots;
+    std::vector<SizeSlot> m_sizeSlots;
     size_t m_sizeUsed = 0;
     uint32_t m_nextSizeId = 0;
     std::unordered_map<SigKey, tagZOA_DUP_SIGNATURE*, KeyHash> m_signatures;

@@ -260,8 +260,8 @@ private:
     int AddSignature(tagZOA_DUP_CRC* crc, tagZOA_DUP_SIZE* size, const uint8_t* signature,
                      tagZOA_DUP_FILE* file);
     void CountOwner(tagZOA_DUP_FILE* file, uint64_t size);
-    int SubmitTask(ZOA_FileTask* task, tagZOA_DUP_FILE* file, uint32_t type);
-    int AddPendingTask(tagZOA_DUP_FILE* file, uint32_t type, uint32_t crc, uint64_t size);
+    int SubmitTask(ZOA_FileTask* task, tagZOA_DUP_FILE* file, tagZOA_DUP_SIZE* group, uint32_t type);
+    int AddPendingTask(tagZOA_DUP_FILE* file, uint32_t type, uint32_t crc, tagZOA_DUP_SIZE* group);
     int ReleaseTask(ZOA_FileTask* task);
     void FlushProcessQueue();
     bool IsRunOver();

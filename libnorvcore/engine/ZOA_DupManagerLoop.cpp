@@ -191,7 +191,11 @@ int ZOA_DupManager::HandleTask(ZOA_FileTask* task) {
         AddTotalFile(0);
         return ReleaseTask(task);
     }
-    tagZOA_DUP_SIZE* group = GetSize(size);
+    // A task that comes back from a worker carries its group; a found file looks its size up.
+    tagZOA_DUP_SIZE* group = task->GetTaskType() == ZOA_TASK_SCAN
+                                 ? nullptr
+                                 : static_cast<tagZOA_DUP_SIZE*>(task->GetUserContext());
+    if (!group) group = GetSize(size);
     if (!group) return 0;
     switch (task->GetTaskType()) {
     case ZOA_TASK_SCAN:
@@ -250,14 +254,14 @@ int ZOA_DupManager::HandleScanTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
     }
     const uint32_t type = group->size > m_crcThreshold ? ZOA_TASK_CRC : ZOA_TASK_CRC_SIG;
     // The task still names this file: its full path stands as the scanner built it.
-    if (!SubmitTask(task, file, type)) return 0;
+    if (!SubmitTask(task, file, group, type)) return 0;
     // A shared size sends the file, and with the second one the first, on to the partial CRC.
     m_sizeStage.AddOut(group->fileCount == 2 ? 2 : 1);
     const uint64_t first = FirstReadUnits(group->size), whole = norv::DupSearchProgress::Units(group->size);
     m_progress.FirstQueued(group, first, whole);
     if (group->fileCount == 2) {
         m_progress.FirstQueued(group, first, whole);
-        return AddPendingTask(group->firstFile, type, 0, group->size);
+        return AddPendingTask(group->firstFile, type, 0, group);
     }
     return 1;
 }
@@ -283,14 +287,14 @@ int ZOA_DupManager::HandleCrcTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
         return ReleaseTask(task);
     }
     task->SetCrc(record->crc);
-    if (!SubmitTask(task, file, ZOA_TASK_SIG)) return 0;
+    if (!SubmitTask(task, file, group, ZOA_TASK_SIG)) return 0;
     m_crcStage.AddOut(record->fileCount == 2 ? 2 : 1);
     // Paired before this read counts as back: that may close the group's books, and with them
     // the first file's share.
     if (record->fileCount == 2) m_progress.LonePaired(group, whole);
     m_progress.FirstDone(group, first, whole, Read::NeedsSecond);
     if (record->fileCount == 2)
-        return AddPendingTask(record->firstFile, ZOA_TASK_SIG, record->crc, group->size);
+        return AddPendingTask(record->firstFile, ZOA_TASK_SIG, record->crc, group);
     return 1;
 }
 
@@ -335,21 +339,23 @@ int ZOA_DupManager::HandleCrcSigTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group)
     m_sigStage.AddIn();
     if (!AddSignature(record, group, task->GetSignature(), file)) return 0;
     // The first file of the CRC kept no signature: it is read again, through this task.
-    if (record->fileCount == 2 && !AddPendingTask(record->firstFile, ZOA_TASK_SIG, record->crc, group->size))
+    if (record->fileCount == 2 && !AddPendingTask(record->firstFile, ZOA_TASK_SIG, record->crc, group))
         return 0;
     return ReleaseTask(task);
 }
 
-int ZOA_DupManager::SubmitTask(ZOA_FileTask* task, tagZOA_DUP_FILE* file, uint32_t type) {
+int ZOA_DupManager::SubmitTask(ZOA_FileTask* task, tagZOA_DUP_FILE* file, tagZOA_DUP_SIZE* group,
+                               uint32_t type) {
     task->SetTaskType(type);
     task->SetUserData(file);
+    task->SetUserContext(group);
     m_toProcess.push_back(task);
     ++m_submittedTasks;
     return 1;
 }
 
-int ZOA_DupManager::AddPendingTask(tagZOA_DUP_FILE* file, uint32_t type, uint32_t crc, uint64_t size) {
-    auto* pending = new (std::nothrow) ZOA_DupPendingTask(file, size, type, crc);
+int ZOA_DupManager::AddPendingTask(tagZOA_DUP_FILE* file, uint32_t type, uint32_t crc, tagZOA_DUP_SIZE* group) {
+    auto* pending = new (std::nothrow) ZOA_DupPendingTask(file, group->size, type, crc, group);
     if (!pending || !m_pendingTasks.Push(pending)) {
         delete pending;
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupManager::AddPendingTask: Cannot create ZOA_DupPendingTask");
@@ -372,13 +378,14 @@ int ZOA_DupManager::ReleaseTask(ZOA_FileTask* task) {
             if (pending->GetTaskType() == ZOA_TASK_SIG)
                 m_progress.SecondDropped(whole);
             else
-                m_progress.FirstDropped(m_index.FindSize(pending->GetSize()),
+                m_progress.FirstDropped(pending->GetGroup(),
                                         FirstReadUnits(pending->GetSize()), whole);
             continue;
         }
         task->SetSize(pending->GetSize());
         task->SetCrc(pending->GetCrc());
         task->SetUserData(pending->GetFile());
+        task->SetUserContext(pending->GetGroup());
         // The scan's stat, kept in the record, spares the worker a look at the file it opens.
         const tagZOA_DUP_FILE* file = pending->GetFile();
         task->SetFileDate(file->creationTime, file->modificationTime, file->accessTime);
