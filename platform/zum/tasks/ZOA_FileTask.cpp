@@ -6,13 +6,11 @@
 
 #include <cstring>
 
+const uint8_t ZOA_FileTask::kNoSignature[ZUM_SIGNATURE_SIZE] = {};
+
 ZOA_FileTask::ZOA_FileTask(uint32_t taskType) {
     // Texts are cleared by their first byte only, here as in every reset: a task holds several
     // path-long buffers, and the engine keeps hundreds of tasks, so untouched pages stay unmapped.
-    ResetFileInfo(&m_info);
-    ResetFileInfo(&m_refInfo);
-    m_scanRoot[0] = m_destFileName[0] = m_sourceSignature[0] = m_errorObjectName[0] = '\0';
-    m_errorDescription[0] = m_userName[0] = m_dirUserName[0] = '\0';
     Reset(taskType);
     m_valid = 1;
 }
@@ -30,7 +28,7 @@ void ZOA_FileTask::ResetFileInfo(tagZUM_FILE_INFO* info) {
 
 void ZOA_FileTask::Reset(uint32_t taskType) {
     ResetFileInfo(&m_info);
-    ResetFileInfo(&m_refInfo);
+    m_heldTexts = 0;
     m_dirAttributes = 0;
     m_dirDate = {};
     m_status = ZOA_STATUS_IDLE;
@@ -44,14 +42,9 @@ void ZOA_FileTask::Reset(uint32_t taskType) {
     m_matchCount = 0;
     m_sizeOnDisk = 0;
     m_userData = nullptr;
-    m_scanRoot[0] = '\0';
+    m_userContext = nullptr;
     m_directScan = 0;
-    m_destFileName[0] = '\0';
-    m_sourceSignature[0] = '\0';
     m_destError = 0;
-    m_errorObjectName[0] = '\0';
-    m_errorDescription[0] = '\0';
-    m_userName[0] = m_dirUserName[0] = '\0';
     m_actionId = ZOA_NO_ID;
     m_device = m_inode = 0;
     m_changeTime = 0;
@@ -131,34 +124,42 @@ void ZOA_FileTask::ExtractFileExtension() {
 }
 
 int ZOA_FileTask::SetScanRoot(const char* root) {
+    m_heldTexts |= kScanRoot;
     return norv::CopyText(m_scanRoot, root ? root : "") ? 1 : 0;
 }
 
 int ZOA_FileTask::SetDestFileName(const char* name) {
+    m_heldTexts |= kDestFileName;
     return norv::CopyText(m_destFileName, name ? name : "") ? 1 : 0;
 }
 
 int ZOA_FileTask::SetSourceSignature(const char* signature) {
+    m_heldTexts |= kSourceSignature;
     return norv::CopyText(m_sourceSignature, signature ? signature : "") ? 1 : 0;
 }
 
 int ZOA_FileTask::SetErrorObjectName(const char* name) {
+    m_heldTexts |= kErrorObjectName;
     return norv::CopyText(m_errorObjectName, name ? name : "") ? 1 : 0;
 }
 
 int ZOA_FileTask::SetErrorDescription(const char* text) {
+    m_heldTexts |= kErrorDescription;
     return norv::CopyText(m_errorDescription, text ? text : "") ? 1 : 0;
 }
 
 int ZOA_FileTask::SetUserName(const char* name) {
+    m_heldTexts |= kUserName;
     return norv::CopyText(m_userName, name ? name : "") ? 1 : 0;
 }
 
 int ZOA_FileTask::SetDirUserName(const char* name) {
+    m_heldTexts |= kDirUserName;
     return norv::CopyText(m_dirUserName, name ? name : "") ? 1 : 0;
 }
 
 int ZOA_FileTask::DoUpdateUserName() {
+    m_heldTexts |= kUserName;
     m_userName[0] = '\0';
     if (m_ownerId != ZOA_NO_ID) {
         const std::string name = norv::UserNameOfUid(m_ownerId);

@@ -80,10 +80,16 @@ public:
     tagZUM_FILE_INFO* GetFileInfo() { return &m_info; }
 
     // ---- The reference file ----
-    tagZUM_FILE_INFO* GetRefFileInfo() { return &m_refInfo; }
-    const uint8_t* GetRefSignature() const { return m_refInfo.signature; }
-    uint32_t GetRefSigLength() const { return m_refInfo.sigLength; }
-    int SetRefSignature(const uint8_t* bytes, uint32_t length) { return SetSig(&m_refInfo, bytes, length); }
+    tagZUM_FILE_INFO* GetRefFileInfo() {
+        HoldRefInfo();
+        return &m_refInfo;
+    }
+    const uint8_t* GetRefSignature() const { return (m_heldTexts & kRefInfo) ? m_refInfo.signature : kNoSignature; }
+    uint32_t GetRefSigLength() const { return (m_heldTexts & kRefInfo) ? m_refInfo.sigLength : 0; }
+    int SetRefSignature(const uint8_t* bytes, uint32_t length) {
+        HoldRefInfo();
+        return SetSig(&m_refInfo, bytes, length);
+    }
 
     uint32_t GetDirAttributes() const { return m_dirAttributes; }
     void SetDirAttributes(uint32_t attributes) { m_dirAttributes = attributes; }
@@ -127,24 +133,28 @@ public:
     void SetSizeOnDisk(uint64_t size) { m_sizeOnDisk = size; }
     void* GetUserData() const { return m_userData; }
     void SetUserData(void* data) { m_userData = data; }
+    // A second datum of the owner, kept with the first while the task is out (the engine: the
+    // file's size group, so that a task that comes back needs no lookup).
+    void* GetUserContext() const { return m_userContext; }
+    void SetUserContext(void* context) { m_userContext = context; }
 
-    const char* GetScanRoot() const { return m_scanRoot; }
+    const char* GetScanRoot() const { return HeldText(m_scanRoot, kScanRoot); }
     int SetScanRoot(const char* root);
     int IsDirectScan() const { return m_directScan; }
     void SetDirectScan(int direct) { m_directScan = direct; }
-    const char* GetDestFileName() const { return m_destFileName; }
+    const char* GetDestFileName() const { return HeldText(m_destFileName, kDestFileName); }
     int SetDestFileName(const char* name);
-    const char* GetSourceSignature() const { return m_sourceSignature; }
+    const char* GetSourceSignature() const { return HeldText(m_sourceSignature, kSourceSignature); }
     int SetSourceSignature(const char* signature);
     int IsDestError() const { return m_destError; }
     void SetDestError(int error) { m_destError = error; }
-    const char* GetErrorObjectName() const { return m_errorObjectName; }
+    const char* GetErrorObjectName() const { return HeldText(m_errorObjectName, kErrorObjectName); }
     int SetErrorObjectName(const char* name);
-    const char* GetErrorDescription() const { return m_errorDescription; }
+    const char* GetErrorDescription() const { return HeldText(m_errorDescription, kErrorDescription); }
     int SetErrorDescription(const char* text);
-    const char* GetUserName() const { return m_userName; }
+    const char* GetUserName() const { return HeldText(m_userName, kUserName); }
     int SetUserName(const char* name);
-    const char* GetDirUserName() const { return m_dirUserName; }
+    const char* GetDirUserName() const { return HeldText(m_dirUserName, kDirUserName); }
     int SetDirUserName(const char* name);
     uint32_t GetActionId() const { return m_actionId; }
     void SetActionId(uint32_t id) { m_actionId = id; }
@@ -177,6 +187,27 @@ public:
 private:
     static int SetSig(tagZUM_FILE_INFO* info, const uint8_t* bytes, uint32_t length);
 
+    // Texts most tasks never hold (the reference file, the action, error and owner texts): the
+    // task keeps which of them hold something, and never writes the others, so that their pages
+    // stay untouched (the engine keeps hundreds of tasks, each some 30 KiB).
+    enum : uint32_t {
+        kRefInfo = 1u << 0,
+        kScanRoot = 1u << 1,
+        kDestFileName = 1u << 2,
+        kSourceSignature = 1u << 3,
+        kErrorObjectName = 1u << 4,
+        kErrorDescription = 1u << 5,
+        kUserName = 1u << 6,
+        kDirUserName = 1u << 7,
+    };
+    static const uint8_t kNoSignature[ZUM_SIGNATURE_SIZE];
+    const char* HeldText(const char* text, uint32_t which) const { return (m_heldTexts & which) ? text : ""; }
+    void HoldRefInfo() {
+        if (m_heldTexts & kRefInfo) return;
+        ResetFileInfo(&m_refInfo);
+        m_heldTexts |= kRefInfo;
+    }
+
     // Every number before the texts: the threads that pass a task on touch these and a path.
     uint32_t m_dirAttributes = 0;
     tagZOA_FILE_DATE m_dirDate{};
@@ -197,6 +228,7 @@ private:
     uint32_t m_matchCount = 0;
     uint64_t m_sizeOnDisk = 0;
     void* m_userData = nullptr;
+    void* m_userContext = nullptr;
     int m_directScan = 0;
     int m_destError = 0;
     uint32_t m_actionId = ZOA_NO_ID;
@@ -205,6 +237,7 @@ private:
     uint64_t m_changeTime = 0;
     uint32_t m_ownerId = ZOA_NO_ID;
     bool m_scanStat = false;
+    uint32_t m_heldTexts = 0;
     tagZUM_FILE_INFO m_info;
     tagZUM_FILE_INFO m_refInfo;
     char m_scanRoot[ZOA_MAX_PATH];

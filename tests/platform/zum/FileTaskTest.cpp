@@ -29,6 +29,12 @@ TEST(FileTask, ResetClearsWhatTheNextUseReadsAndKeepsTheIds) {
     task->SetUserName("me");
     task->SetErrorDescription("broken");
     task->SetScanRoot("/a");
+    task->SetDestFileName("/d/c.txt");
+    task->SetSourceSignature("AB");
+    task->SetErrorObjectName("/a/b/c.txt");
+    task->SetDirUserName("you");
+    task->GetRefFileInfo()->size = 12;
+    task->SetUserContext(task.get());
     task->SetActionId(7);
     task->SetStatus(1);
     task->SetStatusCode(2);
@@ -50,8 +56,11 @@ TEST(FileTask, ResetClearsWhatTheNextUseReadsAndKeepsTheIds) {
     for (const char* text : {task->GetFileName(), task->GetDirName(), task->GetFileExt(),
                              static_cast<const char*>(task->GetFullPath()), task->GetUserName(),
                              task->GetErrorDescription(), task->GetScanRoot(), task->GetDestFileName(),
+                             task->GetSourceSignature(), task->GetErrorObjectName(), task->GetDirUserName(),
                              static_cast<const char*>(task->GetRefFileInfo()->fullPath)})
         EXPECT_STREQ(text, "");
+    EXPECT_EQ(task->GetRefFileInfo()->size, 0u);
+    EXPECT_EQ(task->GetUserContext(), nullptr);
     EXPECT_EQ(task->GetSigLength(), 0u);
     EXPECT_EQ(task->GetRefSigLength(), 0u);
     EXPECT_EQ(task->GetSize(), 0u);
@@ -66,6 +75,31 @@ TEST(FileTask, ResetClearsWhatTheNextUseReadsAndKeepsTheIds) {
     EXPECT_EQ(task->GetOwnerId(), ZOA_NO_ID);
     EXPECT_EQ(task->GetChangeTime(), 0u);
     EXPECT_FALSE(task->HasScanStat()) << "a reused task must not vouch for another file";
+}
+
+// The texts few tasks hold are kept apart from the file's: each reads empty until it is set, keeps
+// what was set until the next reset, and the reference file starts cleared whenever it is taken.
+TEST(FileTask, RarelyHeldTextsReadEmptyUntilSetAndAgainAfterAReset) {
+    auto task = std::make_unique<ZOA_FileTask>(ZOA_TASK_SCAN);
+    EXPECT_STREQ(task->GetErrorObjectName(), "");
+    EXPECT_EQ(task->GetRefSigLength(), 0u);
+    EXPECT_EQ(task->GetRefSignature()[0], 0);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(task->SetErrorObjectName("/x/y"));
+        ASSERT_TRUE(task->SetUserName("me"));
+        const uint8_t sig[2] = {7, 8};
+        ASSERT_TRUE(task->SetRefSignature(sig, 2));
+        EXPECT_STREQ(task->GetErrorObjectName(), "/x/y");
+        EXPECT_STREQ(task->GetUserName(), "me");
+        EXPECT_STREQ(task->GetScanRoot(), "") << "a text never set in this use";
+        ASSERT_EQ(task->GetRefSigLength(), 2u);
+        EXPECT_EQ(task->GetRefSignature()[1], 8);
+        EXPECT_STREQ(task->GetRefFileInfo()->fullPath, "");
+        task->Reset(ZOA_TASK_SCAN);
+        EXPECT_STREQ(task->GetErrorObjectName(), "");
+        EXPECT_STREQ(task->GetUserName(), "");
+        EXPECT_EQ(task->GetRefSigLength(), 0u);
+    }
 }
 
 TEST(FileTask, DescriptionsOfTheTaskTypes) {
