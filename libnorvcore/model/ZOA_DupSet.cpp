@@ -13,12 +13,31 @@
 #include "zum/tables/ZUM_PathHash.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <new>
 #include <string_view>
 #include <vector>
 
 namespace norv {
+
+namespace {
+
+// A set's lines are most of a report file: their numbers are written without printf's parsing.
+void dupLineNumber(std::string* line, uint64_t value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const size_t length = static_cast<size_t>(end - digits);
+    if (!line->empty()) line->push_back(' ');
+    line->append(digits, length);
+}
+
+void dupLineText(std::string* line, const char* text) {
+    line->push_back(' ');
+    line->append(text ? text : "");
+}
+
+} // namespace
 
 // The fields of one stored line, separated by single spaces; the last field of a line is the rest
 // of it, taken after exactly one space so that a name keeps its leading blanks.
@@ -368,22 +387,34 @@ int ZOA_DupSet::FailRead(const char* why) const {
 int ZOA_DupSet::Serialize(ZOA_StringStor* store, ZOA_DupReport* report) const {
     if (!store) return 0;
     const uint32_t original = m_originalFile ? m_originalFile->GetFileId() : ZOA_NO_ID;
-    if (!store->WriteString("%" PRIu32 " %" PRIu64 " %s %" PRIu32 " %" PRIu32 " %s", m_setId, m_fileSize,
-                            GetSignature(), original, m_actionType, GetActionValue())) {
+    std::string line;
+    line.reserve(256);
+    norv::dupLineNumber(&line, m_setId);
+    norv::dupLineNumber(&line, m_fileSize);
+    norv::dupLineText(&line, GetSignature());
+    norv::dupLineNumber(&line, original);
+    norv::dupLineNumber(&line, m_actionType);
+    norv::dupLineText(&line, GetActionValue());
+    if (!store->WriteLine(line.c_str())) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupSet::Serialize: cannot write duplicate files set descriptor");
         return 0;
     }
-    if (!store->WriteString("%" PRIu32, GetFileCount())) {
+    line.clear();
+    norv::dupLineNumber(&line, GetFileCount());
+    if (!store->WriteLine(line.c_str())) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupSet::Serialize: cannot write duplicate set file count");
         return 0;
     }
     for (const ZOA_ListItem<ZOA_DupFile*>& item : m_files) {
         const ZOA_DupFile* file = item.GetData();
-        if (!store->WriteString(
-                "%" PRIu32 " %u %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu32 " %" PRIu32 " %" PRIu32 " %s",
-                file->GetFileId(), file->IsSelected() ? 1u : 0u, file->GetCreationDate(),
-                file->GetModificationDate(), file->GetAccessDate(), file->GetUserId(), file->GetDirId(),
-                file->GetAttributes(), file->GetName() ? file->GetName() : "")) {
+        line.clear();
+        for (const uint64_t number :
+             {uint64_t{file->GetFileId()}, uint64_t{file->IsSelected() ? 1u : 0u}, file->GetCreationDate(),
+              file->GetModificationDate(), file->GetAccessDate(), uint64_t{file->GetUserId()},
+              uint64_t{file->GetDirId()}, uint64_t{file->GetAttributes()}})
+            norv::dupLineNumber(&line, number);
+        norv::dupLineText(&line, file->GetName());
+        if (!store->WriteLine(line.c_str())) {
             ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupSet::Serialize: cannot write duplicate file descriptor");
             return 0;
         }
