@@ -76,7 +76,7 @@ ZOA_DupManager::~ZOA_DupManager() {
     m_processor.StopAll();
     ClearQueues();
     ReleaseTasks();
-    m_sizes.Clear();
+    m_sharedSizes = {};
     m_index.Clear();
     norv::SmbClient::EndRun(m_shareRun);
 }
@@ -221,8 +221,8 @@ int ZOA_DupManager::ResetAll() {
 
 int ZOA_DupManager::ClearWorkingData() {
     ReleaseTasks();
-    // The size records live in the pool: only the table's items go.
-    m_sizes.Clear();
+    // The size records live in the pool: only the list of shared ones goes.
+    m_sharedSizes = {};
     m_index.Clear();
     m_paths.ClearAll();
     m_lastDirId = ZOA_NO_ID;

@@ -307,7 +307,9 @@ private:
     ZOA_FastDataQueue<ZOA_FileTask*> m_freeQueue{ZOA_DUP_TASK_COUNT};
     ZOA_FastDataQueue<ZOA_FileTask*> m_processQueue{ZOA_DUP_TASK_COUNT};
     ZOA_FastDataQueue<ZOA_FileTask*> m_outputQueue{ZOA_DUP_TASK_COUNT};
-    ZOA_IdHashTable<tagZOA_DUP_SIZE*> m_sizes;
+    // The size groups that came to hold a second file, in the order they did: only they can hold
+    // sets. The groups themselves live in the pool and are found through the index.
+    std::vector<tagZOA_DUP_SIZE*> m_sharedSizes;
     ZOA_ProcessLog m_processLog;
     ZOA_FileScanner m_scanner;
     ZOA_FileProcessor m_processor;

@@ -248,6 +248,14 @@ int ZOA_DupManager::HandleScanTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
         }
     }
     ++group->fileCount;
+    if (group->fileCount == 2) {
+        try {
+            m_sharedSizes.push_back(group);
+        } catch (const std::bad_alloc&) {
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot create ZOA_DupSize");
+            return 0;
+        }
+    }
     if (!group->firstFile) {
         group->firstFile = file;
         return ReleaseTask(task);
@@ -437,12 +445,9 @@ tagZOA_DUP_NODE* ZOA_DupManager::AppendNode(tagZOA_DUP_NODE** head, tagZOA_DUP_N
 }
 
 tagZOA_DUP_SIZE* ZOA_DupManager::GetSize(uint64_t size) {
-    // The bucket table keeps the groups; the index finds one without walking a bucket. Sizes that
-    // differ by a multiple of 4 GiB share a bucket id: only the full size matches.
     if (tagZOA_DUP_SIZE* found = m_index.FindSize(size)) return found;
-    const uint32_t id = static_cast<uint32_t>(size);
     tagZOA_DUP_SIZE* record = PoolAlloc<tagZOA_DUP_SIZE>();
-    if (!record || !m_sizes.AddItem(record, id)) {
+    if (!record) {
         ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot create ZOA_DupSize");
         return nullptr;
     }

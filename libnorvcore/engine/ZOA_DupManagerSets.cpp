@@ -185,12 +185,16 @@ int ZOA_DupManager::SortDupSetList(ZOA_List<tagZOA_DUP_SIGNATURE*>* list) {
 
 int ZOA_DupManager::BuildSetList(ZOA_Event* event) {
     ZOA_List<tagZOA_DUP_SIGNATURE*> list;
-    for (uint32_t b = 0; b < ZOA_IdHashTable<tagZOA_DUP_SIZE*>::BucketCount; ++b) {
-        const ZOA_List<tagZOA_DUP_SIZE*>* bucket = m_sizes.GetBucket(b);
-        if (!bucket) continue;
-        for (const ZOA_ListItem<tagZOA_DUP_SIZE*>& item : *bucket)
-            if (!BuildSetList(item.GetData(), &list)) return 0;
-    }
+    // The groups go in the order of a 1024-bucket table keyed by the size's low bits, each bucket in
+    // the order its groups were made, as reports have always listed sets of equal weight.
+    auto inBucketOrder = [](const tagZOA_DUP_SIZE* a, const tagZOA_DUP_SIZE* b) {
+        const uint64_t bucketA = a->size & 0x3FF;
+        const uint64_t bucketB = b->size & 0x3FF;
+        return bucketA != bucketB ? bucketA < bucketB : a->indexId < b->indexId;
+    };
+    std::sort(m_sharedSizes.begin(), m_sharedSizes.end(), inBucketOrder);
+    for (tagZOA_DUP_SIZE* group : m_sharedSizes)
+        if (!BuildSetList(group, &list)) return 0;
     if (!SortDupSetList(&list)) return 0;
 
     static const char digits[] = "0123456789ABCDEF";
