@@ -301,8 +301,7 @@ int ZOA_DupManager::HandleCrcTask(ZOA_FileTask* task, tagZOA_DUP_SIZE* group) {
     // the first file's share.
     if (record->fileCount == 2) m_progress.LonePaired(group, whole);
     m_progress.FirstDone(group, first, whole, Read::NeedsSecond);
-    if (record->fileCount == 2)
-        return AddPendingTask(record->firstFile, ZOA_TASK_SIG, record->crc, group);
+    if (record->fileCount == 2) return AddPendingTask(record->firstFile, ZOA_TASK_SIG, record->crc, group);
     return 1;
 }
 
@@ -362,7 +361,8 @@ int ZOA_DupManager::SubmitTask(ZOA_FileTask* task, tagZOA_DUP_FILE* file, tagZOA
     return 1;
 }
 
-int ZOA_DupManager::AddPendingTask(tagZOA_DUP_FILE* file, uint32_t type, uint32_t crc, tagZOA_DUP_SIZE* group) {
+int ZOA_DupManager::AddPendingTask(tagZOA_DUP_FILE* file, uint32_t type, uint32_t crc,
+                                   tagZOA_DUP_SIZE* group) {
     auto* pending = new (std::nothrow) ZOA_DupPendingTask(file, group->size, type, crc, group);
     if (!pending || !m_pendingTasks.Push(pending)) {
         delete pending;
@@ -386,8 +386,7 @@ int ZOA_DupManager::ReleaseTask(ZOA_FileTask* task) {
             if (pending->GetTaskType() == ZOA_TASK_SIG)
                 m_progress.SecondDropped(whole);
             else
-                m_progress.FirstDropped(pending->GetGroup(),
-                                        FirstReadUnits(pending->GetSize()), whole);
+                m_progress.FirstDropped(pending->GetGroup(), FirstReadUnits(pending->GetSize()), whole);
             continue;
         }
         task->SetSize(pending->GetSize());

@@ -84,7 +84,9 @@ public:
         HoldRefInfo();
         return &m_refInfo;
     }
-    const uint8_t* GetRefSignature() const { return (m_heldTexts & kRefInfo) ? m_refInfo.signature : kNoSignature; }
+    const uint8_t* GetRefSignature() const {
+        return (m_heldTexts & kRefInfo) ? m_refInfo.signature : kNoSignature;
+    }
     uint32_t GetRefSigLength() const { return (m_heldTexts & kRefInfo) ? m_refInfo.sigLength : 0; }
     int SetRefSignature(const uint8_t* bytes, uint32_t length) {
         HoldRefInfo();
