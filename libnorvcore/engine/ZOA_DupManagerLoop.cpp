@@ -363,7 +363,7 @@ int ZOA_DupManager::SubmitTask(ZOA_FileTask* task, tagZOA_DUP_FILE* file, tagZOA
 
 int ZOA_DupManager::AddPendingTask(tagZOA_DUP_FILE* file, uint32_t type, uint32_t crc,
                                    tagZOA_DUP_SIZE* group) {
-    auto* pending = new (std::nothrow) ZOA_DupPendingTask(file, group->size, type, crc, group);
+    auto* pending = new (std::nothrow) ZOA_DupPendingTask(file, group, type, crc);
     if (!pending || !m_pendingTasks.Push(pending)) {
         delete pending;
         ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_DupManager::AddPendingTask: Cannot create ZOA_DupPendingTask");

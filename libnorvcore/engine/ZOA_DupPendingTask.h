@@ -2,26 +2,23 @@
 // for a free file task.
 #pragma once
 
-#include "model/ZOA_DupFile.h"
+#include "model/ZOA_DupGroups.h"
 
 class ZOA_DupPendingTask {
 public:
-    ZOA_DupPendingTask(tagZOA_DUP_FILE* file, uint64_t size, uint32_t taskType, uint32_t crc,
-                       tagZOA_DUP_SIZE* group)
-        : m_file(file), m_size(size), m_taskType(taskType), m_crc(crc), m_group(group) {}
+    ZOA_DupPendingTask(tagZOA_DUP_FILE* file, tagZOA_DUP_SIZE* group, uint32_t taskType, uint32_t crc)
+        : m_file(file), m_group(group), m_taskType(taskType), m_crc(crc) {}
     virtual ~ZOA_DupPendingTask() = default;
 
     tagZOA_DUP_FILE* GetFile() const { return m_file; }
-    uint64_t GetSize() const { return m_size; }
+    uint64_t GetSize() const { return m_group->size; }
     uint32_t GetTaskType() const { return m_taskType; }
     uint32_t GetCrc() const { return m_crc; }
-    // The file's size group.
     tagZOA_DUP_SIZE* GetGroup() const { return m_group; }
 
 private:
     tagZOA_DUP_FILE* m_file;
-    uint64_t m_size;
+    tagZOA_DUP_SIZE* m_group; // the file's size group
     uint32_t m_taskType;
     uint32_t m_crc;
-    tagZOA_DUP_SIZE* m_group;
 };

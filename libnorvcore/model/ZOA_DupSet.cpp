@@ -13,7 +13,6 @@
 #include "zum/tables/ZUM_PathHash.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -25,11 +24,8 @@ namespace {
 
 // A set's lines are most of a report file: their numbers are written without printf's parsing.
 void dupLineNumber(std::string* line, uint64_t value) {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const size_t length = static_cast<size_t>(end - digits);
     if (!line->empty()) line->push_back(' ');
-    line->append(digits, length);
+    AppendDecimal(*line, value);
 }
 
 void dupLineText(std::string* line, const char* text) {

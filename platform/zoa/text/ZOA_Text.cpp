@@ -3,6 +3,7 @@
 #include "zoa/text/Utf8.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -158,6 +159,12 @@ bool AppendText(char* dst, size_t capacity, std::string_view src) {
         return false;
     }
     return CopyText(dst + used, capacity - used, src);
+}
+
+void AppendDecimal(std::string& out, uint64_t value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<size_t>(end - digits));
 }
 
 std::string FormatString(const char* format, va_list args) {

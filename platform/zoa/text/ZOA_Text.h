@@ -36,6 +36,9 @@ template <size_t N> bool AppendText(char (&dst)[N], std::string_view src) {
 bool FormatText(char* dst, size_t capacity, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // printf into a string of whatever length the text needs ("" for a null format).
 std::string FormatString(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+// Appends the decimal digits of value, as "%llu" would write them, without printf's parsing: for
+// stored lines that are mostly numbers.
+void AppendDecimal(std::string& out, uint64_t value);
 
 // Number of UTF-8 characters (lead bytes and stray bytes count one each).
 size_t Utf8Length(std::string_view text);

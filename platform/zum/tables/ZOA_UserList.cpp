@@ -6,10 +6,10 @@
 #include "zoa/sql/OdbcStatement.h"
 #include "zoa/sql/SqlTextCodec.h"
 #include "zoa/sql/SqlTransaction.h"
+#include "zoa/text/ZOA_Text.h"
 #include "zum/sql/ZOA_SqlManager.h"
 #include "zum/tables/TableStoreHelpers.h"
 
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -66,12 +66,6 @@ private:
 namespace {
 
 constexpr std::string_view kUserListHeader = "#userlist 1 ";
-
-template <class T> void userListAppendNumber(std::string& out, T value) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
 
 // Splits off the text up to the next blank; false when there is no blank.
 bool userListTakeWord(std::string_view* line, std::string_view* word) {
@@ -133,7 +127,7 @@ int ZOA_UserList::Serialize(ZOA_ConfigObj* obj) const {
     for (const ZOA_ListItem<ZOA_UserInfo*>& item : *this) {
         const ZOA_UserInfo* info = item.GetData();
         name.clear();
-        userListAppendNumber(name, info->GetUserId());
+        norv::AppendDecimal(name, info->GetUserId());
         ZOA_ConfigObj* child = obj->AddConfigObj(name.c_str());
         if (!child || !child->AddField("UserName", info->GetUserName()) ||
             !child->AddField("UserId", info->GetUserId()) ||
@@ -173,17 +167,17 @@ int ZOA_UserList::Deserialize(const ZOA_ConfigObj* obj) {
 int ZOA_UserList::Serialize(ZOA_StringStor* store) const {
     if (!store) return 0;
     std::string line(kUserListHeader);
-    userListAppendNumber(line, Count());
+    norv::AppendDecimal(line, Count());
     bool ok = store->WriteLine(line.c_str()) != 0;
     for (const ZOA_ListItem<ZOA_UserInfo*>& item : *this) {
         if (!ok) break;
         const ZOA_UserInfo* info = item.GetData();
         line.clear();
-        userListAppendNumber(line, info->GetUserId());
+        norv::AppendDecimal(line, info->GetUserId());
         line += ' ';
-        userListAppendNumber(line, info->GetTotalFiles());
+        norv::AppendDecimal(line, info->GetTotalFiles());
         line += ' ';
-        userListAppendNumber(line, info->GetTotalSpace());
+        norv::AppendDecimal(line, info->GetTotalSpace());
         line += ' ';
         line += info->GetUserName();
         ok = store->WriteLine(line.c_str()) != 0;

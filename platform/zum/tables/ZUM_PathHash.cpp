@@ -6,10 +6,10 @@
 #include "zoa/sql/OdbcStatement.h"
 #include "zoa/sql/SqlTextCodec.h"
 #include "zoa/sql/SqlTransaction.h"
+#include "zoa/text/ZOA_Text.h"
 #include "zum/sql/ZOA_SqlManager.h"
 #include "zum/tables/TableStoreHelpers.h"
 
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,12 +18,6 @@
 namespace {
 
 constexpr std::string_view kPathHashHeader = "#pathhash 1 ";
-
-void pathHashAppendNumber(std::string& out, uint32_t value) {
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
 
 } // namespace
 
@@ -130,7 +124,7 @@ int ZUM_PathHash::Serialize(ZOA_ConfigObj* obj) const {
     std::string name;
     bool ok = ForEachPath([&](uint32_t id, const char* path) {
         name.clear();
-        pathHashAppendNumber(name, id);
+        norv::AppendDecimal(name, id);
         return obj->AddField(name.c_str(), path, 0) != 0;
     });
     if (!ok) ZOA_REPORT(ZOA_LEVEL_ERROR, "ZUM_PathHash::Serialize: cannot add path field");
@@ -156,11 +150,11 @@ int ZUM_PathHash::Deserialize(const ZOA_ConfigObj* obj) {
 int ZUM_PathHash::Serialize(ZOA_StringStor* store) const {
     if (!store) return 0;
     std::string line(kPathHashHeader);
-    pathHashAppendNumber(line, GetPathCount());
+    norv::AppendDecimal(line, GetPathCount());
     bool ok = store->WriteLine(line.c_str()) != 0;
     ok = ok && ForEachPath([&](uint32_t id, const char* path) {
              line.clear();
-             pathHashAppendNumber(line, id);
+             norv::AppendDecimal(line, id);
              line += ' ';
              line += path;
              return store->WriteLine(line.c_str()) != 0;
