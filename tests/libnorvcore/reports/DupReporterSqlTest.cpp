@@ -120,7 +120,9 @@ TEST_P(DupReporterSql, BackupThenRestoreRoundTripsEveryReport) {
     EXPECT_EQ(reporter.GetProgress(), 100u);
     // Alone on the embedded database; a shared server may gain or lose other programs' reports
     // meanwhile, never ours.
-    if (GetParam() == BackupDb::Sqlite) EXPECT_EQ(reporter.GetTotalReports(), stored.Count());
+    if (GetParam() == BackupDb::Sqlite) {
+        EXPECT_EQ(reporter.GetTotalReports(), stored.Count());
+    }
     EXPECT_GE(reporter.GetTotalReports(), 4u);
     EXPECT_GE(reporter.GetSkippedReports(), 1u);
     EXPECT_EQ(reporter.GetDoneReports() + reporter.GetSkippedReports() + reporter.GetFailedReports(),
