@@ -41,7 +41,6 @@
 #include "model/ZOA_DupCommand.h"
 #include "model/ZOA_DupGroups.h"
 #include "model/ZOA_DupReport.h"
-#include "zoa/core/ZOA_IdHashTable.h"
 #include "zoa/core/ZOA_MemPool1.h"
 #include "zoa/core/ZOA_PerfCounter.h"
 #include "zoa/core/ZOA_Queue.h"
