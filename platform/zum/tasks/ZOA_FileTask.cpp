@@ -9,8 +9,9 @@
 const uint8_t ZOA_FileTask::kNoSignature[ZUM_SIGNATURE_SIZE] = {};
 
 ZOA_FileTask::ZOA_FileTask(uint32_t taskType) {
-    // Texts are cleared by their first byte only, here as in every reset: a task holds several
-    // path-long buffers, and the engine keeps hundreds of tasks, so untouched pages stay unmapped.
+    // Reset clears the file's texts by their first byte and marks the others empty without
+    // writing them: a task holds several path-long buffers, and the engine keeps hundreds of tasks,
+    // so untouched pages stay unmapped.
     Reset(taskType);
     m_valid = 1;
 }
