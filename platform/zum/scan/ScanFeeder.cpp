@@ -64,58 +64,71 @@ void ScanFeeder::Submit(ScanBatch& batch, uint32_t workerId) {
             }
         }
         // No room: help the feeding until there is.
-        Feed(workerId);
+        Feed(workerId, Wait::Always);
     }
     TryFeed(workerId);
 }
 
-void ScanFeeder::Drain(uint32_t workerId) {
-    Feed(workerId);
+void ScanFeeder::Drain(uint32_t workerId, bool idle) {
+    Feed(workerId, idle ? Wait::WhileIdle : Wait::Always);
 }
 
-// Feeds when the role is free; the thread that has it looks for new records before it lets go.
+// Feeds when the role is free and while free tasks are there; the thread that has it looks for
+// new records before it lets go. Records left waiting are fed by the next hand-over, or by a thread
+// that has nothing left to walk (Drain).
 void ScanFeeder::TryFeed(uint32_t workerId) {
     for (;;) {
         if (!m_feedLock.try_lock()) return;
         m_feederId = workerId;
-        FeedAll();
+        const Fed fed = FeedAll(Wait::Never);
         m_feederId = ZOA_NO_ID;
         m_feedLock.unlock();
+        if (fed == Fed::OutOfTasks) return;
         std::lock_guard<std::mutex> lock(m_pendingLock);
         if (m_pending.empty()) return;
     }
 }
 
-void ScanFeeder::Feed(uint32_t workerId) {
+void ScanFeeder::Feed(uint32_t workerId, Wait wait) {
     for (;;) {
+        Fed fed;
         {
             std::lock_guard<std::mutex> role(m_feedLock);
             m_feederId = workerId;
-            FeedAll();
+            fed = FeedAll(wait);
             m_feederId = ZOA_NO_ID;
         }
+        if (fed == Fed::OutOfTasks) return;
         std::lock_guard<std::mutex> lock(m_pendingLock);
         if (m_pending.empty() || m_scanner->GetWalk().IsStopped()) return;
     }
 }
 
-// Turns every waiting record into a task; false when the scan stopped first. Holds nothing back
-// when it returns.
-bool ScanFeeder::FeedAll() {
-    bool fed = true;
-    while (fed) {
+ScanFeeder::Fed ScanFeeder::FeedAll(Wait wait) {
+    Fed fed = Fed::All;
+    while (fed == Fed::All) {
         {
             std::lock_guard<std::mutex> lock(m_pendingLock);
             if (m_pending.empty()) break;
             m_work.swap(m_pending);
             m_pendingEntries = 0;
         }
+        size_t left = 0;
         for (ScanBatch& batch : m_work) {
             std::vector<ScanBatch::Entry>& entries = batch.Entries();
-            for (size_t i = 0; i < entries.size(); ++i) {
-                if (fed && !Fill(batch, entries[i])) fed = false;
-                if (!fed) DropEntries(batch, i);
-                if (!fed) break;
+            size_t i = 0;
+            for (; fed == Fed::All && i < entries.size(); ++i) {
+                fed = Fill(batch, entries[i], wait);
+                if (fed != Fed::All) break;
+            }
+            if (fed == Fed::Stopped) {
+                DropEntries(batch, i);
+            } else if (fed == Fed::OutOfTasks) {
+                // This record and the ones after it wait for the next feeder.
+                entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(i));
+                left += entries.size();
+                m_left.push_back(std::move(batch));
+                batch = ScanBatch();
             }
         }
         std::lock_guard<std::mutex> lock(m_pendingLock);
@@ -124,6 +137,13 @@ bool ScanFeeder::FeedAll() {
             if (m_spare.size() < kScanSpareBatches) m_spare.push_back(std::move(batch));
         }
         m_work.clear();
+        if (!m_left.empty()) {
+            // Ahead of what came meanwhile: the records keep the order they were found in.
+            m_pending.insert(m_pending.begin(), std::make_move_iterator(m_left.begin()),
+                             std::make_move_iterator(m_left.end()));
+            m_pendingEntries += left;
+            m_left.clear();
+        }
     }
     FlushFilled();
     ReturnFree();
@@ -153,17 +173,22 @@ void ScanFeeder::Discard() {
     ReturnFree();
 }
 
+bool ScanFeeder::MayWait(Wait wait) const {
+    return wait == Wait::Always || (wait == Wait::WhileIdle && !m_scanner->GetWalk().HasWaitingDirectories());
+}
+
 // A free task from those taken ahead, or a new handful from the input queue; waits (holding no
-// filled task back) while there is none; null once the walk is stopped.
-ZOA_FileTask* ScanFeeder::TakeFreeTask() {
+// filled task back) while there is none and wait allows it; null once the walk is stopped.
+ZOA_FileTask* ScanFeeder::TakeFreeTask(Wait wait) {
     if (m_free.empty()) {
         ZOA_FastDataQueue<ZOA_FileTask*>* queue = m_scanner->GetInputQueue();
         m_free.resize(m_batchSize);
         uint32_t taken = queue->PopMany(m_free.data(), m_batchSize, 0);
         while (taken == 0) {
             FlushFilled();
-            if (m_scanner->GetWalk().IsStopped()) break;
-            taken = queue->PopMany(m_free.data(), m_batchSize, 100);
+            if (m_scanner->GetWalk().IsStopped() || !MayWait(wait)) break;
+            // An idle feeder looks at the walk often: a directory for it may come meanwhile.
+            taken = queue->PopMany(m_free.data(), m_batchSize, wait == Wait::Always ? 100 : 5);
             if (taken == 0 && !queue->IsValid()) {
                 ZOA_REPORT(ZOA_LEVEL_ERROR, "ZOA_FileScanner: the input queue failed");
                 m_scanner->GetWalk().Stop();
@@ -213,10 +238,10 @@ const std::string& ScanFeeder::OwnerName(uint32_t uid) {
 }
 
 // One task from one entry: every field from the entry's statx and its directory's.
-bool ScanFeeder::Fill(ScanBatch& batch, ScanBatch::Entry& e) {
-    if (m_scanner->GetWalk().IsStopped()) return false;
-    ZOA_FileTask* task = TakeFreeTask();
-    if (!task) return false;
+ScanFeeder::Fed ScanFeeder::Fill(ScanBatch& batch, ScanBatch::Entry& e, Wait wait) {
+    if (m_scanner->GetWalk().IsStopped()) return Fed::Stopped;
+    ZOA_FileTask* task = TakeFreeTask(wait);
+    if (!task) return m_scanner->GetWalk().IsStopped() ? Fed::Stopped : Fed::OutOfTasks;
     task->Reset(e.type);
     const std::string_view dirPath = batch.DirPathOf(e);
     const std::string_view name = batch.NameOf(e);
@@ -239,7 +264,7 @@ bool ScanFeeder::Fill(ScanBatch& batch, ScanBatch::Entry& e) {
         }
         m_free.push_back(task);
         m_scanner->GetWalk().Release(e.dir);
-        return true;
+        return Fed::All;
     }
     const FileStat& st = e.st;
     task->SetSize(e.type == ZOA_TASK_DIR ? 0 : st.size);
@@ -270,7 +295,7 @@ bool ScanFeeder::Fill(ScanBatch& batch, ScanBatch::Entry& e) {
     m_filled.push_back(task);
     if (m_filled.size() >= m_batchSize) FlushFilled();
     m_scanner->GetWalk().Release(dir);
-    return true;
+    return Fed::All;
 }
 
 } // namespace norv

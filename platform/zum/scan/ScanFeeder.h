@@ -5,10 +5,12 @@
 // handful at a time. The queues then see a single producer working in batches, which keeps the
 // engine's side of them cheap however many threads walk.
 //
-// Records wait in memory only up to a bound; a thread with more to hand over takes the feeding
-// role itself, waiting for it if need be, until there is room (the engine is slow or paused). Nothing is held
-// back while the feeder waits for free tasks, and the feeder hands every filled task on before it lets the
-// role go.
+// A thread that hands a batch over feeds only while free tasks are there: when they run out it
+// leaves the records waiting and walks on, so the walk does not wait on the reads. Records wait in
+// memory only up to a bound; a thread with more to hand over, or with nothing left to walk, takes
+// the feeding role itself, waiting for it and for free tasks if need be, until there is room (the
+// engine is slow or paused) or no record is left. Nothing is held back while the feeder waits for
+// free tasks, and the feeder hands every filled task on before it lets the role go.
 #pragma once
 
 #include "zoa/files/ZOA_VirtualFile.h"
@@ -77,8 +79,9 @@ public:
     // Takes the batch's entries (batch comes back empty) and feeds them, unless another thread is
     // feeding already (it will take them). Waits while too many records wait.
     void Submit(ScanBatch& batch, uint32_t workerId);
-    // Feeds until no record waits, waiting for the role if another thread has it.
-    void Drain(uint32_t workerId);
+    // Feeds until no record waits, waiting for the role if another thread has it. A thread that
+    // has only run out of directories (idle) stops as soon as the walk has one for it again.
+    void Drain(uint32_t workerId, bool idle = false);
     // Once the threads stopped: waiting records are dropped (their directories released), tasks
     // go back to the queues.
     void Discard();
@@ -87,12 +90,23 @@ public:
     uint32_t GetFeederId() const { return m_feederId.load(); }
 
 private:
+    // How feeding went: every record became a task, the free tasks ran out (a feeder that does not
+    // wait), or the scan stopped.
+    enum class Fed { All, OutOfTasks, Stopped };
+    // Whether a feeder waits for free tasks: never (it has walking to do), while the walk has no
+    // directory waiting (it is idle), or always (records must go).
+    enum class Wait { Never, WhileIdle, Always };
+
     void TryFeed(uint32_t workerId);
-    void Feed(uint32_t workerId);
-    bool FeedAll();
+    void Feed(uint32_t workerId, Wait wait);
+    // Turns waiting records into tasks; stops when it would wait for a free task beyond what wait
+    // allows, and leaves the records not fed waiting. Holds no task back when it returns.
+    Fed FeedAll(Wait wait);
     void DropEntries(ScanBatch& batch, size_t from);
-    bool Fill(ScanBatch& batch, ScanBatch::Entry& e);
-    ZOA_FileTask* TakeFreeTask();
+    Fed Fill(ScanBatch& batch, ScanBatch::Entry& e, Wait wait);
+    // A free task; null when the scan stopped or when it would have to wait beyond what wait allows.
+    ZOA_FileTask* TakeFreeTask(Wait wait);
+    bool MayWait(Wait wait) const;
     void FlushFilled();
     void ReturnFree();
     const std::string& OwnerName(uint32_t uid);
@@ -110,6 +124,7 @@ private:
     std::vector<ZOA_FileTask*> m_free;
     std::vector<ZOA_FileTask*> m_filled;
     std::vector<ScanBatch> m_work;
+    std::vector<ScanBatch> m_left; // records a feeder without free tasks gives back
     uint32_t m_ownerUid = ZOA_NO_ID;
     std::string m_ownerName;
     std::atomic<uint32_t> m_heldTasks{0};

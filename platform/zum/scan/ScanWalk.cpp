@@ -154,6 +154,7 @@ void ScanWalk::Run(ScanVisitor& visitor) {
             if (m_stop || m_stack.empty()) break;
             task = m_stack.back();
             m_stack.pop_back();
+            m_waitingDirs.store(m_stack.size(), std::memory_order_relaxed);
             m_counters.pendingTasks.fetch_sub(1, std::memory_order_relaxed);
         }
         if (buffer)
@@ -182,6 +183,7 @@ void ScanWalk::Finish() {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         left.swap(m_stack);
+        m_waitingDirs.store(0, std::memory_order_relaxed);
         m_counters.pendingTasks = 0;
     }
     for (ZOA_FileScanTask* task : left) {
@@ -194,6 +196,7 @@ void ScanWalk::Finish() {
 void ScanWalk::Push(ZOA_FileScanTask* task) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_stack.push_back(task);
+    m_waitingDirs.store(m_stack.size(), std::memory_order_relaxed);
     m_counters.totalTasks.fetch_add(1, std::memory_order_relaxed);
     const uint32_t pending = m_counters.pendingTasks.fetch_add(1, std::memory_order_relaxed) + 1;
     if (pending > m_counters.maxPending.load(std::memory_order_relaxed))

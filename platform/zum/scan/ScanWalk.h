@@ -124,6 +124,8 @@ public:
     void Finish();
 
     bool IsStopped() const { return m_stop.load(std::memory_order_relaxed); }
+    // Directories wait for a worker to take them.
+    bool HasWaitingDirectories() const { return m_waitingDirs.load(std::memory_order_relaxed) != 0; }
     bool IsComplete() const { return m_complete.load(); }
     bool IsAborted() const { return m_abortCode.load() != 0; }
     uint32_t GetAbortCode() const { return m_abortCode.load(); }
@@ -182,6 +184,7 @@ private:
     std::mutex m_lock; // the stack and the wake-ups
     std::condition_variable m_wake;
     std::vector<ZOA_FileScanTask*> m_stack;
+    std::atomic<size_t> m_waitingDirs{0}; // the stack's length, read without the lock
     uint32_t m_waiting = 0;
 
     std::mutex m_seenLock;

@@ -68,9 +68,10 @@ void ZOA_FileScannerW::OnDirectoryEnd(ZOA_FileScanTask* dir) {
 
 void ZOA_FileScannerW::OnIdle() {
     HandOver();
-    m_scanner->GetFeeder().Drain(m_workerId);
+    m_scanner->GetFeeder().Drain(m_workerId, true);
 }
 
 void ZOA_FileScannerW::OnLeave() {
-    OnIdle();
+    HandOver();
+    m_scanner->GetFeeder().Drain(m_workerId);
 }

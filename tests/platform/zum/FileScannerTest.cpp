@@ -235,6 +235,36 @@ TEST(FileScanner, StopAllEndsAScanThatWaitsForTasksAndKeepsEveryTask) {
     EXPECT_EQ(events.events.back(), std::make_tuple(tmp.path(), 1u, 0u, ZOA_ERR_CANCELED, true));
 }
 
+TEST(FileScanner, TheWalkGoesOnWhileTheEngineHoldsEveryTask) {
+    // The engine may keep every task for a while (slow reads): the walk must not wait for one
+    // to come back before it lists the next directory; what it finds waits, up to a bound.
+    TempDir tmp;
+    constexpr int kDirs = 4, kFiles = 100; // more files a directory than a hand-over takes
+    for (int d = 0; d < kDirs; ++d)
+        for (int f = 0; f < kFiles; ++f) {
+            char name[32];
+            std::snprintf(name, sizeof name, "d%d/f%03d", d, f);
+            WriteFile(tmp / name, "x");
+        }
+    ZOA_ProcessLog log(10);
+    ZOA_FileScanner scanner(nullptr, &log);
+    scanner.SetDirScanThreads(1);
+    ScanPool pool(1);
+    pool.Attach(scanner);
+    scanner.AddInput(0, tmp.path().c_str());
+    ASSERT_TRUE(scanner.StartProcess());
+    ZOA_FileTask* held = nullptr;
+    ASSERT_EQ(pool.output.Pop(&held, 10000), ZOA_WAIT_SIGNALED) << "no task within 10 s";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (scanner.GetTotalDirs() < kDirs + 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(scanner.GetTotalDirs(), uint32_t{kDirs + 1}) << "directories listed while the task was held";
+    EXPECT_EQ(scanner.GetProcessStatus(), ZOA_STATUS_RUNNING); // its files still wait for tasks
+    pool.free.Push(held);
+    EXPECT_EQ(pool.Drain(scanner).size() + 1, size_t{kDirs * kFiles});
+    EXPECT_EQ(scanner.GetProcessStatus(), ZOA_STATUS_COMPLETED);
+}
+
 TEST(FileScanner, TheEndOfTheWalkWakesItsConsumerAtOnce) {
     // The engine sleeps on the empty output queue between its looks at the scanner's status; the
     // walk's end must end that sleep, or every search ends a whole poll late.
