@@ -1,5 +1,9 @@
 #include "zoa/documents/PdfCanvas.h"
 
+#include "zoa/core/SharedLibrary.h"
+#include "zoa/core/ZOA_Report.h"
+#include "zoa/documents/PdfLibrary.h"
+
 #include "zoa/text/CLocaleScope.h"
 #include "zoa/text/Utf8.h"
 #include "zoa/text/ZOA_Text.h"
@@ -17,6 +21,78 @@ namespace {
 
 constexpr const char* kPdfFontFamily = "DejaVu Sans,Sans";
 constexpr char kPdfReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
+
+// The pango and glib functions of the canvas, from the PDF libraries (PdfLibrary.h).
+struct PangoApi {
+    decltype(&::g_object_unref) g_object_unref = nullptr;
+    decltype(&::pango_cairo_context_set_font_options) pango_cairo_context_set_font_options = nullptr;
+    decltype(&::pango_cairo_context_set_resolution) pango_cairo_context_set_resolution = nullptr;
+    decltype(&::pango_cairo_font_map_new) pango_cairo_font_map_new = nullptr;
+    decltype(&::pango_cairo_show_layout) pango_cairo_show_layout = nullptr;
+    decltype(&::pango_context_set_round_glyph_positions) pango_context_set_round_glyph_positions = nullptr;
+    decltype(&::pango_font_description_free) pango_font_description_free = nullptr;
+    decltype(&::pango_font_description_from_string) pango_font_description_from_string = nullptr;
+    decltype(&::pango_font_description_set_absolute_size) pango_font_description_set_absolute_size = nullptr;
+    decltype(&::pango_font_description_set_weight) pango_font_description_set_weight = nullptr;
+    decltype(&::pango_font_map_create_context) pango_font_map_create_context = nullptr;
+    decltype(&::pango_layout_get_size) pango_layout_get_size = nullptr;
+    decltype(&::pango_layout_new) pango_layout_new = nullptr;
+    decltype(&::pango_layout_set_alignment) pango_layout_set_alignment = nullptr;
+    decltype(&::pango_layout_set_ellipsize) pango_layout_set_ellipsize = nullptr;
+    decltype(&::pango_layout_set_font_description) pango_layout_set_font_description = nullptr;
+    decltype(&::pango_layout_set_height) pango_layout_set_height = nullptr;
+    decltype(&::pango_layout_set_single_paragraph_mode) pango_layout_set_single_paragraph_mode = nullptr;
+    decltype(&::pango_layout_set_text) pango_layout_set_text = nullptr;
+    decltype(&::pango_layout_set_width) pango_layout_set_width = nullptr;
+    decltype(&::pango_layout_set_wrap) pango_layout_set_wrap = nullptr;
+};
+
+const PangoApi* LoadPango() {
+    static const PangoApi* loaded = []() -> const PangoApi* {
+        void* handle = PdfLibraryHandle();
+        if (!handle) return nullptr;
+        static PangoApi api;
+        if (!(BindSymbol(handle, "g_object_unref", &api.g_object_unref) &&
+              BindSymbol(handle, "pango_cairo_context_set_font_options",
+                         &api.pango_cairo_context_set_font_options) &&
+              BindSymbol(handle, "pango_cairo_context_set_resolution",
+                         &api.pango_cairo_context_set_resolution) &&
+              BindSymbol(handle, "pango_cairo_font_map_new", &api.pango_cairo_font_map_new) &&
+              BindSymbol(handle, "pango_cairo_show_layout", &api.pango_cairo_show_layout) &&
+              BindSymbol(handle, "pango_context_set_round_glyph_positions",
+                         &api.pango_context_set_round_glyph_positions) &&
+              BindSymbol(handle, "pango_font_description_free", &api.pango_font_description_free) &&
+              BindSymbol(handle, "pango_font_description_from_string",
+                         &api.pango_font_description_from_string) &&
+              BindSymbol(handle, "pango_font_description_set_absolute_size",
+                         &api.pango_font_description_set_absolute_size) &&
+              BindSymbol(handle, "pango_font_description_set_weight",
+                         &api.pango_font_description_set_weight) &&
+              BindSymbol(handle, "pango_font_map_create_context", &api.pango_font_map_create_context) &&
+              BindSymbol(handle, "pango_layout_get_size", &api.pango_layout_get_size) &&
+              BindSymbol(handle, "pango_layout_new", &api.pango_layout_new) &&
+              BindSymbol(handle, "pango_layout_set_alignment", &api.pango_layout_set_alignment) &&
+              BindSymbol(handle, "pango_layout_set_ellipsize", &api.pango_layout_set_ellipsize) &&
+              BindSymbol(handle, "pango_layout_set_font_description",
+                         &api.pango_layout_set_font_description) &&
+              BindSymbol(handle, "pango_layout_set_height", &api.pango_layout_set_height) &&
+              BindSymbol(handle, "pango_layout_set_single_paragraph_mode",
+                         &api.pango_layout_set_single_paragraph_mode) &&
+              BindSymbol(handle, "pango_layout_set_text", &api.pango_layout_set_text) &&
+              BindSymbol(handle, "pango_layout_set_width", &api.pango_layout_set_width) &&
+              BindSymbol(handle, "pango_layout_set_wrap", &api.pango_layout_set_wrap))) {
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot load the PDF libraries: a pango function is missing");
+            return nullptr;
+        }
+        return &api;
+    }();
+    return loaded;
+}
+
+// Only once LoadPango succeeded (a ready canvas).
+const PangoApi& Pango() {
+    return *LoadPango();
+}
 
 } // namespace
 
@@ -77,29 +153,31 @@ PdfCanvas::PdfCanvas(const PdfPageFrame& frame) : m_frame(frame) {
     m_frame.headerRight = PdfCleanText(m_frame.headerRight);
     m_frame.footerLeft = PdfCleanText(m_frame.footerLeft);
     m_frame.footerRight = PdfCleanText(m_frame.footerRight);
+    // Without the libraries the canvas stays not ready and the document is not written.
+    if (!LoadPango() || !LoadCairo()) return;
     // A font map of our own: no state shared with other threads or other documents.
-    m_fontMap = pango_cairo_font_map_new();
+    m_fontMap = Pango().pango_cairo_font_map_new();
     if (!m_fontMap) return;
-    m_context = pango_font_map_create_context(m_fontMap);
+    m_context = Pango().pango_font_map_create_context(m_fontMap);
     if (!m_context) return;
     // Fixed metrics: vector output needs no hinting, and both passes must measure alike.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(m_context, options);
-    cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(m_context, 72);
-    pango_context_set_round_glyph_positions(m_context, FALSE);
-    m_font = pango_font_description_from_string(kPdfFontFamily);
+    cairo_font_options_t* options = norv::Cairo().cairo_font_options_create();
+    norv::Cairo().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    norv::Cairo().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    Pango().pango_cairo_context_set_font_options(m_context, options);
+    norv::Cairo().cairo_font_options_destroy(options);
+    Pango().pango_cairo_context_set_resolution(m_context, 72);
+    Pango().pango_context_set_round_glyph_positions(m_context, FALSE);
+    m_font = Pango().pango_font_description_from_string(kPdfFontFamily);
     if (!m_font) return;
-    m_layout = pango_layout_new(m_context);
+    m_layout = Pango().pango_layout_new(m_context);
 }
 
 PdfCanvas::~PdfCanvas() {
-    if (m_layout) g_object_unref(m_layout);
-    if (m_font) pango_font_description_free(m_font);
-    if (m_context) g_object_unref(m_context);
-    if (m_fontMap) g_object_unref(m_fontMap);
+    if (m_layout) Pango().g_object_unref(m_layout);
+    if (m_font) Pango().pango_font_description_free(m_font);
+    if (m_context) Pango().g_object_unref(m_context);
+    if (m_fontMap) Pango().g_object_unref(m_fontMap);
 }
 
 double PdfCanvas::Top() const {
@@ -131,7 +209,7 @@ void PdfCanvas::StartPage() {
 }
 
 void PdfCanvas::FinishPage() {
-    if (Drawing()) cairo_show_page(m_cr);
+    if (Drawing()) norv::Cairo().cairo_show_page(m_cr);
 }
 
 void PdfCanvas::NewPage() {
@@ -189,29 +267,29 @@ void PdfCanvas::DrawFrame() {
 }
 
 PangoLayout* PdfCanvas::Prepare(std::string_view text, double width, const PdfTextStyle& style) {
-    pango_font_description_set_absolute_size(m_font, style.size * PANGO_SCALE);
-    pango_font_description_set_weight(m_font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(m_layout, m_font);
+    Pango().pango_font_description_set_absolute_size(m_font, style.size * PANGO_SCALE);
+    Pango().pango_font_description_set_weight(m_font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    Pango().pango_layout_set_font_description(m_layout, m_font);
     // More than a cell or a line can ever show only slows pango down; cut at a whole character.
     size_t length = Utf8PrefixLength(text.data(), text.size(), 1u << 16);
-    pango_layout_set_text(m_layout, text.data(), static_cast<int>(length));
+    Pango().pango_layout_set_text(m_layout, text.data(), static_cast<int>(length));
     bool oneLine = style.mode != PdfTextMode::Wrap;
-    pango_layout_set_single_paragraph_mode(m_layout, oneLine);
+    Pango().pango_layout_set_single_paragraph_mode(m_layout, oneLine);
     if (width > 0) {
-        pango_layout_set_width(m_layout, static_cast<int>(width * PANGO_SCALE));
-        pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_ellipsize(m_layout, style.mode == PdfTextMode::LineMiddle ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                   : PANGO_ELLIPSIZE_END);
-        pango_layout_set_height(m_layout, oneLine ? -1 : -std::max(1, style.maxLines));
+        Pango().pango_layout_set_width(m_layout, static_cast<int>(width * PANGO_SCALE));
+        Pango().pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
+        Pango().pango_layout_set_ellipsize(
+            m_layout, style.mode == PdfTextMode::LineMiddle ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+        Pango().pango_layout_set_height(m_layout, oneLine ? -1 : -std::max(1, style.maxLines));
     } else {
-        pango_layout_set_width(m_layout, -1);
-        pango_layout_set_ellipsize(m_layout, PANGO_ELLIPSIZE_NONE);
-        pango_layout_set_height(m_layout, -1);
+        Pango().pango_layout_set_width(m_layout, -1);
+        Pango().pango_layout_set_ellipsize(m_layout, PANGO_ELLIPSIZE_NONE);
+        Pango().pango_layout_set_height(m_layout, -1);
     }
     PangoAlignment alignment = style.align == PdfAlign::Center  ? PANGO_ALIGN_CENTER
                                : style.align == PdfAlign::Right ? PANGO_ALIGN_RIGHT
                                                                 : PANGO_ALIGN_LEFT;
-    pango_layout_set_alignment(m_layout, alignment);
+    Pango().pango_layout_set_alignment(m_layout, alignment);
     return m_layout;
 }
 
@@ -222,7 +300,7 @@ double PdfCanvas::LineHeight(const PdfTextStyle& style) {
     PdfTextStyle one = style;
     one.mode = PdfTextMode::Line;
     int height = 0;
-    pango_layout_get_size(Prepare("Ag", 0, one), nullptr, &height);
+    Pango().pango_layout_get_size(Prepare("Ag", 0, one), nullptr, &height);
     double result = static_cast<double>(height) / PANGO_SCALE;
     m_lineHeights.emplace(key, result);
     return result;
@@ -231,7 +309,7 @@ double PdfCanvas::LineHeight(const PdfTextStyle& style) {
 double PdfCanvas::TextHeight(std::string_view text, double width, const PdfTextStyle& style) {
     if (style.mode != PdfTextMode::Wrap || text.empty()) return LineHeight(style);
     int height = 0;
-    pango_layout_get_size(Prepare(text, width, style), nullptr, &height);
+    Pango().pango_layout_get_size(Prepare(text, width, style), nullptr, &height);
     return std::max(LineHeight(style), static_cast<double>(height) / PANGO_SCALE);
 }
 
@@ -240,7 +318,7 @@ double PdfCanvas::TextWidth(std::string_view text, const PdfTextStyle& style) {
     PdfTextStyle one = style;
     one.mode = PdfTextMode::Line;
     int width = 0;
-    pango_layout_get_size(Prepare(text, 0, one), &width, nullptr);
+    Pango().pango_layout_get_size(Prepare(text, 0, one), &width, nullptr);
     return static_cast<double>(width) / PANGO_SCALE;
 }
 
@@ -248,39 +326,39 @@ void PdfCanvas::DrawText(double x, double y, double width, std::string_view text
                          PdfColor color) {
     if (!Drawing() || text.empty() || width <= 1) return;
     PangoLayout* layout = Prepare(text, width, style);
-    cairo_save(m_cr);
+    norv::Cairo().cairo_save(m_cr);
     SetColor(color);
-    cairo_move_to(m_cr, x, y);
-    pango_cairo_show_layout(m_cr, layout);
-    cairo_restore(m_cr);
+    norv::Cairo().cairo_move_to(m_cr, x, y);
+    Pango().pango_cairo_show_layout(m_cr, layout);
+    norv::Cairo().cairo_restore(m_cr);
 }
 
 void PdfCanvas::SetColor(PdfColor color) {
-    if (Drawing()) cairo_set_source_rgb(m_cr, color.r, color.g, color.b);
+    if (Drawing()) norv::Cairo().cairo_set_source_rgb(m_cr, color.r, color.g, color.b);
 }
 
 void PdfCanvas::FillRect(double x, double y, double w, double h, PdfColor color) {
     if (!Drawing() || w <= 0 || h <= 0) return;
     SetColor(color);
-    cairo_rectangle(m_cr, x, y, w, h);
-    cairo_fill(m_cr);
+    norv::Cairo().cairo_rectangle(m_cr, x, y, w, h);
+    norv::Cairo().cairo_fill(m_cr);
 }
 
 void PdfCanvas::StrokeRect(double x, double y, double w, double h, PdfColor color, double lineWidth) {
     if (!Drawing()) return;
     SetColor(color);
-    cairo_set_line_width(m_cr, lineWidth);
-    cairo_rectangle(m_cr, x, y, w, h);
-    cairo_stroke(m_cr);
+    norv::Cairo().cairo_set_line_width(m_cr, lineWidth);
+    norv::Cairo().cairo_rectangle(m_cr, x, y, w, h);
+    norv::Cairo().cairo_stroke(m_cr);
 }
 
 void PdfCanvas::DrawLine(double x1, double y1, double x2, double y2, PdfColor color, double lineWidth) {
     if (!Drawing()) return;
     SetColor(color);
-    cairo_set_line_width(m_cr, lineWidth);
-    cairo_move_to(m_cr, x1, y1);
-    cairo_line_to(m_cr, x2, y2);
-    cairo_stroke(m_cr);
+    norv::Cairo().cairo_set_line_width(m_cr, lineWidth);
+    norv::Cairo().cairo_move_to(m_cr, x1, y1);
+    norv::Cairo().cairo_line_to(m_cr, x2, y2);
+    norv::Cairo().cairo_stroke(m_cr);
 }
 
 } // namespace norv

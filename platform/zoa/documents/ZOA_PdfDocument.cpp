@@ -69,7 +69,8 @@ std::string PdfTempName(const std::string& dir) {
 }
 
 void PdfSetMetadata(cairo_surface_t* surface, cairo_pdf_metadata_t key, const std::string& value) {
-    if (!value.empty()) cairo_pdf_surface_set_metadata(surface, key, PdfCleanText(value).c_str());
+    if (!value.empty())
+        norv::Cairo().cairo_pdf_surface_set_metadata(surface, key, PdfCleanText(value).c_str());
 }
 
 } // namespace
@@ -161,25 +162,25 @@ uint32_t ZOA_PdfDocument::WriteTo(int fd) {
 
     norv::PdfFileSink sink;
     sink.fd = fd;
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(norv::PdfWriteToSink, &sink, frame.width, frame.height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    cairo_surface_t* surface = norv::Cairo().cairo_pdf_surface_create_for_stream(norv::PdfWriteToSink, &sink,
+                                                                                 frame.width, frame.height);
+    if (norv::Cairo().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        norv::Cairo().cairo_surface_destroy(surface);
         return ZOA_ERR_FILE_IO;
     }
     norv::PdfSetMetadata(surface, CAIRO_PDF_METADATA_TITLE, m_title);
     norv::PdfSetMetadata(surface, CAIRO_PDF_METADATA_AUTHOR, m_author);
     norv::PdfSetMetadata(surface, CAIRO_PDF_METADATA_KEYWORDS, m_keywords);
-    cairo_t* cr = cairo_create(surface);
+    cairo_t* cr = norv::Cairo().cairo_create(surface);
     canvas.BeginPass(cr, pages);
     for (auto& block : m_blocks)
         block->Render(canvas);
     canvas.EndPass();
-    cairo_status_t drawStatus = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_status_t surfaceStatus = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
+    cairo_status_t drawStatus = norv::Cairo().cairo_status(cr);
+    norv::Cairo().cairo_destroy(cr);
+    norv::Cairo().cairo_surface_finish(surface);
+    cairo_status_t surfaceStatus = norv::Cairo().cairo_surface_status(surface);
+    norv::Cairo().cairo_surface_destroy(surface);
     if (sink.error) return static_cast<uint32_t>(sink.error);
     if (drawStatus != CAIRO_STATUS_SUCCESS || surfaceStatus != CAIRO_STATUS_SUCCESS) return ZOA_ERR_FILE_IO;
     m_pageCount = static_cast<uint32_t>(pages);

@@ -134,33 +134,33 @@ private:
             return std::clamp(y, y0 - 1000, y1 + 1000); // far-off values stay within cairo's range
         };
         const PdfColor color = PdfPaletteColor(0);
-        cairo_save(cr);
-        cairo_rectangle(cr, x0, y0, x1 - x0 + 1, y1 - y0);
-        cairo_clip(cr);
+        norv::Cairo().cairo_save(cr);
+        norv::Cairo().cairo_rectangle(cr, x0, y0, x1 - x0 + 1, y1 - y0);
+        norv::Cairo().cairo_clip(cr);
         if (points.size() > 1) {
-            cairo_move_to(cr, PointX(0, x0, x1), y1);
+            norv::Cairo().cairo_move_to(cr, PointX(0, x0, x1), y1);
             for (size_t i = 0; i < points.size(); ++i)
-                cairo_line_to(cr, PointX(i, x0, x1), pointY(points[i].value));
-            cairo_line_to(cr, PointX(points.size() - 1, x0, x1), y1);
-            cairo_close_path(cr);
-            cairo_set_source_rgba(cr, color.r, color.g, color.b, 0.15);
-            cairo_fill(cr);
+                norv::Cairo().cairo_line_to(cr, PointX(i, x0, x1), pointY(points[i].value));
+            norv::Cairo().cairo_line_to(cr, PointX(points.size() - 1, x0, x1), y1);
+            norv::Cairo().cairo_close_path(cr);
+            norv::Cairo().cairo_set_source_rgba(cr, color.r, color.g, color.b, 0.15);
+            norv::Cairo().cairo_fill(cr);
             for (size_t i = 0; i < points.size(); ++i)
-                cairo_line_to(cr, PointX(i, x0, x1), pointY(points[i].value));
+                norv::Cairo().cairo_line_to(cr, PointX(i, x0, x1), pointY(points[i].value));
             canvas.SetColor(color);
-            cairo_set_line_width(cr, 1.5);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            cairo_stroke(cr);
+            norv::Cairo().cairo_set_line_width(cr, 1.5);
+            norv::Cairo().cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            norv::Cairo().cairo_stroke(cr);
         }
         if (points.size() <= kLineMaxDots) {
             canvas.SetColor(color);
             for (size_t i = 0; i < points.size(); ++i) {
-                cairo_new_sub_path(cr);
-                cairo_arc(cr, PointX(i, x0, x1), pointY(points[i].value), 2, 0, 2 * M_PI);
+                norv::Cairo().cairo_new_sub_path(cr);
+                norv::Cairo().cairo_arc(cr, PointX(i, x0, x1), pointY(points[i].value), 2, 0, 2 * M_PI);
             }
-            cairo_fill(cr);
+            norv::Cairo().cairo_fill(cr);
         }
-        cairo_restore(cr);
+        norv::Cairo().cairo_restore(cr);
     }
 
     void DrawBottomLabels(PdfCanvas& canvas, double x0, double x1, double y) {

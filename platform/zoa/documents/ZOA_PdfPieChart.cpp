@@ -104,10 +104,10 @@ private:
         cairo_t* cr = canvas.Cr();
         const double total = Total();
         if (slices.empty() || !(total > 0)) {
-            cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+            norv::Cairo().cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
             canvas.SetColor(kPdfRule);
-            cairo_set_line_width(cr, 1);
-            cairo_stroke(cr);
+            norv::Cairo().cairo_set_line_width(cr, 1);
+            norv::Cairo().cairo_stroke(cr);
             const PdfTextStyle style{9, false, PdfTextMode::Line, PdfAlign::Center, 1};
             canvas.DrawText(cx - radius, cy - canvas.LineHeight(style) / 2, 2 * radius, "No data", style,
                             kPdfMuted);
@@ -124,24 +124,24 @@ private:
             const double middle = angle + sweep / 2;
             const double offset = whole ? 0 : slices[i].extra * radius;
             const double x = cx + std::cos(middle) * offset, y = cy + std::sin(middle) * offset;
-            cairo_new_path(cr);
+            norv::Cairo().cairo_new_path(cr);
             if (whole) {
-                cairo_arc(cr, x, y, radius, 0, 2 * M_PI);
+                norv::Cairo().cairo_arc(cr, x, y, radius, 0, 2 * M_PI);
             } else {
-                cairo_move_to(cr, x, y);
-                cairo_arc(cr, x, y, radius, angle, angle + sweep);
-                cairo_close_path(cr);
+                norv::Cairo().cairo_move_to(cr, x, y);
+                norv::Cairo().cairo_arc(cr, x, y, radius, angle, angle + sweep);
+                norv::Cairo().cairo_close_path(cr);
             }
             canvas.SetColor(SliceColor(i));
             // Edges only between slices wide enough to show them; a thousand slivers stay a shape.
             if (!whole && sweep > 0.035) {
-                cairo_fill_preserve(cr);
+                norv::Cairo().cairo_fill_preserve(cr);
                 canvas.SetColor(kPdfWhite);
-                cairo_set_line_width(cr, 0.75);
-                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                cairo_stroke(cr);
+                norv::Cairo().cairo_set_line_width(cr, 0.75);
+                norv::Cairo().cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                norv::Cairo().cairo_stroke(cr);
             } else {
-                cairo_fill(cr);
+                norv::Cairo().cairo_fill(cr);
             }
             angle += sweep;
         }

@@ -1,5 +1,6 @@
 #include "zoa/files/SmbClient.h"
 
+#include "zoa/core/SharedLibrary.h"
 #include "zoa/files/ZOA_FileInfo.h"
 
 #include <libsmbclient.h>
@@ -60,11 +61,6 @@ struct SmbApi {
     decltype(&::smbc_getFunctionFstat) getFunctionFstat = nullptr;
     decltype(&::smbc_getFunctionClose) getFunctionClose = nullptr;
 };
-
-template <class F> bool Bind(void* handle, const char* name, F* out) {
-    *out = reinterpret_cast<F>(::dlsym(handle, name));
-    return *out != nullptr;
-}
 
 // The thread hooks of the Samba libraries (lib/util's smb_thread_set_functions): mutexes and
 // thread-local keys, on pthreads.
@@ -158,32 +154,34 @@ const SmbApi* Smb() {
         void* handle = ::dlopen("libsmbclient.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!handle) return nullptr;
         static SmbApi api;
-        if (!(Bind(handle, "smbc_new_context", &api.newContext) &&
-              Bind(handle, "smbc_setDebug", &api.setDebug) &&
-              Bind(handle, "smbc_setFunctionAuthDataWithContext", &api.setFunctionAuthDataWithContext) &&
-              Bind(handle, "smbc_setOptionUseKerberos", &api.setOptionUseKerberos) &&
-              Bind(handle, "smbc_setOptionFallbackAfterKerberos", &api.setOptionFallbackAfterKerberos) &&
-              Bind(handle, "smbc_setOptionNoAutoAnonymousLogin", &api.setOptionNoAutoAnonymousLogin) &&
-              Bind(handle, "smbc_setPort", &api.setPort) &&
-              Bind(handle, "smbc_setTimeout", &api.setTimeout) &&
-              Bind(handle, "smbc_init_context", &api.initContext) &&
-              Bind(handle, "smbc_free_context", &api.freeContext) &&
-              Bind(handle, "smbc_getFunctionPurgeCachedServers", &api.getFunctionPurgeCachedServers) &&
-              Bind(handle, "smbc_getOptionUserData", &api.getOptionUserData) &&
-              Bind(handle, "smbc_setOptionUserData", &api.setOptionUserData) &&
-              Bind(handle, "smbc_getFunctionStat", &api.getFunctionStat) &&
-              Bind(handle, "smbc_getFunctionOpendir", &api.getFunctionOpendir) &&
-              Bind(handle, "smbc_getFunctionReaddir", &api.getFunctionReaddir) &&
-              Bind(handle, "smbc_getFunctionClosedir", &api.getFunctionClosedir) &&
-              Bind(handle, "smbc_getFunctionOpen", &api.getFunctionOpen) &&
-              Bind(handle, "smbc_getFunctionLseek", &api.getFunctionLseek) &&
-              Bind(handle, "smbc_getFunctionRead", &api.getFunctionRead) &&
-              Bind(handle, "smbc_getFunctionFstat", &api.getFunctionFstat) &&
-              Bind(handle, "smbc_getFunctionClose", &api.getFunctionClose))) {
+        if (!(BindSymbol(handle, "smbc_new_context", &api.newContext) &&
+              BindSymbol(handle, "smbc_setDebug", &api.setDebug) &&
+              BindSymbol(handle, "smbc_setFunctionAuthDataWithContext",
+                         &api.setFunctionAuthDataWithContext) &&
+              BindSymbol(handle, "smbc_setOptionUseKerberos", &api.setOptionUseKerberos) &&
+              BindSymbol(handle, "smbc_setOptionFallbackAfterKerberos",
+                         &api.setOptionFallbackAfterKerberos) &&
+              BindSymbol(handle, "smbc_setOptionNoAutoAnonymousLogin", &api.setOptionNoAutoAnonymousLogin) &&
+              BindSymbol(handle, "smbc_setPort", &api.setPort) &&
+              BindSymbol(handle, "smbc_setTimeout", &api.setTimeout) &&
+              BindSymbol(handle, "smbc_init_context", &api.initContext) &&
+              BindSymbol(handle, "smbc_free_context", &api.freeContext) &&
+              BindSymbol(handle, "smbc_getFunctionPurgeCachedServers", &api.getFunctionPurgeCachedServers) &&
+              BindSymbol(handle, "smbc_getOptionUserData", &api.getOptionUserData) &&
+              BindSymbol(handle, "smbc_setOptionUserData", &api.setOptionUserData) &&
+              BindSymbol(handle, "smbc_getFunctionStat", &api.getFunctionStat) &&
+              BindSymbol(handle, "smbc_getFunctionOpendir", &api.getFunctionOpendir) &&
+              BindSymbol(handle, "smbc_getFunctionReaddir", &api.getFunctionReaddir) &&
+              BindSymbol(handle, "smbc_getFunctionClosedir", &api.getFunctionClosedir) &&
+              BindSymbol(handle, "smbc_getFunctionOpen", &api.getFunctionOpen) &&
+              BindSymbol(handle, "smbc_getFunctionLseek", &api.getFunctionLseek) &&
+              BindSymbol(handle, "smbc_getFunctionRead", &api.getFunctionRead) &&
+              BindSymbol(handle, "smbc_getFunctionFstat", &api.getFunctionFstat) &&
+              BindSymbol(handle, "smbc_getFunctionClose", &api.getFunctionClose))) {
             ::dlclose(handle);
             return nullptr;
         }
-        Bind(handle, "smbc_getFunctionReaddirPlus2", &api.getFunctionReaddirPlus2);
+        BindSymbol(handle, "smbc_getFunctionReaddirPlus2", &api.getFunctionReaddirPlus2);
         // Each thread has a context of its own, and the library keeps per-call state (its talloc
         // stack frames) that must then be per thread too: its thread hooks are set before any
         // call. Without them, two threads' calls free each other's frames.

@@ -1,5 +1,6 @@
 #include "zoa/mail/ZOA_SmtpClient.h"
 
+#include "zoa/core/SharedLibrary.h"
 #include "zoa/core/ZOA_Report.h"
 #include "zoa/core/ZOA_StringList.h"
 #include "zoa/core/ZOA_System.h"
@@ -23,29 +24,104 @@ namespace norv {
 
 namespace {
 
+// libcurl and the libraries under it (TLS, Kerberos, LDAP, HTTP/2, SSH: about thirty) are opened
+// when a report is first mailed, not at every start of the program (SharedLibrary.h).
+struct CurlApi {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_mime_free) mime_free = nullptr;
+    decltype(&::curl_mime_init) mime_init = nullptr;
+    decltype(&::curl_mime_addpart) mime_addpart = nullptr;
+    decltype(&::curl_mime_data_cb) mime_data_cb = nullptr;
+    decltype(&::curl_mime_type) mime_type = nullptr;
+    decltype(&::curl_mime_encoder) mime_encoder = nullptr;
+    decltype(&::curl_mime_headers) mime_headers = nullptr;
+    decltype(&::curl_url) url = nullptr;
+    decltype(&::curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&::curl_url_set) url_set = nullptr;
+    decltype(&::curl_url_get) url_get = nullptr;
+    decltype(&::curl_free) free = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_reset) easy_reset = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+};
+
+const CurlApi* LoadCurl() {
+    static const CurlApi* loaded = []() -> const CurlApi* {
+        void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* reason = ::dlerror();
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot load libcurl: %s", reason ? reason : "unknown error");
+            return nullptr;
+        }
+        static CurlApi api;
+        if (!(BindSymbol(handle, "curl_global_init", &api.global_init) &&
+              BindSymbol(handle, "curl_slist_free_all", &api.slist_free_all) &&
+              BindSymbol(handle, "curl_slist_append", &api.slist_append) &&
+              BindSymbol(handle, "curl_mime_free", &api.mime_free) &&
+              BindSymbol(handle, "curl_mime_init", &api.mime_init) &&
+              BindSymbol(handle, "curl_mime_addpart", &api.mime_addpart) &&
+              BindSymbol(handle, "curl_mime_data_cb", &api.mime_data_cb) &&
+              BindSymbol(handle, "curl_mime_type", &api.mime_type) &&
+              BindSymbol(handle, "curl_mime_encoder", &api.mime_encoder) &&
+              BindSymbol(handle, "curl_mime_headers", &api.mime_headers) &&
+              BindSymbol(handle, "curl_url", &api.url) &&
+              BindSymbol(handle, "curl_url_cleanup", &api.url_cleanup) &&
+              BindSymbol(handle, "curl_url_set", &api.url_set) &&
+              BindSymbol(handle, "curl_url_get", &api.url_get) &&
+              BindSymbol(handle, "curl_free", &api.free) &&
+              BindSymbol(handle, "curl_easy_init", &api.easy_init) &&
+              BindSymbol(handle, "curl_easy_cleanup", &api.easy_cleanup) &&
+              BindSymbol(handle, "curl_easy_reset", &api.easy_reset) &&
+              BindSymbol(handle, "curl_easy_setopt", &api.easy_setopt) &&
+              BindSymbol(handle, "curl_easy_getinfo", &api.easy_getinfo) &&
+              BindSymbol(handle, "curl_easy_perform", &api.easy_perform) &&
+              BindSymbol(handle, "curl_easy_strerror", &api.easy_strerror))) {
+            ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot load libcurl: a function is missing");
+            ::dlclose(handle);
+            return nullptr;
+        }
+        return &api; // stays loaded for the process's life
+    }();
+    return loaded;
+}
+
+// Only once SmtpGlobalInit succeeded (a valid client).
+const CurlApi& Curl() {
+    return *LoadCurl();
+}
+
 // libcurl's global set-up is done once for the process and kept for its life.
 bool SmtpGlobalInit() {
     static std::once_flag once;
     static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    std::call_once(once, [] {
+        const CurlApi* api = LoadCurl();
+        ok = api && api->global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    });
     return ok;
 }
 
 struct SmtpSlistFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { norv::Curl().slist_free_all(list); }
 };
 using SmtpSlist = std::unique_ptr<curl_slist, SmtpSlistFree>;
 
 struct SmtpMimeFree {
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+    void operator()(curl_mime* mime) const { norv::Curl().mime_free(mime); }
 };
 
 struct SmtpUrlFree {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { norv::Curl().url_cleanup(url); }
 };
 
 bool SmtpAppend(SmtpSlist& list, const std::string& line) {
-    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    curl_slist* grown = norv::Curl().slist_append(list.get(), line.c_str());
     if (!grown) return false;
     list.release();
     list.reset(grown);
@@ -229,7 +305,7 @@ void ZOA_SmtpClient::WipeSecrets() {
 }
 
 void ZOA_SmtpClient::Disconnect() {
-    if (m_curl) curl_easy_cleanup(static_cast<CURL*>(m_curl)); // says QUIT when connected
+    if (m_curl) norv::Curl().easy_cleanup(static_cast<CURL*>(m_curl)); // says QUIT when connected
     m_curl = nullptr;
     WipeSecrets();
     m_account.clear();
@@ -253,9 +329,10 @@ int ZOA_SmtpClient::Fail(const char* operation, uint32_t code, const std::string
 int ZOA_SmtpClient::FailTransfer(const char* operation, int curlCode, uint32_t* error) {
     CURL* curl = static_cast<CURL*>(m_curl);
     long response = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+    norv::Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
     const CURLcode code = static_cast<CURLcode>(curlCode);
-    std::string detail = m_endpoint + ": " + (m_curlError[0] ? m_curlError : curl_easy_strerror(code));
+    std::string detail =
+        m_endpoint + ": " + (m_curlError[0] ? m_curlError : norv::Curl().easy_strerror(code));
     if (response >= 400 && detail.find(std::to_string(response)) == std::string::npos)
         detail += ", reply " + std::to_string(response);
     return Fail(operation, norv::SmtpCodeOf(code, response), detail, error);
@@ -264,26 +341,28 @@ int ZOA_SmtpClient::FailTransfer(const char* operation, int curlCode, uint32_t* 
 // Sets everything a transfer shares on the handle: server, TLS, login, time-outs.
 int ZOA_SmtpClient::ApplyConnection() {
     CURL* curl = static_cast<CURL*>(m_curl);
-    curl_easy_reset(curl); // keeps the open connection
+    norv::Curl().easy_reset(curl); // keeps the open connection
     m_curlError[0] = '\0';
     const long seconds = static_cast<long>((m_timeout + 999) / 1000);
-    bool ok = curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str()) == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps") == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_curlError) == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeout)) == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds) == CURLE_OK &&
-              // A transfer that stalls for the time-out ends; a slow one goes on.
-              curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds) == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                               static_cast<long>(m_tls ? CURLUSESSL_ALL : CURLUSESSL_NONE)) == CURLE_OK;
-    if (ok && !m_caFile.empty()) ok = curl_easy_setopt(curl, CURLOPT_CAINFO, m_caFile.c_str()) == CURLE_OK;
+    bool ok =
+        norv::Curl().easy_setopt(curl, CURLOPT_URL, m_url.c_str()) == CURLE_OK &&
+        norv::Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps") == CURLE_OK &&
+        norv::Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, m_curlError) == CURLE_OK &&
+        norv::Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        norv::Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeout)) == CURLE_OK &&
+        norv::Curl().easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds) == CURLE_OK &&
+        // A transfer that stalls for the time-out ends; a slow one goes on.
+        norv::Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+        norv::Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds) == CURLE_OK &&
+        norv::Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+        norv::Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+        norv::Curl().easy_setopt(curl, CURLOPT_USE_SSL,
+                                 static_cast<long>(m_tls ? CURLUSESSL_ALL : CURLUSESSL_NONE)) == CURLE_OK;
+    if (ok && !m_caFile.empty())
+        ok = norv::Curl().easy_setopt(curl, CURLOPT_CAINFO, m_caFile.c_str()) == CURLE_OK;
     if (ok && m_login)
-        ok = curl_easy_setopt(curl, CURLOPT_USERNAME, m_account.c_str()) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str()) == CURLE_OK;
+        ok = norv::Curl().easy_setopt(curl, CURLOPT_USERNAME, m_account.c_str()) == CURLE_OK &&
+             norv::Curl().easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str()) == CURLE_OK;
     return ok ? 1 : 0;
 }
 
@@ -309,24 +388,25 @@ int ZOA_SmtpClient::Connect(const char* server, uint32_t port, const char* accou
     m_endpoint = host + ":" + std::to_string(port);
     m_ehloName = norv::SmtpEhloName();
 
-    std::unique_ptr<CURLU, norv::SmtpUrlFree> url(curl_url());
+    std::unique_ptr<CURLU, norv::SmtpUrlFree> url(norv::Curl().url());
     char* text = nullptr;
     const std::string path = "/" + m_ehloName;
-    if (!url || curl_url_set(url.get(), CURLUPART_SCHEME, m_tls == 2 ? "smtps" : "smtp", 0) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_PORT, std::to_string(port).c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
+    if (!url ||
+        norv::Curl().url_set(url.get(), CURLUPART_SCHEME, m_tls == 2 ? "smtps" : "smtp", 0) != CURLUE_OK ||
+        norv::Curl().url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+        norv::Curl().url_set(url.get(), CURLUPART_PORT, std::to_string(port).c_str(), 0) != CURLUE_OK ||
+        norv::Curl().url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK ||
+        norv::Curl().url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
         return Fail("Connect", ZOA_ERR_SMTP_ARGUMENT, "not a valid server name", error);
     m_url = text;
-    curl_free(text);
+    norv::Curl().free(text);
 
     m_login = login != 0;
     if (m_login) {
         m_account = account;
         m_password = password ? password : "";
     }
-    m_curl = curl_easy_init();
+    m_curl = norv::Curl().easy_init();
     if (!m_curl || !ApplyConnection()) {
         Fail("Connect", ZOA_ERR_SMTP_FAILED, "libcurl could not be set up", error);
         Disconnect();
@@ -334,9 +414,9 @@ int ZOA_SmtpClient::Connect(const char* server, uint32_t port, const char* accou
     }
     // Greeting, EHLO, TLS and login happen on the way to this harmless command.
     CURL* curl = static_cast<CURL*>(m_curl);
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, norv::SmtpDiscard);
-    const CURLcode code = curl_easy_perform(curl);
+    norv::Curl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+    norv::Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, norv::SmtpDiscard);
+    const CURLcode code = norv::Curl().easy_perform(curl);
     if (code != CURLE_OK) {
         FailTransfer("Connect", code, error);
         Disconnect();
@@ -399,39 +479,39 @@ int ZOA_SmtpClient::Send(const char* from, const char* to, const char* subject, 
          norv::SmtpAppend(headers, "Subject: " + norv::EncodeSubject(subject ? subject : "")) &&
          norv::SmtpAppend(headers, "Message-ID: " + norv::SmtpMessageId(m_ehloName));
 
-    std::unique_ptr<curl_mime, norv::SmtpMimeFree> mime(curl_mime_init(curl));
+    std::unique_ptr<curl_mime, norv::SmtpMimeFree> mime(norv::Curl().mime_init(curl));
     norv::SmtpBodyReader text(body);
     norv::SmtpSlist textHeaders, fileHeaders;
-    curl_mimepart* part = mime ? curl_mime_addpart(mime.get()) : nullptr;
+    curl_mimepart* part = mime ? norv::Curl().mime_addpart(mime.get()) : nullptr;
     ok = ok && part && norv::SmtpAppend(textHeaders, "Content-Disposition: inline") &&
-         curl_mime_data_cb(part, text.Size(), norv::SmtpBodyRead, norv::SmtpBodySeek, nullptr, &text) ==
+         norv::Curl().mime_data_cb(part, text.Size(), norv::SmtpBodyRead, norv::SmtpBodySeek, nullptr,
+                                   &text) == CURLE_OK &&
+         norv::Curl().mime_type(part, plainText ? "text/plain; charset=UTF-8" : "text/html; charset=UTF-8") ==
              CURLE_OK &&
-         curl_mime_type(part, plainText ? "text/plain; charset=UTF-8" : "text/html; charset=UTF-8") ==
-             CURLE_OK &&
-         curl_mime_encoder(part, "quoted-printable") == CURLE_OK &&
-         curl_mime_headers(part, textHeaders.get(), 0) == CURLE_OK;
+         norv::Curl().mime_encoder(part, "quoted-printable") == CURLE_OK &&
+         norv::Curl().mime_headers(part, textHeaders.get(), 0) == CURLE_OK;
     if (ok && attachment) {
-        part = curl_mime_addpart(mime.get());
+        part = norv::Curl().mime_addpart(mime.get());
         ok = part && norv::SmtpAppend(fileHeaders, norv::AttachmentDisposition(attachment)) &&
-             curl_mime_data_cb(part, static_cast<curl_off_t>(file.size), norv::SmtpFileRead,
-                               norv::SmtpFileSeek, nullptr, &file) == CURLE_OK &&
-             curl_mime_type(part, norv::ReportContentType(format)) == CURLE_OK &&
-             curl_mime_encoder(part, "base64") == CURLE_OK &&
-             curl_mime_headers(part, fileHeaders.get(), 0) == CURLE_OK;
+             norv::Curl().mime_data_cb(part, static_cast<curl_off_t>(file.size), norv::SmtpFileRead,
+                                       norv::SmtpFileSeek, nullptr, &file) == CURLE_OK &&
+             norv::Curl().mime_type(part, norv::ReportContentType(format)) == CURLE_OK &&
+             norv::Curl().mime_encoder(part, "base64") == CURLE_OK &&
+             norv::Curl().mime_headers(part, fileHeaders.get(), 0) == CURLE_OK;
     }
     const std::string mailFrom = "<" + sender + ">";
-    ok = ok && curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.c_str()) == CURLE_OK &&
-         curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt.get()) == CURLE_OK &&
-         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
-         curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.get()) == CURLE_OK &&
-         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L) == CURLE_OK;
+    ok = ok && norv::Curl().easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.c_str()) == CURLE_OK &&
+         norv::Curl().easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt.get()) == CURLE_OK &&
+         norv::Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+         norv::Curl().easy_setopt(curl, CURLOPT_MIMEPOST, mime.get()) == CURLE_OK &&
+         norv::Curl().easy_setopt(curl, CURLOPT_UPLOAD, 1L) == CURLE_OK;
     if (!ok) return Fail("SendMessage", ZOA_ERR_SMTP_FAILED, "the message could not be built", error);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = norv::Curl().easy_perform(curl);
     // The handle must not keep pointers to the lists and the message freed below.
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    norv::Curl().easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+    norv::Curl().easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
+    norv::Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     if (code != CURLE_OK) {
         if (file.failure) {
             char reason[ZOA_MAX_NAME];

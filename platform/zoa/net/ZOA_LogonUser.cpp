@@ -1,5 +1,7 @@
 #include "zoa/net/ZOA_LogonUser.h"
 
+#include "zoa/core/SharedLibrary.h"
+
 #include <security/pam_appl.h>
 
 #include <cerrno>
@@ -7,6 +9,38 @@
 #include <cstring>
 
 namespace {
+
+// libpam and what it brings (audit, capabilities) are opened at the first logon, not at every start
+// of the program (SharedLibrary.h).
+struct PamApi {
+    decltype(&::pam_start) start = nullptr;
+    decltype(&::pam_end) end = nullptr;
+    decltype(&::pam_authenticate) authenticate = nullptr;
+    decltype(&::pam_acct_mgmt) acct_mgmt = nullptr;
+};
+
+const PamApi* LoadPam() {
+    static const PamApi* loaded = []() -> const PamApi* {
+        // Looked up in the process's global scope, as a linked libpam would be: a library
+        // preloaded to stand in for it (pam_wrapper, in the tests) comes first there.
+        if (!::dlopen("libpam.so.0", RTLD_NOW | RTLD_GLOBAL)) return nullptr;
+        void* handle = RTLD_DEFAULT;
+        static PamApi api;
+        if (!(norv::BindSymbol(handle, "pam_start", &api.start) &&
+              norv::BindSymbol(handle, "pam_end", &api.end) &&
+              norv::BindSymbol(handle, "pam_authenticate", &api.authenticate) &&
+              norv::BindSymbol(handle, "pam_acct_mgmt", &api.acct_mgmt))) {
+            return nullptr;
+        }
+        return &api; // stays loaded for the process's life
+    }();
+    return loaded;
+}
+
+// Only once LoadPam succeeded.
+const PamApi& Pam() {
+    return *LoadPam();
+}
 
 constexpr const char* kLogonPamService = "norvale";
 
@@ -58,17 +92,22 @@ int ZOA_LogonUser(const char* userName, const char* password, uint32_t flags, ui
         *error = EINVAL;
         return 0;
     }
-    pam_conv conversation{&PamConverse, const_cast<char*>(password)};
-    pam_handle_t* handle = nullptr;
-    int result = pam_start(kLogonPamService, userName, &conversation, &handle);
-    if (result != PAM_SUCCESS) {
+    // Without the library nobody can be let in: the logon fails as an error of the system.
+    if (!LoadPam()) {
         *error = EIO;
-        if (handle) pam_end(handle, result);
         return 0;
     }
-    result = pam_authenticate(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
-    if (result == PAM_SUCCESS) result = pam_acct_mgmt(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
-    pam_end(handle, result);
+    pam_conv conversation{&PamConverse, const_cast<char*>(password)};
+    pam_handle_t* handle = nullptr;
+    int result = Pam().start(kLogonPamService, userName, &conversation, &handle);
+    if (result != PAM_SUCCESS) {
+        *error = EIO;
+        if (handle) Pam().end(handle, result);
+        return 0;
+    }
+    result = Pam().authenticate(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
+    if (result == PAM_SUCCESS) result = Pam().acct_mgmt(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
+    Pam().end(handle, result);
     *error = result == PAM_SUCCESS ? 0 : PamErrno(result);
     return result == PAM_SUCCESS ? 1 : 0;
 }
