@@ -1,7 +1,6 @@
 #include "zoa/documents/PdfCanvas.h"
 
 #include "zoa/core/SharedLibrary.h"
-#include "zoa/core/ZOA_Report.h"
 #include "zoa/documents/PdfLibrary.h"
 
 #include "zoa/text/CLocaleScope.h"
@@ -48,44 +47,38 @@ struct PangoApi {
 };
 
 const PangoApi* LoadPango() {
-    static const PangoApi* loaded = []() -> const PangoApi* {
-        void* handle = PdfLibraryHandle();
-        if (!handle) return nullptr;
-        static PangoApi api;
-        if (!(BindSymbol(handle, "g_object_unref", &api.g_object_unref) &&
-              BindSymbol(handle, "pango_cairo_context_set_font_options",
-                         &api.pango_cairo_context_set_font_options) &&
-              BindSymbol(handle, "pango_cairo_context_set_resolution",
-                         &api.pango_cairo_context_set_resolution) &&
-              BindSymbol(handle, "pango_cairo_font_map_new", &api.pango_cairo_font_map_new) &&
-              BindSymbol(handle, "pango_cairo_show_layout", &api.pango_cairo_show_layout) &&
-              BindSymbol(handle, "pango_context_set_round_glyph_positions",
-                         &api.pango_context_set_round_glyph_positions) &&
-              BindSymbol(handle, "pango_font_description_free", &api.pango_font_description_free) &&
-              BindSymbol(handle, "pango_font_description_from_string",
-                         &api.pango_font_description_from_string) &&
-              BindSymbol(handle, "pango_font_description_set_absolute_size",
-                         &api.pango_font_description_set_absolute_size) &&
-              BindSymbol(handle, "pango_font_description_set_weight",
-                         &api.pango_font_description_set_weight) &&
-              BindSymbol(handle, "pango_font_map_create_context", &api.pango_font_map_create_context) &&
-              BindSymbol(handle, "pango_layout_get_size", &api.pango_layout_get_size) &&
-              BindSymbol(handle, "pango_layout_new", &api.pango_layout_new) &&
-              BindSymbol(handle, "pango_layout_set_alignment", &api.pango_layout_set_alignment) &&
-              BindSymbol(handle, "pango_layout_set_ellipsize", &api.pango_layout_set_ellipsize) &&
-              BindSymbol(handle, "pango_layout_set_font_description",
-                         &api.pango_layout_set_font_description) &&
-              BindSymbol(handle, "pango_layout_set_height", &api.pango_layout_set_height) &&
-              BindSymbol(handle, "pango_layout_set_single_paragraph_mode",
-                         &api.pango_layout_set_single_paragraph_mode) &&
-              BindSymbol(handle, "pango_layout_set_text", &api.pango_layout_set_text) &&
-              BindSymbol(handle, "pango_layout_set_width", &api.pango_layout_set_width) &&
-              BindSymbol(handle, "pango_layout_set_wrap", &api.pango_layout_set_wrap))) {
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot load the PDF libraries: a pango function is missing");
-            return nullptr;
-        }
-        return &api;
-    }();
+    static const PangoApi* const loaded = LoadSharedApi<PangoApi>(
+        "libpangocairo-1.0.so.0", "the PDF libraries", [](void* handle, PangoApi& api) {
+            return BindSymbol(handle, "g_object_unref", &api.g_object_unref) &&
+                   BindSymbol(handle, "pango_cairo_context_set_font_options",
+                              &api.pango_cairo_context_set_font_options) &&
+                   BindSymbol(handle, "pango_cairo_context_set_resolution",
+                              &api.pango_cairo_context_set_resolution) &&
+                   BindSymbol(handle, "pango_cairo_font_map_new", &api.pango_cairo_font_map_new) &&
+                   BindSymbol(handle, "pango_cairo_show_layout", &api.pango_cairo_show_layout) &&
+                   BindSymbol(handle, "pango_context_set_round_glyph_positions",
+                              &api.pango_context_set_round_glyph_positions) &&
+                   BindSymbol(handle, "pango_font_description_free", &api.pango_font_description_free) &&
+                   BindSymbol(handle, "pango_font_description_from_string",
+                              &api.pango_font_description_from_string) &&
+                   BindSymbol(handle, "pango_font_description_set_absolute_size",
+                              &api.pango_font_description_set_absolute_size) &&
+                   BindSymbol(handle, "pango_font_description_set_weight",
+                              &api.pango_font_description_set_weight) &&
+                   BindSymbol(handle, "pango_font_map_create_context", &api.pango_font_map_create_context) &&
+                   BindSymbol(handle, "pango_layout_get_size", &api.pango_layout_get_size) &&
+                   BindSymbol(handle, "pango_layout_new", &api.pango_layout_new) &&
+                   BindSymbol(handle, "pango_layout_set_alignment", &api.pango_layout_set_alignment) &&
+                   BindSymbol(handle, "pango_layout_set_ellipsize", &api.pango_layout_set_ellipsize) &&
+                   BindSymbol(handle, "pango_layout_set_font_description",
+                              &api.pango_layout_set_font_description) &&
+                   BindSymbol(handle, "pango_layout_set_height", &api.pango_layout_set_height) &&
+                   BindSymbol(handle, "pango_layout_set_single_paragraph_mode",
+                              &api.pango_layout_set_single_paragraph_mode) &&
+                   BindSymbol(handle, "pango_layout_set_text", &api.pango_layout_set_text) &&
+                   BindSymbol(handle, "pango_layout_set_width", &api.pango_layout_set_width) &&
+                   BindSymbol(handle, "pango_layout_set_wrap", &api.pango_layout_set_wrap);
+        });
     return loaded;
 }
 

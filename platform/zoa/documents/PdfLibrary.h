@@ -1,16 +1,13 @@
 // Cairo, pango and what they bring (glib, fontconfig, freetype, harfbuzz, X11: about thirty
 // libraries) are opened when a PDF is first drawn, not at every start of the program
 // (zoa/core/SharedLibrary.h). The PDF classes call cairo through Cairo(); PdfCanvas.cpp binds the
-// pango functions it uses from the same handle (pango's headers stay there).
+// pango functions it uses from the same libraries (pango's headers stay there).
 #pragma once
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
 namespace norv {
-
-// The opened libraries, at the first call; null (the reason reported) when they cannot be opened.
-void* PdfLibraryHandle();
 
 struct CairoApi {
     decltype(&::cairo_arc) cairo_arc = nullptr;

@@ -150,47 +150,41 @@ bool SmbSetThreadHooks() {
 }
 
 const SmbApi* Smb() {
-    static const SmbApi* loaded = []() -> const SmbApi* {
-        void* handle = ::dlopen("libsmbclient.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return nullptr;
-        static SmbApi api;
-        if (!(BindSymbol(handle, "smbc_new_context", &api.newContext) &&
-              BindSymbol(handle, "smbc_setDebug", &api.setDebug) &&
-              BindSymbol(handle, "smbc_setFunctionAuthDataWithContext",
-                         &api.setFunctionAuthDataWithContext) &&
-              BindSymbol(handle, "smbc_setOptionUseKerberos", &api.setOptionUseKerberos) &&
-              BindSymbol(handle, "smbc_setOptionFallbackAfterKerberos",
-                         &api.setOptionFallbackAfterKerberos) &&
-              BindSymbol(handle, "smbc_setOptionNoAutoAnonymousLogin", &api.setOptionNoAutoAnonymousLogin) &&
-              BindSymbol(handle, "smbc_setPort", &api.setPort) &&
-              BindSymbol(handle, "smbc_setTimeout", &api.setTimeout) &&
-              BindSymbol(handle, "smbc_init_context", &api.initContext) &&
-              BindSymbol(handle, "smbc_free_context", &api.freeContext) &&
-              BindSymbol(handle, "smbc_getFunctionPurgeCachedServers", &api.getFunctionPurgeCachedServers) &&
-              BindSymbol(handle, "smbc_getOptionUserData", &api.getOptionUserData) &&
-              BindSymbol(handle, "smbc_setOptionUserData", &api.setOptionUserData) &&
-              BindSymbol(handle, "smbc_getFunctionStat", &api.getFunctionStat) &&
-              BindSymbol(handle, "smbc_getFunctionOpendir", &api.getFunctionOpendir) &&
-              BindSymbol(handle, "smbc_getFunctionReaddir", &api.getFunctionReaddir) &&
-              BindSymbol(handle, "smbc_getFunctionClosedir", &api.getFunctionClosedir) &&
-              BindSymbol(handle, "smbc_getFunctionOpen", &api.getFunctionOpen) &&
-              BindSymbol(handle, "smbc_getFunctionLseek", &api.getFunctionLseek) &&
-              BindSymbol(handle, "smbc_getFunctionRead", &api.getFunctionRead) &&
-              BindSymbol(handle, "smbc_getFunctionFstat", &api.getFunctionFstat) &&
-              BindSymbol(handle, "smbc_getFunctionClose", &api.getFunctionClose))) {
-            ::dlclose(handle);
-            return nullptr;
-        }
-        BindSymbol(handle, "smbc_getFunctionReaddirPlus2", &api.getFunctionReaddirPlus2);
-        // Each thread has a context of its own, and the library keeps per-call state (its talloc
-        // stack frames) that must then be per thread too: its thread hooks are set before any
-        // call. Without them, two threads' calls free each other's frames.
-        if (!SmbSetThreadHooks()) {
-            ::dlclose(handle);
-            return nullptr;
-        }
-        return &api; // stays loaded for the process's life
-    }();
+    static const SmbApi* const loaded =
+        LoadSharedApi<SmbApi>("libsmbclient.so.0", "libsmbclient", [](void* handle, SmbApi& api) {
+            if (!(BindSymbol(handle, "smbc_new_context", &api.newContext) &&
+                  BindSymbol(handle, "smbc_setDebug", &api.setDebug) &&
+                  BindSymbol(handle, "smbc_setFunctionAuthDataWithContext",
+                             &api.setFunctionAuthDataWithContext) &&
+                  BindSymbol(handle, "smbc_setOptionUseKerberos", &api.setOptionUseKerberos) &&
+                  BindSymbol(handle, "smbc_setOptionFallbackAfterKerberos",
+                             &api.setOptionFallbackAfterKerberos) &&
+                  BindSymbol(handle, "smbc_setOptionNoAutoAnonymousLogin",
+                             &api.setOptionNoAutoAnonymousLogin) &&
+                  BindSymbol(handle, "smbc_setPort", &api.setPort) &&
+                  BindSymbol(handle, "smbc_setTimeout", &api.setTimeout) &&
+                  BindSymbol(handle, "smbc_init_context", &api.initContext) &&
+                  BindSymbol(handle, "smbc_free_context", &api.freeContext) &&
+                  BindSymbol(handle, "smbc_getFunctionPurgeCachedServers",
+                             &api.getFunctionPurgeCachedServers) &&
+                  BindSymbol(handle, "smbc_getOptionUserData", &api.getOptionUserData) &&
+                  BindSymbol(handle, "smbc_setOptionUserData", &api.setOptionUserData) &&
+                  BindSymbol(handle, "smbc_getFunctionStat", &api.getFunctionStat) &&
+                  BindSymbol(handle, "smbc_getFunctionOpendir", &api.getFunctionOpendir) &&
+                  BindSymbol(handle, "smbc_getFunctionReaddir", &api.getFunctionReaddir) &&
+                  BindSymbol(handle, "smbc_getFunctionClosedir", &api.getFunctionClosedir) &&
+                  BindSymbol(handle, "smbc_getFunctionOpen", &api.getFunctionOpen) &&
+                  BindSymbol(handle, "smbc_getFunctionLseek", &api.getFunctionLseek) &&
+                  BindSymbol(handle, "smbc_getFunctionRead", &api.getFunctionRead) &&
+                  BindSymbol(handle, "smbc_getFunctionFstat", &api.getFunctionFstat) &&
+                  BindSymbol(handle, "smbc_getFunctionClose", &api.getFunctionClose)))
+                return false;
+            BindSymbol(handle, "smbc_getFunctionReaddirPlus2", &api.getFunctionReaddirPlus2);
+            // Each thread has a context of its own, and the library keeps per-call state (its
+            // talloc stack frames) that must then be per thread too: its thread hooks are set
+            // before any call. Without them, two threads' calls free each other's frames.
+            return SmbSetThreadHooks();
+        });
     return loaded;
 }
 

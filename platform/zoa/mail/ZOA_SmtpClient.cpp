@@ -52,42 +52,31 @@ struct CurlApi {
 };
 
 const CurlApi* LoadCurl() {
-    static const CurlApi* loaded = []() -> const CurlApi* {
-        void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* reason = ::dlerror();
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot load libcurl: %s", reason ? reason : "unknown error");
-            return nullptr;
-        }
-        static CurlApi api;
-        if (!(BindSymbol(handle, "curl_global_init", &api.global_init) &&
-              BindSymbol(handle, "curl_slist_free_all", &api.slist_free_all) &&
-              BindSymbol(handle, "curl_slist_append", &api.slist_append) &&
-              BindSymbol(handle, "curl_mime_free", &api.mime_free) &&
-              BindSymbol(handle, "curl_mime_init", &api.mime_init) &&
-              BindSymbol(handle, "curl_mime_addpart", &api.mime_addpart) &&
-              BindSymbol(handle, "curl_mime_data_cb", &api.mime_data_cb) &&
-              BindSymbol(handle, "curl_mime_type", &api.mime_type) &&
-              BindSymbol(handle, "curl_mime_encoder", &api.mime_encoder) &&
-              BindSymbol(handle, "curl_mime_headers", &api.mime_headers) &&
-              BindSymbol(handle, "curl_url", &api.url) &&
-              BindSymbol(handle, "curl_url_cleanup", &api.url_cleanup) &&
-              BindSymbol(handle, "curl_url_set", &api.url_set) &&
-              BindSymbol(handle, "curl_url_get", &api.url_get) &&
-              BindSymbol(handle, "curl_free", &api.free) &&
-              BindSymbol(handle, "curl_easy_init", &api.easy_init) &&
-              BindSymbol(handle, "curl_easy_cleanup", &api.easy_cleanup) &&
-              BindSymbol(handle, "curl_easy_reset", &api.easy_reset) &&
-              BindSymbol(handle, "curl_easy_setopt", &api.easy_setopt) &&
-              BindSymbol(handle, "curl_easy_getinfo", &api.easy_getinfo) &&
-              BindSymbol(handle, "curl_easy_perform", &api.easy_perform) &&
-              BindSymbol(handle, "curl_easy_strerror", &api.easy_strerror))) {
-            ZOA_REPORT(ZOA_LEVEL_ERROR, "Cannot load libcurl: a function is missing");
-            ::dlclose(handle);
-            return nullptr;
-        }
-        return &api; // stays loaded for the process's life
-    }();
+    static const CurlApi* const loaded =
+        LoadSharedApi<CurlApi>("libcurl.so.4", "libcurl", [](void* handle, CurlApi& api) {
+            return BindSymbol(handle, "curl_global_init", &api.global_init) &&
+                   BindSymbol(handle, "curl_slist_free_all", &api.slist_free_all) &&
+                   BindSymbol(handle, "curl_slist_append", &api.slist_append) &&
+                   BindSymbol(handle, "curl_mime_free", &api.mime_free) &&
+                   BindSymbol(handle, "curl_mime_init", &api.mime_init) &&
+                   BindSymbol(handle, "curl_mime_addpart", &api.mime_addpart) &&
+                   BindSymbol(handle, "curl_mime_data_cb", &api.mime_data_cb) &&
+                   BindSymbol(handle, "curl_mime_type", &api.mime_type) &&
+                   BindSymbol(handle, "curl_mime_encoder", &api.mime_encoder) &&
+                   BindSymbol(handle, "curl_mime_headers", &api.mime_headers) &&
+                   BindSymbol(handle, "curl_url", &api.url) &&
+                   BindSymbol(handle, "curl_url_cleanup", &api.url_cleanup) &&
+                   BindSymbol(handle, "curl_url_set", &api.url_set) &&
+                   BindSymbol(handle, "curl_url_get", &api.url_get) &&
+                   BindSymbol(handle, "curl_free", &api.free) &&
+                   BindSymbol(handle, "curl_easy_init", &api.easy_init) &&
+                   BindSymbol(handle, "curl_easy_cleanup", &api.easy_cleanup) &&
+                   BindSymbol(handle, "curl_easy_reset", &api.easy_reset) &&
+                   BindSymbol(handle, "curl_easy_setopt", &api.easy_setopt) &&
+                   BindSymbol(handle, "curl_easy_getinfo", &api.easy_getinfo) &&
+                   BindSymbol(handle, "curl_easy_perform", &api.easy_perform) &&
+                   BindSymbol(handle, "curl_easy_strerror", &api.easy_strerror);
+        });
     return loaded;
 }
 

@@ -32,27 +32,21 @@ struct AvahiApi {
 };
 
 const AvahiApi* LoadAvahi() {
-    static const AvahiApi* loaded = []() -> const AvahiApi* {
-        void* handle = ::dlopen("libavahi-client.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return nullptr;
-        static AvahiApi api;
-        if (!(BindSymbol(handle, "avahi_address_snprint", &api.address_snprint) &&
-              BindSymbol(handle, "avahi_service_resolver_free", &api.service_resolver_free) &&
-              BindSymbol(handle, "avahi_service_resolver_new", &api.service_resolver_new) &&
-              BindSymbol(handle, "avahi_service_browser_get_client", &api.service_browser_get_client) &&
-              BindSymbol(handle, "avahi_simple_poll_free", &api.simple_poll_free) &&
-              BindSymbol(handle, "avahi_client_free", &api.client_free) &&
-              BindSymbol(handle, "avahi_service_browser_free", &api.service_browser_free) &&
-              BindSymbol(handle, "avahi_simple_poll_new", &api.simple_poll_new) &&
-              BindSymbol(handle, "avahi_client_new", &api.client_new) &&
-              BindSymbol(handle, "avahi_simple_poll_get", &api.simple_poll_get) &&
-              BindSymbol(handle, "avahi_service_browser_new", &api.service_browser_new) &&
-              BindSymbol(handle, "avahi_simple_poll_iterate", &api.simple_poll_iterate))) {
-            ::dlclose(handle);
-            return nullptr;
-        }
-        return &api; // stays loaded for the process's life
-    }();
+    static const AvahiApi* const loaded =
+        LoadSharedApi<AvahiApi>("libavahi-client.so.3", "the Avahi client", [](void* handle, AvahiApi& api) {
+            return BindSymbol(handle, "avahi_address_snprint", &api.address_snprint) &&
+                   BindSymbol(handle, "avahi_service_resolver_free", &api.service_resolver_free) &&
+                   BindSymbol(handle, "avahi_service_resolver_new", &api.service_resolver_new) &&
+                   BindSymbol(handle, "avahi_service_browser_get_client", &api.service_browser_get_client) &&
+                   BindSymbol(handle, "avahi_simple_poll_free", &api.simple_poll_free) &&
+                   BindSymbol(handle, "avahi_client_free", &api.client_free) &&
+                   BindSymbol(handle, "avahi_service_browser_free", &api.service_browser_free) &&
+                   BindSymbol(handle, "avahi_simple_poll_new", &api.simple_poll_new) &&
+                   BindSymbol(handle, "avahi_client_new", &api.client_new) &&
+                   BindSymbol(handle, "avahi_simple_poll_get", &api.simple_poll_get) &&
+                   BindSymbol(handle, "avahi_service_browser_new", &api.service_browser_new) &&
+                   BindSymbol(handle, "avahi_simple_poll_iterate", &api.simple_poll_iterate);
+        });
     return loaded;
 }
 

@@ -20,20 +20,17 @@ struct PamApi {
 };
 
 const PamApi* LoadPam() {
-    static const PamApi* loaded = []() -> const PamApi* {
-        // Looked up in the process's global scope, as a linked libpam would be: a library
-        // preloaded to stand in for it (pam_wrapper, in the tests) comes first there.
-        if (!::dlopen("libpam.so.0", RTLD_NOW | RTLD_GLOBAL)) return nullptr;
-        void* handle = RTLD_DEFAULT;
-        static PamApi api;
-        if (!(norv::BindSymbol(handle, "pam_start", &api.start) &&
-              norv::BindSymbol(handle, "pam_end", &api.end) &&
-              norv::BindSymbol(handle, "pam_authenticate", &api.authenticate) &&
-              norv::BindSymbol(handle, "pam_acct_mgmt", &api.acct_mgmt))) {
-            return nullptr;
-        }
-        return &api; // stays loaded for the process's life
-    }();
+    // Looked up in the process's global scope, as a linked libpam would be: a library preloaded to
+    // stand in for it (pam_wrapper, in the tests) comes first there.
+    static const PamApi* const loaded = norv::LoadSharedApi<PamApi>(
+        "libpam.so.0", "libpam",
+        [](void*, PamApi& api) {
+            return norv::BindSymbol(RTLD_DEFAULT, "pam_start", &api.start) &&
+                   norv::BindSymbol(RTLD_DEFAULT, "pam_end", &api.end) &&
+                   norv::BindSymbol(RTLD_DEFAULT, "pam_authenticate", &api.authenticate) &&
+                   norv::BindSymbol(RTLD_DEFAULT, "pam_acct_mgmt", &api.acct_mgmt);
+        },
+        RTLD_NOW | RTLD_GLOBAL);
     return loaded;
 }
 
