@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -45,9 +46,35 @@ protected:
         ASSERT_EQ(m_sql->GetServerType(), ZOA_SQL_SERVER_POSTGRESQL);
     }
 
-    // Every table whose name starts with "rp_", and the catalogue's report ids.
+    // A shared server keeps only what other tests left there.
+    void TearDown() override {
+        ZOA_SqlReportList all;
+        if (!m_sql || !m_sql->IsConnected() || !m_sql->GetReportInfoList(ZOA_NO_ID, &all, ZOA_NO_ID)) return;
+        for (const auto& item : all)
+            if (item.GetData()->GetHostName() == m_host) m_sql->DeleteReport(item.GetData()->GetReportId());
+    }
+
+    // A filled report under this test's host: other tests may store reports on a shared server at
+    // the same time, the desktop's of the same date, time and host as FillDupReport's.
+    void Fill(ZOA_DupReport* report, uint32_t sets) const {
+        norv::test::FillDupReport(report, sets);
+        report->SetHostName(m_host.c_str());
+    }
+
+    // Every table whose name starts with "rp_" and the catalogue's report ids, but for the reports
+    // of other tests (their catalogue entry names another host).
     std::set<std::string> Tables() {
         std::set<std::string> names;
+        std::set<std::string> others;
+        ZOA_SqlReportList list;
+        m_sql->GetReportInfoList(ZOA_NO_ID, &list, ZOA_NO_ID);
+        for (const auto& item : list) {
+            const std::string id = std::to_string(item.GetId());
+            if (item.GetData()->GetHostName() == m_host)
+                names.insert("report " + id);
+            else
+                others.insert("rp_" + id + "_");
+        }
         uint32_t id = 0;
         EXPECT_TRUE(m_sql->CreateSqlStatement(&id));
         norv::OdbcStatement* statement = m_sql->GetSqlStatement(id);
@@ -55,24 +82,24 @@ protected:
         std::string name;
         while (statement->Fetch() == 1) {
             statement->GetText(3, &name);
-            if (name.rfind("rp_", 0) == 0) names.insert(name);
+            if (name.rfind("rp_", 0) != 0) continue;
+            const size_t end = name.find('_', 3);
+            if (end == std::string::npos || !others.count(name.substr(0, end + 1))) names.insert(name);
         }
         m_sql->DeleteSqlStatement(id);
-        ZOA_SqlReportList list;
-        m_sql->GetReportInfoList(ZOA_NO_ID, &list, ZOA_NO_ID);
-        for (const auto& item : list)
-            names.insert("report " + std::to_string(item.GetId()));
         return names;
     }
 
     norv::test::TempDir m_dir;
     std::unique_ptr<ZOA_SqlManager> m_sql;
+    const std::string m_host = "report-sql-" + std::to_string(::getpid()) + "-" +
+                               testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 TEST_P(DupReportSql, RoundTrip) {
     ZOA_DupReport report(nullptr, nullptr, nullptr);
     // Enough sets for several batches of rows, with a last partial batch.
-    norv::test::FillDupReport(&report, 250);
+    Fill(&report, 250);
     // Sets whose ids do not start at 0: the database renumbers them from 0 in row order.
     ASSERT_TRUE(report.DeleteSet(0));
     ASSERT_TRUE(report.DeleteSet(5));
@@ -121,14 +148,14 @@ TEST_P(DupReportSql, RefusalsAndErrors) {
     EXPECT_FALSE(empty.Save(m_sql.get(), nullptr, &id));
     EXPECT_TRUE(capture.Contains("ZOA_DupReport::Save: unable to save an empty report", 5));
     ZOA_DupReport noFiles(nullptr, nullptr, nullptr);
-    norv::test::FillDupReport(&noFiles, 2);
+    Fill(&noFiles, 2);
     noFiles.SetTotalFiles(0);
     EXPECT_FALSE(noFiles.Save(m_sql.get(), nullptr, &id));
     EXPECT_EQ(Tables(), before);
 
     // A break in the middle of the rows leaves nothing: no entry, no state, no table.
     ZOA_DupReport report(nullptr, nullptr, nullptr);
-    norv::test::FillDupReport(&report, 400);
+    Fill(&report, 400);
     for (uint32_t batch : {1u, 2u, 3u}) {
         SCOPED_TRACE(batch);
         norv::testing::FailDupSqlBatch(batch);
@@ -157,7 +184,7 @@ TEST_P(DupReportSql, RefusalsAndErrors) {
 
 TEST_P(DupReportSql, NamesThatAreNotUtf8) {
     ZOA_DupReport report(nullptr, nullptr, nullptr);
-    norv::test::FillDupReport(&report, 13);
+    Fill(&report, 13);
     uint32_t id = ZOA_NO_ID;
     ASSERT_TRUE(report.Save(m_sql.get(), nullptr, &id));
     // The stored text of a Latin-1 name: bytes on SQLite, a marked escape on PostgreSQL.
