@@ -17,7 +17,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -46,13 +45,7 @@ protected:
         ASSERT_EQ(m_sql->GetServerType(), ZOA_SQL_SERVER_POSTGRESQL);
     }
 
-    // A shared server keeps only what other tests left there.
-    void TearDown() override {
-        ZOA_SqlReportList all;
-        if (!m_sql || !m_sql->IsConnected() || !m_sql->GetReportInfoList(ZOA_NO_ID, &all, ZOA_NO_ID)) return;
-        for (const auto& item : all)
-            if (item.GetData()->GetHostName() == m_host) m_sql->DeleteReport(item.GetData()->GetReportId());
-    }
+    void TearDown() override { norv::test::DeleteReportsOfHost(m_sql.get(), m_host); }
 
     // A filled report under this test's host: other tests may store reports on a shared server at
     // the same time, the desktop's of the same date, time and host as FillDupReport's.
@@ -92,8 +85,7 @@ protected:
 
     norv::test::TempDir m_dir;
     std::unique_ptr<ZOA_SqlManager> m_sql;
-    const std::string m_host = "report-sql-" + std::to_string(::getpid()) + "-" +
-                               testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string m_host = norv::test::TestReportHost("report-sql");
 };
 
 TEST_P(DupReportSql, RoundTrip) {

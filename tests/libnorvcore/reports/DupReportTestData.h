@@ -3,13 +3,31 @@
 
 #include "model/ZOA_DupReport.h"
 #include "zoa/core/ZOA_ProgressObj.h"
+#include "zum/sql/ZOA_SqlManager.h"
+#include "zum/sql/ZOA_SqlReportList.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace norv::test {
+
+// The host name a test stores its reports under, so that they stay apart from other tests' on a
+// shared database server: prefix, then this process and the running test.
+inline std::string TestReportHost(const char* prefix) {
+    return std::string(prefix) + "-" + std::to_string(::getpid()) + "-" +
+           testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+// Removes the reports stored under host: a shared server keeps only what other tests left there.
+inline void DeleteReportsOfHost(ZOA_SqlManager* sql, const std::string& host) {
+    ZOA_SqlReportList all;
+    if (!sql || !sql->IsConnected() || !sql->GetReportInfoList(ZOA_NO_ID, &all, ZOA_NO_ID)) return;
+    for (const auto& item : all)
+        if (item.GetData()->GetHostName() == host) sql->DeleteReport(item.GetData()->GetReportId());
+}
 
 // Names that a line-oriented or SQL form could lose, split or misread.
 inline const std::vector<std::string>& DupReportHardNames() {

@@ -50,18 +50,11 @@ protected:
                 GTEST_SKIP() << "cannot reach the PostgreSQL server of NORVALE_TEST_PG: " << error;
         }
         // Reports of this test told apart from others a shared server may hold.
-        m_host = "backup-host-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_host = norv::test::TestReportHost("backup-host");
         norv::test::MakeDirs(m_backup);
     }
 
-    // A shared server keeps only what other tests left there.
-    void TearDown() override {
-        ZOA_SqlReportList all;
-        if (!m_sql || !m_sql->IsConnected() || !m_sql->GetReportInfoList(ZOA_NO_ID, &all, ZOA_NO_ID)) return;
-        for (const auto& item : all)
-            if (item.GetData()->GetHostName() == m_host) m_sql->DeleteReport(item.GetData()->GetReportId());
-    }
+    void TearDown() override { norv::test::DeleteReportsOfHost(m_sql.get(), m_host); }
 
     // Saves report n into the database; keeps it to compare with later.
     uint32_t Store(uint32_t n) {
