@@ -41,6 +41,10 @@ int dupManagerTaskFunc(uint32_t workerId, ZOA_FileTask* task, ZOA_Event* stop, v
     return static_cast<ZOA_DupManager*>(engine)->ProcessTask(workerId, task, stop);
 }
 
+void dupManagerBatchFunc(uint32_t, ZOA_FileTask** tasks, uint32_t count, void* engine) {
+    static_cast<ZOA_DupManager*>(engine)->ReadAhead(tasks, count);
+}
+
 } // namespace
 
 void ZOA_DupManager::RunCounters::Clear() {
@@ -489,6 +493,7 @@ int ZOA_DupManager::Continue() {
 }
 
 int ZOA_DupManager::StartPipeline() {
+    m_processor.SetBatchFunction(&dupManagerBatchFunc);
     if (!m_processor.StartProcess(&m_runGate, &dupManagerTaskFunc, this)) return 0;
     return m_scanner.StartProcess();
 }

@@ -119,6 +119,9 @@ public:
     int Init(ZOA_DupCommand* command);
     // The CRC and signature work of one task, on a processor worker thread.
     int ProcessTask(uint32_t workerId, ZOA_FileTask* task, ZOA_VirtualEvent* stop);
+    // The reads of the partial CRCs of a worker's next tasks, made ahead in one batch (none: they
+    // are done with).
+    void ReadAhead(ZOA_FileTask** tasks, uint32_t count) const;
     void SetUpdateCallback(ZOA_DupUpdateCallback callback, void* userData) {
         m_updateCallback = callback;
         m_updateCallbackData = userData;

@@ -669,6 +669,29 @@ void ZOA_DupManager::LogPathFailure(const tagZOA_DUP_FILE* file) {
 
 // ---------------------------------------------------------------------------- workers
 
+// A small file costs its open, read and close more than its bytes: a worker's partial CRCs of local
+// files, and the signatures of small ones, read in one batch spare most of those calls. Not in a
+// slowed-down run, which paces its reads, and not for files on shares or without the scan's stat,
+// which are read as before.
+void ZOA_DupManager::ReadAhead(ZOA_FileTask** tasks, uint32_t count) const {
+    if (count == 0 || m_blockDelay != 0) {
+        norv::SignatureCalc::ForgetFilesAhead();
+        return;
+    }
+    norv::SignatureCalc::FileAhead files[norv::SignatureCalc::kAheadFiles];
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count && n < norv::SignatureCalc::kAheadFiles; ++i) {
+        const ZOA_FileTask* task = tasks[i];
+        const bool wanted =
+            task->GetTaskType() == ZOA_TASK_CRC ||
+            ((task->GetTaskType() == ZOA_TASK_SIG || task->GetTaskType() == ZOA_TASK_CRC_SIG) &&
+             task->GetSize() <= norv::SignatureCalc::kWholeCrcRead);
+        if (!wanted || !task->HasScanStat() || norv::SmbClient::IsSharePath(task->GetFullPath())) continue;
+        files[n++] = {task->GetFullPath(), task->GetSize()};
+    }
+    norv::SignatureCalc::ReadFilesAhead(files, n, m_readLength);
+}
+
 int ZOA_DupManager::ProcessTask(uint32_t, ZOA_FileTask* task, ZOA_VirtualEvent* stop) {
     if (!task) return 0;
     ZOA_FileSig calculator(stop, m_readLength, m_blockDelay);

@@ -1,5 +1,6 @@
 #include "zum/scan/SignatureCalc.h"
 
+#include "zoa/files/BatchReader.h"
 #include "zoa/files/ZOA_LocalFile.h"
 #include "zoa/threads/ZOA_VirtualEvent.h"
 
@@ -114,6 +115,132 @@ struct SignatureCalc::Span {
     bool endConfirmed = false; // a read past `to` found the end of the file there
 };
 
+// A file whose reads were made ahead, all as asked: its reads in the order CalcCrc makes them (for a
+// small file, the one read that CalcSignature makes too), with the bytes one after the other.
+struct SignatureCalc::AheadFile {
+    std::string path;
+    uint64_t size = 0;
+    uint32_t partialLength = 0;
+    BatchReader::Read reads[BatchReader::kMaxReads];
+    uint32_t readCount = 0;
+    const uint8_t* bytes = nullptr;
+    bool ready = false;
+};
+
+static_assert(SignatureCalc::kAheadFiles == BatchReader::kMaxFiles);
+
+SignatureCalc::AheadFile* SignatureCalc::AheadFiles() {
+    thread_local std::array<AheadFile, kAheadFiles> files;
+    return files.data();
+}
+
+void SignatureCalc::ForgetFilesAhead() {
+    AheadFile* ahead = AheadFiles();
+    for (uint32_t i = 0; i < kAheadFiles; ++i)
+        ahead[i].ready = false;
+}
+
+// The reads that CalcCrc makes of a file of that size, one per span as long as the span fits one
+// read: the whole file, with the probe past its end, or the head and the tail with that probe.
+// False for files whose reads are longer than a batch takes (they are read as usual).
+static bool PlanCrcReads(uint64_t size, uint32_t partialLength, BatchReader::Read* reads, uint32_t* count) {
+    const PartialCrcRange range = MakePartialCrcRange(size, partialLength);
+    if (size == 0) return false;
+    if (range.headEnd == range.tailStart || size <= SignatureCalc::kWholeCrcRead) {
+        if (size + 1 > std::min<uint64_t>(BatchReader::kFileBytes, SignatureCalc::kReadChunk)) return false;
+        reads[0] = {0, static_cast<uint32_t>(size + 1), 0};
+        *count = 1;
+        return true;
+    }
+    if (partialLength * 2ull + 1 > std::min<uint64_t>(BatchReader::kFileBytes, SignatureCalc::kReadChunk))
+        return false;
+    reads[0] = {0, partialLength, 0};
+    reads[1] = {range.tailStart, partialLength + 1, 0};
+    *count = 2;
+    return true;
+}
+
+void SignatureCalc::ReadFilesAhead(const FileAhead* files, uint32_t count, uint32_t partialLength) {
+    AheadFile* ahead = AheadFiles();
+    ForgetFilesAhead();
+    BatchReader* reader = count ? BatchReader::ForThisThread() : nullptr;
+    if (!reader) return;
+    BatchReader::File batch[BatchReader::kMaxFiles];
+    uint32_t planned = 0;
+    for (uint32_t i = 0; i < count && planned < BatchReader::kMaxFiles; ++i) {
+        BatchReader::File& f = batch[planned];
+        if (!files[i].path || !PlanCrcReads(files[i].size, partialLength, f.reads, &f.readCount)) continue;
+        f.path = files[i].path;
+        AheadFile& a = ahead[planned];
+        a.path = files[i].path;
+        a.size = files[i].size;
+        ++planned;
+    }
+    if (planned == 0 || !reader->Run(batch, planned)) return;
+    for (uint32_t i = 0; i < planned; ++i) {
+        const BatchReader::File& f = batch[i];
+        AheadFile& a = ahead[i];
+        // Only what reads exactly as the scan saw it is kept: every span whole, and the file's end
+        // where its size says. Anything else is read again the usual way, which says what it is.
+        bool asAsked = f.openResult == 0;
+        for (uint32_t r = 0; r < f.readCount && asAsked; ++r) {
+            const bool probe = f.reads[r].offset + f.reads[r].length > a.size;
+            const uint32_t expected = f.reads[r].length - (probe ? 1 : 0);
+            asAsked = f.reads[r].result >= 0 && static_cast<uint32_t>(f.reads[r].result) == expected;
+        }
+        if (!asAsked) continue;
+        a.partialLength = partialLength;
+        a.readCount = f.readCount;
+        std::copy(f.reads, f.reads + f.readCount, a.reads);
+        a.bytes = reader->Bytes(i);
+        a.ready = true;
+    }
+}
+
+const SignatureCalc::AheadFile* SignatureCalc::TakeAheadFile(const char* path, const FileStat& known,
+                                                             uint32_t partialLength) {
+    AheadFile* ahead = AheadFiles();
+    for (uint32_t i = 0; i < kAheadFiles; ++i) {
+        AheadFile& a = ahead[i];
+        if (a.ready && a.size == known.size && a.partialLength == partialLength && a.path == path) {
+            a.ready = false;
+            return &a;
+        }
+    }
+    return nullptr;
+}
+
+// Runs calc over the bytes read ahead for the file, if there are any and they serve every read it
+// makes: true, with its result.
+template <class Calc>
+bool SignatureCalc::FromAhead(const char* path, const FileStat& known, SigResult* result, Calc calc) {
+    if ((m_ahead = TakeAheadFile(path, known, m_partialLength)) == nullptr) return false;
+    *result = calc();
+    m_ahead = nullptr;
+    const bool served = !m_aheadMissed;
+    m_aheadMissed = false;
+    return served;
+}
+
+// A read of the file read ahead must be one it made: the same place and length.
+bool SignatureCalc::ReadAt(ZOA_VirtualFile* file, uint8_t* buffer, uint32_t want, uint64_t offset,
+                           const uint8_t** data, uint32_t* done, uint32_t* error) {
+    if (!m_ahead) return file->ReadAt(buffer, want, offset, done, error) != 0;
+    const uint8_t* at = m_ahead->bytes;
+    for (uint32_t r = 0; r < m_ahead->readCount; ++r) {
+        const BatchReader::Read& read = m_ahead->reads[r];
+        if (read.offset == offset && read.length == want) {
+            *data = at;
+            *done = static_cast<uint32_t>(read.result);
+            return true;
+        }
+        at += read.length;
+    }
+    m_aheadMissed = true;
+    *error = ZOA_ERR_FILE_IO;
+    return false;
+}
+
 SignatureCalc::SignatureCalc(ZOA_VirtualEvent* stopEvent, uint32_t partialLength)
     : m_stopEvent(stopEvent), m_partialLength(partialLength) {}
 
@@ -132,12 +259,11 @@ SigResult SignatureCalc::Stop() {
     return SigResult::Stopped;
 }
 
-SigResult SignatureCalc::Begin(ZOA_VirtualFile* file, uint64_t expectedSize) {
+SigResult SignatureCalc::Begin(const FileStat* opened, uint64_t expectedSize) {
     m_errorCode = 0;
     m_errorText.clear();
     m_progressDone = 0;
     m_progressTotal = 0;
-    const FileStat* opened = file ? file->GetOpenStat() : nullptr;
     if (!opened) return Fail(EBADF);
     m_stat = *opened;
     if (expectedSize != kAnySize && m_stat.size != expectedSize) return Fail(ZOA_ERR_FILE_SIZE_CHANGED);
@@ -178,10 +304,11 @@ SigResult SignatureCalc::ReadSpan(ZOA_VirtualFile* file, Span& span) {
                                         : static_cast<uint32_t>(std::min<uint64_t>(left, kReadChunk));
             uint32_t done = 0;
             uint32_t error = 0;
-            const bool ok = file->ReadAt(buffer, want, offset + got, &done, &error) != 0;
+            const uint8_t* data = buffer;
+            const bool ok = ReadAt(file, buffer, want, offset + got, &data, &done, &error);
             if (SigResult r = CheckBlock(span, ok, error, want, left, done); r != SigResult::Done) return r;
             span.endConfirmed = probe;
-            span.sink(span.context, offset + got, buffer, done);
+            span.sink(span.context, offset + got, data, done);
             got += done;
         } while (got < blockBytes);
         offset += got;
@@ -275,7 +402,12 @@ SigResult SignatureCalc::ReadSpanAhead(ZOA_VirtualFile* file, Span& span) {
 }
 
 SigResult SignatureCalc::CalcCrc(ZOA_VirtualFile* file, uint64_t expectedSize, uint32_t* crc) {
-    if (SigResult r = Begin(file, expectedSize); r != SigResult::Done) return r;
+    return CrcFrom(file, file ? file->GetOpenStat() : nullptr, expectedSize, crc);
+}
+
+SigResult SignatureCalc::CrcFrom(ZOA_VirtualFile* file, const FileStat* opened, uint64_t expectedSize,
+                                 uint32_t* crc) {
+    if (SigResult r = Begin(opened, expectedSize); r != SigResult::Done) return r;
     const PartialCrcRange range = MakePartialCrcRange(m_stat.size, m_partialLength);
     m_progressTotal = range.headEnd + (range.size - range.tailStart);
     uLong value = crc32_z(0, nullptr, 0);
@@ -313,10 +445,16 @@ SigResult SignatureCalc::CalcCrc(ZOA_VirtualFile* file, uint64_t expectedSize, u
 
 SigResult SignatureCalc::CalcSignature(ZOA_VirtualFile* file, uint64_t expectedSize, uint32_t type,
                                        uint8_t* signature, uint32_t capacity, uint32_t* crc) {
+    return SignatureFrom(file, file ? file->GetOpenStat() : nullptr, expectedSize, type, signature, capacity,
+                         crc);
+}
+
+SigResult SignatureCalc::SignatureFrom(ZOA_VirtualFile* file, const FileStat* opened, uint64_t expectedSize,
+                                       uint32_t type, uint8_t* signature, uint32_t capacity, uint32_t* crc) {
     const SignatureTypeInfo* info = FindSignatureType(type);
     const EVP_MD* md = SignatureDigest(type);
     if (!info || !md || !signature || capacity < info->length) return Fail(EINVAL);
-    if (SigResult r = Begin(file, expectedSize); r != SigResult::Done) return r;
+    if (SigResult r = Begin(opened, expectedSize); r != SigResult::Done) return r;
     EVP_MD_CTX* context = SigScratch().context.get();
     if (!EVP_DigestInit_ex2(context, md, nullptr)) return Fail(ZOA_ERR_FILE_OPERATION);
 
@@ -340,6 +478,10 @@ SigResult SignatureCalc::CalcSignature(ZOA_VirtualFile* file, uint64_t expectedS
 
     // Several reads, or one that could not look past the end: compare with the file as opened.
     if (all.reads > 1 || !all.endConfirmed) {
+        if (!file) { // read ahead: it has no file to look at
+            m_aheadMissed = true;
+            return Fail(ZOA_ERR_FILE_IO);
+        }
         FileStat now;
         uint32_t error = 0;
         if (!file->GetStat(&now, &error)) return Fail(error ? error : ZOA_ERR_FILE_IO);
@@ -375,6 +517,9 @@ ZOA_VirtualFile* SignatureCalc::OpenFile(const char* path, uint32_t flags, const
 SigResult SignatureCalc::CrcOf(const char* path, uint64_t expectedSize, const FileStat* known,
                                uint32_t* crc) {
     if (StopRequested()) return Stop();
+    SigResult r = SigResult::Failed;
+    if (known && FromAhead(path, *known, &r, [&] { return CrcFrom(nullptr, known, expectedSize, crc); }))
+        return r;
     std::unique_ptr<ZOA_VirtualFile, SigFileCloser> file(
         OpenFile(path, ZOA_FILE_MODE_IDENTIFY | ZOA_FILE_NOFOLLOW, known));
     if (!file) return SigResult::Failed;
@@ -386,6 +531,11 @@ SigResult SignatureCalc::SignatureOf(const char* path, uint64_t expectedSize, co
     const SignatureTypeInfo* info = FindSignatureType(type);
     if (!info || !signature || capacity < info->length) return Fail(EINVAL);
     if (StopRequested()) return Stop();
+    SigResult r = SigResult::Failed;
+    if (known && expectedSize <= kWholeCrcRead && FromAhead(path, *known, &r, [&] {
+            return SignatureFrom(nullptr, known, expectedSize, type, signature, capacity, crc);
+        }))
+        return r;
     // A read-ahead hint is a system call of its own: worth it only for files of many blocks.
     uint32_t flags = ZOA_FILE_MODE_IDENTIFY | ZOA_FILE_NOFOLLOW;
     if (expectedSize != kAnySize && expectedSize > 4ull * kBlockSize) flags |= ZOA_FILE_SEQUENTIAL;

@@ -77,6 +77,21 @@ public:
     SigResult CalcSignature(ZOA_VirtualFile* file, uint64_t expectedSize, uint32_t type, uint8_t* signature,
                             uint32_t capacity, uint32_t* crc = nullptr);
 
+    // Local files whose partial CRC, or whose signature when they are small (up to kWholeCrcRead
+    // bytes), the calling thread is about to compute, each by its path and the size the scan saw:
+    // their reads are made now, all in one system call (BatchReader), and the next CalcCrc or
+    // CalcSignature with that path and known stat takes its bytes from there, once. A file whose
+    // reads found anything but what they asked for is left out, to be read as usual (and to fail
+    // as usual). A new batch replaces the last one; ForgetFilesAhead drops it.
+    struct FileAhead {
+        const char* path;
+        uint64_t size;
+    };
+    // Most files of one batch.
+    static constexpr uint32_t kAheadFiles = 16;
+    static void ReadFilesAhead(const FileAhead* files, uint32_t count, uint32_t partialLength);
+    static void ForgetFilesAhead();
+
     // After a failure or a stop: an errno value or a platform code (ECANCELED when stopped),
     // and "Cannot Read File (<text of the code>)". 0 and "" after success.
     uint32_t GetErrorCode() const { return m_errorCode; }
@@ -87,9 +102,22 @@ public:
 
 private:
     struct Span;
+    struct AheadFile;
     SigResult Fail(uint32_t code);
     SigResult Stop();
-    SigResult Begin(ZOA_VirtualFile* file, uint64_t expectedSize);
+    SigResult Begin(const FileStat* opened, uint64_t expectedSize);
+    // This thread's files read ahead (kAheadFiles of them): the last batch, each taken once.
+    static AheadFile* AheadFiles();
+    template <class Calc>
+    bool FromAhead(const char* path, const FileStat& known, SigResult* result, Calc calc);
+    // The file read ahead on this thread under that path and stat, taken once; null when none.
+    static const AheadFile* TakeAheadFile(const char* path, const FileStat& known, uint32_t partialLength);
+    SigResult CrcFrom(ZOA_VirtualFile* file, const FileStat* opened, uint64_t expectedSize, uint32_t* crc);
+    SigResult SignatureFrom(ZOA_VirtualFile* file, const FileStat* opened, uint64_t expectedSize,
+                            uint32_t type, uint8_t* signature, uint32_t capacity, uint32_t* crc);
+    // One read of a span: from the file, or from the bytes read ahead (data then points there).
+    bool ReadAt(ZOA_VirtualFile* file, uint8_t* buffer, uint32_t want, uint64_t offset, const uint8_t** data,
+                uint32_t* done, uint32_t* error);
     // Opens path for reading; a local file with known (when not null) takes it for its open stat.
     ZOA_VirtualFile* OpenFile(const char* path, uint32_t flags, const FileStat* known);
     SigResult CrcOf(const char* path, uint64_t expectedSize, const FileStat* known, uint32_t* crc);
@@ -103,6 +131,8 @@ private:
 
     ZOA_VirtualEvent* m_stopEvent;
     uint32_t m_partialLength;
+    const AheadFile* m_ahead = nullptr; // the file being read from the bytes read ahead
+    bool m_aheadMissed = false;         // a read asked for bytes that were not read ahead
     SigProgressCallback m_progress = nullptr;
     void* m_progressData = nullptr;
     uint32_t m_errorCode = 0;

@@ -23,6 +23,11 @@ class ZOA_VirtualEvent;
 // The work done on one task: 1 on success. event is the processor's stop event.
 typedef int (*ZOA_FileTaskFunc)(uint32_t workerId, ZOA_FileTask* task, ZOA_Event* event, void* userData);
 
+// Called by a worker with the tasks it is about to run, in their order, before the first of them,
+// and with none once it has run them (or stopped, or paused): it may read ahead for them.
+typedef void (*ZOA_FileTaskBatchFunc)(uint32_t workerId, ZOA_FileTask** tasks, uint32_t count,
+                                      void* userData);
+
 // Most worker threads a processor runs (more streams than tasks in flight would only wait).
 inline constexpr uint32_t ZOA_MAX_PROCESS_WORKERS = 64;
 
@@ -64,6 +69,9 @@ public:
     ZOA_Event* GetStopEvent() { return &m_stopEvent; }
     ZOA_FileTaskFunc GetFunction() const { return m_function; }
     void* GetUserData() const { return m_userData; }
+    // Set before the start; none by default.
+    void SetBatchFunction(ZOA_FileTaskBatchFunc function) { m_batchFunction = function; }
+    ZOA_FileTaskBatchFunc GetBatchFunction() const { return m_batchFunction; }
 
 private:
     void DeleteWorkers();
@@ -77,6 +85,7 @@ private:
     std::atomic<uint32_t> m_status{ZOA_STATUS_IDLE};
     ZOA_VirtualEvent* m_runGate = nullptr;
     ZOA_FileTaskFunc m_function = nullptr;
+    ZOA_FileTaskBatchFunc m_batchFunction = nullptr;
     void* m_userData = nullptr;
     ZOA_Event m_stopEvent{1, 0};
 };

@@ -46,6 +46,11 @@ bool ZOA_FileProcessorW::IsLongTask(const ZOA_FileTask* task) {
 // costs one look, as before every task.
 bool ZOA_FileProcessorW::PassGate(ZOA_VirtualEvent* gate) {
     if (!gate) return !Stopping();
+    if (gate->Wait(0) != ZOA_WAIT_SIGNALED) {
+        // A file read ahead may change while the run is paused: read it again after.
+        if (ZOA_FileTaskBatchFunc ahead = m_processor->GetBatchFunction())
+            ahead(m_workerId, nullptr, 0, m_processor->GetUserData());
+    }
     ZOA_VirtualEvent* events[3] = {gate, GetStopEvent(), m_processor->GetStopEvent()};
     uint32_t which = 0;
     ZOA_WaitAny(events, 3, ZOA_INFINITE, &which);
@@ -64,6 +69,7 @@ uint32_t ZOA_FileProcessorW::ThreadFunc() {
     const uint32_t workers = m_processor->GetWorkerCount() ? m_processor->GetWorkerCount() : 1;
     const uint32_t share = std::clamp<uint32_t>(32 / workers, 1, kWorkerBatch);
     ZOA_FileTask* batch[kWorkerBatch];
+    const ZOA_FileTaskBatchFunc ahead = m_processor->GetBatchFunction();
     uint32_t result = ZOA_STATUS_COMPLETED;
     while (!Stopping()) {
         // A closed gate holds the worker between tasks until it opens or a stop comes.
@@ -76,6 +82,13 @@ uint32_t ZOA_FileProcessorW::ThreadFunc() {
                 break;
             }
             continue;
+        }
+        if (ahead) {
+            // The tasks after a long one go back to the queue (below): none of them is read ahead.
+            uint32_t upTo = 0;
+            while (upTo < taken && !IsLongTask(batch[upTo]))
+                ++upTo;
+            if (upTo) ahead(m_workerId, batch, upTo, m_processor->GetUserData());
         }
         uint32_t done = 0;
         uint32_t handed = 0;
@@ -102,6 +115,7 @@ uint32_t ZOA_FileProcessorW::ThreadFunc() {
                                        m_processor->GetUserData());
             m_processor->AddTask();
         }
+        if (ahead) ahead(m_workerId, nullptr, 0, m_processor->GetUserData());
         // Every task taken goes on, processed or not, so the owner's count stays whole.
         if (result == ZOA_STATUS_COMPLETED && !HandOnAll(output, batch + handed, taken - handed))
             result = ZOA_STATUS_ERROR;

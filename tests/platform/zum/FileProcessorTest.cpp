@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -150,6 +154,66 @@ TEST(FileProcessor, TwoBigReadsTakenInOneBatchRunOnTwoWorkers) {
     EXPECT_EQ(back.size(), 4u);
     EXPECT_EQ(pair.overlapped.load(), 2);
     rig.processor.StopAll();
+}
+
+// The batch function's calls and the tasks run, in order: "ahead 0 1", "run 0", "done".
+struct AheadLog {
+    Holder holder;
+    std::mutex lock;
+    std::vector<std::string> lines;
+    void Add(std::string line) {
+        std::lock_guard<std::mutex> hold(lock);
+        lines.push_back(std::move(line));
+    }
+    static void Ahead(uint32_t, ZOA_FileTask** tasks, uint32_t count, void* self) {
+        std::string line = count ? "ahead" : "done";
+        for (uint32_t i = 0; i < count; ++i)
+            line += " " + std::to_string(tasks[i]->GetId());
+        static_cast<AheadLog*>(self)->Add(line);
+    }
+    static int Run(uint32_t id, ZOA_FileTask* task, ZOA_Event* stop, void* self) {
+        auto* log = static_cast<AheadLog*>(self);
+        log->Add("run " + std::to_string(task->GetId()));
+        return task->GetId() == 0 ? Holder::Hold(id, task, stop, &log->holder) : 1;
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> hold(lock);
+        return lines;
+    }
+};
+
+// A worker reads ahead for the tasks it took, up to a long read (the tasks after that go back to the
+// queue for other workers), and lets the reads go when it is done with them or has to wait for the
+// run gate: a file may change during a pause.
+TEST(FileProcessor, ABatchIsReadAheadUpToALongReadAndLetGoBeforeAPause) {
+    AheadLog log;
+    ZOA_Event gate(1, 1);
+    ProcessorRig rig(4);
+    rig.tasks[2]->SetTaskType(ZOA_TASK_SIG);
+    rig.tasks[2]->SetSize(1u << 20);
+    ZOA_FileTask* all[4] = {rig.tasks[0].get(), rig.tasks[1].get(), rig.tasks[2].get(), rig.tasks[3].get()};
+    ASSERT_EQ(rig.input.PushMany(all, 4), 4u);
+    rig.processor.SetBatchFunction(&AheadLog::Ahead);
+    ASSERT_TRUE(rig.processor.StartProcess(&gate, &AheadLog::Run, &log));
+    ASSERT_EQ(log.holder.started.Wait(5000), ZOA_WAIT_SIGNALED);
+    gate.Reset(); // paused while task 0 is in work
+    log.holder.release.Set();
+    const std::vector<std::string> paused = {"ahead 0 1", "run 0", "done"};
+    for (int i = 0; i < 500 && log.Lines().size() < paused.size(); ++i)
+        ::usleep(10000);
+    ::usleep(100000); // time for task 1 to start, if the gate did not hold it
+    EXPECT_EQ(log.Lines(), paused) << "the reads let go at the pause, task 1 held";
+    gate.Set();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(rig.Take(), nullptr) << "task " << i << " of 4 after the pause";
+    rig.processor.StopAll();
+    // Then task 1 of the batch, the long one, and task 3 in a batch of its own.
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "run 1");
+    EXPECT_EQ(lines[4], "run 2");
+    EXPECT_EQ(lines[5], "done");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ahead 3"), lines.end());
 }
 
 TEST(FileProcessor, WorkersStatusFold) {

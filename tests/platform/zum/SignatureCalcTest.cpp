@@ -1,5 +1,6 @@
 #include "zum/scan/SignatureCalc.h"
 #include "support/TestSupport.h"
+#include "zoa/files/BatchReader.h"
 #include "zoa/files/ZOA_FileInfo.h"
 #include "zoa/files/ZOA_SignatureType.h"
 #include "zoa/files/ZOA_VirtualFile.h"
@@ -459,57 +460,143 @@ TEST(SignatureCalc, KnownStatOfTheScanStandsForTheOpenFile) {
          false},
     };
     const uint64_t sizes[2] = {5000, 3 * kSigBlock + 17};
-    for (int n = 0; n < 2; ++n)
-        for (const Case& c : cases) {
-            const std::string at = std::string(c.what) + ", " + std::to_string(sizes[n]) + " bytes";
-            const std::string bytes = SigRandomBytes(sizes[n], 30 + n);
-            RemoveTree(path);
-            WriteFile(path, bytes);
-            // An old time, so that a rewrite shows even within the file system's clock tick.
-            const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
-            norv::FileStat known;
-            ASSERT_EQ(norv::StatEntry(AT_FDCWD, path.c_str(), &known), 0);
-            SignatureCalc plain(nullptr, SignatureCalc::kDefaultPartialLength);
-            uint32_t plainCrc = 0;
-            const std::string plainSig = SigHexOf(plain, path, ZOA_SIGNATURE_SHA256, &plainCrc);
-            ASSERT_TRUE(c.change(bytes)) << at;
+    // Each file is read as usual, and read ahead in a batch: the answers are the same.
+    const bool canReadAhead = norv::BatchReader::ForThisThread() != nullptr;
+    for (int ahead = 0; ahead < (canReadAhead ? 2 : 1); ++ahead)
+        for (int n = 0; n < 2; ++n)
+            for (const Case& c : cases) {
+                const std::string at = std::string(c.what) + ", " + std::to_string(sizes[n]) + " bytes" +
+                                       (ahead ? ", read ahead" : "");
+                const SignatureCalc::FileAhead batch[] = {{path.c_str(), sizes[n]}};
+                auto readAhead = [&] {
+                    if (ahead) SignatureCalc::ReadFilesAhead(batch, 1, SignatureCalc::kDefaultPartialLength);
+                };
+                const std::string bytes = SigRandomBytes(sizes[n], 30 + n);
+                RemoveTree(path);
+                WriteFile(path, bytes);
+                // An old time, so that a rewrite shows even within the file system's clock tick.
+                const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+                norv::FileStat known;
+                ASSERT_EQ(norv::StatEntry(AT_FDCWD, path.c_str(), &known), 0);
+                SignatureCalc plain(nullptr, SignatureCalc::kDefaultPartialLength);
+                uint32_t plainCrc = 0;
+                const std::string plainSig = SigHexOf(plain, path, ZOA_SIGNATURE_SHA256, &plainCrc);
+                ASSERT_TRUE(c.change(bytes)) << at;
 
-            SignatureCalc calc(nullptr, SignatureCalc::kDefaultPartialLength);
-            uint32_t crc = 0;
-            const SigResult crcResult = calc.CalcCrc(path.c_str(), known, &crc);
-            EXPECT_EQ(calc.GetErrorCode(), c.crcCode[n]) << at << ": " << calc.GetErrorText();
-            EXPECT_EQ(crcResult, c.crcCode[n] ? SigResult::Failed : SigResult::Done) << at;
-            if (crcResult == SigResult::Done && c.sameBytes) {
-                EXPECT_EQ(crc, plainCrc) << at;
-            }
-            const char* text = c.crcCode[n] == ESPIPE   ? "Cannot Read File (Illegal seek)"
-                               : c.crcCode[n] == EISDIR ? "Cannot Read File (Is a directory)"
-                               : c.crcCode[n] == changed
-                                   ? "Cannot Read File (File changed while it was being read)"
-                                   : "";
-            EXPECT_EQ(calc.GetErrorText(), text) << at;
+                SignatureCalc calc(nullptr, SignatureCalc::kDefaultPartialLength);
+                uint32_t crc = 0;
+                readAhead();
+                const SigResult crcResult = calc.CalcCrc(path.c_str(), known, &crc);
+                EXPECT_EQ(calc.GetErrorCode(), c.crcCode[n]) << at << ": " << calc.GetErrorText();
+                EXPECT_EQ(crcResult, c.crcCode[n] ? SigResult::Failed : SigResult::Done) << at;
+                if (crcResult == SigResult::Done && c.sameBytes) {
+                    EXPECT_EQ(crc, plainCrc) << at;
+                }
+                const char* text = c.crcCode[n] == ESPIPE   ? "Cannot Read File (Illegal seek)"
+                                   : c.crcCode[n] == EISDIR ? "Cannot Read File (Is a directory)"
+                                   : c.crcCode[n] == changed
+                                       ? "Cannot Read File (File changed while it was being read)"
+                                       : "";
+                EXPECT_EQ(calc.GetErrorText(), text) << at;
 
-            uint8_t sig[ZOA_MAX_SIGNATURE_LENGTH] = {};
-            crc = 0;
-            const SigResult sigResult =
-                calc.CalcSignature(path.c_str(), known, ZOA_SIGNATURE_SHA256, sig, sizeof sig, &crc);
-            EXPECT_EQ(calc.GetErrorCode(), c.sigCode[n]) << at << ": " << calc.GetErrorText();
-            EXPECT_EQ(sigResult, c.sigCode[n] ? SigResult::Failed : SigResult::Done) << at;
-            if (sigResult != SigResult::Done) continue;
-            if (c.sameBytes) {
-                EXPECT_EQ(norv::SignatureHex(sig, 32), plainSig) << at;
-                EXPECT_EQ(crc, plainCrc) << at;
+                uint8_t sig[ZOA_MAX_SIGNATURE_LENGTH] = {};
+                crc = 0;
+                readAhead();
+                const SigResult sigResult =
+                    calc.CalcSignature(path.c_str(), known, ZOA_SIGNATURE_SHA256, sig, sizeof sig, &crc);
+                EXPECT_EQ(calc.GetErrorCode(), c.sigCode[n]) << at << ": " << calc.GetErrorText();
+                EXPECT_EQ(sigResult, c.sigCode[n] ? SigResult::Failed : SigResult::Done) << at;
+                if (sigResult != SigResult::Done) continue;
+                if (c.sameBytes) {
+                    EXPECT_EQ(norv::SignatureHex(sig, 32), plainSig) << at;
+                    EXPECT_EQ(crc, plainCrc) << at;
+                }
+                const norv::FileStat& got = calc.GetFileStat();
+                EXPECT_TRUE(got.device == known.device && got.inode == known.inode &&
+                            got.changeTime == known.changeTime && got.hardLinks == known.hardLinks &&
+                            got.uid == known.uid && got.size == known.size)
+                    << at << ": the scanned identity";
+                norv::FileStat now;
+                ASSERT_EQ(norv::StatEntry(AT_FDCWD, path.c_str(), &now), 0);
+                EXPECT_EQ(now.inode == known.inode, c.sameFile) << at;
             }
-            const norv::FileStat& got = calc.GetFileStat();
-            EXPECT_TRUE(got.device == known.device && got.inode == known.inode &&
-                        got.changeTime == known.changeTime && got.hardLinks == known.hardLinks &&
-                        got.uid == known.uid && got.size == known.size)
-                << at << ": the scanned identity";
-            norv::FileStat now;
-            ASSERT_EQ(norv::StatEntry(AT_FDCWD, path.c_str(), &now), 0);
-            EXPECT_EQ(now.inode == known.inode, c.sameFile) << at;
+}
+
+// What a batch read is kept for: the next calculation of that file on this thread, once, and only
+// with the stat and read length it was read for.
+TEST(SignatureCalc, AFileReadAheadServesOneCalculationOfIt) {
+    if (!norv::BatchReader::ForThisThread()) GTEST_SKIP() << "this kernel offers no io_uring";
+    TempDir dir;
+    const uint32_t l = SignatureCalc::kDefaultPartialLength;
+    struct Case {
+        const char* what;
+        uint64_t size;
+        bool signatureAhead; // small enough for its signature to be read ahead
+    } cases[] = {{"one byte", 1, true},
+                 {"head and tail meet", 2 * l, true},
+                 {"whole in one read", SignatureCalc::kWholeCrcRead, true},
+                 {"head and tail", SignatureCalc::kWholeCrcRead + 1, false},
+                 {"several blocks", 2 * kSigBlock + 5, false}};
+    for (const Case& c : cases) {
+        const std::string path = dir / c.what;
+        const std::string bytes = SigRandomBytes(c.size, static_cast<uint32_t>(c.size));
+        WriteFile(path, bytes);
+        norv::FileStat known;
+        ASSERT_EQ(norv::StatEntry(AT_FDCWD, path.c_str(), &known), 0);
+        SignatureCalc plain(nullptr, l);
+        const std::string sha = SigHexOf(plain, path, ZOA_SIGNATURE_SHA256);
+        const SignatureCalc::FileAhead batch[] = {{"/no/such/file", 10}, {path.c_str(), c.size}};
+        SignatureCalc calc(nullptr, l);
+        uint32_t crc = 0;
+
+        // Gone after its reads: the bytes read ahead stand for it, once.
+        SignatureCalc::ReadFilesAhead(batch, 2, l);
+        ASSERT_EQ(::rename(path.c_str(), (path + ".away").c_str()), 0);
+        EXPECT_EQ(calc.CalcCrc(path.c_str(), known, &crc), SigResult::Done)
+            << c.what << ": " << calc.GetErrorText();
+        EXPECT_EQ(crc, SigExpectedCrc(bytes, l)) << c.what;
+        EXPECT_EQ(calc.CalcCrc(path.c_str(), known, &crc), SigResult::Failed) << c.what << ": taken twice";
+        EXPECT_EQ(calc.GetErrorCode(), static_cast<uint32_t>(ENOENT)) << c.what;
+
+        ASSERT_EQ(::rename((path + ".away").c_str(), path.c_str()), 0);
+        SignatureCalc::ReadFilesAhead(batch, 2, l);
+        ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+        uint8_t sig[ZOA_MAX_SIGNATURE_LENGTH] = {};
+        const SigResult sigResult =
+            calc.CalcSignature(path.c_str(), known, ZOA_SIGNATURE_SHA256, sig, sizeof sig, &crc);
+        if (c.signatureAhead) {
+            EXPECT_EQ(sigResult, SigResult::Done) << c.what << ": " << calc.GetErrorText();
+            EXPECT_EQ(norv::SignatureHex(sig, 32), sha) << c.what;
+            EXPECT_EQ(crc, SigExpectedCrc(bytes, l)) << c.what;
+        } else {
+            EXPECT_EQ(calc.GetErrorCode(), ZOA_ERR_FILE_CHANGED) << c.what << ": read as usual";
         }
+        WriteFile(path, bytes);
+        ASSERT_EQ(norv::StatEntry(AT_FDCWD, path.c_str(), &known), 0);
+
+        // Dropped, read for another length, or for another stat: read as usual.
+        const std::string other = SigRandomBytes(c.size, 99);
+        auto readAheadThenRewrite = [&] {
+            SignatureCalc::ReadFilesAhead(batch, 2, l);
+            WriteFile(path, other);
+        };
+        readAheadThenRewrite();
+        SignatureCalc::ForgetFilesAhead();
+        EXPECT_EQ(calc.CalcCrc(path.c_str(), known, &crc), SigResult::Done) << c.what;
+        EXPECT_EQ(crc, SigExpectedCrc(other, l)) << c.what << ": forgotten";
+        WriteFile(path, bytes);
+        readAheadThenRewrite();
+        SignatureCalc shorter(nullptr, l / 2);
+        EXPECT_EQ(shorter.CalcCrc(path.c_str(), known, &crc), SigResult::Done) << c.what;
+        EXPECT_EQ(crc, SigExpectedCrc(other, l / 2)) << c.what << ": another length";
+        WriteFile(path, bytes);
+        readAheadThenRewrite();
+        norv::FileStat larger = known;
+        larger.size += 1;
+        EXPECT_EQ(calc.CalcCrc(path.c_str(), larger, &crc), SigResult::Failed) << c.what << ": another size";
+        SignatureCalc::ForgetFilesAhead();
+    }
 }
 
 TEST(SignatureCalc, ThreadsComputeAtTheSameTime) {
