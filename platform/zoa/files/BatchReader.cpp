@@ -44,8 +44,15 @@ namespace {
 
 // Rings outlive their threads: a worker's ring goes back here when the worker ends and serves the
 // next one, so a run does not pay for making rings, nor unmap and map their queues again.
-std::mutex g_freeLock;
-std::vector<BatchReader*> g_free;
+// Never destroyed: a thread may end after the process's static objects are gone.
+std::mutex& FreeLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::vector<BatchReader*>& FreeRings() {
+    static auto* rings = new std::vector<BatchReader*>;
+    return *rings;
+}
 std::atomic<bool> g_unavailable{false}; // the kernel refused io_uring once: it will again
 
 } // namespace
@@ -64,18 +71,18 @@ BatchReader* BatchReader::ForThisThread() {
                 delete reader;
                 return;
             }
-            std::lock_guard<std::mutex> hold(g_freeLock);
-            g_free.push_back(reader);
+            std::lock_guard<std::mutex> hold(FreeLock());
+            FreeRings().push_back(reader);
         }
     };
     thread_local Holder holder;
     if (holder.tried) return holder.reader && !holder.reader->m_ring->broken ? holder.reader : nullptr;
     holder.tried = true;
     {
-        std::lock_guard<std::mutex> hold(g_freeLock);
-        if (!g_free.empty()) {
-            holder.reader = g_free.back();
-            g_free.pop_back();
+        std::lock_guard<std::mutex> hold(FreeLock());
+        if (!FreeRings().empty()) {
+            holder.reader = FreeRings().back();
+            FreeRings().pop_back();
             return holder.reader;
         }
     }
