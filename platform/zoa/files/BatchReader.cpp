@@ -105,10 +105,6 @@ BatchReader* BatchReader::ForThisThread() {
     return holder.reader;
 }
 
-const uint8_t* BatchReader::Bytes(uint32_t file) const {
-    return file < kMaxFiles ? m_ring->bytes[file] : nullptr;
-}
-
 bool BatchReader::Run(File* files, uint32_t count) {
     if (m_ring->broken || count > kMaxFiles) return false;
     io_uring* ring = &m_ring->ring;
@@ -136,6 +132,7 @@ bool BatchReader::Run(File* files, uint32_t count) {
         uint8_t* at = m_ring->bytes[i];
         for (uint32_t r = 0; r < f.readCount; ++r) {
             sqe = io_uring_get_sqe(ring);
+            f.reads[r].data = at;
             io_uring_prep_read(sqe, static_cast<int>(i), at, f.reads[r].length, f.reads[r].offset);
             sqe->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
             io_uring_sqe_set_data64(sqe, tag + kFirstRead + r);

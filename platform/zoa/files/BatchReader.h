@@ -23,7 +23,8 @@ public:
     struct Read {
         uint64_t offset = 0;
         uint32_t length = 0;
-        int32_t result = 0; // bytes read, or minus the errno value
+        int32_t result = 0;            // bytes read, or minus the errno value
+        const uint8_t* data = nullptr; // where they are, valid until the next Run
     };
     // Bytes the reads of one file may take together.
     static constexpr uint32_t kFileBytes = 16 * 1024 + 64;
@@ -41,10 +42,8 @@ public:
     static BatchReader* ForThisThread();
 
     // Runs the chains of count files (at most kMaxFiles, their reads at most kFileBytes together)
-    // and waits for all of them; false when the batch could not be run, with no result set. The
-    // reads of files[i] land one after the other at Bytes(i), valid until the next Run.
+    // and waits for all of them; false when the batch could not be run, with no result set.
     bool Run(File* files, uint32_t count);
-    const uint8_t* Bytes(uint32_t file) const;
 
     ~BatchReader();
 

@@ -116,14 +116,13 @@ struct SignatureCalc::Span {
 };
 
 // A file whose reads were made ahead, all as asked: its reads in the order CalcCrc makes them (for a
-// small file, the one read that CalcSignature makes too), with the bytes one after the other.
+// small file, the one read that CalcSignature makes too), each with its bytes.
 struct SignatureCalc::AheadFile {
     std::string path;
     uint64_t size = 0;
     uint32_t partialLength = 0;
     BatchReader::Read reads[BatchReader::kMaxReads];
     uint32_t readCount = 0;
-    const uint8_t* bytes = nullptr;
     bool ready = false;
 };
 
@@ -192,7 +191,6 @@ void SignatureCalc::ReadFilesAhead(const FileAhead* files, uint32_t count, uint3
         a.partialLength = partialLength;
         a.readCount = f.readCount;
         std::copy(f.reads, f.reads + f.readCount, a.reads);
-        a.bytes = reader->Bytes(i);
         a.ready = true;
     }
 }
@@ -226,15 +224,13 @@ bool SignatureCalc::FromAhead(const char* path, const FileStat& known, SigResult
 bool SignatureCalc::ReadAt(ZOA_VirtualFile* file, uint8_t* buffer, uint32_t want, uint64_t offset,
                            const uint8_t** data, uint32_t* done, uint32_t* error) {
     if (!m_ahead) return file->ReadAt(buffer, want, offset, done, error) != 0;
-    const uint8_t* at = m_ahead->bytes;
     for (uint32_t r = 0; r < m_ahead->readCount; ++r) {
         const BatchReader::Read& read = m_ahead->reads[r];
         if (read.offset == offset && read.length == want) {
-            *data = at;
+            *data = read.data;
             *done = static_cast<uint32_t>(read.result);
             return true;
         }
-        at += read.length;
     }
     m_aheadMissed = true;
     *error = ZOA_ERR_FILE_IO;

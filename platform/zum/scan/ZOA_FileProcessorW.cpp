@@ -45,12 +45,10 @@ bool ZOA_FileProcessorW::IsLongTask(const ZOA_FileTask* task) {
 // Holds the worker while the gate is closed: true once it is open, false on a stop. An open gate
 // costs one look, as before every task.
 bool ZOA_FileProcessorW::PassGate(ZOA_VirtualEvent* gate) {
-    if (!gate) return !Stopping();
-    if (gate->Wait(0) != ZOA_WAIT_SIGNALED) {
-        // A file read ahead may change while the run is paused: read it again after.
-        if (ZOA_FileTaskBatchFunc ahead = m_processor->GetBatchFunction())
-            ahead(m_workerId, nullptr, 0, m_processor->GetUserData());
-    }
+    if (!gate || gate->Wait(0) == ZOA_WAIT_SIGNALED) return !Stopping();
+    // A file read ahead may change while the run is paused: read it again after.
+    if (ZOA_FileTaskBatchFunc ahead = m_processor->GetBatchFunction())
+        ahead(m_workerId, nullptr, 0, m_processor->GetUserData());
     ZOA_VirtualEvent* events[3] = {gate, GetStopEvent(), m_processor->GetStopEvent()};
     uint32_t which = 0;
     ZOA_WaitAny(events, 3, ZOA_INFINITE, &which);
